@@ -1,0 +1,84 @@
+# Shared build settings and helpers of all folders.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "" FORCE)
+endif()
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+# Cross-built third-party libraries (cmake/install-deps.sh).
+set(KAV_DEPS_PREFIX ${CMAKE_BINARY_DIR}/deps/mingw CACHE PATH "MinGW builds of libjpeg and GoogleTest")
+list(APPEND CMAKE_FIND_ROOT_PATH ${KAV_DEPS_PREFIX})
+list(APPEND CMAKE_PREFIX_PATH ${KAV_DEPS_PREFIX})
+
+# The program's narrow texts are code page 936, as its files and windows are.
+add_compile_options(
+  $<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-fexec-charset=CP936>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wall>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wextra>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-unused-parameter>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-missing-field-initializers>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-cast-function-type>)
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800 NOMINMAX
+                        STRICT __USE_MINGW_ANSI_STDIO=1)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+# Binaries carry their runtime: no MinGW DLLs beside them.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh)
+
+find_package(GTest CONFIG REQUIRED)
+find_package(JPEG REQUIRED)
+
+# Turns a Unix path into the Z: drive path Wine shows for it.
+function(kav_wine_path out unix_path)
+  string(REPLACE "/" "\\" p "${unix_path}")
+  set(${out} "Z:${p}" PARENT_SCOPE)
+endfunction()
+
+# kav_add_test(name SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s] [FIXTURES ...] [ENV k=v ...])
+# One GoogleTest executable, run under Wine by ctest.
+function(kav_add_test name)
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine)
+  if(T_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+  endif()
+  if(T_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  if(T_ENV)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+endfunction()
+
+# COM servers to register in the test prefix (cmake/wine-prefix.sh reads the list).
+set_property(GLOBAL PROPERTY KAV_REGISTER_FILES "")
+function(kav_register_in_prefix target)
+  set_property(GLOBAL APPEND PROPERTY KAV_REGISTER_FILES "$<TARGET_FILE:${target}>")
+endfunction()
+
+# kav_add_gui_shot(name TARGET t PNG file.png [EXPECT "x,y,RRGGBB" ...] [ARGS ...])
+# Runs a GUI program, keeps its screenshot under build/artifacts and checks pixels.
+function(kav_add_gui_shot name)
+  cmake_parse_arguments(S "" "TARGET;PNG" "EXPECT;ARGS" ${ARGN})
+  set(cmd ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py --png ${CMAKE_BINARY_DIR}/artifacts/${S_PNG})
+  foreach(e IN LISTS S_EXPECT)
+    list(APPEND cmd --expect ${e})
+  endforeach()
+  add_test(NAME ${name} COMMAND ${cmd} -- $<TARGET_FILE:${S_TARGET}> ${S_ARGS})
+  # Screenshots take the whole display: one at a time.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 180 RESOURCE_LOCK x_display LABELS gui)
+endfunction()

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test the project,
+# and cross-builds the Windows libraries (libjpeg, GoogleTest) into the build
+# tree. Idempotent: a second run only checks and returns.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+deps=$build/deps
+prefix=$deps/mingw
+toolchain=$top/cmake/mingw-w64-x86_64.cmake
+
+packages=(
+  wine wine64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+  cmake ninja-build make xvfb xauth x11-apps x11-utils
+  fonts-wqy-microhei fonts-dejavu-core
+  ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+  $sudo_ apt-get update -qq
+  $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+mkdir -p "$deps/src" "$prefix"
+
+# GoogleTest, cross-built from Debian's source tree.
+if [ ! -f "$prefix/lib/libgtest.a" ]; then
+  echo "install-deps: building GoogleTest for MinGW"
+  rm -rf "$deps/gtest-build"
+  cmake -S /usr/src/googletest -B "$deps/gtest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
+    -Dgtest_force_shared_crt=ON >/dev/null
+  cmake --build "$deps/gtest-build" >/dev/null
+  cmake --install "$deps/gtest-build" >/dev/null
+fi
+
+# libjpeg (the IJG API) from Debian's libjpeg-turbo source package.
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  echo "install-deps: building libjpeg for MinGW"
+  if ! ls -d "$deps/src"/libjpeg-turbo-*/ >/dev/null 2>&1; then
+    if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+      sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        | $sudo_ tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+      $sudo_ apt-get update -qq
+    fi
+    (cd "$deps/src" && apt-get source -qq --download-only libjpeg-turbo >/dev/null \
+       && dpkg-source -x --no-check "$(ls libjpeg-turbo_*.dsc | head -1)" >/dev/null)
+  fi
+  src=$(ls -d "$deps/src"/libjpeg-turbo-*/ | head -1)
+  rm -rf "$deps/jpeg-build"
+  cmake -S "$src" -B "$deps/jpeg-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF >/dev/null
+  cmake --build "$deps/jpeg-build" >/dev/null
+  cmake --install "$deps/jpeg-build" >/dev/null
+fi
+echo "install-deps: ready ($prefix)"

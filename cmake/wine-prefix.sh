@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Prepares the Wine session of a build tree: X display (Xvfb when none), the
+# prefix with fonts, sound and registry fixtures, a persistent wineserver, and
+# the stand-in and product COM servers registered. Prints the shell lines that
+# export DISPLAY, for `eval`.
+#   wine-prefix.sh up      prepare everything (idempotent)
+#   wine-prefix.sh down    stop the wineserver and our Xvfb
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+state=$KAV_BUILD/wine
+mkdir -p "$state"
+
+start_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
+  local n=97
+  if [ -f "$state/xvfb.display" ]; then
+    n=$(cat "$state/xvfb.display")
+    if DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then export DISPLAY=:$n; return; fi
+  fi
+  while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n+1)); done
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
+  echo $! >"$state/xvfb.pid"
+  echo $n >"$state/xvfb.display"
+  export DISPLAY=:$n
+  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  echo "wine-prefix: Xvfb did not start" >&2; exit 1
+}
+
+reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
+  local f=$state/import.reg
+  { printf '\xff\xfe'; printf 'Windows Registry Editor Version 5.00\r\n\r\n%s\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE; } >"$f"
+  wine regedit /S "$(winepath -w "$f")" >/dev/null 2>&1
+}
+
+make_prefix() {
+  [ -f "$state/prefix.ready" ] && return
+  echo "wine-prefix: creating $WINEPREFIX" >&2
+  rm -rf "$WINEPREFIX"
+  printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1
+  reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"黑体"="WenQuanYi Micro Hei"
+"宋体"="WenQuanYi Micro Hei"
+"新宋体"="WenQuanYi Micro Hei"
+"Arial"="DejaVu Sans"
+"MS Sans Serif"="WenQuanYi Micro Hei"
+"MS Shell Dlg"="WenQuanYi Micro Hei"
+"Tahoma"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000'
+  wineserver -w >/dev/null 2>&1
+  touch "$state/prefix.ready"
+}
+
+register_servers() {
+  # COM servers the build lists (stand-ins, filter library), registered anew
+  # each session since they are rebuilt.
+  local list=$KAV_BUILD/wine-register.txt
+  [ -f "$list" ] || return 0
+  while IFS= read -r dll; do
+    [ -n "$dll" ] || continue
+    wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
+      || { echo "wine-prefix: regsvr32 failed for $dll" >&2; exit 1; }
+  done <"$list"
+}
+
+case "${1:-up}" in
+  up)
+    start_display
+    make_prefix
+    wineserver -p >/dev/null 2>&1 </dev/null   # stays alive between test processes
+    # Start Wine's own background processes (services, desktop) now, detached
+    # from any test's output pipes, so ctest never waits on them.
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
+    register_servers
+    echo "export DISPLAY=$DISPLAY"
+    ;;
+  down)
+    wineserver -k 2>/dev/null || true
+    if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; rm -f "$state/xvfb.pid" "$state/xvfb.display"; fi
+    ;;
+esac

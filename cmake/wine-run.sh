@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Runs one Windows program under the build tree's Wine prefix; used as the
+# cross-compiling emulator of ctest. Exit code is the program's.
+. "$(dirname "$0")/wine-env.sh"
+exec wine "$@"

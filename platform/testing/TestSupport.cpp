@@ -1,0 +1,133 @@
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace kavtest {
+
+static std::map<std::string, ChildRoutine>& Children() {
+    static std::map<std::string, ChildRoutine> children;
+    return children;
+}
+
+ChildRegistration::ChildRegistration(const char* name, ChildRoutine routine) {
+    Children()[name] = routine;
+}
+
+ChildRoutine FindChild(const std::string& name) {
+    auto it = Children().find(name);
+    return it == Children().end() ? nullptr : it->second;
+}
+
+static std::string ModulePath() {
+    char path[MAX_PATH] = {0};
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    return path;
+}
+
+std::string ModuleFolder() {
+    std::string p = ModulePath();
+    return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+HANDLE StartChild(const std::string& name, const std::vector<std::string>& args) {
+    std::string cmd = "\"" + ModulePath() + "\" --child " + name;
+    for (const std::string& a : args) cmd += " \"" + a + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) return NULL;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+int RunChild(const std::string& name, const std::vector<std::string>& args, DWORD timeoutMs) {
+    HANDLE process = StartChild(name, args);
+    if (!process) return -1;
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    else TerminateProcess(process, 1);
+    CloseHandle(process);
+    return (int)code;
+}
+
+std::string MakeTempDir(const std::string& tag) {
+    char base[MAX_PATH] = {0};
+    GetTempPathA(MAX_PATH, base);
+    for (unsigned n = GetTickCount();; ++n) {
+        char name[MAX_PATH];
+        std::snprintf(name, sizeof(name), "%skav_%s_%lu_%u", base, tag.c_str(), GetCurrentProcessId(), n);
+        if (CreateDirectoryA(name, NULL)) return std::string(name) + "\\";
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
+    }
+}
+
+std::string FixturePath(const std::string& relative) {
+    const char* root = std::getenv("KAV_FIXTURES");
+    if (!root || !*root) return "";
+    std::string p = root;
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p) if (c == '/') c = '\\';
+    if (p.back() != '\\') p += '\\';
+    std::string r = relative;
+    for (char& c : r) if (c == '/') c = '\\';
+    return p + r;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::string data;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return data;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) data.append(buf, n);
+    std::fclose(f);
+    return data;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+LONGLONG FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return ((LONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
+void PumpMessages(DWORD ms) {
+    DWORD end = GetTickCount() + ms;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void ReadyForScreenshot(DWORD timeoutMs) {
+    const char* dir = std::getenv("KAV_SHOT_DIR");
+    if (!dir || !*dir) return;
+    std::string d = dir;
+    if (d[0] == '/') d = "Z:" + d;
+    for (char& c : d) if (c == '/') c = '\\';
+    if (d.back() != '\\') d += '\\';
+    GdiFlush();
+    WriteWholeFile(d + "ready", "1");
+    DWORD start = GetTickCount();
+    while (!FileExists(d + "done") && GetTickCount() - start < timeoutMs) PumpMessages(50);
+}
+
+}  // namespace kavtest

@@ -1,0 +1,53 @@
+// Helpers for the test executables that run under Wine.
+#pragma once
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace kavtest {
+
+typedef int (*ChildRoutine)(int argc, char** argv);
+
+// Registers a routine that `RunChild` can start in a second process of the
+// same test executable.
+struct ChildRegistration {
+    ChildRegistration(const char* name, ChildRoutine routine);
+};
+
+#define KAV_TEST_CHILD(name)                                               \
+    static int name##_child(int argc, char** argv);                        \
+    static ::kavtest::ChildRegistration name##_reg(#name, name##_child);   \
+    static int name##_child(int argc, char** argv)
+
+ChildRoutine FindChild(const std::string& name);
+
+// Starts this executable again running child routine `name` with `args`.
+// Returns the process handle (caller closes) or NULL.
+HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {});
+// Runs the child to its end and returns its exit code (-1 on failure to start
+// or when it does not end within `timeoutMs`).
+int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 30000);
+
+// A fresh, empty folder for one test (removed by the caller if it cares).
+std::string MakeTempDir(const std::string& tag);
+// Path of a fixture file made by the Linux-side fixture step (folder given by
+// the environment variable KAV_FIXTURES), or "" when the variable is not set.
+std::string FixturePath(const std::string& relative);
+// Path of this executable's own folder, with a trailing backslash.
+std::string ModuleFolder();
+
+std::string ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, const std::string& data);
+bool FileExists(const std::string& path);
+LONGLONG FileSize(const std::string& path);  // -1 when missing
+
+// GUI tests: when run by cmake/gui_shot.py (KAV_SHOT_DIR set), says the
+// window is drawn and waits until the screenshot is taken. Returns at once
+// otherwise. Pumps messages while waiting.
+void ReadyForScreenshot(DWORD timeoutMs = 60000);
+
+// Pumps this thread's messages for about `ms` milliseconds.
+void PumpMessages(DWORD ms);
+
+}  // namespace kavtest
