@@ -82,3 +82,4 @@ function(kav_add_gui_shot name)
   # Screenshots take the whole display: one at a time.
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 RESOURCE_LOCK x_display LABELS gui)
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/AddSubfolders.cmake)
