@@ -74,10 +74,10 @@ case "${1:-up}" in
   up)
     start_display
     make_prefix
-    wineserver -p >/dev/null 2>&1 </dev/null   # stays alive between test processes
+    wineserver -p >/dev/null 2>&1 </dev/null || true  # stays alive between test processes (may already run)
     # Start Wine's own background processes (services, desktop) now, detached
     # from any test's output pipes, so ctest never waits on them.
-    wine cmd /c exit >/dev/null 2>&1 </dev/null
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
     register_servers
     echo "export DISPLAY=$DISPLAY"
     ;;

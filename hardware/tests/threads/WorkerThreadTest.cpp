@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "WorkerThread.h"
+
+namespace {
+
+LONG g_calls = 0;
+DWORD CountCall(DWORD arg) {
+    InterlockedIncrement(&g_calls);
+    return arg * 2;
+}
+
+TEST(CallbackThread, RunsTheFunctionAndEnds) {
+    g_calls = 0;
+    CCallbackThread thread(&CountCall, 21);
+    EXPECT_EQ(1, thread.Resume());   // previous suspend count of the thread
+    EXPECT_EQ(0, thread.Resume());   // already running: nothing done
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.GetThreadHandle(), 5000));
+    DWORD code = 1;
+    GetExitCodeThread(thread.GetThreadHandle(), &code);
+    EXPECT_EQ(0u, code);   // the exit code comes from ExitInstance
+    EXPECT_EQ(1, g_calls);
+    EXPECT_TRUE(thread.Stop());
+    EXPECT_TRUE(thread.Stop());
+    EXPECT_EQ(-1, thread.Resume());
+}
+
+TEST(CallbackThread, DeletedWithoutResumeStillRunsItsProcedure) {
+    g_calls = 0;
+    CCallbackThread* thread = new CCallbackThread(&CountCall, 1);
+    delete thread;   // Stop resumes it once; Run still calls the function
+    EXPECT_EQ(1, g_calls);
+    CCallbackThread empty;
+    empty.Resume();
+    EXPECT_TRUE(empty.Stop());
+}
+
+TEST(DelayedCallbackThread, CallsOnceAfterThePeriod) {
+    struct Ctx {
+        LONG calls = 0;
+        DWORD threadId = 0;
+        static void Call(void* p) {
+            Ctx* c = static_cast<Ctx*>(p);
+            InterlockedIncrement(&c->calls);
+            c->threadId = GetCurrentThreadId();
+        }
+    } ctx;
+    CDelayedCallbackThread thread(&Ctx::Call, &ctx);
+    DWORD start = GetTickCount();
+    thread.Resume();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.GetThreadHandle(), 5000));
+    EXPECT_GE(GetTickCount() - start, 40u);
+    EXPECT_EQ(1, ctx.calls);
+    EXPECT_EQ(thread.GetThreadId(), ctx.threadId);
+    thread.Stop();
+    EXPECT_EQ(1, ctx.calls);
+}
+
+TEST(DelayedCallbackThread, StopWithinThePeriodSkipsTheCall) {
+    LONG calls = 0;
+    CDelayedCallbackThread thread([](void* p) { InterlockedIncrement(static_cast<LONG*>(p)); }, &calls);
+    thread.m_dwPeriodMs = 2000;
+    thread.Resume();
+    thread.Stop();   // pumps messages: the flag is clear for this class
+    EXPECT_EQ(0, calls);
+}
+
+class FakeNotifier : public CNotificationSource {
+public:
+    FakeNotifier() : m_hEvent(CreateEventA(NULL, FALSE, FALSE, NULL)) { s_calls = 0; }
+    ~FakeNotifier() { CloseHandle(m_hEvent); }
+    HANDLE GetNotificationEvent() override { return m_hEvent; }
+    NotifyCallback GetNotificationCallback() override { return &Callback; }
+    static void Callback() { InterlockedIncrement(&s_calls); }
+    HANDLE m_hEvent;
+    static LONG s_calls;
+};
+LONG FakeNotifier::s_calls = 0;
+
+TEST(EventWaitThread, OneCallbackPerSignalAndStopResetsTheEvent) {
+    FakeNotifier notifier;
+    CEventWaitThread thread(&notifier);
+    thread.Resume();
+    for (int i = 1; i <= 3; ++i) {
+        SetEvent(notifier.m_hEvent);
+        DWORD start = GetTickCount();
+        while (FakeNotifier::s_calls < i && GetTickCount() - start < 5000) Sleep(5);
+        ASSERT_EQ(i, FakeNotifier::s_calls);
+    }
+    thread.Stop();
+    EXPECT_EQ(3, FakeNotifier::s_calls);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(notifier.m_hEvent, 0));
+}
+
+TEST(EventWaitThread, WithoutOwnerSkipsRun) {
+    CEventWaitThread thread(nullptr);
+    EXPECT_FALSE(thread.InitInstance());
+    thread.Resume();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.GetThreadHandle(), 5000));
+}
+
+// A worker that sends a message to a window of the stopping thread can only
+// finish when Stop pumps that thread's messages.
+class SendingThread : public CWorkerThread {
+public:
+    explicit SendingThread(HWND target) : m_hTarget(target) {}
+    ~SendingThread() override { Stop(); }
+
+protected:
+    int Run() override {
+        m_lResult = (LONG)SendMessageA(m_hTarget, WM_USER + 7, 0, 0);
+        return 0;
+    }
+    int ExitInstance() override { return 0; }
+
+public:
+    HWND m_hTarget;
+    LONG m_lResult = 0;
+};
+
+TEST(WorkerThread, StopPumpsMessagesForASendingWorker) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        return m == WM_USER + 7 ? 42 : DefWindowProcA(h, m, w, l);
+    };
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "KavSendTarget";
+    RegisterClassA(&wc);
+    HWND target = CreateWindowA("KavSendTarget", "", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    ASSERT_TRUE(target != NULL);
+    SendingThread thread(target);
+    ASSERT_FALSE(thread.m_bNoPump);
+    thread.Resume();
+    Sleep(50);   // the worker is now blocked in SendMessage
+    thread.Stop();
+    EXPECT_EQ(42, thread.m_lResult);
+    DestroyWindow(target);
+}
+
+// Wine does not report priority boost, so only the priorities are checked.
+TEST(WorkerThread, SetPriorityAppliesToEachThread) {
+    CCallbackThread first, second;
+    EXPECT_TRUE(first.SetPriority(THREAD_PRIORITY_HIGHEST));
+    EXPECT_TRUE(second.SetPriority(THREAD_PRIORITY_LOWEST));
+    EXPECT_EQ(THREAD_PRIORITY_HIGHEST, GetThreadPriority(first.GetThreadHandle()));
+    EXPECT_EQ(THREAD_PRIORITY_LOWEST, GetThreadPriority(second.GetThreadHandle()));
+}
+
+}  // namespace
