@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "IniFile.h"
+#include "TestSupport.h"
+
+namespace {
+
+class IniFileTest : public testing::Test {
+protected:
+    void SetUp() override { m_dir = kavtest::MakeTempDir("ini"); }
+    std::string Write(const std::string& name, const std::string& content) {
+        std::string path = m_dir + name;
+        kavtest::WriteWholeFile(path, content);
+        return path;
+    }
+    std::string m_dir;
+};
+
+TEST_F(IniFileTest, DuplicateSectionsKeepTheirOrderAndLookupsTakeTheFirst) {
+    std::string path = Write("dup.ini", "[A]\r\nx=1\r\n[A]\r\nx=2\r\n");
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.Load());
+    ASSERT_EQ(2, ini.GetSectionCount());
+    int x = 0;
+    ASSERT_TRUE(ini.GetSection("A")->GetInt("x", x));
+    EXPECT_EQ(1, x);
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ("[A]\r\nx=1\r\n[A]\r\nx=2\r\n", kavtest::ReadWholeFile(path));
+    EXPECT_EQ("No error", ini.GetLastError());
+}
+
+TEST_F(IniFileTest, LineSyntax) {
+    std::string path = Write("syntax.ini",
+                             "[S]\n"
+                             "k=v=w\n"
+                             "k2 = 5 ; five\n"
+                             "; text=1\n"
+                             "/ comment=9\n"
+                             "no equals sign\n"
+                             " [NotAHeader]=3\n"
+                             "\n"
+                             "[Channel]extra\n"
+                             "a=1\n"
+                             "a=2\n"
+                             "b =1\n"
+                             "b =2\n"
+                             "[Channel\n"
+                             "c=3\n"
+                             "[]\n"
+                             "[x[y]z]\n");
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.Load());
+    CIniSection* s = ini.GetSection("S");
+    std::string text;
+    int n = 0;
+    ASSERT_TRUE(s->GetString("k", text));
+    EXPECT_EQ("v=w", text);
+    ASSERT_TRUE(s->GetString("k2", text));   // stored key "k2 " is trimmed for lookups
+    EXPECT_EQ(" 5 ", text);
+    ASSERT_TRUE(s->GetInt("k2", n));
+    EXPECT_EQ(5, n);
+    ASSERT_TRUE(s->GetInt("; text", n));
+    EXPECT_EQ(1, n);
+    EXPECT_FALSE(s->GetString("/ comment", text));
+    ASSERT_TRUE(s->GetInt(" [NotAHeader]", n));
+    EXPECT_EQ(3, n);
+    EXPECT_EQ(4, s->GetPairCount());
+
+    CIniSection* channel = ini.GetSection("Channel");
+    ASSERT_TRUE(channel->GetInt("a", n));
+    EXPECT_EQ(2, n);   // same key replaces
+    ASSERT_TRUE(channel->GetInt("b", n));
+    EXPECT_EQ(1, n);   // "b " repeated appends a second pair that lookups never reach
+    ASSERT_TRUE(channel->GetInt("c", n));   // "[Channel" alone is ignored
+    EXPECT_EQ(3, n);
+    EXPECT_EQ(4, channel->GetPairCount());
+    EXPECT_TRUE(ini.HasSection(""));
+    EXPECT_TRUE(ini.HasSection("x[y]z"));
+    EXPECT_FALSE(ini.HasSection("channel"));   // case-sensitive
+
+    ASSERT_TRUE(ini.Save());
+    std::string saved = kavtest::ReadWholeFile(path);
+    EXPECT_NE(std::string::npos, saved.find("\r\nk2 = 5 ; five\r\n"));
+    EXPECT_NE(std::string::npos, saved.find("\r\n[Channel]\r\na=2\r\nb =1\r\nb =2\r\nc=3\r\n[]\r\n[x[y]z]\r\n"));
+}
+
+TEST_F(IniFileTest, ConversionsAndMissingKeys) {
+    CIniFile ini;
+    CIniSection* s = ini.GetSection("Freq");
+    s->SetString("f", "  -12.5e1xyz");
+    s->SetString("i", "  +42abc");
+    s->SetString("z", "abc");
+    double d = 0;
+    int n = 7;
+    ASSERT_TRUE(s->GetDouble("f", d));
+    EXPECT_DOUBLE_EQ(-125.0, d);
+    ASSERT_TRUE(s->GetInt("i", n));
+    EXPECT_EQ(42, n);
+    ASSERT_TRUE(s->GetInt("z", n));
+    EXPECT_EQ(0, n);
+    n = 7;
+    EXPECT_FALSE(s->GetInt("missing", n));
+    EXPECT_EQ(7, n);
+    s->SetString("i", "5");
+    ASSERT_TRUE(s->GetInt("i", n));
+    EXPECT_EQ(5, n);
+}
+
+TEST_F(IniFileTest, LoadingTwiceKeepsBothCopiesAndNewSectionsAreSavedAsHeaders) {
+    std::string path = Write("twice.ini", "[频道]\r\n中央一台=49750\r\n");
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.Load());
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(2, ini.GetSectionCount());
+    ini.GetSection("频道")->SetString("中央一台", "57750");
+    ini.GetSection("Empty");
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ("[频道]\r\n中央一台=57750\r\n[频道]\r\n中央一台=49750\r\n[Empty]\r\n", kavtest::ReadWholeFile(path));
+    ini.Clear();
+    EXPECT_EQ(0, ini.GetSectionCount());
+}
+
+TEST_F(IniFileTest, FailuresReportTheirTexts) {
+    CIniFile missing((m_dir + "none.ini").c_str());
+    EXPECT_FALSE(missing.Load());
+    EXPECT_EQ("File not exist!", missing.GetLastError());
+
+    CIniFile folder(m_dir.substr(0, m_dir.size() - 1).c_str());   // a folder cannot be opened as a file
+    EXPECT_FALSE(folder.Load());
+    EXPECT_EQ("Unable to open ini File!", folder.GetLastError());
+
+    CIniFile nowhere((m_dir + "no\\such\\folder\\x.ini").c_str());
+    nowhere.GetSection("A")->SetString("k", "v");
+    EXPECT_FALSE(nowhere.Save());
+    EXPECT_EQ("Unable to open ini File!", nowhere.GetLastError());
+}
+
+// A save that cannot replace the file leaves the previous file whole.
+TEST_F(IniFileTest, FailedSaveKeepsThePreviousFile) {
+    std::string target = m_dir + "busy.ini";
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), NULL));   // the name is taken by a folder
+    CIniFile ini(target.c_str());
+    ini.GetSection("A")->SetString("k", "v");
+    EXPECT_FALSE(ini.Save());
+    EXPECT_EQ("Unable to open ini File!", ini.GetLastError());
+    EXPECT_FALSE(kavtest::FileExists(target + ".new~"));
+
+    std::string path = Write("locked.ini", "[A]\r\nk=old\r\n");
+    HANDLE hold = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+    CIniFile locked(path.c_str());
+    ASSERT_TRUE(locked.Load());
+    locked.GetSection("A")->SetString("k", "new");
+    EXPECT_FALSE(locked.Save());
+    CloseHandle(hold);
+    EXPECT_EQ("[A]\r\nk=old\r\n", kavtest::ReadWholeFile(path));
+    EXPECT_TRUE(locked.Save());
+    EXPECT_EQ("[A]\r\nk=new\r\n", kavtest::ReadWholeFile(path));
+}
+
+}  // namespace
