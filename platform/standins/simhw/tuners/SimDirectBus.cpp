@@ -25,7 +25,8 @@ HRESULT CSimDirectBus::ReadBytes(BYTE* pBuffer, int count) {
     if (!pBuffer) return E_POINTER;
     if (count < 1 || count > 256) return E_INVALIDARG;
     CCriticalSectionLockSim lock(&m_csBus);
-    return m_pBus->Read(pBuffer[0], pBuffer, count) ? S_OK : E_FAIL;
+    BYTE address = m_fixedAddress ? m_fixedAddress : pBuffer[0];
+    return m_pBus->Read(address, pBuffer, count) ? S_OK : E_FAIL;
 }
 
 HRESULT CSimDirectBus::WriteBytes(BYTE* pBuffer, int count) {
@@ -36,6 +37,7 @@ HRESULT CSimDirectBus::WriteBytes(BYTE* pBuffer, int count) {
         --m_nFailWrites;
         return m_writeFailure;
     }
+    if (m_fixedAddress) return m_pBus->Write(m_fixedAddress, pBuffer, count) ? S_OK : E_FAIL;
     return m_pBus->Write(pBuffer[0], pBuffer + 1, count - 1) ? S_OK : E_FAIL;
 }
 

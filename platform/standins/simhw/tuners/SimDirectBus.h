@@ -41,6 +41,9 @@ public:
     HRESULT m_resetResult = S_OK;
     int m_nFailWrites = 0;                              // fail the next n raw/register writes
     HRESULT m_writeFailure = E_FAIL;
+    // Non-zero: raw transfers go to this address and carry the whole buffer,
+    // as on the transports that reach one fixed tuner address.
+    BYTE m_fixedAddress = 0;
 
 private:
     CSimI2cBus* m_pBus;
