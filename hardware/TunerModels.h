@@ -35,7 +35,9 @@ enum AfcMap { kAfcThreeLevel, kAfcFiveLevel, kAfcWideCentre, kAfcCentreOrEdge };
 long MapAfcLevel(AfcMap map, BYTE status);
 // One-byte demodulator read at `address` and the AFC map; TRUE when the read succeeded.
 BOOL ReadAfcStatus(CTunerBase& tuner, BYTE address, AfcMap map, DWORD* pLevel);
-// The demodulator standard tables (B, C, E registers) of the models that have one.
+// The demodulator standard tables (B, C, E registers) of the models that have
+// one; kBoxDemodTable is the table the USB boxes use for modules 92 and 93.
+const long kBoxDemodTable = -1;
 BOOL WriteDemodStandard(CTunerBase& tuner, long modelId, long standard);
 // Six-byte tuning of the modules with an auxiliary byte (92, 93, 96 and the box).
 BOOL WritePllAux(CTunerBase& tuner, BYTE address, long ifKHz, float fKHz, BYTE aux);
