@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KsPropertyBus.h"
+#include "UsbVendorBus.h"
 #include "SimCard.h"
 
 using namespace simhw;
@@ -63,6 +64,9 @@ const Row kRows[] = {
     {"CLockedKsPropertyBus", [] { return new CLockedKsPropertyBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CAltKsPropertyBus", [] { return new CAltKsPropertyBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CNullBus", [] { return new CNullBus; }, {N, N, N, N, N, N, N, N, N, 0, 0, 0, 0, N, N, N, 0}},
+    {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},
+    {"CUsbVendorBusB", [] { return new CUsbVendorBusB; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, F}},
+    {"CUsbVendorBusC", [] { return new CUsbVendorBusC; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, F, F, F, 0}},
 };
 
 TEST(BusAccessTable, EveryOperationBeforeAttach) {
@@ -116,7 +120,8 @@ TEST(BusAccessTable, DestructorReleasesTheFilter) {
     LONG baseline = card.Filter()->RefCount();
     std::function<CBusAccess*()> creators[] = {
         [] { return new CKsPropertyBusA; }, [] { return new CKsPropertyBusB; }, [] { return new CKsPropertyBusC; },
-        [] { return new CLockedKsPropertyBus; }, [] { return new CAltKsPropertyBus; }};
+        [] { return new CLockedKsPropertyBus; }, [] { return new CAltKsPropertyBus; },
+        [] { return new CUsbVendorBusA; }, [] { return new CUsbVendorBusB; }, [] { return new CUsbVendorBusC; }};
     for (auto& create : creators) {
         std::unique_ptr<CBusAccess> bus(create());
         ASSERT_EQ(S_OK, bus->Attach(card.Unknown(), NULL));

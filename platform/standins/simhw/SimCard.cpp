@@ -1,6 +1,7 @@
 #include "SimCard.h"
 
 #include "transports/SimCardBusSet.h"
+#include "transports/SimUsbVendorSet.h"
 
 namespace simhw {
 
@@ -13,6 +14,8 @@ CSimCard::CSimCard(const CardProfile& profile) : m_pFilter(CSimCaptureFilter::Cr
     m_pAltCardBusSet.reset(new CSimCardBusSet(KSPROPSETID_AltCardBus, m_bus, m_bridge));
     m_pFilter->AddHandler(m_pCardBusSet.get());
     m_pFilter->AddHandler(m_pAltCardBusSet.get());
+    m_pVendorSet.reset(new CSimUsbVendorSet(m_bus));
+    m_pFilter->AddHandler(m_pVendorSet.get());
 }
 
 CSimCard::~CSimCard() {

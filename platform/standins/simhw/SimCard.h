@@ -12,6 +12,7 @@
 namespace simhw {
 
 class CSimCardBusSet;
+class CSimUsbVendorSet;
 
 struct CardProfile {
     BYTE eepromAddress = 0xA0;
@@ -37,6 +38,7 @@ public:
     CSimGpioPins& Gpio() { return m_bridge.Gpio(); }
     CSimCardBusSet& CardBusSet() { return *m_pCardBusSet; }
     CSimCardBusSet& AltCardBusSet() { return *m_pAltCardBusSet; }
+    CSimUsbVendorSet& VendorSet() { return *m_pVendorSet; }
 
     // Applies the profile's maker letter and model byte to the EEPROM.
     void ApplyProfile(const CardProfile& profile);
@@ -51,6 +53,7 @@ private:
     CSimBridgeRegisters m_bridge;
     std::unique_ptr<CSimCardBusSet> m_pCardBusSet;
     std::unique_ptr<CSimCardBusSet> m_pAltCardBusSet;
+    std::unique_ptr<CSimUsbVendorSet> m_pVendorSet;
     CSimCaptureFilter* m_pFilter;
 };
 
