@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "KsPropertyBus.h"
+#include "UsbBridgeBus.h"
 #include "UsbVendorBus.h"
 #include "SimCard.h"
 
@@ -64,6 +65,7 @@ const Row kRows[] = {
     {"CLockedKsPropertyBus", [] { return new CLockedKsPropertyBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CAltKsPropertyBus", [] { return new CAltKsPropertyBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CNullBus", [] { return new CNullBus; }, {N, N, N, N, N, N, N, N, N, 0, 0, 0, 0, N, N, N, 0}},
+    {"CUsbBridgeBus", [] { return new CUsbBridgeBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusB", [] { return new CUsbVendorBusB; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, F}},
     {"CUsbVendorBusC", [] { return new CUsbVendorBusC; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, F, F, F, 0}},

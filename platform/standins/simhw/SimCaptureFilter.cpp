@@ -113,7 +113,7 @@ STDMETHODIMP CSimCaptureFilter::QuerySupported(REFGUID set, DWORD id, DWORD* pSu
 HANDLE STDMETHODCALLTYPE CSimCaptureFilter::KsGetObjectHandle() { return m_hKernel; }
 
 HRESULT STDMETHODCALLTYPE CSimCaptureFilter::GetBridgeInfo(void* pInfo) {
-    return m_pBridge ? m_pBridge->GetBridgeInfo(pInfo) : E_NOTIMPL;
+    return E_NOTIMPL;
 }
 
 HRESULT STDMETHODCALLTYPE CSimCaptureFilter::SetValue(ULONG nId, void* pValue) {

@@ -40,6 +40,14 @@ public:
     virtual HRESULT Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData) = 0;
 };
 
+// Answers the values of the USB bridge's private interface.
+class CSimBridgeValues {
+public:
+    virtual ~CSimBridgeValues() {}
+    virtual HRESULT SetValue(ULONG nId, void* pValue) = 0;
+    virtual HRESULT GetValue(ULONG nId, void* pValue) = 0;
+};
+
 class CSimCaptureFilter : public IKsPropertySet, public IKsObjectHandle, public IUsbBridgeProperty {
 public:
     // Created with one reference (the caller's).
@@ -66,7 +74,7 @@ public:
     // Forgets every handler and the bridge (their owner is going away).
     void ClearHandlers();
     void SetKernelHandle(HANDLE hObject) { m_hKernel = hObject; m_bHasKsObject = true; }
-    void SetBridge(IUsbBridgeProperty* pBridge) { m_pBridge = pBridge; }
+    void SetBridge(CSimBridgeValues* pBridge) { m_pBridge = pBridge; }
     // The next `times` requests of (set, id) fail with hr (times < 0: always).
     void FailProperty(const GUID& set, ULONG id, HRESULT hr, int times = -1);
     // Clears the support bits of (set, id): QuerySupported says "not found".
@@ -102,7 +110,7 @@ private:
     HANDLE m_hKernel = NULL;
     bool m_bHasKsObject = false;
     bool m_bNoPropertySet = false;
-    IUsbBridgeProperty* m_pBridge = nullptr;
+    CSimBridgeValues* m_pBridge = nullptr;
 };
 
 // Little-endian field helpers for the handlers.

@@ -13,6 +13,7 @@ namespace simhw {
 
 class CSimCardBusSet;
 class CSimUsbVendorSet;
+class CSimUsbBridge;
 
 struct CardProfile {
     BYTE eepromAddress = 0xA0;
@@ -39,6 +40,7 @@ public:
     CSimCardBusSet& CardBusSet() { return *m_pCardBusSet; }
     CSimCardBusSet& AltCardBusSet() { return *m_pAltCardBusSet; }
     CSimUsbVendorSet& VendorSet() { return *m_pVendorSet; }
+    CSimUsbBridge& UsbBridge() { return *m_pUsbBridge; }
 
     // Applies the profile's maker letter and model byte to the EEPROM.
     void ApplyProfile(const CardProfile& profile);
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<CSimCardBusSet> m_pCardBusSet;
     std::unique_ptr<CSimCardBusSet> m_pAltCardBusSet;
     std::unique_ptr<CSimUsbVendorSet> m_pVendorSet;
+    std::unique_ptr<CSimUsbBridge> m_pUsbBridge;
     CSimCaptureFilter* m_pFilter;
 };
 

@@ -29,7 +29,7 @@ HRESULT CSimUsbVendorSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE*
             if (r.length == 0)
                 bytes.push_back(BYTE(r.index));   // byte write with the value in the index
             else
-                bytes.insert(bytes.end(), r.data.begin(), r.data.end());
+                for (BYTE b : r.data) bytes.push_back(b);
             ok = m_bus.Write(address, bytes.data(), int(bytes.size()));
         }
         break;
