@@ -1,0 +1,557 @@
+#include "DemuxCore.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+const BYTE kPackStart[4] = {0x00, 0x00, 0x01, 0xBA};
+const BYTE kSequenceHeader[4] = {0x00, 0x00, 0x01, 0xB3};
+const BYTE kGop[4] = {0x00, 0x00, 0x01, 0xB8};
+
+inline int Read16(const BYTE* p) { return (p[0] << 8) | p[1]; }
+
+class CLock {
+public:
+    explicit CLock(CRITICAL_SECTION* pcs) : m_pcs(pcs) { EnterCriticalSection(m_pcs); }
+    ~CLock() { LeaveCriticalSection(m_pcs); }
+
+private:
+    CRITICAL_SECTION* m_pcs;
+};
+
+}  // namespace
+
+CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
+    : m_bEnableCreateDeliverThread(1), m_bAVSync(1), m_dAVIntervalTime(0.0), m_pHost(pHost),
+      m_staging(0x12000), m_pPacketPool(nullptr), m_pPacketStore(nullptr), m_pChunkPool(nullptr),
+      m_sequenceHeader(4096), m_pDeliverThread(nullptr), m_pParseThread(nullptr), m_bStopDeliver(0),
+      m_bStopParse(0), m_bRunning(0) {
+    InitializeCriticalSection(&m_csInput);
+    InitializeCriticalSection(&m_csVideoDelivery);
+    InitializeCriticalSection(&m_csParse);
+    InitializeCriticalSection(&m_csQueue);
+    InitializeCriticalSection(&m_csThreads);
+    m_bSynchronised = FALSE;
+    m_nPackFormat = 0;
+    m_bFirstGop = FALSE;
+    m_bAudioStarted = FALSE;
+    m_dAudioStartTime = 0.0;
+    m_dAudioClock = 0.0;
+    m_nVideoId = 0;
+    m_nAudioId = 0;
+    m_bVideoBaseSet = FALSE;
+}
+
+CDemuxCore::~CDemuxCore() {
+    Stop();
+    delete m_pPacketStore;
+    delete m_pChunkPool;
+    DeleteCriticalSection(&m_csThreads);
+    DeleteCriticalSection(&m_csQueue);
+    DeleteCriticalSection(&m_csParse);
+    DeleteCriticalSection(&m_csVideoDelivery);
+    DeleteCriticalSection(&m_csInput);
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+HRESULT CDemuxCore::Start() {
+    CLock threads(&m_csThreads);
+    {
+        CLock input(&m_csInput);
+        m_pPacketPool = nullptr;
+        if (m_bAVSync) {
+            if (m_pHost && m_pHost->IsOutputConnected(kVideo) && m_pHost->IsOutputConnected(kAudio)) {
+                if (!m_pPacketStore) m_pPacketStore = new (std::nothrow) CPacketPool();
+                m_pPacketPool = m_pPacketStore;
+            }
+            if (!m_pPacketPool) m_bAVSync = 0;
+        }
+        Reset();
+        if (!m_pChunkPool) m_pChunkPool = new (std::nothrow) CChunkPool();
+    }
+    if (m_bEnableCreateDeliverThread) CreateDeliverThread();
+    CreateParseThread();
+    SetRunning(1);
+    return S_OK;
+}
+
+HRESULT CDemuxCore::Stop() {
+    CLock threads(&m_csThreads);
+    SetRunning(0);
+    {
+        // The input lock fences the upstream thread; the parse lock is not held
+        // while the parse thread is joined (it takes that lock in every pass).
+        CLock input(&m_csInput);
+        SetRunning(0);
+        FlushQueues();
+    }
+    StopParseThread();
+    StopDeliverThread();
+    return S_OK;
+}
+
+void CDemuxCore::ResetStream() {
+    SetRunning(0);
+    CLock input(&m_csInput);
+    CLock parse(&m_csParse);
+    Reset();
+}
+
+void CDemuxCore::Discard() {
+    SetRunning(0);
+    CLock input(&m_csInput);
+    FlushQueues();
+}
+
+void CDemuxCore::Reset() {
+    m_bSynchronised = FALSE;
+    m_nPackFormat = 0;
+    m_bFirstGop = FALSE;
+    m_bAudioStarted = FALSE;
+    m_dAudioStartTime = 0.0;
+    m_dAudioClock = 0.0;
+    m_nVideoId = 0;
+    m_nAudioId = 0;
+    m_bVideoBaseSet = FALSE;
+    FlushQueues();
+}
+
+void CDemuxCore::FlushQueues() {
+    CLock queue(&m_csQueue);
+    CLock video(&m_csVideoDelivery);
+    m_staging.Reset();
+    m_carry.clear();
+    if (m_pChunkPool) {
+        m_pChunkPool->FilledToFree();
+        m_pChunkPool->ReadyToFree();
+        m_pChunkPool->ResetAll();
+    }
+    if (m_pPacketStore) {
+        m_pPacketStore->FilledToFree();
+        m_pPacketStore->ReadyToFree();
+        m_pPacketStore->ResetAll();
+    }
+}
+
+void CDemuxCore::CreateParseThread() {
+    if (m_pParseThread) return;
+    CDemuxWorker* p = new (std::nothrow) CDemuxWorker();
+    if (!p) return;
+    m_bStopParse = 0;
+    if (!p->Create(ParseThreadProc, this)) {
+        delete p;
+        return;
+    }
+    p->SetPriority(THREAD_PRIORITY_NORMAL);
+    m_pParseThread = p;
+    p->Resume();
+}
+
+void CDemuxCore::CreateDeliverThread() {
+    if (m_pDeliverThread) return;
+    CDemuxWorker* p = new (std::nothrow) CDemuxWorker();
+    if (!p) return;
+    m_bStopDeliver = 0;
+    if (!p->Create(DeliverThreadProc, this)) {
+        delete p;
+        return;
+    }
+    p->SetPriority(THREAD_PRIORITY_NORMAL);
+    m_pDeliverThread = p;
+    p->Resume();
+}
+
+void CDemuxCore::StopParseThread() {
+    if (!m_pParseThread) return;
+    m_pParseThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
+    for (int i = 0; i < 499 && m_pChunkPool && m_pChunkPool->GetReadyCount() > 0; ++i) Sleep(1);
+    InterlockedExchange(&m_bStopParse, 1);
+    m_pParseThread->Stop();
+    delete m_pParseThread;
+    m_pParseThread = nullptr;
+}
+
+void CDemuxCore::StopDeliverThread() {
+    if (!m_pDeliverThread) return;
+    m_pDeliverThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
+    for (int i = 0; i < 499 && m_pPacketPool && m_pPacketPool->GetReadyCount() > 0; ++i) Sleep(1);
+    InterlockedExchange(&m_bStopDeliver, 1);
+    m_pDeliverThread->Stop();
+    delete m_pDeliverThread;
+    m_pDeliverThread = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Input path (upstream thread)
+
+HRESULT CDemuxCore::AddData(const BYTE* pBytes, long length) {
+    if (!m_bRunning || !pBytes || length <= 0) return E_FAIL;
+    // The upstream thread waits while the parse thread is far behind, rather
+    // than filling the pool until chunks are dropped. No lock is held here, so
+    // a stop (which clears the running flag first) ends the wait.
+    while (m_bRunning && m_pChunkPool && m_pParseThread &&
+           m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() >= kPendingChunkLimit)
+        Sleep(1);
+    CLock input(&m_csInput);
+    if (!m_bRunning) return E_FAIL;
+    if (!m_bSynchronised) {
+        int at = FindPattern(pBytes, length, kPackStart, 4);
+        if (at < 0) return E_FAIL;
+        pBytes += at;
+        length -= at;
+        m_bSynchronised = TRUE;
+    }
+    int first = FindPattern(pBytes, length, kPackStart, 4);
+    if (first < 0) {
+        m_staging.Write(pBytes, length);
+        return S_OK;
+    }
+    int last = FindPatternBackward(pBytes, length, kPackStart, 4);
+    if (first > 0) m_staging.Write(pBytes, first);
+    if (m_staging.GetLength() > 0 && m_pChunkPool) {
+        m_pChunkPool->Add(m_staging.GetData(), m_staging.GetLength());
+        m_staging.Reset();
+    }
+    if (last > first && m_pChunkPool) m_pChunkPool->Add(pBytes + first, last - first);
+    m_staging.Reset();
+    m_staging.Write(pBytes + last, length - last);
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Parse thread
+
+void CDemuxCore::ParseThreadProc(void* pContext) {
+    static_cast<CDemuxCore*>(pContext)->ParseLoop();
+}
+
+void CDemuxCore::ParseLoop() {
+    for (;;) {
+        if (m_bRunning && m_pChunkPool && m_pChunkPool->GetReadyCount() > 0) {
+            ParsePass();
+            continue;
+        }
+        if (m_bStopParse) break;
+        Sleep(1);
+        if (m_pChunkPool && m_pChunkPool->GetFilledCount() > 0) m_pChunkPool->FilledToReady(3);
+    }
+}
+
+void CDemuxCore::ParsePass() {
+    CLock parse(&m_csParse);
+    CLock queue(&m_csQueue);
+    for (int i = 0; i < kChunksPerPass && m_bRunning; ++i) {
+        CDemuxBuffer* pChunk = m_pChunkPool->FrontReady();
+        if (!pChunk) break;
+        SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
+        m_pChunkPool->ReadyFrontToFree();
+    }
+}
+
+void CDemuxCore::Drain() {
+    CLock input(&m_csInput);
+    if (!m_bRunning || !m_pChunkPool) return;
+    {
+        CLock parse(&m_csParse);
+        CLock queue(&m_csQueue);
+        m_pChunkPool->FilledToReady(0x7FFFFFFF);
+        while (m_bRunning) {
+            CDemuxBuffer* pChunk = m_pChunkPool->FrontReady();
+            if (!pChunk) break;
+            SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
+            m_pChunkPool->ReadyFrontToFree();
+        }
+        SplitPacks(m_staging.GetData(), (int)m_staging.GetLength(), TRUE);
+        m_staging.Reset();
+    }
+    if (m_pPacketPool) {
+        ReleaseVideoUpTo(0.0, TRUE);
+        while (m_bRunning && m_pPacketPool->GetReadyCount() > 0) DeliverReadyVideo(kPacketsPerPass);
+    }
+}
+
+void CDemuxCore::SplitPacks(const BYTE* pBytes, int length, BOOL bFinal) {
+    if (m_carry.empty()) {
+        int used = ParseUnits(pBytes, length, bFinal);
+        if (used < length && !bFinal) m_carry.assign(pBytes + used, pBytes + length);
+        return;
+    }
+    if (length > 0) m_carry.insert(m_carry.end(), pBytes, pBytes + length);
+    int total = (int)m_carry.size();
+    int used = ParseUnits(m_carry.data(), total, bFinal);
+    if (bFinal || used >= total)
+        m_carry.clear();
+    else
+        m_carry.erase(m_carry.begin(), m_carry.begin() + used);
+}
+
+// Walks the units of the stream: pack headers, system headers, end codes and
+// PES packets, each by its own length. Returns the bytes consumed; the rest is
+// an incomplete unit. Bytes that are no unit are skipped up to the next pack start.
+int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
+    int pos = 0;
+    while (pos < length && m_bRunning) {
+        int left = length - pos;
+        if (left < 4) break;
+        const BYTE* p = b + pos;
+        if (p[0] != 0 || p[1] != 0 || p[2] != 1) {
+            int next = FindPattern(p + 1, left - 1, kPackStart, 4);
+            if (next < 0) {
+                pos = length - 3;   // keep what could begin a pack start
+                break;
+            }
+            pos += 1 + next;
+            continue;
+        }
+        BYTE code = p[3];
+        if (code == 0xBA) {
+            if (left < 5) break;
+            int header;
+            int format;
+            if ((p[4] & 0xF0) == 0x20) {
+                header = 12;
+                format = 1;
+            } else if ((p[4] & 0xC0) == 0x40) {
+                if (left < 14) break;
+                header = 14 + (p[13] & 0x07);
+                format = 2;
+            } else {
+                pos += 4;   // not a pack header of either kind: look further
+                continue;
+            }
+            if (left < header) break;
+            m_nPackFormat = format;
+            pos += header;
+            if (!m_bEnableCreateDeliverThread) ReleaseVideoUpTo(m_dAudioClock);
+        } else if (code == 0xB9) {
+            pos += 4;
+        } else if (code == 0xBB || code >= 0xBC) {
+            if (left < 6) break;
+            int unit = 6 + Read16(p + 4);
+            if (left < unit) {
+                // A packet cut by the end of the stream gives what it holds.
+                if (bFinal && code != 0xBB) {
+                    ParsePes(p, left);
+                    pos = length;
+                }
+                break;
+            }
+            if (code != 0xBB) ParsePes(p, unit);
+            pos += unit;
+        } else {
+            // 00 00 01 00 (a picture start outside a packet): resynchronise.
+            int next = FindPattern(p + 1, left - 1, kPackStart, 4);
+            if (next < 0) {
+                pos = length - 3;
+                break;
+            }
+            pos += 1 + next;
+        }
+    }
+    if (pos > length) pos = length;
+    return pos;
+}
+
+void CDemuxCore::ParsePes(const BYTE* pPacket, int length) {
+    int id = pPacket[3];
+    // Padding, private stream 2, program stream map and directory, ECM/EMM,
+    // DSM-CC and the rest carry nothing for the two pins; neither do private
+    // stream 1 (AC3, LPCM, subtitles) and the other stream ids.
+    BOOL bVideo = id >= 0xE0 && id <= 0xEF;
+    BOOL bAudio = id >= 0xC0 && id <= 0xDF;
+    if (!bVideo && !bAudio) return;
+    if (m_nPackFormat == 2 && length >= 9 && (pPacket[6] & 0xC0) == 0x80)
+        ParsePesMpeg2(pPacket, length, id);
+    else
+        ParsePesMpeg1(pPacket, length, id);
+}
+
+void CDemuxCore::ParsePesMpeg1(const BYTE* p, int length, int id) {
+    int pos = 6;
+    int stuffing = 0;
+    while (pos < length && p[pos] == 0xFF && stuffing < 16) {
+        ++pos;
+        ++stuffing;
+    }
+    double dTime = 0.0;
+    BOOL bHasTime = FALSE;
+    if (pos < length && (p[pos] & 0xC0) == 0x40) pos += 2;   // buffer scale and size
+    if (pos < length) {
+        BYTE flags = p[pos] & 0xF0;
+        if (flags == 0x20) {
+            if (pos + 5 > length) return;
+            dTime = ReadPts(p + pos);
+            bHasTime = TRUE;
+            pos += 5;
+        } else if (flags == 0x30) {
+            if (pos + 10 > length) return;
+            dTime = ReadPts(p + pos);
+            bHasTime = TRUE;
+            pos += 10;
+        } else {
+            pos += 1;
+        }
+    }
+    if (pos >= length) return;
+    DispatchPayload(id, p + pos, length - pos, dTime, bHasTime);
+}
+
+void CDemuxCore::ParsePesMpeg2(const BYTE* p, int length, int id) {
+    int headerData = p[8];
+    int payload = 9 + headerData;
+    // A header length that runs past the packet is hostile or cut: nothing to take.
+    if (payload > length) return;
+    double dTime = 0.0;
+    BOOL bHasTime = FALSE;
+    if ((p[7] & 0x80) && headerData >= 5) {
+        dTime = ReadPts(p + 9);
+        bHasTime = TRUE;
+    }
+    if (payload >= length) return;
+    DispatchPayload(id, p + payload, length - payload, dTime, bHasTime);
+}
+
+void CDemuxCore::DispatchPayload(int id, const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+    if (id >= 0xE0 && id <= 0xEF) {
+        if (m_nVideoId == 0) m_nVideoId = id;
+        if (id != m_nVideoId) return;
+        HandleVideo(pPayload, length, dTime, bHasTime && dTime > 0.001);
+    } else {
+        if (m_nAudioId == 0) m_nAudioId = id;
+        if (id != m_nAudioId) return;
+        HandleAudio(pPayload, length, dTime, bHasTime);
+    }
+}
+
+double CDemuxCore::ReadPts(const BYTE* p) {
+    ULONGLONG v = ((ULONGLONG)((p[0] >> 1) & 0x07) << 30) | ((ULONGLONG)p[1] << 22) |
+                  ((ULONGLONG)(p[2] >> 1) << 15) | ((ULONGLONG)p[3] << 7) | (ULONGLONG)(p[4] >> 1);
+    return (double)v / 90000.0;
+}
+
+// ---------------------------------------------------------------------------
+// Video and audio
+
+void CDemuxCore::HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+    if (!m_pHost || !m_pHost->IsOutputConnected(kVideo)) return;
+    if (!m_bFirstGop) {
+        int c = FindPattern(pPayload, length, kGop, 4);
+        if (c < 0) return;
+        m_bFirstGop = TRUE;
+        const BYTE* pHeader = nullptr;
+        int nHeader = 0;
+        int d = FindPatternBackward(pPayload, c, kSequenceHeader, 4);
+        if (d >= 0) {
+            m_sequenceHeader.Reset();
+            m_sequenceHeader.Write(pPayload + d, c - d);
+            pHeader = m_sequenceHeader.GetData();
+            nHeader = (int)m_sequenceHeader.GetLength();
+        } else if (m_sequenceHeader.GetLength() > 0) {
+            pHeader = m_sequenceHeader.GetData();
+            nHeader = (int)m_sequenceHeader.GetLength();
+        }
+        if (pHeader && nHeader > 11) {
+            int type = m_nPackFormat == 1 ? 1 : m_nPackFormat == 2 ? 3 : 0;
+            m_pHost->SetOutputStreamType(kVideo, pHeader, nHeader, type);
+            QueueOrDeliverVideo(pHeader, nHeader, 0.0, TRUE);
+            pPayload += c;
+            length -= c;
+        }
+    }
+    QueueOrDeliverVideo(pPayload, length, dTime, bHasTime);
+}
+
+void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+    if (length <= 0) return;
+    if (!m_bAVSync || !m_pPacketPool) {
+        // Times count from the first audio frame. Video ahead of it has no
+        // time yet; with no audio pin, the first video time stamp is the base.
+        if (!m_bAudioStarted && bHasTime) {
+            if (m_pHost->IsOutputConnected(kAudio)) {
+                bHasTime = FALSE;
+            } else if (!m_bVideoBaseSet && dTime > 0.001) {
+                m_bVideoBaseSet = TRUE;
+                m_dAudioStartTime = dTime;
+            }
+        }
+        double t = bHasTime ? dTime - m_dAudioStartTime : 0.0;
+        CLock video(&m_csVideoDelivery);
+        m_pHost->DeliverOutputPayload(kVideo, pPayload, length, t > 0.0 ? t : 0.0, bHasTime);
+        return;
+    }
+    if (!m_bEnableCreateDeliverThread) DeliverReadyVideo(kPacketsPerPass);
+    if (m_pPacketPool->GetCount() < kPacketLimit)
+        m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
+}
+
+void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+    if (!m_pHost || !m_pHost->IsOutputConnected(kAudio)) return;
+    if (!m_bAudioStarted) {
+        int at = FindAudioSync(pPayload, length);
+        if (at < 0) return;
+        pPayload += at;
+        length -= at;
+        HRESULT hr = m_pHost->SetOutputStreamType(kAudio, pPayload, length, m_nPackFormat == 2 ? 4 : 2);
+        if (FAILED(hr)) return;
+        m_bAudioStarted = TRUE;
+        m_dAudioStartTime = dTime;
+    }
+    double t = dTime - m_dAudioStartTime;
+    if (t < 0.0) t = 0.0;
+    // A payload without a time stamp keeps the clock where it was.
+    if (bHasTime) m_dAudioClock = t;
+    m_pHost->DeliverOutputPayload(kAudio, pPayload, length, t, bHasTime);
+    if (bHasTime) m_dAudioClock = t;
+}
+
+void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll) {
+    CPacketPool* pPool = m_pPacketPool;
+    if (!pPool) return;
+    pPool->Lock();
+    double limit = dAudioClock - m_dAVIntervalTime + 0.12;
+    if (limit < 0.0) limit = 0.0;
+    while (CDemuxBuffer* pFront = pPool->FrontFilledLocked()) {
+        CMediaPacket* pPacket = static_cast<CMediaPacket*>(pFront);
+        double v = pPacket->m_dTime - m_dAudioStartTime;
+        if (v < 0.0) v = 0.0;
+        if (!bAll && v > limit) break;
+        pPacket->m_dTime = v;
+        pPool->FilledFrontToReadyLocked();
+    }
+    pPool->Unlock();
+}
+
+int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
+    CLock video(&m_csVideoDelivery);
+    CPacketPool* pPool = m_pPacketPool;
+    if (!pPool) return 0;
+    int total = 0;
+    for (int i = 0; i < nMaxPackets && m_bRunning; ++i) {
+        CMediaPacket* pPacket = static_cast<CMediaPacket*>(pPool->FrontReady());
+        if (!pPacket) break;
+        total += m_pHost->DeliverOutputPayload(kVideo, pPacket->GetData(), (int)pPacket->GetLength(),
+                                               pPacket->m_dTime, pPacket->m_bHasTime);
+        pPool->ReadyFrontToFree();
+    }
+    return total;
+}
+
+void CDemuxCore::DeliverThreadProc(void* pContext) {
+    static_cast<CDemuxCore*>(pContext)->DeliverLoop();
+}
+
+void CDemuxCore::DeliverLoop() {
+    if (!m_pPacketPool) return;
+    for (;;) {
+        if (m_bRunning && m_pPacketPool->GetReadyCount() > 0) {
+            DeliverReadyVideo(kPacketsPerPass);
+            continue;
+        }
+        if (m_bStopDeliver) break;
+        Sleep(1);
+        ReleaseVideoUpTo(m_dAudioClock);
+    }
+}

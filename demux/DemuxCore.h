@@ -1,0 +1,120 @@
+// CDemuxCore: cuts the input bytes of an MPEG-1 system stream or an MPEG-2
+// program stream into packs, splits the packs into PES packets, finds the first
+// GOP and the first audio frame, and hands video and audio payloads with their
+// times (seconds) to the output pins, optionally holding video back against
+// the audio clock.
+#pragma once
+
+#include <windows.h>
+#include <vector>
+
+#include "DemuxBuffer.h"
+#include "DemuxPools.h"
+#include "DemuxWorker.h"
+
+// What the core needs of its owner: the two output pins (kind 1 video, 2 audio).
+class CDemuxPinHost {
+public:
+    virtual ~CDemuxPinHost() {}
+    virtual BOOL IsOutputConnected(int nKind) = 0;
+    // Stream types: 1 MPEG-1 video, 2 MPEG-1 audio, 3 MPEG-2 video, 4 MPEG-2 audio.
+    virtual HRESULT SetOutputStreamType(int nKind, const BYTE* pHeader, int nLength, int nStreamType) = 0;
+    // Returns the number of bytes handed on.
+    virtual int DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLength, double dTime,
+                                     BOOL bHasTime) = 0;
+};
+
+class CDemuxCore {
+public:
+    enum { kVideo = 1, kAudio = 2 };
+    static const int kChunksPerPass = 2;
+    static const int kPacketsPerPass = 5;
+    static const int kPacketLimit = 2560;
+    static const int kPendingChunkLimit = 64;   // chunks waiting for the parse thread
+
+    explicit CDemuxCore(CDemuxPinHost* pHost);
+    ~CDemuxCore();
+
+    HRESULT Start();
+    HRESULT Stop();
+    // Hands on everything received so far, also the last incomplete pack and
+    // video still waiting for the audio clock (end of stream).
+    void Drain();
+    void ResetStream();
+    void Discard();
+    void SetRunning(LONG bRunning) { InterlockedExchange(&m_bRunning, bRunning); }
+    BOOL IsRunning() const { return m_bRunning != 0; }
+    HRESULT AddData(const BYTE* pBytes, long length);
+
+    // Settings of the control interface.
+    LONG m_bEnableCreateDeliverThread;
+    LONG m_bAVSync;            // working copy of the filter's EnableAVSync
+    double m_dAVIntervalTime;  // seconds
+
+    // Stream facts (for tests and the filter).
+    int GetPackFormat() const { return m_nPackFormat; }
+    BOOL HasPacketPool() const { return m_pPacketPool != nullptr; }
+    CChunkPool* GetChunkPool() const { return m_pChunkPool; }
+    CPacketPool* GetPacketPool() const { return m_pPacketPool; }
+
+    static double ReadPts(const BYTE* p);
+
+private:
+    void Reset();
+    void FlushQueues();
+
+    static void ParseThreadProc(void* pContext);
+    static void DeliverThreadProc(void* pContext);
+    void ParseLoop();
+    void DeliverLoop();
+    void ParsePass();
+    void CreateParseThread();
+    void CreateDeliverThread();
+    void StopParseThread();
+    void StopDeliverThread();
+
+    // Walks whole packs and PES packets of the bytes; an incomplete tail is
+    // kept for the next call unless bFinal is set.
+    void SplitPacks(const BYTE* pBytes, int length, BOOL bFinal);
+    int ParseUnits(const BYTE* pBytes, int length, BOOL bFinal);
+    void ParsePes(const BYTE* pPacket, int length);
+    void ParsePesMpeg1(const BYTE* pPacket, int length, int id);
+    void ParsePesMpeg2(const BYTE* pPacket, int length, int id);
+    void DispatchPayload(int id, const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    void HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE);
+    int DeliverReadyVideo(int nMaxPackets);
+
+    CDemuxPinHost* m_pHost;
+    CRITICAL_SECTION m_csInput;
+    CRITICAL_SECTION m_csVideoDelivery;
+    CRITICAL_SECTION m_csParse;
+    CRITICAL_SECTION m_csQueue;
+    CRITICAL_SECTION m_csThreads;   // Start/Stop against each other
+
+    CDemuxBuffer m_staging;
+    std::vector<BYTE> m_carry;      // incomplete tail of the last parsed chunk
+    CPacketPool* m_pPacketPool;     // the owned pool below while A/V sync works, else none
+    CPacketPool* m_pPacketStore;    // made at the first start with A/V sync
+    CChunkPool* m_pChunkPool;
+    CMediaPacket m_sequenceHeader;  // last sequence header up to the first GOP
+
+    CDemuxWorker* m_pDeliverThread;
+    CDemuxWorker* m_pParseThread;
+    volatile LONG m_bStopDeliver;
+    volatile LONG m_bStopParse;
+    volatile LONG m_bRunning;
+
+    // Stream state, cleared by Reset.
+    BOOL m_bSynchronised;
+    int m_nPackFormat;          // 0 none, 1 MPEG-1, 2 MPEG-2
+    BOOL m_bFirstGop;
+    BOOL m_bAudioStarted;
+    double m_dAudioStartTime;
+    volatile double m_dAudioClock;
+    int m_nVideoId;             // the one video stream passed on (0 none yet)
+    int m_nAudioId;             // the one MPEG audio stream passed on (0 none yet)
+    BOOL m_bVideoBaseSet;       // no audio pin: times count from the first video time
+};

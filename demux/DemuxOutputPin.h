@@ -1,0 +1,76 @@
+// CDemuxOutputPin: the "Video" and "Audio" pins. They offer default MPEG
+// types, switch their connection to the type found in the stream, cut payloads
+// into samples and deliver them; the first pin asked passes seeking upstream.
+#pragma once
+
+#include "Streams.h"
+
+class CDemuxFilter;
+class CDemuxOutputPin;
+
+// IAMPushSource of a pin: fixed latency, not live.
+class CDemuxPushSource : public IAMPushSource {
+public:
+    CDemuxPushSource() : m_cRef(0) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP GetLatency(REFERENCE_TIME* prtLatency) override;
+    STDMETHODIMP GetPushSourceFlags(ULONG* pFlags) override;
+    STDMETHODIMP SetPushSourceFlags(ULONG Flags) override { return S_OK; }
+    STDMETHODIMP SetStreamOffset(REFERENCE_TIME rtOffset) override { return S_OK; }
+    STDMETHODIMP GetStreamOffset(REFERENCE_TIME* prtOffset) override;
+    STDMETHODIMP GetMaxStreamOffset(REFERENCE_TIME* prtMaxOffset) override;
+    STDMETHODIMP SetMaxStreamOffset(REFERENCE_TIME rtMaxOffset) override { return S_OK; }
+
+private:
+    LONG m_cRef;
+    CCritSec m_csLock;
+};
+
+class CDemuxOutputPin : public CBaseOutputPin {
+public:
+    static const long kBufferSize = 3072;
+    static const long kBufferCount = 4;
+
+    CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName, int nPinNumber);
+    ~CDemuxOutputPin() override;
+
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
+    HRESULT SetMediaType(const CMediaType* pmt) override;
+    HRESULT CompleteConnect(IPin* pReceivePin) override;
+    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
+    HRESULT Active() override;
+    HRESULT Inactive() override;
+    HRESULT DeliverEndOfStream() override;
+    HRESULT DeliverBeginFlush() override;
+    HRESULT DeliverEndFlush() override;
+    HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
+    STDMETHODIMP QueryInternalConnections(IPin** apPin, ULONG* nPin) override { return E_NOTIMPL; }
+    STDMETHODIMP Notify(IBaseFilter* pSender, Quality q) override { return E_NOTIMPL; }
+
+    // Builds the type found in the stream (1 MPEG-1 video, 2 MPEG-1 audio,
+    // 3 MPEG-2 video, 4 MPEG-2 audio) and switches the connection to it.
+    HRESULT SetStreamType(const BYTE* pHeader, int length, int nStreamType);
+    int DeliverPayload(const BYTE* pBytes, int length, double dTime, BOOL bHasTime);
+    void MarkDiscontinuity() { InterlockedExchange(&m_bDiscontinuity, 1); }
+    int PinNumber() const { return m_nPinNumber; }
+    BOOL HoldsSeeking() const { return m_bHoldsSeeking; }
+
+private:
+    HRESULT ChangeFormat(const CMediaType& mt);
+
+    CDemuxFilter* m_pOwner;
+    IUnknown* m_pPosition;         // the seeking pass-through, or none
+    BOOL m_bHoldsSeeking;
+    volatile LONG m_bTypeChanged;
+    volatile LONG m_bDiscontinuity;
+    int m_nPinNumber;
+    CMediaType m_mtScratch;
+    CCritSec m_csDelivery;
+    CDemuxPushSource m_pushSource;
+};

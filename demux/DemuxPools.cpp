@@ -1,0 +1,196 @@
+#include "DemuxPools.h"
+
+#include <new>
+
+void CMediaPacket::Reset() {
+    CDemuxBuffer::Reset();
+    m_dTime = 0.0;
+    m_bHasTime = 0;
+}
+
+CDemuxPool::CDemuxPool() {
+    InitializeCriticalSection(&m_csLock);
+}
+
+CDemuxPool::~CDemuxPool() {
+    // Elements are deleted by the most-derived destructor's call to this one;
+    // CreateElement is no longer needed here.
+    for (CDemuxBuffer* p : m_all) delete p;
+    m_all.clear();
+    m_free.clear();
+    m_filled.clear();
+    m_ready.clear();
+    DeleteCriticalSection(&m_csLock);
+}
+
+int CDemuxPool::Grow(int n) {
+    int made = 0;
+    Lock();
+    for (int i = 0; i < n; ++i) {
+        CDemuxBuffer* p = CreateElement();
+        // An element whose block could not be had is left out of the pool.
+        if (!p) continue;
+        if (p->GetCapacity() == 0) {
+            delete p;
+            continue;
+        }
+        m_all.push_back(p);
+        m_free.push_back(p);
+        ++made;
+    }
+    Unlock();
+    return made;
+}
+
+static void ResetAndMove(std::deque<CDemuxBuffer*>& from, std::deque<CDemuxBuffer*>& to) {
+    while (!from.empty()) {
+        CDemuxBuffer* p = from.front();
+        from.pop_front();
+        p->Reset();
+        to.push_back(p);
+    }
+}
+
+void CDemuxPool::FilledToFree() {
+    Lock();
+    ResetAndMove(m_filled, m_free);
+    Unlock();
+}
+
+void CDemuxPool::ReadyToFree() {
+    Lock();
+    ResetAndMove(m_ready, m_free);
+    Unlock();
+}
+
+void CDemuxPool::ResetAll() {
+    Lock();
+    for (CDemuxBuffer* p : m_all) p->Reset();
+    Unlock();
+}
+
+int CDemuxPool::FilledToReady(int maxCount) {
+    int moved = 0;
+    Lock();
+    while (moved < maxCount && !m_filled.empty()) {
+        m_ready.push_back(m_filled.front());
+        m_filled.pop_front();
+        ++moved;
+    }
+    Unlock();
+    return moved;
+}
+
+void CDemuxPool::FilledFrontToReadyLocked() {
+    if (m_filled.empty()) return;
+    m_ready.push_back(m_filled.front());
+    m_filled.pop_front();
+}
+
+CDemuxBuffer* CDemuxPool::FrontReady() {
+    Lock();
+    CDemuxBuffer* p = m_ready.empty() ? nullptr : m_ready.front();
+    Unlock();
+    return p;
+}
+
+void CDemuxPool::ReadyFrontToFree() {
+    Lock();
+    if (!m_ready.empty()) {
+        CDemuxBuffer* p = m_ready.front();
+        m_ready.pop_front();
+        p->Reset();
+        m_free.push_back(p);
+    }
+    Unlock();
+}
+
+int CDemuxPool::GetCount() {
+    Lock();
+    int n = (int)m_all.size();
+    Unlock();
+    return n;
+}
+
+int CDemuxPool::GetFreeCount() {
+    Lock();
+    int n = (int)m_free.size();
+    Unlock();
+    return n;
+}
+
+int CDemuxPool::GetFilledCount() {
+    Lock();
+    int n = (int)m_filled.size();
+    Unlock();
+    return n;
+}
+
+int CDemuxPool::GetReadyCount() {
+    Lock();
+    int n = (int)m_ready.size();
+    Unlock();
+    return n;
+}
+
+CDemuxBuffer* CDemuxPool::TakeAndWriteLocked(const BYTE* pBytes, DWORD length) {
+    if (m_free.empty()) {
+        if ((int)m_all.size() > kGrowLimit) return nullptr;
+        Grow(kGrowCount);
+        // Growth can make nothing when memory is short: the queue stays empty.
+        if (m_free.empty()) return nullptr;
+    }
+    CDemuxBuffer* p = m_free.front();
+    m_free.pop_front();
+    if (!p->Write(pBytes, length)) {
+        p->Reset();
+        m_free.push_front(p);
+        return nullptr;
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+
+CChunkPool::CChunkPool(int count) {
+    Grow(count);
+}
+
+CChunkPool::~CChunkPool() {}
+
+CDemuxBuffer* CChunkPool::CreateElement() {
+    return new (std::nothrow) CDemuxBuffer(kElementSize);
+}
+
+int CChunkPool::Add(const BYTE* pBytes, DWORD length) {
+    if (!pBytes || length == 0) return 0;
+    Lock();
+    CDemuxBuffer* p = TakeAndWriteLocked(pBytes, length);
+    if (p) PushFilledLocked(p);
+    Unlock();
+    return p ? 1 : 0;
+}
+
+CPacketPool::CPacketPool(int count) {
+    Grow(count);
+}
+
+CPacketPool::~CPacketPool() {}
+
+CDemuxBuffer* CPacketPool::CreateElement() {
+    return new (std::nothrow) CMediaPacket(kElementSize);
+}
+
+int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime) {
+    if (!pBytes || length == 0) return 0;
+    Lock();
+    CDemuxBuffer* p = TakeAndWriteLocked(pBytes, length);
+    if (p) {
+        CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
+        pPacket->m_dTime = dTime;
+        pPacket->m_bHasTime = bHasTime;
+        PushFilledLocked(p);
+    }
+    Unlock();
+    return p ? 1 : 0;
+}

@@ -1,0 +1,99 @@
+// Pools of reusable buffers that carry data between the demultiplexer's
+// threads: chunks of whole packs (upstream thread -> parse thread) and video
+// payloads that wait for the audio clock (parse thread -> deliver thread).
+#pragma once
+
+#include <windows.h>
+#include <deque>
+#include <vector>
+
+#include "DemuxBuffer.h"
+
+// A video payload with its time stamp.
+class CMediaPacket : public CDemuxBuffer {
+public:
+    explicit CMediaPacket(DWORD size) : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0) {}
+    void Reset() override;
+
+    double m_dTime;      // seconds
+    LONG m_bHasTime;
+};
+
+// Elements live in exactly one of three FIFO queues (free, filled, ready) or
+// are held by the one thread that took them from the front of the ready queue.
+class CDemuxPool {
+public:
+    static const int kInitialCount = 120;
+    static const int kGrowCount = 24;
+    static const int kGrowLimit = 2559;   // no growth above this many elements
+
+    virtual ~CDemuxPool();
+
+    // Makes up to n new free elements; returns how many were made.
+    int Grow(int n);
+    void FilledToFree();
+    void ReadyToFree();
+    void ResetAll();
+
+    // Queue moves made by the core.
+    int FilledToReady(int maxCount);          // returns the number moved
+    CDemuxBuffer* FrontReady();               // or none; the element stays queued
+    void ReadyFrontToFree();                  // empties the front ready element and frees it
+
+    int GetCount();
+    int GetFreeCount();
+    int GetFilledCount();
+    int GetReadyCount();
+
+    void Lock() { EnterCriticalSection(&m_csLock); }
+    void Unlock() { LeaveCriticalSection(&m_csLock); }
+
+    // Front of the filled queue under the caller's Lock (for time checks).
+    CDemuxBuffer* FrontFilledLocked() { return m_filled.empty() ? nullptr : m_filled.front(); }
+    void FilledFrontToReadyLocked();
+
+protected:
+    CDemuxPool();
+    // Makes one element; none when memory is short.
+    virtual CDemuxBuffer* CreateElement() = 0;
+    // Takes a free element (growing the pool when none is free) and writes the
+    // bytes into it; on success the element is returned still unqueued under the lock.
+    CDemuxBuffer* TakeAndWriteLocked(const BYTE* pBytes, DWORD length);
+    void PushFilledLocked(CDemuxBuffer* pElement) { m_filled.push_back(pElement); }
+
+    CRITICAL_SECTION m_csLock;
+    std::vector<CDemuxBuffer*> m_all;
+    std::deque<CDemuxBuffer*> m_free;
+    std::deque<CDemuxBuffer*> m_filled;
+    std::deque<CDemuxBuffer*> m_ready;
+
+private:
+    CDemuxPool(const CDemuxPool&) = delete;
+    CDemuxPool& operator=(const CDemuxPool&) = delete;
+};
+
+// Chunks of whole packs, 0x12000 bytes each at first.
+class CChunkPool : public CDemuxPool {
+public:
+    static const DWORD kElementSize = 0x12000;
+    // A pool with `count` elements made at once (fewer when memory is short).
+    explicit CChunkPool(int count = kInitialCount);
+    ~CChunkPool() override;
+    // 1 when the bytes went to the back of the filled queue, else 0.
+    int Add(const BYTE* pBytes, DWORD length);
+
+protected:
+    CDemuxBuffer* CreateElement() override;
+};
+
+// Video payloads with their time, 4096 bytes each at first.
+class CPacketPool : public CDemuxPool {
+public:
+    static const DWORD kElementSize = 4096;
+    explicit CPacketPool(int count = kInitialCount);
+    ~CPacketPool() override;
+    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime);
+
+protected:
+    CDemuxBuffer* CreateElement() override;
+};

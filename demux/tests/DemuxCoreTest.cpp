@@ -1,0 +1,424 @@
+// The demultiplexer core on program streams made by ffmpeg: its video and audio
+// payloads must equal ffmpeg's own elementary-stream extraction byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "DemuxCore.h"
+#include "DemuxTestHost.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct StreamCase {
+    std::string name, video, audio;
+    int width = 0, height = 0;
+    std::string rate;
+    int sampleRate = 0, channels = 0, bitRate = 0;
+};
+
+std::vector<StreamCase> LoadManifest() {
+    std::vector<StreamCase> cases;
+    std::string path = kavtest::FixturePath("manifest.txt");
+    std::istringstream in(kavtest::ReadWholeFile(path));
+    StreamCase c;
+    while (in >> c.name >> c.video >> c.audio >> c.width >> c.height >> c.rate >> c.sampleRate >> c.channels >>
+           c.bitRate)
+        cases.push_back(c);
+    return cases;
+}
+
+std::string Fixture(const std::string& name) { return kavtest::ReadWholeFile(kavtest::FixturePath(name)); }
+
+enum FeedMode { kRandomSizes, kPackSizes, kTinySizes };
+
+// Pushes the bytes into the core as the upstream pin would, in samples of
+// the given kind, then hands on what is left as at end of stream.
+void Feed(CDemuxCore& core, const std::string& data, FeedMode mode, unsigned seed) {
+    std::mt19937 rng(seed);
+    const BYTE* p = (const BYTE*)data.data();
+    size_t left = data.size(), pos = 0;
+    while (pos < left) {
+        size_t n;
+        if (mode == kRandomSizes) {
+            n = 1 + rng() % 9000;
+        } else if (mode == kTinySizes) {
+            n = 1 + rng() % 13;
+        } else {
+            // One sample per pack: from this pack start to the next.
+            static const BYTE kPack[4] = {0, 0, 1, 0xBA};
+            int next = FindPattern(p + pos + 4, (int)(left - pos - 4 > 0 ? left - pos - 4 : 0), kPack, 4);
+            n = next < 0 ? left - pos : (size_t)next + 4;
+        }
+        if (n > left - pos) n = left - pos;
+        core.AddData(p + pos, (long)n);
+        pos += n;
+    }
+    core.Drain();
+}
+
+// The recording equals the expected bytes; for a stream whose start was cut
+// away, it is the expected bytes' tail from the first GOP or frame on.
+void ExpectSameBytes(const std::string& got, const std::string& expected, bool startCut, const std::string& what) {
+    if (!startCut) {
+        ASSERT_EQ(got.size(), expected.size()) << what;
+        EXPECT_TRUE(got == expected) << what << ": bytes differ";
+        return;
+    }
+    ASSERT_FALSE(got.empty()) << what;
+    ASSERT_LE(got.size(), expected.size()) << what;
+    size_t at = expected.size() - got.size();
+    EXPECT_TRUE(expected.compare(at, std::string::npos, got) == 0) << what << ": not the tail of ffmpeg's stream";
+}
+
+class CoreStreams : public ::testing::TestWithParam<std::tuple<FeedMode, int>> {};
+
+TEST_P(CoreStreams, PayloadsEqualFfmpegExtraction) {
+    FeedMode mode = std::get<0>(GetParam());
+    int variant = std::get<1>(GetParam());   // 0 no A/V sync, 1 sync with deliver thread, 2 sync on the parse thread
+    std::vector<StreamCase> cases = LoadManifest();
+    ASSERT_GE(cases.size(), 9u);
+    for (const StreamCase& c : cases) {
+        if (mode == kTinySizes && c.name.rfind("vcd_", 0) != 0) continue;   // slow: one family is enough
+        SCOPED_TRACE(c.name);
+        std::string input = Fixture(c.name);
+        ASSERT_FALSE(input.empty());
+        CRecordingPinHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = variant != 0;
+        core.m_bEnableCreateDeliverThread = variant != 2;
+        core.m_dAVIntervalTime = 0.5;
+        ASSERT_EQ(S_OK, core.Start());
+        EXPECT_EQ(variant != 0, (bool)core.HasPacketPool());
+        Feed(core, input, mode, 1234 + variant);
+        core.Stop();
+        bool startCut = c.name == "cut_both.mpg";
+        ExpectSameBytes(host.m_video, Fixture(c.video), startCut, "video");
+        ExpectSameBytes(host.m_audio, Fixture(c.audio), startCut, "audio");
+        bool mpeg2 = c.video.find(".m2v") != std::string::npos;
+        ASSERT_EQ(2u, host.m_types.size());
+        for (size_t i = 0; i < host.m_types.size(); ++i) {
+            if (host.m_types[i] / 10 == 1) {
+                EXPECT_EQ(mpeg2 ? 13 : 11, host.m_types[i]);
+                EXPECT_EQ(0, host.m_headers[i].compare(0, 4, std::string("\0\0\1\xB3", 4)));
+            } else {
+                EXPECT_EQ(mpeg2 ? 24 : 22, host.m_types[i]);
+                EXPECT_EQ('\xFF', host.m_headers[i][0]);
+            }
+        }
+        // Times are rebased to the first audio frame, also when the clock
+        // reference is above 2^31.
+        for (const DemuxDelivery& d : host.m_deliveries) {
+            EXPECT_GE(d.dTime, 0.0);
+            EXPECT_LT(d.dTime, 10.0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, CoreStreams,
+                         ::testing::Values(std::make_tuple(kRandomSizes, 0), std::make_tuple(kRandomSizes, 1),
+                                           std::make_tuple(kRandomSizes, 2), std::make_tuple(kPackSizes, 0),
+                                           std::make_tuple(kPackSizes, 1), std::make_tuple(kTinySizes, 0)));
+
+TEST(DemuxCore, AudioStartsAtZeroAndVideoFollowsItsTimes) {
+    std::string input = Fixture("dvd_multi.mpg");
+    CRecordingPinHost host;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 0;
+    core.Start();
+    Feed(core, input, kRandomSizes, 7);
+    core.Stop();
+    bool firstAudio = true;
+    double lastAudio = 0.0;
+    int videoWithTime = 0;
+    for (const DemuxDelivery& d : host.m_deliveries) {
+        if (d.nKind == 2) {
+            if (firstAudio) {
+                EXPECT_DOUBLE_EQ(0.0, d.dTime);
+            }
+            firstAudio = false;
+            if (d.bHasTime) {
+                EXPECT_GE(d.dTime, lastAudio);
+                lastAudio = d.dTime;
+            }
+        } else if (d.bHasTime) {
+            ++videoWithTime;
+        }
+    }
+    EXPECT_GT(lastAudio, 2.0);
+    EXPECT_GT(videoWithTime, 50);
+}
+
+TEST(DemuxCore, VideoWaitsForTheAudioClockByTheInterval) {
+    std::string input = Fixture("dvd_mp2.mpg");
+    CRecordingPinHost host;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 1;
+    core.m_bEnableCreateDeliverThread = 0;   // released on the parse thread, in step with audio
+    core.m_dAVIntervalTime = 1.0;
+    core.Start();
+    // Feed without the end-of-stream hand-over, which releases all waiting video.
+    const BYTE* p = (const BYTE*)input.data();
+    for (size_t pos = 0; pos < input.size(); pos += 4096)
+        core.AddData(p + pos, (long)std::min<size_t>(4096, input.size() - pos));
+    for (int i = 0; i < 2000 && core.GetChunkPool()->GetFilledCount() + core.GetChunkPool()->GetReadyCount(); ++i)
+        Sleep(5);
+    Sleep(100);
+    core.Stop();
+    int checked = 0;
+    for (const DemuxDelivery& d : host.m_deliveries) {
+        if (d.nKind != 1 || !d.bHasTime || d.dTime < 0.01) continue;
+        // Released only when audio had run 0.88 s past the video's time.
+        EXPECT_GE(d.dAudioClock + 1e-6, d.dTime + 0.88) << d.dTime;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+TEST(DemuxCore, AudioPinUnconnectedRunsWithoutSync) {
+    CRecordingPinHost host;
+    host.m_bAudio = FALSE;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 1;
+    core.Start();
+    EXPECT_FALSE(core.HasPacketPool());
+    EXPECT_EQ(0, core.m_bAVSync);
+    Feed(core, Fixture("svcd_pal.mpg"), kRandomSizes, 3);
+    core.Stop();
+    EXPECT_TRUE(host.m_audio.empty());
+    EXPECT_TRUE(host.m_video == Fixture("svcd_pal.m2v"));
+
+    // Without audio, video times count from the first video time stamp, also
+    // when the clock reference is above 2^31.
+    CRecordingPinHost host2;
+    host2.m_bAudio = FALSE;
+    CDemuxCore core2(&host2);
+    core2.Start();
+    Feed(core2, Fixture("dvd_multi.mpg"), kRandomSizes, 4);
+    core2.Stop();
+    ASSERT_FALSE(host2.m_deliveries.empty());
+    for (const DemuxDelivery& d : host2.m_deliveries) EXPECT_LT(d.dTime, 10.0);
+}
+
+TEST(DemuxCore, GarbageAndEmptyInputGiveNothing) {
+    for (const char* name : {"garbage.bin", "empty.bin"}) {
+        CRecordingPinHost host;
+        CDemuxCore core(&host);
+        core.Start();
+        std::string input = Fixture(name);
+        if (!input.empty()) {
+            Feed(core, input, kRandomSizes, 5);
+        } else {
+            core.Drain();
+        }
+        core.Stop();
+        EXPECT_TRUE(host.m_video.empty()) << name;
+        EXPECT_TRUE(host.m_audio.empty()) << name;
+    }
+}
+
+TEST(DemuxCore, InputBeforeStartOrAfterStopIsRefused) {
+    CRecordingPinHost host;
+    CDemuxCore core(&host);
+    std::string input = Fixture("vcd_pal.mpg");
+    EXPECT_EQ(E_FAIL, core.AddData((const BYTE*)input.data(), (long)input.size()));
+    core.Start();
+    BYTE junk[64] = {1, 2, 3};
+    EXPECT_EQ(E_FAIL, core.AddData(junk, sizeof junk));   // no pack start yet
+    EXPECT_EQ(S_OK, core.AddData((const BYTE*)input.data(), 5000));
+    core.Stop();
+    EXPECT_EQ(E_FAIL, core.AddData((const BYTE*)input.data() + 5000, 5000));
+}
+
+// Builds one MPEG-2 pack holding one PES packet.
+std::string Mpeg2Pack(BYTE id, const std::string& pesBody, int declaredLength = -1) {
+    std::string s("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xF8", 14);
+    s += std::string("\x00\x00\x01", 3) + (char)id;
+    int len = declaredLength >= 0 ? declaredLength : (int)pesBody.size();
+    s += (char)(len >> 8);
+    s += (char)(len & 0xFF);
+    s += pesBody;
+    return s;
+}
+
+std::string AudioFrameBytes(int n) {
+    std::string s("\xFF\xFD\x80\x00", 4);   // MPEG-1 layer II, 128 kbit/s, 44.1 kHz
+    while ((int)s.size() < n) s += (char)(s.size() & 0x7F);
+    return s;
+}
+
+TEST(DemuxCore, HostilePesHeaderLengthsStayInsideThePacket) {
+    struct Case {
+        const char* what;
+        std::string stream;
+    };
+    std::string frame = AudioFrameBytes(200);
+    std::vector<Case> cases = {
+        // Header-data length 0xFF in a 20-byte packet.
+        {"header length past packet", Mpeg2Pack(0xC0, std::string("\x81\x80\xFF", 3) + frame.substr(0, 17))},
+        // PTS flagged but the header is 2 bytes long.
+        {"pts beyond header", Mpeg2Pack(0xC0, std::string("\x81\x80\x02\x21\x00", 5))},
+        // Packet length runs past the end of the stream.
+        {"packet past end", Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + frame.substr(0, 30), 60000)},
+        // Packet length shorter than the PES header.
+        {"packet shorter than header", Mpeg2Pack(0xC0, std::string("\x81", 1), 1) + frame},
+    };
+    for (const Case& c : cases) {
+        CRecordingPinHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = 0;
+        core.Start();
+        // The stream is copied into a block of its exact size so that a read
+        // past its end would touch the guard page after it.
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        size_t pages = (c.stream.size() + si.dwPageSize - 1) / si.dwPageSize;
+        BYTE* block = (BYTE*)VirtualAlloc(nullptr, (pages + 1) * si.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
+        VirtualAlloc(block, pages * si.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
+        BYTE* p = block + pages * si.dwPageSize - c.stream.size();
+        memcpy(p, c.stream.data(), c.stream.size());
+        core.AddData(p, (long)c.stream.size());
+        core.Drain();
+        core.Stop();
+        VirtualFree(block, 0, MEM_RELEASE);
+        // Whatever was taken as payload lies inside the stream's frame bytes.
+        if (!host.m_audio.empty()) {
+            EXPECT_NE(std::string::npos, frame.find(host.m_audio)) << c.what;
+        }
+        for (const DemuxDelivery& d : host.m_deliveries) EXPECT_GT(d.nLength, 0) << c.what;
+    }
+}
+
+TEST(DemuxCore, DamagedStreamsNeitherCrashNorHang) {
+    std::string input = Fixture("dvd_multi.mpg");
+    std::mt19937 rng(99);
+    for (int round = 0; round < 6; ++round) {
+        std::string damaged = input;
+        for (int i = 0; i < 400; ++i) damaged[rng() % damaged.size()] = (char)rng();
+        CRecordingPinHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = round % 2;
+        core.Start();
+        Feed(core, damaged, kRandomSizes, round);
+        core.Stop();
+        EXPECT_LE(host.m_video.size(), input.size());
+    }
+}
+
+TEST(DemuxCore, SmallPacksNeverPutPackOrSystemHeadersIntoAudio) {
+    // Packs of 100-300 bytes each, with system headers, all fed at once so
+    // that a chunk ends with several short packs.
+    std::string audioEs;
+    std::string stream;
+    for (int i = 0; i < 40; ++i) {
+        std::string frame = AudioFrameBytes(60 + i * 5);
+        audioEs += frame;
+        std::string pack = Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + frame);
+        std::string sys("\x00\x00\x01\xBB\x00\x09\x80\x00\x01\x04\xE1\xFF\xC0\xE0\x20", 15);
+        pack.insert(14, sys);
+        stream += pack;
+    }
+    for (int whole = 0; whole < 2; ++whole) {
+        CRecordingPinHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = 0;
+        core.Start();
+        if (whole) {
+            core.AddData((const BYTE*)stream.data(), (long)stream.size());
+            core.Drain();
+        } else {
+            Feed(core, stream, kPackSizes, 1);
+        }
+        core.Stop();
+        EXPECT_TRUE(host.m_audio == audioEs) << host.m_audio.size() << " vs " << audioEs.size();
+    }
+}
+
+TEST(DemuxCore, OnlyTheFirstMpegAudioStreamReachesTheAudioPin) {
+    std::string a = AudioFrameBytes(100), b = AudioFrameBytes(100), ac3("\x0B\x77\x12\x34", 4);
+    b[50] = 'B';
+    std::string stream;
+    for (int i = 0; i < 10; ++i) {
+        stream += Mpeg2Pack(0xBD, std::string("\x81\x00\x00\x80\x01\x00\x01", 7) + ac3 + std::string(600, 'x'));
+        stream += Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + a + std::string(500, 'a'));
+        stream += Mpeg2Pack(0xC1, std::string("\x81\x00\x00", 3) + b + std::string(500, 'b'));
+        stream += Mpeg2Pack(0xD0, std::string("\x81\x00\x00", 3) + b + std::string(500, 'c'));
+    }
+    CRecordingPinHost host;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 0;
+    core.Start();
+    Feed(core, stream, kRandomSizes, 9);
+    core.Stop();
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += a + std::string(500, 'a');
+    EXPECT_TRUE(host.m_audio == expected);
+}
+
+TEST(DemuxCore, StopNeverWaitsForeverOnTheParseThread) {
+    std::string input = Fixture("vcd_pal.mpg");
+    for (int round = 0; round < 40; ++round) {
+        CRecordingPinHost host;
+        host.m_nDelayMs = round % 3;
+        CDemuxCore core(&host);
+        core.m_bAVSync = round % 2;
+        core.Start();
+        const BYTE* p = (const BYTE*)input.data();
+        size_t stopAt = (round * 37 % 100) * input.size() / 100;
+        for (size_t pos = 0; pos < stopAt; pos += 2048)
+            core.AddData(p + pos, (long)std::min<size_t>(2048, input.size() - pos));
+        Sleep(round % 7);
+        struct Arg {
+            CDemuxCore* pCore;
+        } arg = {&core};
+        HANDLE h = CreateThread(
+            nullptr, 0, [](LPVOID pv) -> DWORD { static_cast<Arg*>(pv)->pCore->Stop(); return 0; }, &arg, 0,
+            nullptr);
+        DWORD rc = WaitForSingleObject(h, 60000);
+        ASSERT_EQ(WAIT_OBJECT_0, rc) << "Stop hangs in round " << round;
+        CloseHandle(h);
+    }
+}
+
+TEST(DemuxCore, RestartKeepsTheStoredSequenceHeader) {
+    // After a reset, a GOP without a sequence header before it reuses the stored one.
+    std::string input = Fixture("vcd_pal.mpg");
+    CRecordingPinHost host;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 0;
+    core.Start();
+    Feed(core, input, kRandomSizes, 11);
+    core.Stop();
+    ASSERT_EQ(2u, host.m_types.size());
+    std::string header = host.m_headers[0];
+    // A second stream with the sequence headers' start codes hidden.
+    std::string patched = input;
+    for (size_t at = patched.find(std::string("\0\0\1\xB3", 4)); at != std::string::npos;
+         at = patched.find(std::string("\0\0\1\xB3", 4), at + 1))
+        patched[at + 3] = (char)0xB2;   // user data: skipped by the decoder
+    core.Start();
+    Feed(core, patched, kRandomSizes, 12);
+    core.Stop();
+    ASSERT_EQ(4u, host.m_types.size());
+    EXPECT_EQ(11, host.m_types[2] / 10 == 1 ? host.m_types[2] : host.m_types[3]);
+    EXPECT_TRUE((host.m_types[2] / 10 == 1 ? host.m_headers[2] : host.m_headers[3]) == header);
+}
+
+TEST(DemuxCore, FreshGopWithoutSequenceHeaderPassesWithoutTypeChange) {
+    std::string input = Fixture("vcd_pal.mpg");
+    for (size_t at = input.find(std::string("\0\0\1\xB3", 4)); at != std::string::npos;
+         at = input.find(std::string("\0\0\1\xB3", 4), at + 1))
+        input[at + 3] = (char)0xB2;
+    CRecordingPinHost host;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 0;
+    core.Start();
+    Feed(core, input, kRandomSizes, 13);
+    core.Stop();
+    for (int t : host.m_types) EXPECT_NE(1, t / 10);
+    EXPECT_FALSE(host.m_video.empty());
+}
+
+}  // namespace

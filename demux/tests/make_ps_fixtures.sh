@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Makes MPEG-1 system streams and MPEG-2 program streams with ffmpeg, and for
+# each one the elementary streams that ffmpeg itself extracts (-c copy) from the
+# first video stream (id 0xE0) and the first MPEG audio stream (id 0xC0), plus
+# the stream facts ffprobe reports. manifest.txt lines:
+#   name video.es audio.es width height fps_num/den sample_rate channels audio_bit_rate
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+cd "$out"
+q="-hide_banner -loglevel fatal -y"
+vsrc() { echo "-f lavfi -i testsrc=size=$1:rate=$2:duration=$3"; }
+asrc() { echo "-f lavfi -i sine=frequency=$1:sample_rate=$2:duration=$3"; }
+
+# VCD (MPEG-1 system, padding packets), PAL and NTSC.
+ffmpeg $q $(vsrc 352x288 25 3) $(asrc 440 44100 3) -target pal-vcd vcd_pal.mpg </dev/null
+ffmpeg $q $(vsrc 352x240 30000/1001 3) $(asrc 440 44100 3) -target ntsc-vcd vcd_ntsc.mpg </dev/null
+# SVCD (MPEG-2 program stream).
+ffmpeg $q $(vsrc 480x576 25 3) $(asrc 523 44100 3) -target pal-svcd svcd_pal.mpg </dev/null
+# DVD with MPEG audio at 48 kHz.
+ffmpeg $q $(vsrc 720x576 25 3) $(asrc 440 48000 3) -target pal-dvd -c:a mp2 -b:a 192k dvd_mp2.mpg </dev/null
+# DVD with two MPEG audio streams and an AC3 stream, SCR above 2^31.
+ffmpeg $q $(vsrc 720x480 30000/1001 3) $(asrc 440 48000 3) $(asrc 660 48000 3) $(asrc 880 48000 3) \
+  -map 0:v -map 1:a -map 2:a -map 3:a -target ntsc-dvd \
+  -c:a:0 mp2 -b:a:0 192k -c:a:1 mp2 -b:a:1 128k -c:a:2 ac3 -b:a:2 192k \
+  -output_ts_offset 30000 dvd_multi.mpg </dev/null
+# Small packs: MPEG-1 system at 32 kHz, MPEG-2 program stream with MPEG-2 audio at 24 kHz.
+ffmpeg $q $(vsrc 352x288 25 3) $(asrc 440 32000 3) -c:v mpeg1video -b:v 1000k -c:a mp2 -b:a 64k \
+  -packetsize 300 -f mpeg small_m1.mpg </dev/null
+ffmpeg $q $(vsrc 352x288 25 3) $(asrc 440 24000 3) -c:v mpeg2video -b:v 1500k -c:a mp2 -b:a 64k \
+  -packetsize 400 -f vob small_m2.mpg </dev/null
+# Streams cut at odd byte positions: the end, and the start.
+head -c 123457 dvd_mp2.mpg >cut_end.mpg
+tail -c +70001 svcd_pal.mpg >cut_tail.tmp
+head -c 200003 cut_tail.tmp >cut_both.mpg
+rm -f cut_tail.tmp
+
+: >manifest.txt.new
+for f in vcd_pal vcd_ntsc svcd_pal dvd_mp2 dvd_multi small_m1 small_m2 cut_end cut_both; do
+  codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 $f.mpg)
+  if [ "$codec" = mpeg1video ]; then vfmt=mpeg1video; ves=$f.m1v; else vfmt=mpeg2video; ves=$f.m2v; fi
+  ffmpeg $q -i $f.mpg -map 0:i:0x1e0 -c copy -f $vfmt $ves </dev/null
+  ffmpeg $q -i $f.mpg -map 0:i:0x1c0 -c copy -f mp2 $f.mp2 </dev/null
+  key() { sed -n "s/^$1=//p" <<<"$2" | head -1; }
+  v=$(ffprobe -v error -select_streams i:0x1e0 -show_entries stream=width,height,r_frame_rate -of default=nw=1 $f.mpg)
+  a=$(ffprobe -v error -select_streams i:0x1c0 -show_entries stream=sample_rate,channels,bit_rate -of default=nw=1 $f.mpg)
+  w=$(key width "$v"); h=$(key height "$v"); r=$(key r_frame_rate "$v")
+  sr=$(key sample_rate "$a"); ch=$(key channels "$a"); br=$(key bit_rate "$a")
+  echo "$f.mpg $ves $f.mp2 $w $h $r $sr $ch $br" >>manifest.txt.new
+done
+# Garbage and empty inputs.
+head -c 300000 /dev/urandom >garbage.bin
+: >empty.bin
+mv manifest.txt.new manifest.txt
