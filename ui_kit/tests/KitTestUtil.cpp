@@ -1,5 +1,6 @@
 #include "KitTestUtil.h"
 #include "TestSupport.h"
+#include "KitFramework.h"
 
 namespace kittest {
 
@@ -56,6 +57,20 @@ COLORREF BitmapPixel(UINT nID, int x, int y) {
 
 LRESULT CALLBACK ParentWindow::Proc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     ParentWindow* self = (ParentWindow*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
+    // Notifications of kit controls go back to them, as a framework parent reflects them.
+    HWND hChild = NULL;
+    if (msg == WM_DRAWITEM) hChild = ((DRAWITEMSTRUCT*)lp)->hwndItem;
+    else if (msg == WM_MEASUREITEM) hChild = GetDlgItem(hWnd, (int)((MEASUREITEMSTRUCT*)lp)->CtlID);
+    else if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) hChild = (HWND)lp;
+    else if (msg == WM_NOTIFY) hChild = ((NMHDR*)lp)->hwndFrom;
+    if (hChild) {
+        CWnd* pChild = CWnd::FromHandlePermanent(hChild);
+        LRESULT lResult = 0;
+        if (pChild && pChild->OnChildNotify(msg, wp, lp, &lResult)) {
+            if (self && msg == WM_NOTIFY) self->notices.push_back({msg, wp, lp});
+            return lResult;
+        }
+    }
     if (self && (msg == WM_COMMAND || msg == WM_HSCROLL || msg == WM_VSCROLL || msg == WM_NOTIFY ||
                  (msg >= WM_USER && msg < 0x8000))) {
         self->notices.push_back({msg, wp, lp});
