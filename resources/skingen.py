@@ -1,0 +1,433 @@
+#!/usr/bin/env python3
+"""Draws the program's skin bitmaps (24-bit BMP) into a folder.
+
+  skingen.py OUT_DIR [--list]
+
+Every bitmap is one row of SKIN below: resource id, file name, recipe. The
+recipes draw with a small anti-aliased rasteriser (shapes are sampled 4x4 per
+pixel); texts baked into bitmaps are drawn by ImageMagick with WenQuanYi.
+`--list` prints "id name" lines (the resource script's table is made from it).
+"""
+import math, os, struct, subprocess, sys
+
+# ---------------------------------------------------------------- palette
+BG      = (0x15, 0x18, 0x1e)   # window background
+PANEL   = (0x20, 0x25, 0x2e)   # raised panel
+PANEL_L = (0x2c, 0x33, 0x3f)   # panel highlight
+EDGE    = (0x0b, 0x0d, 0x11)   # dark outline
+ACCENT  = (0x2e, 0xa8, 0xff)   # cyan-blue accent
+ACCENT_D= (0x14, 0x5f, 0x9e)
+GLOW    = (0x7c, 0xd0, 0xff)
+TEXT    = (0xe6, 0xec, 0xf2)
+DIM     = (0x5a, 0x62, 0x6e)
+RED     = (0xe5, 0x3b, 0x3b)
+MAGENTA = (0xff, 0x00, 0xff)
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+# ---------------------------------------------------------------- canvas
+class Canvas:
+    def __init__(self, w, h, colour=BG):
+        self.w, self.h = w, h
+        self.px = [[tuple(colour) for _ in range(w)] for _ in range(h)]
+
+    def put(self, x, y, c, a=1.0):
+        if 0 <= x < self.w and 0 <= y < self.h and a > 0:
+            self.px[y][x] = mix(self.px[y][x], c, min(a, 1.0))
+
+    def vgrad(self, top, bottom, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        for y in range(y0, y1):
+            t = (y - y0) / max(1, y1 - y0 - 1)
+            c = mix(top, bottom, t)
+            for x in range(x0, x1):
+                self.px[y][x] = c
+
+    def shape(self, inside, colour, box=None, alpha=1.0, shader=None):
+        """Fills where inside(x, y) holds (4x4 samples per pixel)."""
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        for y in range(max(0, int(y0)), min(self.h, int(math.ceil(y1)))):
+            for x in range(max(0, int(x0)), min(self.w, int(math.ceil(x1)))):
+                n = 0
+                for sy in range(4):
+                    for sx in range(4):
+                        if inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4):
+                            n += 1
+                if n:
+                    c = shader(x, y) if shader else colour
+                    self.put(x, y, c, alpha * n / 16)
+
+    def rrect(self, x0, y0, x1, y1, r, colour, alpha=1.0, shader=None):
+        def inside(px, py):
+            cx = min(max(px, x0 + r), x1 - r)
+            cy = min(max(py, y0 + r), y1 - r)
+            return x0 <= px <= x1 and y0 <= py <= y1 and (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+        self.shape(inside, colour, (x0, y0, x1, y1), alpha, shader)
+
+    def circle(self, cx, cy, r, colour, alpha=1.0, shader=None):
+        self.shape(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour,
+                   (cx - r, cy - r, cx + r + 1, cy + r + 1), alpha, shader)
+
+    def ring(self, cx, cy, r, width, colour, alpha=1.0):
+        self.shape(lambda x, y: (r - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour,
+                   (cx - r, cy - r, cx + r + 1, cy + r + 1), alpha)
+
+    def poly(self, pts, colour, alpha=1.0):
+        def inside(x, y):
+            c = False
+            j = len(pts) - 1
+            for i in range(len(pts)):
+                xi, yi = pts[i]; xj, yj = pts[j]
+                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                    c = not c
+                j = i
+            return c
+        xs = [p[0] for p in pts]; ys = [p[1] for p in pts]
+        self.shape(inside, colour, (min(xs), min(ys), max(xs) + 1, max(ys) + 1), alpha)
+
+    def line(self, x0, y0, x1, y1, width, colour, alpha=1.0):
+        dx, dy = x1 - x0, y1 - y0
+        ln2 = dx * dx + dy * dy or 1
+        def inside(x, y):
+            t = max(0, min(1, ((x - x0) * dx + (y - y0) * dy) / ln2))
+            return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= (width / 2) ** 2
+        self.shape(inside, colour, (min(x0, x1) - width, min(y0, y1) - width,
+                                    max(x0, x1) + width + 1, max(y0, y1) + width + 1), alpha)
+
+    def rect(self, x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.px[y][x] = tuple(colour)
+
+    def frame(self, x0, y0, x1, y1, colour):
+        self.rect(x0, y0, x1, y0 + 1, colour); self.rect(x0, y1 - 1, x1, y1, colour)
+        self.rect(x0, y0, x0 + 1, y1, colour); self.rect(x1 - 1, y0, x1, y1, colour)
+
+    def save(self, path):
+        row = (self.w * 3 + 3) & ~3
+        data = bytearray()
+        for y in range(self.h - 1, -1, -1):
+            line = bytearray()
+            for x in range(self.w):
+                r, g, b = (max(0, min(255, int(round(v)))) for v in self.px[y][x])
+                line += bytes((b, g, r))
+            line += b"\0" * (row - len(line))
+            data += line
+        head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+        with open(path, "wb") as f:
+            f.write(head + info + data)
+
+def bake_text(path, text, size, colour, gravity="center", offset=(0, 0)):
+    """Draws a text onto a saved BMP with ImageMagick (keeps it 24-bit)."""
+    font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+    fill = "#%02x%02x%02x" % tuple(int(v) for v in colour)
+    subprocess.run(["convert", path, "-font", font, "-pointsize", str(size), "-fill", fill,
+                    "-gravity", gravity, "-annotate", "+%d+%d" % offset, text,
+                    "-type", "TrueColor", "BMP3:" + path], check=True)
+
+# ---------------------------------------------------------------- states
+# The four states of every button: 0 hover, 1 normal, 2 pressed/checked, 3 disabled.
+def face_colours(state):
+    return {0: (mix(PANEL_L, GLOW, 0.25), PANEL, GLOW),
+            1: (PANEL_L, mix(PANEL, BG, 0.5), ACCENT),
+            2: (mix(ACCENT_D, BG, 0.3), mix(ACCENT_D, PANEL_L, 0.2), (0xff, 0xff, 0xff)),
+            3: (mix(PANEL, BG, 0.4), BG, DIM)}[state]
+
+def round_button(size, state, glyph, back=BG):
+    c = Canvas(size, size, back)
+    top, bottom, ink = face_colours(state)
+    r = size / 2 - 1
+    m = size / 2
+    c.circle(m, m, r, EDGE)
+    c.circle(m, m + (0.6 if state == 2 else 0), r - 1.2, top,
+             shader=lambda x, y: mix(top, bottom, y / size))
+    if state in (0, 2):
+        c.ring(m, m, r - 1, 1.6, GLOW if state == 0 else ACCENT, 0.9)
+    else:
+        c.ring(m, m, r - 1, 1.0, mix(PANEL_L, TEXT, 0.15), 0.6)
+    glyph(c, m, m + (0.6 if state == 2 else 0), size, ink, state)
+    return c
+
+def g_play(c, cx, cy, s, ink, st):
+    k = s * 0.22
+    c.poly([(cx - k * 0.7, cy - k), (cx - k * 0.7, cy + k), (cx + k * 1.1, cy)], ink)
+
+def g_pause(c, cx, cy, s, ink, st):
+    k = s * 0.2
+    c.rrect(cx - k, cy - k, cx - k * 0.3, cy + k, 1, ink)
+    c.rrect(cx + k * 0.3, cy - k, cx + k, cy + k, 1, ink)
+
+def g_stop(c, cx, cy, s, ink, st):
+    k = s * 0.17
+    c.rrect(cx - k, cy - k, cx + k, cy + k, 2, ink)
+
+def g_record(c, cx, cy, s, ink, st):
+    col = {0: (0xff, 0x6a, 0x6a), 1: RED, 2: (0xff, 0x30, 0x30), 3: DIM}[st]
+    c.circle(cx, cy, s * 0.2, col)
+    if st == 2:
+        c.ring(cx, cy, s * 0.3, 1.5, (0xff, 0x90, 0x90), 0.9)
+
+def g_snap(c, cx, cy, s, ink, st):
+    k = s * 0.22
+    c.rrect(cx - k, cy - k * 0.6, cx + k, cy + k * 0.75, 2, ink)
+    c.rrect(cx - k * 0.45, cy - k * 0.95, cx + k * 0.2, cy - k * 0.4, 1, ink)
+    c.circle(cx, cy + k * 0.08, k * 0.42, face_colours(st)[1])
+    c.circle(cx, cy + k * 0.08, k * 0.25, ink)
+
+def g_close(c, cx, cy, s, ink, st):
+    k = s * 0.2
+    c.line(cx - k, cy - k, cx + k, cy + k, 1.8, ink)
+    c.line(cx - k, cy + k, cx + k, cy - k, 1.8, ink)
+
+def rect_button(w, h, state, text=None, radius=4, back=BG):
+    c = Canvas(w, h, back)
+    top, bottom, ink = face_colours(state)
+    c.rrect(0, 0, w, h, radius, EDGE)
+    c.rrect(1, 1, w - 1, h - 1, radius - 1, top, shader=lambda x, y: mix(top, bottom, y / h))
+    if state in (0, 2):
+        c.rrect(1, h - 3, w - 1, h - 1, 1, GLOW if state == 0 else ACCENT, 0.8)
+    return c, ink
+
+def arrow(w, h, up, state=1):
+    c = Canvas(w, h, PANEL)
+    top, bottom, ink = face_colours(state)
+    c.vgrad(top, bottom)
+    c.frame(0, 0, w, h, EDGE)
+    cx, k = w / 2, min(w, h) * 0.25
+    cy = h / 2
+    if up:
+        c.poly([(cx - k, cy + k * 0.5), (cx + k, cy + k * 0.5), (cx, cy - k * 0.6)], ink)
+    else:
+        c.poly([(cx - k, cy - k * 0.5), (cx + k, cy - k * 0.5), (cx, cy + k * 0.6)], ink)
+    return c
+
+# ---------------------------------------------------------------- recipes
+def r_button(glyph, size):
+    return lambda state: (lambda: round_button(size, state, glyph))
+
+def r_text_button(w, h, text, state):
+    def make():
+        c, ink = rect_button(w, h, state)
+        return c, (text, 12, ink)
+    return make
+
+def r_caption_button(state):
+    def make():
+        c, ink = rect_button(120, 32, state, radius=5)
+        # a small accent bar at the left marks the page button
+        col = {0: GLOW, 1: ACCENT_D, 2: (0xff, 0xff, 0xff), 3: DIM}[state]
+        c.rrect(6, 9, 9, 23, 1, col)
+        return c
+    return make
+
+def r_message_box():
+    c = Canvas(260, 130, BG)
+    c.vgrad(mix(PANEL, BG, 0.3), BG)
+    c.vgrad(mix(ACCENT_D, PANEL, 0.55), PANEL, (0, 0, 260, 24))
+    c.rect(0, 24, 260, 25, ACCENT)
+    c.frame(0, 0, 260, 130, EDGE)
+    c.frame(1, 1, 259, 129, PANEL_L)
+    c.rect(8, 96, 252, 97, PANEL_L)
+    return c
+
+def r_tile_bg():
+    c = Canvas(32, 32, BG)
+    for y in range(32):
+        for x in range(32):
+            # a fine diagonal weave; it repeats every 32 pixels in both directions
+            v = 0.5 + 0.5 * math.sin((x + y) * math.pi / 8) * math.sin((x - y) * math.pi / 16)
+            c.px[y][x] = mix(BG, PANEL, 0.25 + 0.35 * v)
+    return c
+
+def r_label_bg(w, h):
+    c = Canvas(w, h, EDGE)
+    c.vgrad((0x0e, 0x11, 0x16), (0x19, 0x1d, 0x25), (1, 1, w - 1, h - 1))
+    c.rect(1, h - 2, w - 1, h - 1, PANEL_L)
+    return c
+
+def r_slider_track():
+    c = Canvas(64, 10, BG)
+    c.rrect(0, 2, 64, 8, 0.1, EDGE)
+    c.rect(0, 3, 64, 7, (0x0e, 0x11, 0x16))
+    c.rect(0, 7, 64, 8, PANEL_L)
+    return c
+
+def r_slider_fill():
+    c = Canvas(64, 10, BG)
+    c.rect(0, 2, 64, 8, EDGE)
+    c.vgrad(GLOW, ACCENT_D, (0, 3, 64, 7))
+    return c
+
+def r_slider_thumb(w, h, back=BG):
+    c = Canvas(w, h, back)
+    c.rrect(0, 0, w, h, min(w, h) / 2 - 0.5, EDGE)
+    c.rrect(1, 1, w - 1, h - 1, min(w, h) / 2 - 1.5, TEXT,
+            shader=lambda x, y: mix((0xff, 0xff, 0xff), (0x9a, 0xa8, 0xb8), y / h))
+    c.rect(w // 2 - 1, 3, w // 2 + 1, h - 3, ACCENT_D)
+    return c
+
+def r_transparent_thumb():
+    c = Canvas(14, 14, MAGENTA)
+    c.circle(7, 7, 6.5, EDGE)
+    c.circle(7, 7, 5.5, TEXT, shader=lambda x, y: mix((0xff, 0xff, 0xff), ACCENT, y / 14))
+    # the key colour must stay exact: anti-aliased edge pixels are blended
+    # against the dark outline, never against magenta
+    for y in range(14):
+        for x in range(14):
+            if (x + 0.5 - 7) ** 2 + (y + 0.5 - 7) ** 2 > 6.5 ** 2:
+                c.px[y][x] = MAGENTA
+    return c
+
+def r_mark():
+    c = Canvas(1024, 4, ACCENT_D)
+    c.rect(0, 0, 1024, 1, GLOW)
+    return c
+
+def r_scroll_track():
+    c = Canvas(16, 32, BG)
+    c.rect(0, 0, 16, 32, (0x0e, 0x11, 0x16))
+    c.rect(7, 0, 9, 32, PANEL)
+    c.rect(0, 0, 1, 32, EDGE); c.rect(15, 0, 16, 32, EDGE)
+    return c
+
+def r_scroll_thumb():
+    c = Canvas(16, 30, (0x0e, 0x11, 0x16))
+    c.rrect(1, 0, 15, 30, 4, EDGE)
+    c.rrect(2, 1, 14, 29, 3, PANEL_L, shader=lambda x, y: mix(mix(PANEL_L, ACCENT, 0.5), ACCENT_D, x / 16))
+    for y in (11, 14, 17):
+        c.rect(5, y, 11, y + 1, GLOW)
+    return c
+
+def r_meter_bg(w, h):
+    c = Canvas(w, h, EDGE)
+    c.vgrad((0x0c, 0x0e, 0x12), (0x18, 0x1c, 0x24), (1, 1, w - 1, h - 1))
+    for x in range(4, w - 1, 4):
+        c.rect(x, 1, x + 1, h - 1, (0x1f, 0x24, 0x2d))
+    return c
+
+def r_meter_fill(w, h, a, b):
+    c = Canvas(w, h, EDGE)
+    c.vgrad(a, b, (1, 1, w - 1, h - 1))
+    for x in range(4, w - 1, 4):
+        c.rect(x, 1, x + 1, h - 1, mix(b, EDGE, 0.5))
+    return c
+
+def r_strip_bg():
+    c = Canvas(90, 125, BG)
+    c.vgrad((0x12, 0x15, 0x1a), (0x1b, 0x1f, 0x27))
+    # film perforations along both edges
+    for x in range(6, 90, 15):
+        c.rrect(x, 2, x + 8, 7, 1.5, (0x2a, 0x30, 0x3a))
+        c.rrect(x, 118, x + 8, 123, 1.5, (0x2a, 0x30, 0x3a))
+    return c
+
+def r_placeholder():
+    c = Canvas(80, 80, (0x24, 0x29, 0x33))
+    c.vgrad((0x2a, 0x30, 0x3b), (0x1a, 0x1e, 0x26))
+    c.rrect(17, 23, 63, 57, 4, DIM)
+    c.rrect(20, 26, 60, 54, 3, (0x1a, 0x1e, 0x26))
+    c.poly([(35, 33), (35, 47), (47, 40)], ACCENT)
+    return c
+
+def r_dial_bg():
+    c = Canvas(90, 90, BG)
+    for y in range(90):
+        for x in range(90):
+            d = math.hypot(x + 0.5 - 45, y + 0.5 - 45) / 45
+            c.px[y][x] = mix((0x26, 0x2c, 0x37), (0x0e, 0x11, 0x16), min(1, d))
+    return c
+
+def r_icon():
+    c = round_button(32, 1, g_play)
+    return c
+
+def r_tb_background():
+    c = Canvas(80, 24, BG)
+    c.rect(4, 10, 76, 14, EDGE)
+    c.rect(5, 11, 75, 13, (0x0e, 0x11, 0x16))
+    for x in (6, 40, 74):
+        c.rect(x, 17, x + 1, 21, DIM)
+    return c
+
+def r_tb_thumb():
+    c = Canvas(12, 20, BG)
+    c.poly([(1, 1), (11, 1), (11, 14), (6, 19), (1, 14)], TEXT)
+    c.rect(4, 4, 8, 12, ACCENT_D)
+    return c
+
+# One row per bitmap: id, name, recipe. Four-state sets are listed as the
+# controls load them: hover, normal, pressed, disabled.
+SKIN = []
+def add(id_, name, make):
+    SKIN.append((id_, name, make))
+
+def add_states(ids, name, maker):
+    for state, id_ in enumerate(ids):
+        add(id_, "%s_%s" % (name, ("hover", "normal", "pressed", "disabled")[state]), maker(state))
+
+add(185, "label_disk", lambda: r_label_bg(110, 22))
+add(306, "label_volume", lambda: r_label_bg(40, 20))
+add_states((191, 192, 190, 193), "caption_advance", r_caption_button)
+add(194, "dial_frame", lambda: r_label_bg(100, 100))
+add(195, "dial_face", r_dial_bg)
+add(236, "scroll_track", r_scroll_track)
+add(237, "scroll_thumb", r_scroll_thumb)
+add(238, "scroll_up", lambda: arrow(16, 16, True))
+add(239, "scroll_down", lambda: arrow(16, 16, False))
+add(243, "dialog_tile", r_tile_bg)
+add(350, "standard_track", r_tb_background)
+add(351, "standard_thumb", r_tb_thumb)
+add_states((419, 420, 418, 421), "play", r_button(g_play, 44))
+add_states((415, 416, 414, 417), "pause", r_button(g_pause, 44))
+add_states((423, 394, 422, 395), "record", r_button(g_record, 46))
+add_states((392, 393, 391, 380), "stop", r_button(g_stop, 44))
+add_states((405, 381, 404, 382), "snapshot", r_button(g_snap, 44))
+add(424, "meter_cpu_bg", lambda: r_meter_bg(60, 14))
+add(430, "meter_cpu_fill", lambda: r_meter_fill(60, 14, GLOW, ACCENT_D))
+add(517, "timeshift_mark", r_mark)
+add(576, "strip_tile", r_strip_bg)
+add(595, "slider_thumb", lambda: r_slider_thumb(20, 10))
+add(596, "slider_track", r_slider_track)
+add(597, "slider_fill", r_slider_fill)
+add(598, "slider_keyed_thumb", r_transparent_thumb)
+add(620, "msgbox_background", r_message_box)
+add_states((622, 623, 621, 624), "msgbox_close", lambda s: (lambda: round_button(18, s, g_close, PANEL)))
+add_states((626, 627, 625, 628), "msgbox_ok", lambda s: r_text_button(50, 22, "确定", s))
+add_states((630, 631, 629, 632), "msgbox_cancel", lambda s: r_text_button(50, 22, "取消", s))
+add(667, "progress_bg", lambda: r_meter_bg(16, 14))
+add(668, "progress_fill", lambda: r_meter_fill(16, 14, (0x6c, 0xe0, 0x8c), (0x1e, 0x8a, 0x46)))
+add(672, "thumb_placeholder", r_placeholder)
+
+def main():
+    if "--list" in sys.argv:
+        for id_, name, _ in SKIN:
+            print(id_, name)
+        return 0
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    seen = set()
+    for id_, name, make in SKIN:
+        assert id_ not in seen, id_
+        seen.add(id_)
+        made = make()
+        text = None
+        if isinstance(made, tuple):
+            made, text = made
+        path = os.path.join(out, "%s.bmp" % name)
+        made.save(path)
+        if text:
+            bake_text(path, text[0], text[1], text[2])
+    with open(os.path.join(out, "skin_bitmaps.rc"), "w") as f:
+        f.write("// Made by skingen.py: the skin bitmaps by resource id.\n")
+        for id_, name, _ in SKIN:
+            f.write('%d BITMAP "%s.bmp"\n' % (id_, name))
+    icon = os.path.join(out, "program.bmp")
+    r_icon().save(icon)
+    subprocess.run(["convert", icon, "-define", "icon:auto-resize=32,16",
+                    os.path.join(out, "program.ico")], check=True)
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main())

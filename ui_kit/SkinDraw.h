@@ -1,0 +1,26 @@
+// GDI drawing of skin bitmaps on raw handles: the one implementation under
+// CSkinBitmap and the free drawing functions of SkinBitmap.h.
+#pragma once
+#include <windows.h>
+
+namespace SkinDraw {
+
+// SRCCOPY of the bitmap's top-left part of the rectangle's size to its corner.
+BOOL Copy(HDC hdc, const RECT& rcDest, HBITMAP hbm);
+// Masked ("transparent") blit: pixels of the key colour leave the target as
+// it was. Leaves the target's background colour white and text colour black.
+void MaskedBlit(HDC hdcDest, int x, int y, int cx, int cy, HBITMAP hbmSrc,
+                int xSrc, int ySrc, COLORREF crKey, HPALETTE hPal);
+// Fills the rectangle with a pattern brush of the bitmap; tiles follow the
+// DC's brush origin.
+BOOL TileFill(HDC hdc, const RECT& rc, HBITMAP hbm);
+// COLORONCOLOR stretch of the source rectangle (whole bitmap when NULL).
+BOOL Stretch(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc);
+// The same two through a buffer of the rectangle's size and one blit; the
+// tiles of TileFillBuffered start at the rectangle's corner.
+BOOL StretchBuffered(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc);
+BOOL TileFillBuffered(HDC hdc, const RECT& rc, HBITMAP hbm);
+// Size of a GDI bitmap (0,0 for none).
+SIZE BitmapSize(HBITMAP hbm);
+
+}  // namespace SkinDraw
