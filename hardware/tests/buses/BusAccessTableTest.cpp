@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "DeviceIoBus.h"
 #include "KsPropertyBus.h"
 #include "UsbBridgeBus.h"
 #include "UsbVendorBus.h"
@@ -56,7 +57,7 @@ struct Row {
     HRESULT expected[kOpCount];
 };
 
-const HRESULT F = E_FAIL, N = E_NOTIMPL;
+const HRESULT F = E_FAIL, N = E_NOTIMPL, H = HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
 
 const Row kRows[] = {
     {"CKsPropertyBusA", [] { return new CKsPropertyBusA; }, {F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, 0}},
@@ -66,6 +67,8 @@ const Row kRows[] = {
     {"CAltKsPropertyBus", [] { return new CAltKsPropertyBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CNullBus", [] { return new CNullBus; }, {N, N, N, N, N, N, N, N, N, 0, 0, 0, 0, N, N, N, 0}},
     {"CUsbBridgeBus", [] { return new CUsbBridgeBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
+    {"CDeviceIoBus", [] { return new CDeviceIoBus; }, {0, H, H, H, H, N, N, H, H, 0, 0, 0, 0, H, F, F, 0}},
+    {"CKsIoctlBus", [] { return new CKsIoctlBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusB", [] { return new CUsbVendorBusB; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, F}},
     {"CUsbVendorBusC", [] { return new CUsbVendorBusC; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, F, F, F, 0}},

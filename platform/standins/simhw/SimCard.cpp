@@ -33,6 +33,11 @@ void CSimCard::ApplyProfile(const CardProfile& profile) {
     m_eeprom.SetRegister(profile.modelOffset, profile.tunerModel);
 }
 
+void CSimCard::PlugInto(CSimDevicePort& port) {
+    port.AddDeviceIoCard(&m_deviceIo);
+    m_pFilter->SetKernelHandle(port.AddKsObject(&m_ksIoctl));
+}
+
 void CSimCard::InjectRemoteKey(BYTE key) { m_remote.InjectKey(key); }
 
 }  // namespace simhw

@@ -6,6 +6,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "transports/SimDevicePort.h"
 
 #include <memory>
 
@@ -41,6 +42,11 @@ public:
     CSimCardBusSet& AltCardBusSet() { return *m_pAltCardBusSet; }
     CSimUsbVendorSet& VendorSet() { return *m_pVendorSet; }
     CSimUsbBridge& UsbBridge() { return *m_pUsbBridge; }
+    CSimKsIoctlDevice& KsIoctl() { return m_ksIoctl; }
+    CSimDeviceIoCard& DeviceIo() { return m_deviceIo; }
+    // Makes the card's kernel devices reachable through the port: the
+    // device-I/O interface (next member index) and the filter's kernel object.
+    void PlugInto(CSimDevicePort& port);
 
     // Applies the profile's maker letter and model byte to the EEPROM.
     void ApplyProfile(const CardProfile& profile);
@@ -53,6 +59,8 @@ private:
     CSimRemoteController m_remote;
     CSimDigitChip m_digits;
     CSimBridgeRegisters m_bridge;
+    CSimKsIoctlDevice m_ksIoctl{m_bus};
+    CSimDeviceIoCard m_deviceIo{m_bus};
     std::unique_ptr<CSimCardBusSet> m_pCardBusSet;
     std::unique_ptr<CSimCardBusSet> m_pAltCardBusSet;
     std::unique_ptr<CSimUsbVendorSet> m_pVendorSet;
