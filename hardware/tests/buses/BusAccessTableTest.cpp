@@ -7,6 +7,7 @@
 
 #include "DeviceIoBus.h"
 #include "KsPropertyBus.h"
+#include "KsTransferBus.h"
 #include "UsbBridgeBus.h"
 #include "UsbVendorBus.h"
 #include "SimCard.h"
@@ -57,7 +58,7 @@ struct Row {
     HRESULT expected[kOpCount];
 };
 
-const HRESULT F = E_FAIL, N = E_NOTIMPL, H = HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
+const HRESULT F = E_FAIL, N = E_NOTIMPL, H = HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), P = E_POINTER;
 
 const Row kRows[] = {
     {"CKsPropertyBusA", [] { return new CKsPropertyBusA; }, {F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, 0}},
@@ -69,6 +70,7 @@ const Row kRows[] = {
     {"CUsbBridgeBus", [] { return new CUsbBridgeBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CDeviceIoBus", [] { return new CDeviceIoBus; }, {0, H, H, H, H, N, N, H, H, 0, 0, 0, 0, H, F, F, 0}},
     {"CKsIoctlBus", [] { return new CKsIoctlBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
+    {"CKsTransferBus", [] { return new CKsTransferBus; }, {F, P, P, P, P, F, P, P, P, 0, 0, 0, 0, P, N, N, 0}},
     {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusB", [] { return new CUsbVendorBusB; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, F}},
     {"CUsbVendorBusC", [] { return new CUsbVendorBusC; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, F, F, F, 0}},

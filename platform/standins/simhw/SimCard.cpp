@@ -1,6 +1,7 @@
 #include "SimCard.h"
 
 #include "transports/SimCardBusSet.h"
+#include "transports/SimTransferSet.h"
 #include "transports/SimUsbBridge.h"
 #include "transports/SimUsbVendorSet.h"
 
@@ -18,6 +19,8 @@ CSimCard::CSimCard(const CardProfile& profile) : m_pFilter(CSimCaptureFilter::Cr
     m_pVendorSet.reset(new CSimUsbVendorSet(m_bus));
     m_pFilter->AddHandler(m_pVendorSet.get());
     m_pUsbBridge.reset(new CSimUsbBridge(m_bus));
+    m_pTransferSet.reset(new CSimTransferSet(m_bus));
+    m_pFilter->AddHandler(m_pTransferSet.get());
     m_pFilter->SetBridge(m_pUsbBridge.get());
 }
 

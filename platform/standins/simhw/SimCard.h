@@ -15,6 +15,7 @@ namespace simhw {
 class CSimCardBusSet;
 class CSimUsbVendorSet;
 class CSimUsbBridge;
+class CSimTransferSet;
 
 struct CardProfile {
     BYTE eepromAddress = 0xA0;
@@ -42,6 +43,7 @@ public:
     CSimCardBusSet& AltCardBusSet() { return *m_pAltCardBusSet; }
     CSimUsbVendorSet& VendorSet() { return *m_pVendorSet; }
     CSimUsbBridge& UsbBridge() { return *m_pUsbBridge; }
+    CSimTransferSet& TransferSet() { return *m_pTransferSet; }
     CSimKsIoctlDevice& KsIoctl() { return m_ksIoctl; }
     CSimDeviceIoCard& DeviceIo() { return m_deviceIo; }
     // Makes the card's kernel devices reachable through the port: the
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<CSimCardBusSet> m_pAltCardBusSet;
     std::unique_ptr<CSimUsbVendorSet> m_pVendorSet;
     std::unique_ptr<CSimUsbBridge> m_pUsbBridge;
+    std::unique_ptr<CSimTransferSet> m_pTransferSet;
     CSimCaptureFilter* m_pFilter;
 };
 
