@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DeviceIoBus.h"
+#include "EncoderPropertyBus.h"
 #include "KsPropertyBus.h"
 #include "KsTransferBus.h"
 #include "UsbBridgeBus.h"
@@ -71,6 +72,8 @@ const Row kRows[] = {
     {"CDeviceIoBus", [] { return new CDeviceIoBus; }, {0, H, H, H, H, N, N, H, H, 0, 0, 0, 0, H, F, F, 0}},
     {"CKsIoctlBus", [] { return new CKsIoctlBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CKsTransferBus", [] { return new CKsTransferBus; }, {F, P, P, P, P, F, P, P, P, 0, 0, 0, 0, P, N, N, 0}},
+    {"CEncoderPropertyBus", [] { return new CEncoderPropertyBus; }, {F, F, F, F, F, N, N, N, N, 0, 0, 0, 0, 0, F, F, 0}},
+    {"CEncoderPropertyBusB", [] { return new CEncoderPropertyBusB; }, {F, F, F, F, F, N, N, N, N, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusB", [] { return new CUsbVendorBusB; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, F}},
     {"CUsbVendorBusC", [] { return new CUsbVendorBusC; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, F, F, F, 0}},
@@ -128,6 +131,7 @@ TEST(BusAccessTable, DestructorReleasesTheFilter) {
     std::function<CBusAccess*()> creators[] = {
         [] { return new CKsPropertyBusA; }, [] { return new CKsPropertyBusB; }, [] { return new CKsPropertyBusC; },
         [] { return new CLockedKsPropertyBus; }, [] { return new CAltKsPropertyBus; },
+        [] { return new CEncoderPropertyBus; }, [] { return new CKsTransferBus; },
         [] { return new CUsbVendorBusA; }, [] { return new CUsbVendorBusB; }, [] { return new CUsbVendorBusC; }};
     for (auto& create : creators) {
         std::unique_ptr<CBusAccess> bus(create());

@@ -1,6 +1,7 @@
 #include "SimCard.h"
 
 #include "transports/SimCardBusSet.h"
+#include "transports/SimEncoderSet.h"
 #include "transports/SimTransferSet.h"
 #include "transports/SimUsbBridge.h"
 #include "transports/SimUsbVendorSet.h"
@@ -21,6 +22,8 @@ CSimCard::CSimCard(const CardProfile& profile) : m_pFilter(CSimCaptureFilter::Cr
     m_pUsbBridge.reset(new CSimUsbBridge(m_bus));
     m_pTransferSet.reset(new CSimTransferSet(m_bus));
     m_pFilter->AddHandler(m_pTransferSet.get());
+    m_pEncoderSet.reset(new CSimEncoderSet(m_bus));
+    m_pFilter->AddHandler(m_pEncoderSet.get());
     m_pFilter->SetBridge(m_pUsbBridge.get());
 }
 

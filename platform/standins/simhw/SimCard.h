@@ -16,6 +16,7 @@ class CSimCardBusSet;
 class CSimUsbVendorSet;
 class CSimUsbBridge;
 class CSimTransferSet;
+class CSimEncoderSet;
 
 struct CardProfile {
     BYTE eepromAddress = 0xA0;
@@ -44,6 +45,7 @@ public:
     CSimUsbVendorSet& VendorSet() { return *m_pVendorSet; }
     CSimUsbBridge& UsbBridge() { return *m_pUsbBridge; }
     CSimTransferSet& TransferSet() { return *m_pTransferSet; }
+    CSimEncoderSet& EncoderSet() { return *m_pEncoderSet; }
     CSimKsIoctlDevice& KsIoctl() { return m_ksIoctl; }
     CSimDeviceIoCard& DeviceIo() { return m_deviceIo; }
     // Makes the card's kernel devices reachable through the port: the
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<CSimUsbVendorSet> m_pVendorSet;
     std::unique_ptr<CSimUsbBridge> m_pUsbBridge;
     std::unique_ptr<CSimTransferSet> m_pTransferSet;
+    std::unique_ptr<CSimEncoderSet> m_pEncoderSet;
     CSimCaptureFilter* m_pFilter;
 };
 
