@@ -32,6 +32,7 @@ CSimCard::~CSimCard() {
     // every request, so the filter forgets them before they go.
     m_pFilter->ClearHandlers();
     m_pFilter->Release();
+    m_pIoBoard.reset();
 }
 
 void CSimCard::ApplyProfile(const CardProfile& profile) {
@@ -44,6 +45,15 @@ void CSimCard::PlugInto(CSimDevicePort& port) {
     m_pFilter->SetKernelHandle(port.AddKsObject(&m_ksIoctl));
 }
 
-void CSimCard::InjectRemoteKey(BYTE key) { m_remote.InjectKey(key); }
+CSimGpioIoBoard& CSimCard::AttachIoBoard(CSimGpioIoBoard::Variant variant) {
+    m_pIoBoard.reset();
+    m_pIoBoard.reset(new CSimGpioIoBoard(m_bridge.Gpio(), variant));
+    return *m_pIoBoard;
+}
+
+void CSimCard::InjectRemoteKey(BYTE key) {
+    m_remote.InjectKey(key);
+    if (m_pIoBoard) m_pIoBoard->InjectKey(key);
+}
 
 }  // namespace simhw

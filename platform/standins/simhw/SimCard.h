@@ -52,9 +52,14 @@ public:
     // device-I/O interface (next member index) and the filter's kernel object.
     void PlugInto(CSimDevicePort& port);
 
+    // Puts the remote-control I/O board on the GPIO lines (replacing one there).
+    CSimGpioIoBoard& AttachIoBoard(CSimGpioIoBoard::Variant variant);
+    CSimGpioIoBoard* IoBoard() { return m_pIoBoard.get(); }
+
     // Applies the profile's maker letter and model byte to the EEPROM.
     void ApplyProfile(const CardProfile& profile);
-    // A key press as every remote receiver of the card shows it.
+    // A key press as every remote receiver of the card shows it (the
+    // microcontroller on the bus and the I/O board, when there is one).
     void InjectRemoteKey(BYTE key);
 
 private:
@@ -71,6 +76,7 @@ private:
     std::unique_ptr<CSimUsbBridge> m_pUsbBridge;
     std::unique_ptr<CSimTransferSet> m_pTransferSet;
     std::unique_ptr<CSimEncoderSet> m_pEncoderSet;
+    std::unique_ptr<CSimGpioIoBoard> m_pIoBoard;
     CSimCaptureFilter* m_pFilter;
 };
 
