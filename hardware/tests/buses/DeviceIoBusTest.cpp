@@ -246,3 +246,17 @@ TEST_F(KsIoctlBusTest, AttachNeedsTheKernelObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real port: SetupAPI finds no such interface on this machine.
+TEST(DeviceIoBusRealPort, NoDeviceIsANegativeResult) {
+    CDeviceIoBus bus;
+    HRESULT hr = bus.Attach(NULL, reinterpret_cast<void*>(UINT_PTR(0)));
+    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    EXPECT_FALSE(bus.IsOpen());
+    BYTE value = 0;
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), bus.ReadByte(0xC0, 0, &value));
+}
+
+}  // namespace
