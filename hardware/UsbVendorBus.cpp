@@ -363,6 +363,7 @@ HRESULT CUsbVendorBusC::ReadBytes(BYTE* pBuffer, int count) {
     CCriticalSectionLock lock(&m_csBus);
     if (!m_request.IsOpen()) return E_FAIL;
     if (!pBuffer) return E_POINTER;
+    if (count < 1) return E_INVALIDARG;
     if (pBuffer[0] == 0xC0 || pBuffer[0] == 0xC1) return m_request.I2cReadByte(pBuffer[0], pBuffer);
     if (count < 3 || count > 12) return E_INVALIDARG;
     BYTE data[10];

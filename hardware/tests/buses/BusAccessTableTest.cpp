@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "DeviceIoBus.h"
+#include "EncoderPropertyBus.h"
 #include "KsPropertyBus.h"
+#include "KsTransferBus.h"
 #include "UsbBridgeBus.h"
 #include "UsbVendorBus.h"
 #include "SimCard.h"
@@ -56,7 +59,7 @@ struct Row {
     HRESULT expected[kOpCount];
 };
 
-const HRESULT F = E_FAIL, N = E_NOTIMPL;
+const HRESULT F = E_FAIL, N = E_NOTIMPL, H = HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), P = E_POINTER;
 
 const Row kRows[] = {
     {"CKsPropertyBusA", [] { return new CKsPropertyBusA; }, {F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, 0}},
@@ -66,6 +69,11 @@ const Row kRows[] = {
     {"CAltKsPropertyBus", [] { return new CAltKsPropertyBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CNullBus", [] { return new CNullBus; }, {N, N, N, N, N, N, N, N, N, 0, 0, 0, 0, N, N, N, 0}},
     {"CUsbBridgeBus", [] { return new CUsbBridgeBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
+    {"CDeviceIoBus", [] { return new CDeviceIoBus; }, {0, H, H, H, H, N, N, H, H, 0, 0, 0, 0, H, F, F, 0}},
+    {"CKsIoctlBus", [] { return new CKsIoctlBus; }, {F, F, F, F, F, F, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
+    {"CKsTransferBus", [] { return new CKsTransferBus; }, {F, P, P, P, P, F, P, P, P, 0, 0, 0, 0, P, N, N, 0}},
+    {"CEncoderPropertyBus", [] { return new CEncoderPropertyBus; }, {F, F, F, F, F, N, N, N, N, 0, 0, 0, 0, 0, F, F, 0}},
+    {"CEncoderPropertyBusB", [] { return new CEncoderPropertyBusB; }, {F, F, F, F, F, N, N, N, N, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusB", [] { return new CUsbVendorBusB; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, F}},
     {"CUsbVendorBusC", [] { return new CUsbVendorBusC; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, F, F, F, 0}},
@@ -123,6 +131,7 @@ TEST(BusAccessTable, DestructorReleasesTheFilter) {
     std::function<CBusAccess*()> creators[] = {
         [] { return new CKsPropertyBusA; }, [] { return new CKsPropertyBusB; }, [] { return new CKsPropertyBusC; },
         [] { return new CLockedKsPropertyBus; }, [] { return new CAltKsPropertyBus; },
+        [] { return new CEncoderPropertyBus; }, [] { return new CKsTransferBus; },
         [] { return new CUsbVendorBusA; }, [] { return new CUsbVendorBusB; }, [] { return new CUsbVendorBusC; }};
     for (auto& create : creators) {
         std::unique_ptr<CBusAccess> bus(create());

@@ -211,6 +211,46 @@ TEST(KsPropertyBusFirstFamily, ResetLineIsBit18OfA_AndC_Only) {
     }
 }
 
+// The reset line is a read-modify-write of both GPIO registers; a GPIO write
+// of another thread must never come in between its steps.
+TEST(KsPropertyBusA, ResetLineAndGpioWritesDoNotInterleave) {
+    CSimCard card;
+    CKsPropertyBusA bus;
+    ASSERT_EQ(S_OK, bus.Attach(card.Unknown(), NULL));
+    card.Filter()->ClearLog();
+    struct Args {
+        CKsPropertyBusA* bus;
+        int n;
+    } args = {&bus, 40};
+    HANDLE thread = CreateThread(NULL, 0, [](LPVOID p) -> DWORD {
+        Args* a = static_cast<Args*>(p);
+        for (int i = 0; i < a->n; ++i) a->bus->GpioWrite(DWORD(i) << 12, 0x3000);
+        return 0;
+    }, &args, 0, NULL);
+    for (int i = 0; i < args.n; ++i) bus.SetResetLine(i & 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    auto acc = bustest::BridgeAccesses(card.Filter()->Log());
+    ASSERT_EQ(size_t(args.n * 8), acc.size());
+    int resets = 0, writes = 0;
+    for (size_t i = 0; i < acc.size(); i += 4) {
+        if (acc[i].get) {   // a reset: two reads, two writes
+            ++resets;
+            EXPECT_TRUE(acc[i + 1].get && acc[i + 1].reg == 0x1B4) << i;
+            EXPECT_TRUE(!acc[i + 2].get && acc[i + 2].reg == 0x1B0) << i;
+            EXPECT_TRUE(!acc[i + 3].get && acc[i + 3].reg == 0x1B4) << i;
+        } else {            // a write: mode, mode, data, idle mode
+            ++writes;
+            EXPECT_EQ(0x3000u, acc[i].value) << i;
+            EXPECT_EQ(0x80003000u, acc[i + 1].value) << i;
+            EXPECT_EQ(0x1B4u, acc[i + 2].reg) << i;
+            EXPECT_EQ(0x80003000u, acc[i + 3].value) << i;
+        }
+    }
+    EXPECT_EQ(args.n, resets);
+    EXPECT_EQ(args.n, writes);
+}
+
 TEST(KsPropertyBusA, BridgeRegisterLanes) {
     CSimCard card;
     card.Bridge().Poke(0x38, 0x11223344);

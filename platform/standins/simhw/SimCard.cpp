@@ -1,6 +1,8 @@
 #include "SimCard.h"
 
 #include "transports/SimCardBusSet.h"
+#include "transports/SimEncoderSet.h"
+#include "transports/SimTransferSet.h"
 #include "transports/SimUsbBridge.h"
 #include "transports/SimUsbVendorSet.h"
 
@@ -18,6 +20,10 @@ CSimCard::CSimCard(const CardProfile& profile) : m_pFilter(CSimCaptureFilter::Cr
     m_pVendorSet.reset(new CSimUsbVendorSet(m_bus));
     m_pFilter->AddHandler(m_pVendorSet.get());
     m_pUsbBridge.reset(new CSimUsbBridge(m_bus));
+    m_pTransferSet.reset(new CSimTransferSet(m_bus));
+    m_pFilter->AddHandler(m_pTransferSet.get());
+    m_pEncoderSet.reset(new CSimEncoderSet(m_bus));
+    m_pFilter->AddHandler(m_pEncoderSet.get());
     m_pFilter->SetBridge(m_pUsbBridge.get());
 }
 
@@ -26,6 +32,7 @@ CSimCard::~CSimCard() {
     // every request, so the filter forgets them before they go.
     m_pFilter->ClearHandlers();
     m_pFilter->Release();
+    m_pIoBoard.reset();
 }
 
 void CSimCard::ApplyProfile(const CardProfile& profile) {
@@ -33,6 +40,20 @@ void CSimCard::ApplyProfile(const CardProfile& profile) {
     m_eeprom.SetRegister(profile.modelOffset, profile.tunerModel);
 }
 
-void CSimCard::InjectRemoteKey(BYTE key) { m_remote.InjectKey(key); }
+void CSimCard::PlugInto(CSimDevicePort& port) {
+    port.AddDeviceIoCard(&m_deviceIo);
+    m_pFilter->SetKernelHandle(port.AddKsObject(&m_ksIoctl));
+}
+
+CSimGpioIoBoard& CSimCard::AttachIoBoard(CSimGpioIoBoard::Variant variant) {
+    m_pIoBoard.reset();
+    m_pIoBoard.reset(new CSimGpioIoBoard(m_bridge.Gpio(), variant));
+    return *m_pIoBoard;
+}
+
+void CSimCard::InjectRemoteKey(BYTE key) {
+    m_remote.InjectKey(key);
+    if (m_pIoBoard) m_pIoBoard->InjectKey(key);
+}
 
 }  // namespace simhw

@@ -6,6 +6,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "transports/SimDevicePort.h"
 
 #include <memory>
 
@@ -14,6 +15,8 @@ namespace simhw {
 class CSimCardBusSet;
 class CSimUsbVendorSet;
 class CSimUsbBridge;
+class CSimTransferSet;
+class CSimEncoderSet;
 
 struct CardProfile {
     BYTE eepromAddress = 0xA0;
@@ -41,10 +44,22 @@ public:
     CSimCardBusSet& AltCardBusSet() { return *m_pAltCardBusSet; }
     CSimUsbVendorSet& VendorSet() { return *m_pVendorSet; }
     CSimUsbBridge& UsbBridge() { return *m_pUsbBridge; }
+    CSimTransferSet& TransferSet() { return *m_pTransferSet; }
+    CSimEncoderSet& EncoderSet() { return *m_pEncoderSet; }
+    CSimKsIoctlDevice& KsIoctl() { return m_ksIoctl; }
+    CSimDeviceIoCard& DeviceIo() { return m_deviceIo; }
+    // Makes the card's kernel devices reachable through the port: the
+    // device-I/O interface (next member index) and the filter's kernel object.
+    void PlugInto(CSimDevicePort& port);
+
+    // Puts the remote-control I/O board on the GPIO lines (replacing one there).
+    CSimGpioIoBoard& AttachIoBoard(CSimGpioIoBoard::Variant variant);
+    CSimGpioIoBoard* IoBoard() { return m_pIoBoard.get(); }
 
     // Applies the profile's maker letter and model byte to the EEPROM.
     void ApplyProfile(const CardProfile& profile);
-    // A key press as every remote receiver of the card shows it.
+    // A key press as every remote receiver of the card shows it (the
+    // microcontroller on the bus and the I/O board, when there is one).
     void InjectRemoteKey(BYTE key);
 
 private:
@@ -53,10 +68,15 @@ private:
     CSimRemoteController m_remote;
     CSimDigitChip m_digits;
     CSimBridgeRegisters m_bridge;
+    CSimKsIoctlDevice m_ksIoctl{m_bus};
+    CSimDeviceIoCard m_deviceIo{m_bus};
     std::unique_ptr<CSimCardBusSet> m_pCardBusSet;
     std::unique_ptr<CSimCardBusSet> m_pAltCardBusSet;
     std::unique_ptr<CSimUsbVendorSet> m_pVendorSet;
     std::unique_ptr<CSimUsbBridge> m_pUsbBridge;
+    std::unique_ptr<CSimTransferSet> m_pTransferSet;
+    std::unique_ptr<CSimEncoderSet> m_pEncoderSet;
+    std::unique_ptr<CSimGpioIoBoard> m_pIoBoard;
     CSimCaptureFilter* m_pFilter;
 };
 
