@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "TunerFactory.h"
@@ -224,4 +225,50 @@ TEST(ChannelSearch, FailedTuningIsSkippedWithoutAMessage) {
     ASSERT_TRUE(rig.tuner->StartChannelSearch(FALSE, FALSE));
     ASSERT_TRUE(rig.window.WaitDone());
     EXPECT_TRUE(rig.window.steps.empty());
+}
+
+// Every PLL model, with its own IF, addresses, level order and status source
+// (PLL byte or demodulator AFC), finds the carriers of a table search.
+TEST(ChannelSearch, EveryPllModelFindsTheCarriersOfATableSearch) {
+    const float table[] = {495.25f, 503.25f, 511.25f, 519.25f};
+    std::vector<long> missed;
+    for (const TunerModelRow& row : TunerModelTable()) {
+        long id = row.id;
+        if (id == 0 || id == 135 || id == 90 || id == 91 || id == 95 || id == 136 || id == 137) continue;
+        CSimI2cBus i2c;
+        CSimBand band;
+        CSimDirectBus bus(&i2c);
+        CBandOwner owner(&band);
+        std::unique_ptr<CTunerBase> tuner(FindTunerCreator(id)(&bus));
+        // The modules tuned 250 kHz higher have their picture IF that much above the divider's.
+        bool shifted = id == 59 || id == 63 || id == 67;
+        CSimPllTuner pll(&band, tuner->m_nIf + (shifted ? 250 : 0));
+        pll.m_levels.upLarge = tuner->m_nLevelUpLarge;
+        pll.m_levels.upSmall = tuner->m_nLevelUpSmall;
+        pll.m_levels.inTune = tuner->m_nLevelInTune;
+        pll.m_levels.downSmall = tuner->m_nLevelDownSmall;
+        pll.m_levels.downLarge = tuner->m_nLevelDownLarge;
+        CSimIfDemod demod(&band, &pll);
+        CSimDemodLock lock(&band);
+        i2c.AttachDevice(tuner->m_byWriteAddr, &pll);
+        i2c.AttachDevice(0x86, &demod);
+        i2c.AttachDevice(0x42, &lock);
+        CSearchWindow window;
+        tuner->m_pOwner = &owner;
+        tuner->SetNotifyWindow(window.Handle());
+        tuner->m_nSettleMs = 0;
+        tuner->SetChannelTable(table, 4);
+        band.SetCarriers({{503250000, 3}, {519250000, 2}});
+        ASSERT_TRUE(tuner->StartChannelSearch(TRUE, FALSE)) << id;
+        ASSERT_TRUE(window.WaitDone()) << id;
+        ASSERT_EQ(4u, window.steps.size()) << id;
+        std::vector<long> found = window.Found();
+        if (found.size() != 2 || labs(found[0] - 503250) > 94 || labs(found[1] - 519250) > 94) {
+            missed.push_back(id);
+            printf("model %ld found:", id);
+            for (long f : found) printf(" %ld", f);
+            printf("\n");
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << ::testing::PrintToString(missed);
 }
