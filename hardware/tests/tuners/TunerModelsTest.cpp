@@ -633,6 +633,8 @@ TEST(TunerModels, EveryModelProgramsItsTableOfFrequencies) {
         EXPECT_TRUE(ok) << "model " << c.id << " at " << c.kHz;
         ASSERT_EQ(1u, writes.size()) << "model " << c.id << " at " << c.kHz;
         EXPECT_EQ(c.bytes[0] & 0xFE, writes[0].address) << "model " << c.id;
+        ASSERT_FALSE(board.bus.m_rawWriteAddresses.empty());
+        EXPECT_EQ(c.bytes[0] & 0xFE, board.bus.m_rawWriteAddresses.back()) << "write address with bit 0 clear, model " << c.id;
         std::vector<BYTE> data(c.bytes.begin() + 1, c.bytes.end());
         EXPECT_EQ(data, writes[0].data) << "model " << c.id << " at " << c.kHz;
     }
@@ -880,4 +882,26 @@ TEST(TunerModels, ConstructorDataAndStandardLists) {
     EXPECT_EQ(1, t59->m_nLevelInTune);
     EXPECT_EQ(2, t59->m_nLevelDownLarge);
     EXPECT_TRUE(t59->m_bReapplyStandard);
+}
+
+// Some transports answer a transfer they did not carry out with a positive
+// code; the tuners count only S_OK as done.
+TEST(TunerModels, PositiveBusResultsAreFailures) {
+    Board board;
+    board.bus.m_writeFailure = 1;
+    std::unique_ptr<CTunerBase> base = Make(4, &board.bus);
+    board.bus.m_nFailWrites = 1;
+    EXPECT_FALSE(base->SetTvFrequency(471250.0f));
+    std::unique_ptr<CTunerBase> mk3 = Make(98, &board.bus);
+    board.bus.m_nFailWrites = 0;
+    EXPECT_TRUE(mk3->SetFmFrequency(98000.0f));
+    board.i2c.DetachDevice(0x86);
+    EXPECT_FALSE(mk3->SetFmFrequency(98000.0f));  // FM set-up of the demodulator failed
+    board.i2c.AttachDevice(0x86, &board.demod);
+    std::unique_ptr<CTunerBase> p1216 = Make(92, &board.bus);
+    board.bus.m_nFailWrites = 1;
+    EXPECT_FALSE(p1216->SetFmFrequency(98000.0f));
+    std::unique_ptr<CTunerBase> ff = Make(63, &board.bus);
+    board.bus.m_nFailWrites = 1;
+    EXPECT_FALSE(ff->SetVideoStandard(kStdPAL_B));
 }
