@@ -272,3 +272,84 @@ TEST(ChannelSearch, EveryPllModelFindsTheCarriersOfATableSearch) {
     }
     EXPECT_TRUE(missed.empty()) << ::testing::PrintToString(missed);
 }
+
+namespace {
+
+// A tuner whose status is a function of the last frequency it was given, to
+// drive the hunt through chosen paths.
+class CScriptedTuner : public CTunerBase {
+public:
+    typedef long (*LevelOf)(float kHz);
+    CScriptedTuner(LevelOf levelOf) : CTunerBase(nullptr), m_levelOf(levelOf) {}
+    BOOL SetTvFrequency(float f) override {
+        m_tuned.push_back(f);
+        return f != m_refuse;
+    }
+    BOOL ReadTvStatus(DWORD* p) override {
+        long level = m_levelOf(m_tuned.back());
+        if (level < 0) return FALSE;
+        *p = (DWORD)level;
+        return TRUE;
+    }
+    BOOL WaitSignalLock(DWORD* p) override {
+        if (!m_hasDecoder) return FALSE;
+        *p = m_confirm ? 1 : 0;
+        return TRUE;
+    }
+    LevelOf m_levelOf;
+    std::vector<float> m_tuned;
+    float m_refuse = -1;
+    bool m_hasDecoder = true;
+    bool m_confirm = true;
+};
+
+std::vector<Step> RunTableSearch(CScriptedTuner& tuner, float entryMHz) {
+    CSearchWindow window;
+    tuner.SetNotifyWindow(window.Handle());
+    tuner.m_nSettleMs = 0;
+    tuner.SetChannelTable(&entryMHz, 1);
+    EXPECT_TRUE(tuner.StartChannelSearch(TRUE, FALSE));
+    EXPECT_TRUE(window.WaitDone());
+    tuner.StopChannelSearch();
+    return window.steps;
+}
+
+}  // namespace
+
+TEST(ChannelSearch, HuntThatOscillatesEndsFoundAtARevisitedFrequency) {
+    // Below 500 000 kHz "up small", from there "down small": the hunt swings by 62.5 kHz.
+    CScriptedTuner tuner([](float f) -> long { return f < 500000.0f ? 3 : 1; });
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(499937, steps[0].kHz);  // 499937.5 -> 500000 -> 499937.5 again: reported there
+}
+
+TEST(ChannelSearch, InTuneWithoutConfirmationIsReportedOnTheNextPass) {
+    CScriptedTuner tuner([](float f) -> long { return f >= 499800.0f ? 2 : 4; });
+    tuner.m_confirm = false;
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(499875, steps[0].kHz);  // 499375 + 4 x 125
+}
+
+TEST(ChannelSearch, WithoutADecoderThreeInTuneReadsConfirm) {
+    CScriptedTuner tuner([](float f) -> long { return fabsf(f - 500000.0f) < 1.0f ? 2 : 4; });
+    tuner.m_hasDecoder = false;
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(500000, steps[0].kHz);
+}
+
+TEST(ChannelSearch, FailedTuningAndStatusMoveTheHuntUp) {
+    // Status fails below 499 700 kHz: 499 375 -> +375 -> 499 750, in tune there.
+    CScriptedTuner tuner([](float f) -> long { return f < 499700.0f ? -1 : (f < 499800.0f ? 2 : 4); });
+    tuner.m_refuse = 500000.0f;  // the centre cannot be tuned
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(499750, steps[0].kHz);
+    EXPECT_EQ((std::vector<float>{500000.0f, 499375.0f, 499750.0f}), tuner.m_tuned);
+}
