@@ -79,6 +79,7 @@ private:
 class CPHILIPSTDA8275A : public CTunerBase {
 public:
     explicit CPHILIPSTDA8275A(CBusAccess* pBus);
+    ~CPHILIPSTDA8275A() override { StopChannelSearch(); }
 
     BOOL SetTvFrequency(float fKHz) override;
     BOOL ReadTvStatus(DWORD* pLevel) override;

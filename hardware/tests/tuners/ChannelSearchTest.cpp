@@ -353,3 +353,20 @@ TEST(ChannelSearch, FailedTuningAndStatusMoveTheHuntUp) {
     EXPECT_EQ(499750, steps[0].kHz);
     EXPECT_EQ((std::vector<float>{500000.0f, 499375.0f, 499750.0f}), tuner.m_tuned);
 }
+
+TEST(ChannelSearch, DeletingTheTunerStopsItsSearch) {
+    CSearchWindow window;
+    CSimI2cBus i2c;
+    CSimBand band;
+    CSimDirectBus bus(&i2c);
+    CSimPllTuner pll(&band);
+    i2c.AttachDevice(0xC0, &pll);
+    std::unique_ptr<CTunerBase> tuner(FindTunerCreator(4)(&bus));
+    tuner->SetNotifyWindow(window.Handle());
+    tuner->m_nSettleMs = 200;
+    ASSERT_TRUE(tuner->StartChannelSearch(TRUE, TRUE));
+    Sleep(100);
+    tuner.reset();  // stops and joins the search first
+    EXPECT_TRUE(window.WaitDone(5000));
+    EXPECT_LE(window.steps.size(), 1u);
+}
