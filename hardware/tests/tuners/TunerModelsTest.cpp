@@ -3,6 +3,8 @@
 // status, FM set-up) write and read what their modules expect.
 #include <gtest/gtest.h>
 
+#include <strmif.h>
+
 #include <memory>
 
 #include "tuners/SimDirectBus.h"
@@ -11,6 +13,28 @@
 #include "TunerModels.h"
 
 using namespace simhw;
+
+// The tuners' standard bits are DirectShow's.
+static_assert((long)kStdNTSC_M == (long)AnalogVideo_NTSC_M, "standard bit");
+static_assert((long)kStdNTSC_M_J == (long)AnalogVideo_NTSC_M_J, "standard bit");
+static_assert((long)kStdNTSC_433 == (long)AnalogVideo_NTSC_433, "standard bit");
+static_assert((long)kStdPAL_B == (long)AnalogVideo_PAL_B, "standard bit");
+static_assert((long)kStdPAL_D == (long)AnalogVideo_PAL_D, "standard bit");
+static_assert((long)kStdPAL_G == (long)AnalogVideo_PAL_G, "standard bit");
+static_assert((long)kStdPAL_H == (long)AnalogVideo_PAL_H, "standard bit");
+static_assert((long)kStdPAL_I == (long)AnalogVideo_PAL_I, "standard bit");
+static_assert((long)kStdPAL_M == (long)AnalogVideo_PAL_M, "standard bit");
+static_assert((long)kStdPAL_N == (long)AnalogVideo_PAL_N, "standard bit");
+static_assert((long)kStdPAL_60 == (long)AnalogVideo_PAL_60, "standard bit");
+static_assert((long)kStdSECAM_B == (long)AnalogVideo_SECAM_B, "standard bit");
+static_assert((long)kStdSECAM_D == (long)AnalogVideo_SECAM_D, "standard bit");
+static_assert((long)kStdSECAM_G == (long)AnalogVideo_SECAM_G, "standard bit");
+static_assert((long)kStdSECAM_H == (long)AnalogVideo_SECAM_H, "standard bit");
+static_assert((long)kStdSECAM_K == (long)AnalogVideo_SECAM_K, "standard bit");
+static_assert((long)kStdSECAM_K1 == (long)AnalogVideo_SECAM_K1, "standard bit");
+static_assert((long)kStdSECAM_L == (long)AnalogVideo_SECAM_L, "standard bit");
+static_assert((long)kStdSECAM_L1 == (long)AnalogVideo_SECAM_L1, "standard bit");
+static_assert((long)kStdPAL_N_COMBO == (long)AnalogVideo_PAL_N_COMBO, "standard bit");
 
 namespace {
 
