@@ -125,7 +125,7 @@ float CTunerBase::ClampTv(float fKHz) const {
 BOOL CTunerBase::WritePll(BYTE address, long ifKHz, float fKHz, BYTE control, BYTE band) {
     if (!m_pBus) return FALSE;
     unsigned long n = TvDivider(ifKHz, fKHz);
-    BYTE buffer[5] = {address, BYTE(n >> 8), BYTE(n), control, band};
+    BYTE buffer[5] = {WriteAddress(address), BYTE(n >> 8), BYTE(n), control, band};
     return m_pBus->WriteBytes(buffer, 5) == S_OK;
 }
 
@@ -148,7 +148,7 @@ BOOL CTunerBase::SetFmFrequency(float fKHz) {
     if (fKHz < (float)m_nFmMin) fKHz = (float)m_nFmMin;
     double n = ((double)m_nFmIf + fKHz) * 0.032;  // one step of 31.25 kHz
     unsigned long divider = n > 0 ? (unsigned long)n : 0;
-    BYTE buffer[5] = {m_byWriteAddr, BYTE(divider >> 8), BYTE(divider), m_byFmControl, m_byFmBand};
+    BYTE buffer[5] = {WriteAddress(m_byWriteAddr), BYTE(divider >> 8), BYTE(divider), m_byFmControl, m_byFmBand};
     return m_pBus->WriteBytes(buffer, 5) == S_OK;
 }
 

@@ -122,6 +122,10 @@ private:
     CTunerBase& operator=(const CTunerBase&) = delete;
 };
 
+// Raw writes carry the 8-bit address with bit 0 clear; a few module tables
+// give the write address with the read bit set.
+inline BYTE WriteAddress(BYTE address) { return BYTE(address & 0xFE); }
+
 // TV divider: one step of 62.5 kHz, the sum formed in single precision as the
 // tuners always did.
 inline unsigned long TvDivider(long ifKHz, float fKHz) {

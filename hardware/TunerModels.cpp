@@ -85,30 +85,31 @@ BOOL ReadAfcStatus(CTunerBase& t, BYTE address, AfcMap map, DWORD* pLevel) {
 BOOL WritePllAux(CTunerBase& t, BYTE address, long ifKHz, float fKHz, BYTE aux) {
     if (!t.m_pBus) return FALSE;
     unsigned long n = TvDivider(ifKHz, fKHz);
-    BYTE buffer[6] = {address, BYTE(n >> 8), BYTE(n), t.m_byControl, t.BandFor(fKHz), aux};
+    BYTE buffer[6] = {WriteAddress(address), BYTE(n >> 8), BYTE(n), t.m_byControl, t.BandFor(fKHz), aux};
     return t.m_pBus->WriteBytes(buffer, 6) == S_OK;
 }
 
 BOOL SetFmFrequency50k(CTunerBase& t, float fKHz) {
     if (!t.m_pBus) return FALSE;
-    BYTE preset1[5] = {t.m_byWriteAddr, 0x08, 0xFF, 0x8E, 0x01};
-    if (FAILED(t.m_pBus->WriteBytes(preset1, 5))) return FALSE;
-    BYTE preset2[5] = {t.m_byWriteAddr, 0x08, 0xFF, 0x8E, 0x19};
-    if (FAILED(t.m_pBus->WriteBytes(preset2, 5))) return FALSE;
+    const BYTE address = WriteAddress(t.m_byWriteAddr);
+    BYTE preset1[5] = {address, 0x08, 0xFF, 0x8E, 0x01};
+    if (t.m_pBus->WriteBytes(preset1, 5) != S_OK) return FALSE;
+    BYTE preset2[5] = {address, 0x08, 0xFF, 0x8E, 0x19};
+    if (t.m_pBus->WriteBytes(preset2, 5) != S_OK) return FALSE;
     Sleep(10);
     BYTE demod[5] = {0x86, 0x00, 0x5A, 0x90, 0x20};
-    if (FAILED(t.m_pBus->WriteBytes(demod, 5))) return FALSE;
+    if (t.m_pBus->WriteBytes(demod, 5) != S_OK) return FALSE;
     long whole = (long)fKHz;
     unsigned long n = (unsigned long)((whole + 10700) * 20 / 1000) & 0xFFFF;  // 50-kHz steps
-    BYTE buffer[5] = {t.m_byWriteAddr, BYTE(n >> 8), BYTE(n), t.m_byFmControl, t.m_byFmBand};
-    return SUCCEEDED(t.m_pBus->WriteBytes(buffer, 5));
+    BYTE buffer[5] = {address, BYTE(n >> 8), BYTE(n), t.m_byFmControl, t.m_byFmBand};
+    return t.m_pBus->WriteBytes(buffer, 5) == S_OK;
 }
 
 BOOL DemodReportsTuned(CTunerBase& t, BYTE demodAddr) {
     if (!t.m_pBus) return FALSE;
     BYTE value = 0xFF;
     HRESULT hr = t.m_pBus->ReadByte(demodAddr, 0x1F, &value);
-    return SUCCEEDED(hr) && !(value & 0x40);
+    return hr == S_OK && !(value & 0x40);
 }
 
 namespace {
@@ -200,7 +201,7 @@ BOOL WriteDemodStandard(CTunerBase& t, long modelId, long standard) {
             BYTE buffer[3] = {table->address, BYTE(reg), values[reg]};
             hr = t.m_pBus->WriteBytes(buffer, 3);
         }
-        if (FAILED(hr) || hr != S_OK) {
+        if (hr != S_OK) {
             ok = FALSE;
             if (table->form == kTripletsStop) break;
         }
@@ -221,7 +222,7 @@ BOOL DemodFmSetup(CTunerBase& t, bool triplets, const BYTE values[3]) {
         if (triplets) {
             BYTE buffer[3] = {0x86, BYTE(reg), values[reg]};
             hr = t.m_pBus->WriteBytes(buffer, 3);
-            if (FAILED(hr)) return FALSE;
+            if (hr != S_OK) return FALSE;
         } else {
             hr = t.m_pBus->WriteByte(0x86, reg, values[reg]);
         }
@@ -388,8 +389,8 @@ BOOL CTNF9835DIFF::SetFmFrequency(float f) {
     if (!CTunerBase::SetFmFrequency(f)) return FALSE;
     unsigned long d = (unsigned long)(((double)f + 10700.0) * 16.0 / 1000.0) & 0xFFFF;
     BYTE setup[8] = {0x40, 0x09, 0xC0, 0x04, 0, 0, 0, 0};
-    if (FAILED(m_pBus->WriteBytes(setup, 8))) return FALSE;
+    if (m_pBus->WriteBytes(setup, 8) != S_OK) return FALSE;
     BYTE tune[8] = {0x40, 0x14, BYTE(d), BYTE(d >> 8), 0x8E, 0x11, 0, 0};
-    if (FAILED(m_pBus->WriteBytes(tune, 8))) return FALSE;
+    if (m_pBus->WriteBytes(tune, 8) != S_OK) return FALSE;
     return TRUE;
 }

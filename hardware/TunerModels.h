@@ -46,10 +46,13 @@ BOOL SetFmFrequency50k(CTunerBase& tuner, float fKHz);
 // Demodulator register 0x1F: bit 0x40 clear means the picture is tuned.
 BOOL DemodReportsTuned(CTunerBase& tuner, BYTE demodAddr);
 
-#define KAV_TUNER_BEGIN(name)                  \
-    class C##name : public CTunerBase {        \
-    public:                                    \
-        explicit C##name(CBusAccess* pBus);
+// A search thread calls the tuner's operations: the most-derived destructor
+// stops it before the object goes away.
+#define KAV_TUNER_BEGIN(name)                         \
+    class C##name : public CTunerBase {               \
+    public:                                           \
+        explicit C##name(CBusAccess* pBus);           \
+        ~C##name() override { StopChannelSearch(); }
 #define KAV_TUNER_END };
 
 #define KAV_PLAIN_TUNER(name) KAV_TUNER_BEGIN(name) KAV_TUNER_END

@@ -5,14 +5,14 @@
 BOOL CTunerRegisterAccess::WriteRegister(BYTE address, BYTE reg, BYTE value) {
     if (!m_pBus) return FALSE;
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (SUCCEEDED(m_pBus->WriteByte(address, reg, value))) return TRUE;
+        if (m_pBus->WriteByte(address, reg, value) == S_OK) return TRUE;
     return FALSE;
 }
 
 BOOL CTunerRegisterAccess::ReadRegister(BYTE address, BYTE reg, BYTE* pValue) {
     if (!m_pBus) return FALSE;
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (SUCCEEDED(m_pBus->ReadByte(address, reg, pValue))) return TRUE;
+        if (m_pBus->ReadByte(address, reg, pValue) == S_OK) return TRUE;
     return FALSE;
 }
 
@@ -21,7 +21,7 @@ BOOL CTunerRegisterAccess::WriteBlock(BYTE address, const BYTE* pData, long n) {
     BYTE buffer[256];
     buffer[0] = address;
     for (long i = 0; i < n; ++i) buffer[i + 1] = pData[i];
-    return SUCCEEDED(m_pBus->WriteBytes(buffer, (int)n + 1));
+    return m_pBus->WriteBytes(buffer, (int)n + 1) == S_OK;
 }
 
 // ---- TDA8290 ----------------------------------------------------------------

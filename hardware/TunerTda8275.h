@@ -4,7 +4,8 @@
 
 #include "TunerBase.h"
 
-// Register access with retries (three attempts per access).
+// Register access with retries (three attempts per access). Only S_OK counts:
+// some transports report a transfer they did not carry out with a positive code.
 class CTunerRegisterAccess {
 public:
     explicit CTunerRegisterAccess(CBusAccess* pBus) : m_pBus(pBus) {}
@@ -78,6 +79,7 @@ private:
 class CPHILIPSTDA8275A : public CTunerBase {
 public:
     explicit CPHILIPSTDA8275A(CBusAccess* pBus);
+    ~CPHILIPSTDA8275A() override { StopChannelSearch(); }
 
     BOOL SetTvFrequency(float fKHz) override;
     BOOL ReadTvStatus(DWORD* pLevel) override;

@@ -8,6 +8,7 @@
 class CUsbBoxTuner : public CTunerBase {
 public:
     explicit CUsbBoxTuner(CBusAccess* pBus);
+    ~CUsbBoxTuner() override { StopChannelSearch(); }
 
     void CopyModelParameters(const CTunerBase& model);
 

@@ -27,6 +27,7 @@ enum XcLoader {
 class CXCEIVE2028 : public CTunerBase {
 public:
     explicit CXCEIVE2028(CBusAccess* pBus);
+    ~CXCEIVE2028() override { StopChannelSearch(); }
 
     BOOL SetTvFrequency(float fKHz) override;
     BOOL ReadTvStatus(DWORD* pLevel) override;
@@ -57,11 +58,13 @@ protected:
 class CXCEIVE3028 : public CXCEIVE2028 {
 public:
     explicit CXCEIVE3028(CBusAccess* pBus);
+    ~CXCEIVE3028() override { StopChannelSearch(); }
 };
 
 class CXCEIVE3028AF : public CXCEIVE2028 {
 public:
     explicit CXCEIVE3028AF(CBusAccess* pBus);
+    ~CXCEIVE3028AF() override { StopChannelSearch(); }
     BOOL SetTvFrequency(float fKHz) override;
     BOOL ReadTvStatus(DWORD* pLevel) override;
     BOOL SetVideoStandard(long standard) override;
@@ -71,6 +74,7 @@ public:
 class CXCEIVE3028SIF : public CXCEIVE2028 {
 public:
     explicit CXCEIVE3028SIF(CBusAccess* pBus);
+    ~CXCEIVE3028SIF() override { StopChannelSearch(); }
     BOOL SetTvFrequency(float fKHz) override;
     BOOL ReadTvStatus(DWORD* pLevel) override;
     BOOL SetVideoStandard(long standard) override;

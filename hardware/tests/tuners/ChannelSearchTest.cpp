@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "TunerFactory.h"
@@ -224,4 +225,148 @@ TEST(ChannelSearch, FailedTuningIsSkippedWithoutAMessage) {
     ASSERT_TRUE(rig.tuner->StartChannelSearch(FALSE, FALSE));
     ASSERT_TRUE(rig.window.WaitDone());
     EXPECT_TRUE(rig.window.steps.empty());
+}
+
+// Every PLL model, with its own IF, addresses, level order and status source
+// (PLL byte or demodulator AFC), finds the carriers of a table search.
+TEST(ChannelSearch, EveryPllModelFindsTheCarriersOfATableSearch) {
+    const float table[] = {495.25f, 503.25f, 511.25f, 519.25f};
+    std::vector<long> missed;
+    for (const TunerModelRow& row : TunerModelTable()) {
+        long id = row.id;
+        if (id == 0 || id == 135 || id == 90 || id == 91 || id == 95 || id == 136 || id == 137) continue;
+        CSimI2cBus i2c;
+        CSimBand band;
+        CSimDirectBus bus(&i2c);
+        CBandOwner owner(&band);
+        std::unique_ptr<CTunerBase> tuner(FindTunerCreator(id)(&bus));
+        // The modules tuned 250 kHz higher have their picture IF that much above the divider's.
+        bool shifted = id == 59 || id == 63 || id == 67;
+        CSimPllTuner pll(&band, tuner->m_nIf + (shifted ? 250 : 0));
+        pll.m_levels.upLarge = tuner->m_nLevelUpLarge;
+        pll.m_levels.upSmall = tuner->m_nLevelUpSmall;
+        pll.m_levels.inTune = tuner->m_nLevelInTune;
+        pll.m_levels.downSmall = tuner->m_nLevelDownSmall;
+        pll.m_levels.downLarge = tuner->m_nLevelDownLarge;
+        CSimIfDemod demod(&band, &pll);
+        CSimDemodLock lock(&band);
+        i2c.AttachDevice(tuner->m_byWriteAddr, &pll);
+        i2c.AttachDevice(0x86, &demod);
+        i2c.AttachDevice(0x42, &lock);
+        CSearchWindow window;
+        tuner->m_pOwner = &owner;
+        tuner->SetNotifyWindow(window.Handle());
+        tuner->m_nSettleMs = 0;
+        tuner->SetChannelTable(table, 4);
+        band.SetCarriers({{503250000, 3}, {519250000, 2}});
+        ASSERT_TRUE(tuner->StartChannelSearch(TRUE, FALSE)) << id;
+        ASSERT_TRUE(window.WaitDone()) << id;
+        ASSERT_EQ(4u, window.steps.size()) << id;
+        std::vector<long> found = window.Found();
+        if (found.size() != 2 || labs(found[0] - 503250) > 94 || labs(found[1] - 519250) > 94) {
+            missed.push_back(id);
+            printf("model %ld found:", id);
+            for (long f : found) printf(" %ld", f);
+            printf("\n");
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << ::testing::PrintToString(missed);
+}
+
+namespace {
+
+// A tuner whose status is a function of the last frequency it was given, to
+// drive the hunt through chosen paths.
+class CScriptedTuner : public CTunerBase {
+public:
+    typedef long (*LevelOf)(float kHz);
+    CScriptedTuner(LevelOf levelOf) : CTunerBase(nullptr), m_levelOf(levelOf) {}
+    BOOL SetTvFrequency(float f) override {
+        m_tuned.push_back(f);
+        return f != m_refuse;
+    }
+    BOOL ReadTvStatus(DWORD* p) override {
+        long level = m_levelOf(m_tuned.back());
+        if (level < 0) return FALSE;
+        *p = (DWORD)level;
+        return TRUE;
+    }
+    BOOL WaitSignalLock(DWORD* p) override {
+        if (!m_hasDecoder) return FALSE;
+        *p = m_confirm ? 1 : 0;
+        return TRUE;
+    }
+    LevelOf m_levelOf;
+    std::vector<float> m_tuned;
+    float m_refuse = -1;
+    bool m_hasDecoder = true;
+    bool m_confirm = true;
+};
+
+std::vector<Step> RunTableSearch(CScriptedTuner& tuner, float entryMHz) {
+    CSearchWindow window;
+    tuner.SetNotifyWindow(window.Handle());
+    tuner.m_nSettleMs = 0;
+    tuner.SetChannelTable(&entryMHz, 1);
+    EXPECT_TRUE(tuner.StartChannelSearch(TRUE, FALSE));
+    EXPECT_TRUE(window.WaitDone());
+    tuner.StopChannelSearch();
+    return window.steps;
+}
+
+}  // namespace
+
+TEST(ChannelSearch, HuntThatOscillatesEndsFoundAtARevisitedFrequency) {
+    // Below 500 000 kHz "up small", from there "down small": the hunt swings by 62.5 kHz.
+    CScriptedTuner tuner([](float f) -> long { return f < 500000.0f ? 3 : 1; });
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(499937, steps[0].kHz);  // 499937.5 -> 500000 -> 499937.5 again: reported there
+}
+
+TEST(ChannelSearch, InTuneWithoutConfirmationIsReportedOnTheNextPass) {
+    CScriptedTuner tuner([](float f) -> long { return f >= 499800.0f ? 2 : 4; });
+    tuner.m_confirm = false;
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(499875, steps[0].kHz);  // 499375 + 4 x 125
+}
+
+TEST(ChannelSearch, WithoutADecoderThreeInTuneReadsConfirm) {
+    CScriptedTuner tuner([](float f) -> long { return fabsf(f - 500000.0f) < 1.0f ? 2 : 4; });
+    tuner.m_hasDecoder = false;
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(500000, steps[0].kHz);
+}
+
+TEST(ChannelSearch, FailedTuningAndStatusMoveTheHuntUp) {
+    // Status fails below 499 700 kHz: 499 375 -> +375 -> 499 750, in tune there.
+    CScriptedTuner tuner([](float f) -> long { return f < 499700.0f ? -1 : (f < 499800.0f ? 2 : 4); });
+    tuner.m_refuse = 500000.0f;  // the centre cannot be tuned
+    std::vector<Step> steps = RunTableSearch(tuner, 500.0f);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_TRUE(steps[0].found);
+    EXPECT_EQ(499750, steps[0].kHz);
+    EXPECT_EQ((std::vector<float>{500000.0f, 499375.0f, 499750.0f}), tuner.m_tuned);
+}
+
+TEST(ChannelSearch, DeletingTheTunerStopsItsSearch) {
+    CSearchWindow window;
+    CSimI2cBus i2c;
+    CSimBand band;
+    CSimDirectBus bus(&i2c);
+    CSimPllTuner pll(&band);
+    i2c.AttachDevice(0xC0, &pll);
+    std::unique_ptr<CTunerBase> tuner(FindTunerCreator(4)(&bus));
+    tuner->SetNotifyWindow(window.Handle());
+    tuner->m_nSettleMs = 200;
+    ASSERT_TRUE(tuner->StartChannelSearch(TRUE, TRUE));
+    Sleep(100);
+    tuner.reset();  // stops and joins the search first
+    EXPECT_TRUE(window.WaitDone(5000));
+    EXPECT_LE(window.steps.size(), 1u);
 }

@@ -399,3 +399,25 @@ TEST(Xceive, StandardPicksTheFirmware) {
         EXPECT_EQ(0, rig.chip.m_chunks);
     }
 }
+
+// Model 137 loads in 7-byte chunks with 20 ms after each: the whole base image
+// (934 chunks) and the second family's BG image for PAL D.
+TEST(Xceive, SifModelLoadsBaseAndBgImagesForPalD) {
+    XcRig rig(137, 5);
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(rig.tuner->SetVideoStandard(kStdPAL_D));
+    EXPECT_GE(GetTickCount() - start, 934u * 20u);
+    std::vector<std::vector<BYTE>> base = Chunks(XcFirmware(XcFirmwareBase), 7);
+    std::vector<std::vector<BYTE>> bg2 = Chunks(XcFirmware(XcStdBG2), 7);
+    // The image's second reset clears the chip: it holds the chunks after it, then BG2.
+    std::vector<BYTE> expected;
+    size_t afterReset = 0;
+    for (const Record& r : Records(XcFirmware(XcFirmwareBase))) {
+        if (r.w == 0) afterReset = 0;
+        else if (r.w != 0xFFFF && !(r.w & 0x8000)) afterReset += (r.w - 1 + 6) / 7;
+    }
+    for (size_t i = base.size() - afterReset; i < base.size(); ++i) expected.insert(expected.end(), base[i].begin(), base[i].end());
+    for (const auto& c : bg2) expected.insert(expected.end(), c.begin(), c.end());
+    EXPECT_EQ(expected, rig.chip.m_firmware);
+    EXPECT_EQ(3, rig.chip.m_resets);
+}

@@ -3,6 +3,8 @@
 // status, FM set-up) write and read what their modules expect.
 #include <gtest/gtest.h>
 
+#include <strmif.h>
+
 #include <memory>
 
 #include "tuners/SimDirectBus.h"
@@ -11,6 +13,28 @@
 #include "TunerModels.h"
 
 using namespace simhw;
+
+// The tuners' standard bits are DirectShow's.
+static_assert((long)kStdNTSC_M == (long)AnalogVideo_NTSC_M, "standard bit");
+static_assert((long)kStdNTSC_M_J == (long)AnalogVideo_NTSC_M_J, "standard bit");
+static_assert((long)kStdNTSC_433 == (long)AnalogVideo_NTSC_433, "standard bit");
+static_assert((long)kStdPAL_B == (long)AnalogVideo_PAL_B, "standard bit");
+static_assert((long)kStdPAL_D == (long)AnalogVideo_PAL_D, "standard bit");
+static_assert((long)kStdPAL_G == (long)AnalogVideo_PAL_G, "standard bit");
+static_assert((long)kStdPAL_H == (long)AnalogVideo_PAL_H, "standard bit");
+static_assert((long)kStdPAL_I == (long)AnalogVideo_PAL_I, "standard bit");
+static_assert((long)kStdPAL_M == (long)AnalogVideo_PAL_M, "standard bit");
+static_assert((long)kStdPAL_N == (long)AnalogVideo_PAL_N, "standard bit");
+static_assert((long)kStdPAL_60 == (long)AnalogVideo_PAL_60, "standard bit");
+static_assert((long)kStdSECAM_B == (long)AnalogVideo_SECAM_B, "standard bit");
+static_assert((long)kStdSECAM_D == (long)AnalogVideo_SECAM_D, "standard bit");
+static_assert((long)kStdSECAM_G == (long)AnalogVideo_SECAM_G, "standard bit");
+static_assert((long)kStdSECAM_H == (long)AnalogVideo_SECAM_H, "standard bit");
+static_assert((long)kStdSECAM_K == (long)AnalogVideo_SECAM_K, "standard bit");
+static_assert((long)kStdSECAM_K1 == (long)AnalogVideo_SECAM_K1, "standard bit");
+static_assert((long)kStdSECAM_L == (long)AnalogVideo_SECAM_L, "standard bit");
+static_assert((long)kStdSECAM_L1 == (long)AnalogVideo_SECAM_L1, "standard bit");
+static_assert((long)kStdPAL_N_COMBO == (long)AnalogVideo_PAL_N_COMBO, "standard bit");
 
 namespace {
 
@@ -633,6 +657,8 @@ TEST(TunerModels, EveryModelProgramsItsTableOfFrequencies) {
         EXPECT_TRUE(ok) << "model " << c.id << " at " << c.kHz;
         ASSERT_EQ(1u, writes.size()) << "model " << c.id << " at " << c.kHz;
         EXPECT_EQ(c.bytes[0] & 0xFE, writes[0].address) << "model " << c.id;
+        ASSERT_FALSE(board.bus.m_rawWriteAddresses.empty());
+        EXPECT_EQ(c.bytes[0] & 0xFE, board.bus.m_rawWriteAddresses.back()) << "write address with bit 0 clear, model " << c.id;
         std::vector<BYTE> data(c.bytes.begin() + 1, c.bytes.end());
         EXPECT_EQ(data, writes[0].data) << "model " << c.id << " at " << c.kHz;
     }
@@ -880,4 +906,26 @@ TEST(TunerModels, ConstructorDataAndStandardLists) {
     EXPECT_EQ(1, t59->m_nLevelInTune);
     EXPECT_EQ(2, t59->m_nLevelDownLarge);
     EXPECT_TRUE(t59->m_bReapplyStandard);
+}
+
+// Some transports answer a transfer they did not carry out with a positive
+// code; the tuners count only S_OK as done.
+TEST(TunerModels, PositiveBusResultsAreFailures) {
+    Board board;
+    board.bus.m_writeFailure = 1;
+    std::unique_ptr<CTunerBase> base = Make(4, &board.bus);
+    board.bus.m_nFailWrites = 1;
+    EXPECT_FALSE(base->SetTvFrequency(471250.0f));
+    std::unique_ptr<CTunerBase> mk3 = Make(98, &board.bus);
+    board.bus.m_nFailWrites = 0;
+    EXPECT_TRUE(mk3->SetFmFrequency(98000.0f));
+    board.i2c.DetachDevice(0x86);
+    EXPECT_FALSE(mk3->SetFmFrequency(98000.0f));  // FM set-up of the demodulator failed
+    board.i2c.AttachDevice(0x86, &board.demod);
+    std::unique_ptr<CTunerBase> p1216 = Make(92, &board.bus);
+    board.bus.m_nFailWrites = 1;
+    EXPECT_FALSE(p1216->SetFmFrequency(98000.0f));
+    std::unique_ptr<CTunerBase> ff = Make(63, &board.bus);
+    board.bus.m_nFailWrites = 1;
+    EXPECT_FALSE(ff->SetVideoStandard(kStdPAL_B));
 }

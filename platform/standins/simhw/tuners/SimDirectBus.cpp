@@ -33,6 +33,7 @@ HRESULT CSimDirectBus::WriteBytes(BYTE* pBuffer, int count) {
     if (!pBuffer) return E_POINTER;
     if (count < 1 || count > 256) return E_INVALIDARG;
     CCriticalSectionLockSim lock(&m_csBus);
+    m_rawWriteAddresses.push_back(pBuffer[0]);
     if (m_nFailWrites > 0) {
         --m_nFailWrites;
         return m_writeFailure;

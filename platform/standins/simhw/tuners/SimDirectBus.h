@@ -35,6 +35,7 @@ public:
 
     // Test state.
     std::vector<std::pair<DWORD, DWORD>> m_gpioWrites;  // (value, mask)
+    std::vector<BYTE> m_rawWriteAddresses;              // byte 0 of every raw write, as given
     std::vector<BOOL> m_resetLine, m_auxResetLine;
     std::function<void(BOOL)> m_onReset;                // called on each reset-line change
     std::function<BYTE()> m_bridgeStatus;               // register 0x3A; none: E_FAIL

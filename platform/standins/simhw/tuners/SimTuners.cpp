@@ -98,7 +98,8 @@ BYTE CSimIfDemod::StatusByte() const {
         if (steps > 7) steps = 7;
         if (steps < -8) steps = -8;
         a = (int)(steps & 0x0F);
-        if (fm) flags = 0xA0;
+        // FM: FM carrier and AFC window; TV: video IF level and AFC window.
+        flags = fm ? 0xA0 : 0xC0;
     }
     return BYTE(flags | (a << 1));
 }

@@ -57,8 +57,9 @@ private:
 // An IF demodulator of the TDA9887 kind at 0x86 (reads at 0x87): three
 // registers B, C, E written by register or as one auto-incrementing block;
 // the status byte carries the AFC value in bits 1..4 (4-bit two's complement
-// of the carrier's offset in 31.25-kHz units; 7 with no carrier) and, in FM
-// mode, 0x20 | 0x80 when a station is near.
+// of the carrier's offset in 31.25-kHz units; 7 with no carrier), the AFC
+// window bit 0x80 and, with a carrier near, the video level bit 0x40 (TV) or
+// the FM carrier bit 0x20 (FM).
 class CSimIfDemod : public CSimI2cDevice {
 public:
     CSimIfDemod(CSimBand* pBand, const CSimPllTuner* pPll) : m_pPll(pPll), m_pBand(pBand) {}
