@@ -15,3 +15,5 @@
 #include "Setup.h"
 #include "Unknown.h"
 #include "Source.h"
+#include "OutputQueue.h"
+#include "PosPassThru.h"
