@@ -17,3 +17,4 @@
 #include "Source.h"
 #include "OutputQueue.h"
 #include "PosPassThru.h"
+#include "PropertyPage.h"
