@@ -18,3 +18,4 @@
 #include "OutputQueue.h"
 #include "PosPassThru.h"
 #include "PropertyPage.h"
+#include "Transform.h"
