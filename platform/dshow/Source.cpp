@@ -75,7 +75,12 @@ CSourceStream::CSourceStream(LPCTSTR pObjectName, HRESULT* phr, CSource* pms, LP
         *phr = hr;
 }
 
-CSourceStream::~CSourceStream() { m_pFilter->RemovePin(this); }
+CSourceStream::~CSourceStream() {
+    // A pin destroyed while still streaming ends its thread first.
+    if (ThreadExists())
+        CSourceStream::Inactive();
+    m_pFilter->RemovePin(this);
+}
 
 HRESULT CSourceStream::CheckMediaType(const CMediaType* pMediaType) {
     CAutoLock lock(m_pFilter->pStateLock());
