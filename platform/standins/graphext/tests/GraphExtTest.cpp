@@ -163,6 +163,28 @@ TEST(GraphExtension, ObjectIdentityHoldsAcrossInnerAndOuterInterfaces) {
     EXPECT_EQ(0u, pGraph->Release());
 }
 
+TEST(GraphExtension, CaptureGraphBuilderWorksOnTheExtendedGraph) {
+    // (Wine's capture graph builder makes no graph of its own on
+    // GetFiltergraph: it answers E_UNEXPECTED until one is set.)
+    ComScope com;
+    ICaptureGraphBuilder2* pBuilder = NULL;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_CaptureGraphBuilder2, NULL, CLSCTX_INPROC_SERVER,
+                                              IID_ICaptureGraphBuilder2, (void**)&pBuilder));
+    IGraphBuilder* pGraph = NULL;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph));
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->SetFiltergraph(pGraph));
+    IGraphBuilder* pGot = NULL;
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->GetFiltergraph(&pGot));
+    IAMGraphStreams* pStreams = NULL;
+    EXPECT_HRESULT_SUCCEEDED(pGot->QueryInterface(IID_IAMGraphStreams, (void**)&pStreams));
+    if (pStreams)
+        pStreams->Release();
+    pGot->Release();
+    pBuilder->Release();
+    pGraph->Release();
+}
+
 TEST(GraphExtension, SettingsAreLoggedForTests) {
     std::string dir = kavtest::MakeTempDir("graphext_log");
     std::string log = dir + "\\graphext.log";
