@@ -15,7 +15,7 @@ packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
   cmake ninja-build make xvfb xauth x11-apps x11-utils
   fonts-wqy-microhei fonts-dejavu-core
-  ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates
+  ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates locales
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
 )
 
@@ -29,6 +29,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
   $sudo_ apt-get update -qq
   $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Wine maps Chinese file names to UTF-8 Unix names only under a real
+# zh_CN.UTF-8 locale.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  echo "install-deps: generating the zh_CN.UTF-8 locale"
+  sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+  $sudo_ localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 
 mkdir -p "$deps/src" "$prefix"

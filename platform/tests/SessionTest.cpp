@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <string>
+
 TEST(WineSession, AnsiCodePageIsChinese) {
     EXPECT_EQ(936u, GetACP());
     // A narrow literal is CP936 bytes and round-trips through the system.
@@ -31,4 +33,19 @@ TEST(WineSession, ChineseFontNamesResolve) {
 TEST(WineSession, NullSoundDeviceGivesMixers) {
     EXPECT_GE(mixerGetNumDevs(), 1u);
     EXPECT_GE(waveOutGetNumDevs(), 1u);
+}
+
+TEST(WineSession, ChineseFileNamesWork) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string path = std::string(temp) + "录像频道.txt";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << GetLastError();
+    CloseHandle(file);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path.c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    EXPECT_STREQ("录像频道.txt", found.cFileName);
+    FindClose(search);
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
 }
