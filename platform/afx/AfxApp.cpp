@@ -125,11 +125,17 @@ BOOL AfxPumpMessage() {
     if (pThread != NULL && (AfxGetThreadState()->pThread != NULL || pThread == g_pApp)) return pThread->PumpMessage();
     MSG msg;
     if (!::GetMessageA(&msg, NULL, 0, 0)) return FALSE;
-    if (!CWnd::WalkPreTranslateTree(NULL, &msg)) {
+    if (!AfxPreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
     return TRUE;
+}
+
+BOOL AfxPreTranslateMessage(MSG* pMsg) {
+    CWinThread* pThread = AfxGetThread();
+    if (pThread != NULL) return pThread->PreTranslateMessage(pMsg);
+    return CWnd::WalkPreTranslateTree(NULL, pMsg);
 }
 
 void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }

@@ -127,6 +127,9 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 // One message through the thread's PreTranslateMessage chain; FALSE on WM_QUIT.
 BOOL AfxPumpMessage();
+// The thread's CWinThread::PreTranslateMessage, or (without one) the
+// window's PreTranslateMessage chain. TRUE: the message was handled.
+BOOL AfxPreTranslateMessage(MSG* pMsg);
 void AfxPostQuitMessage(int nExitCode);
 BOOL AfxEnableControlContainer();
 BOOL AfxOleInit();

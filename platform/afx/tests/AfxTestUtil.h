@@ -14,8 +14,7 @@ inline void PumpPending() {
     MSG msg;
     while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) continue;
-        CWinThread* pThread = AfxGetThread();
-        if (pThread != NULL && pThread->PreTranslateMessage(&msg)) continue;
+        if (AfxPreTranslateMessage(&msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
