@@ -27,8 +27,9 @@ public:
     CPoint m_ptClick;
     DWORD m_dwHandlerThread = 0;
 
-    BOOL CreatePopup(int x = 0, int y = 0) {
-        return CreateEx(0, NULL, "测试窗口", WS_POPUP | WS_VISIBLE, x, y, 200, 150, NULL, NULL);
+    // Hidden unless asked: without a window manager, Wine takes a while to unmap a shown window.
+    BOOL CreatePopup(int x = 0, int y = 0, BOOL bVisible = FALSE) {
+        return CreateEx(0, NULL, "测试窗口", WS_POPUP | (bVisible ? WS_VISIBLE : 0), x, y, 200, 150, NULL, NULL);
     }
 
 protected:
@@ -291,7 +292,7 @@ TEST(ReflectionTest, ControlsHandleTheirOwnNotifications) {
 
 TEST(ReflectionTest, ColorsAndOwnerDrawGoToTheControl) {
     CParentWnd parent;
-    ASSERT_TRUE(parent.CreatePopup(300, 0));
+    ASSERT_TRUE(parent.CreatePopup(300, 0, TRUE));
     CColorStatic label;
     ASSERT_TRUE(label.Create("标签", WS_CHILD | WS_VISIBLE, CRect(5, 5, 100, 25), &parent, IDC_CHILD_STATIC));
     CClientDC dc(&label);
