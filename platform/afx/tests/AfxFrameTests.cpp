@@ -11,6 +11,7 @@ using afxtest::PumpPending;
 
 namespace {
 const UINT IDW_TEST_BAR = AFX_IDW_CONTROLBAR_FIRST + 32;
+const UINT WM_TEST_THREADMSG = WM_APP + 20;
 
 // Who handled what, in order.
 CString g_log;
@@ -18,14 +19,31 @@ CString g_log;
 class CTestApp : public CWinApp {
 public:
     CTestApp() : CWinApp("框架测试") {}
+    int m_nIdleCalls = 0;
+    BOOL m_bQuitWhenIdle = FALSE;
+    BOOL OnIdle(LONG lCount) override {
+        ++m_nIdleCalls;
+        BOOL bMore = CWinApp::OnIdle(lCount);
+        if (!bMore && m_bQuitWhenIdle) {
+            m_bQuitWhenIdle = FALSE;
+            ::PostQuitMessage(3);
+        }
+        return bMore;
+    }
 
 protected:
+    afx_msg void OnThreadMessage(WPARAM wParam, LPARAM) {
+        CString s;
+        s.Format("app:thread%d;", (int)wParam);
+        g_log += s;
+    }
     afx_msg void OnCmdC() { g_log += "app:C;"; }
     afx_msg void OnCmdA() { g_log += "app:A;"; }  // never reached: the view comes first
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_THREAD_MESSAGE(WM_TEST_THREADMSG, OnThreadMessage)
     ON_COMMAND(ID_CMD_C, OnCmdC)
     ON_COMMAND(ID_CMD_A, OnCmdA)
 END_MESSAGE_MAP()
@@ -235,4 +253,30 @@ TEST_F(FrameTest, ClosingTheFrameEndsDocumentAndView) {
     EXPECT_TRUE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));  // the loop would end
     EXPECT_EQ(0, CTestDoc::s_nLive);
     EXPECT_EQ(0, CTestView::s_nLive);
+}
+
+TEST_F(FrameTest, MessageLoopRunsIdleUpdateAndThreadMessages) {
+    CWnd* pGo = m_pFrame->m_wndBar.GetDlgItem(IDC_BAR_GO);
+    theApp.OnIdle(0);
+    ASSERT_TRUE(pGo->IsWindowEnabled());
+    m_pFrame->m_bGoEnabled = FALSE;
+    theApp.m_nIdleCalls = 0;
+    theApp.m_bQuitWhenIdle = TRUE;
+    ::PostThreadMessageA(::GetCurrentThreadId(), WM_TEST_THREADMSG, 5, 0);
+    // F5 in the view: the frame's accelerator, then the view's handler.
+    ::PostMessageA(m_pFrame->GetActiveView()->m_hWnd, WM_KEYDOWN, VK_F5, 1);
+    EXPECT_EQ(3, theApp.Run());  // until the WM_QUIT posted at idle time
+    EXPECT_STREQ("app:thread5;view:A;", (LPCSTR)g_log);
+    EXPECT_GE(theApp.m_nIdleCalls, 2);
+    EXPECT_FALSE(pGo->IsWindowEnabled());  // updated by the loop's idle pass
+}
+
+TEST(MessageBoxTest, WorkerThreadBoxIsAnswered) {
+    afxtest::CMessageBoxAnswerer answer(IDOK);
+    std::atomic<int> nResult{0};
+    std::thread worker([&] { nResult = AfxMessageBox("JPEG 错误", MB_OK | MB_ICONSTOP); });
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return nResult != 0; }, 20000));
+    worker.join();
+    EXPECT_EQ(IDOK, nResult);
+    EXPECT_EQ("JPEG 错误", answer.Text());
 }
