@@ -1,5 +1,5 @@
-// The program entry of applications that define a CWinApp object and no
-// WinMain of their own (taken from the library only when needed).
+// The program entry of applications that define a CWinApp object (the
+// object library kav_afx_winmain).
 #include "AfxWin.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
