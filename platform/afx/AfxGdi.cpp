@@ -323,6 +323,7 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
         return 0;
     }
     LPSTR buf = rString.GetBuffer(n + 1);
+    if (buf == NULL) return 0;
     n = ::GetMenuStringA(m_hMenu, nIDItem, buf, n + 1, nFlags);
     rString.ReleaseBuffer(n);
     return n;

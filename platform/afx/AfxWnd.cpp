@@ -469,7 +469,11 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     for (HWND hChild = ::GetTopWindow(m_hWnd); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
         if (bOnlyPerm) {
             CWnd* pWnd = FromHandlePermanent(hChild);
-            if (pWnd != NULL) AfxCallWndProc(pWnd, hChild, message, wParam, lParam);
+            // Windows of other threads are called on their own thread.
+            if (pWnd != NULL && ::GetWindowThreadProcessId(hChild, NULL) == ::GetCurrentThreadId())
+                AfxCallWndProc(pWnd, hChild, message, wParam, lParam);
+            else if (pWnd != NULL)
+                ::SendMessageA(hChild, message, wParam, lParam);
         } else {
             ::SendMessageA(hChild, message, wParam, lParam);
         }
@@ -627,6 +631,7 @@ void CWnd::GetWindowText(CString& rString) const {
         return;
     }
     LPSTR buf = rString.GetBuffer(n + 1);
+    if (buf == NULL) return;
     int nGot = ::GetWindowTextA(m_hWnd, buf, n + 1);
     rString.ReleaseBuffer(nGot > 0 ? nGot : 0);
 }
