@@ -197,6 +197,11 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass) {
     return ::RegisterClassA(lpWndClass) != 0;
 }
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 CWnd::CWnd() : m_hWnd(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0), m_hWndOwner(NULL) {}
 
 CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_nFlags(WF_TEMPORARY), m_pfnSuper(NULL), m_nModalResult(0), m_hWndOwner(NULL) {}
