@@ -38,7 +38,7 @@ struct TempMaps {
 thread_local TempMaps* t_pTemps = NULL;
 
 TempMaps& Temps() {
-    if (t_pTemps == NULL) t_pTemps = new TempMaps;  // freed with DeleteAll at idle and thread end
+    if (t_pTemps == NULL) t_pTemps = new TempMaps;  // emptied by AfxDeleteTempMaps (idle time, thread end)
     return *t_pTemps;
 }
 }  // namespace
