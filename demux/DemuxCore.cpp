@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "MpegAudioHeader.h"
+
 namespace {
 
 const BYTE kPackStart[4] = {0x00, 0x00, 0x01, 0xBA};
@@ -426,6 +428,24 @@ void CDemuxCore::DispatchPayload(int id, const BYTE* pPayload, int length, doubl
     }
 }
 
+BOOL CDemuxCore::IsDecodableAudioHeader(const BYTE* h) {
+    if (!IsMpegAudioSync(h)) return FALSE;
+    int version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
+    int bitRate = h[2] >> 4, sampleRate = (h[2] >> 2) & 3;
+    return version != 1 && layer != 0 && bitRate != 0 && bitRate != 15 && sampleRate != 3 && (h[3] & 3) != 2;
+}
+
+int CDemuxCore::FindAudioFrame(const BYTE* pBytes, int length) {
+    int from = 0;
+    while (from < length) {
+        int at = FindAudioSync(pBytes + from, length - from);
+        if (at < 0) return -1;
+        if (IsDecodableAudioHeader(pBytes + from + at)) return from + at;
+        from += at + 1;
+    }
+    return -1;
+}
+
 double CDemuxCore::ReadPts(const BYTE* p) {
     ULONGLONG v = ((ULONGLONG)((p[0] >> 1) & 0x07) << 30) | ((ULONGLONG)p[1] << 22) |
                   ((ULONGLONG)(p[2] >> 1) << 15) | ((ULONGLONG)p[3] << 7) | (ULONGLONG)(p[4] >> 1);
@@ -490,7 +510,7 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
     if (!m_pHost || !m_pHost->IsOutputConnected(kAudio)) return;
     if (!m_bAudioStarted) {
-        int at = FindAudioSync(pPayload, length);
+        int at = FindAudioFrame(pPayload, length);
         if (at < 0) return;
         pPayload += at;
         length -= at;

@@ -58,6 +58,10 @@ public:
     CPacketPool* GetPacketPool() const { return m_pPacketPool; }
 
     static double ReadPts(const BYTE* p);
+    // A frame header whose version, layer, bit rate and sample rate are known.
+    static BOOL IsDecodableAudioHeader(const BYTE* pHeader);
+    // First position of such a header below length - 4, or -1.
+    static int FindAudioFrame(const BYTE* pBytes, int length);
 
 private:
     void Reset();

@@ -171,8 +171,10 @@ HRESULT CDemuxOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME
     return CBaseOutputPin::DeliverNewSegment(tStart, tStop, dRate);
 }
 
+// Runs on the core's threads, which the filter's Stop joins while it holds the
+// filter lock: the change is serialised with this pin's deliveries instead.
 HRESULT CDemuxOutputPin::SetStreamType(const BYTE* pHeader, int length, int nStreamType) {
-    CAutoLock lock(m_pLock);
+    CAutoLock lock(&m_csDelivery);
     if (!IsConnected()) return E_FAIL;
     AM_MEDIA_TYPE current = {};
     HRESULT hr = m_Connected->ConnectionMediaType(&current);
