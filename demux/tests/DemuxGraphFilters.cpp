@@ -79,6 +79,7 @@ STDMETHODIMP CEsSinkPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
 }
 
 HRESULT CEsSinkPin::CheckMediaType(const CMediaType* pmt) {
+    if (IsEqualGUID(m_pSink->m_major, GUID_NULL)) return S_OK;
     return IsEqualGUID(*pmt->Type(), m_pSink->m_major) ? S_OK : S_FALSE;
 }
 
@@ -106,6 +107,8 @@ STDMETHODIMP CEsSinkPin::Receive(IMediaSample* pSample) {
     if (hr != S_OK) return hr;
     CAutoLock lock(&m_pSink->m_csData);
     const AM_SAMPLE2_PROPERTIES& sp = m_SampleProps;
+    m_pSink->m_nBytes += sp.lActual;
+    if (m_pSink->m_bCountOnly) return S_OK;
     m_pSink->m_data.append((const char*)sp.pbBuffer, sp.lActual);
     EsSample s = {sp.lActual, sp.dwSampleFlags, sp.tStart, sp.tStop, sp.pMediaType != nullptr};
     m_pSink->m_samples.push_back(s);

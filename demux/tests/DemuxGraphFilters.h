@@ -81,6 +81,8 @@ public:
     GUID m_major;
     BOOL m_bOfferConnection = TRUE;    // answers IPinConnection
     BOOL m_bRefuseDynamic = FALSE;     // DynamicQueryAccept refuses
+    BOOL m_bCountOnly = FALSE;         // counts bytes and samples only (benchmarks)
+    LONGLONG m_nBytes = 0;
     std::string m_data;
     std::vector<EsSample> m_samples;
     std::vector<CMediaType> m_types;   // types carried by samples and taken by reconnection
