@@ -6,6 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 work=$build/bench
 mkdir -p "$work"
+cmake "$build" >/dev/null
 cmake --build "$build" --target demux_bench >/dev/null
 q="-hide_banner -loglevel fatal -y"
 # A large MPEG-2 program stream (DVD, 8 Mbit/s video) and an MPEG-1 system stream (VCD).

@@ -213,7 +213,9 @@ TEST(DemuxFilter, InputTypesFollowOnlyForMpeg1) {
     AM_MEDIA_TYPE* pmt = nullptr;
     int n = 0;
     while (pEnum->Next(1, &pmt, nullptr) == S_OK) {
-        if (n == 0) EXPECT_TRUE(pmt->subtype == kSubtypeMpeg2Program);
+        if (n == 0) {
+            EXPECT_TRUE(pmt->subtype == kSubtypeMpeg2Program);
+        }
         EXPECT_TRUE(pmt->majortype == MEDIATYPE_Stream);
         DeleteMediaType(pmt);
         ++n;
