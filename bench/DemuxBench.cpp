@@ -35,7 +35,7 @@ static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
     return (double)(b.QuadPart - a.QuadPart) / f.QuadPart;
 }
 
-static int RunDemux(const std::string& data, int rounds) {
+static int RunDemux(const std::string& data, int rounds, long avsync) {
     double best = 1e30;
     LONGLONG out = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -48,6 +48,10 @@ static int RunDemux(const std::string& data, int rounds) {
             printf("cannot create the graph or the filter\n");
             return 1;
         }
+        ISorvadex_Orvanta* pOrvanta = nullptr;
+        pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&pOrvanta);
+        pOrvanta->put_EnableAVSync(avsync);
+        pOrvanta->Release();
         CFilePushSource* pSource = new CFilePushSource(data, &hr);
         pSource->AddRef();
         pSource->m_subtype = kSubtypeMpeg2Program;
@@ -92,7 +96,7 @@ static int RunDemux(const std::string& data, int rounds) {
         pVideo->Release();
         pAudio->Release();
     }
-    printf("Sorvadex: %.1f MB in %.3f s = %.1f MB/s (%.1f MB of elementary streams out)\n", data.size() / 1e6, best,
+    printf("Sorvadex (A/V sync %s): %.1f MB in %.3f s = %.1f MB/s (%.1f MB of elementary streams out)\n", avsync ? "on" : "off", data.size() / 1e6, best,
            data.size() / 1e6 / best, out / 1e6);
     return 0;
 }
@@ -191,7 +195,8 @@ int main(int argc, char** argv) {
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::string data = ReadFileBytes(argv[1]);
-    int rc = RunDemux(data, 3);
+    int rc = RunDemux(data, 3, 0);
+    if (rc == 0) rc = RunDemux(data, 3, 1);
     if (argc > 2) RunWineSplitter(argv[2], 3);
     CoUninitialize();
     return rc;

@@ -237,7 +237,9 @@ void CDemuxCore::ParseLoop() {
             continue;
         }
         if (m_bStopParse) break;
-        Sleep(1);
+        // Sleep only when there is nothing to take: under Wine a 1 ms sleep
+        // can last a whole scheduler tick.
+        if (!m_bRunning || !m_pChunkPool || m_pChunkPool->GetFilledCount() == 0) Sleep(1);
         if (m_pChunkPool && m_pChunkPool->GetFilledCount() > 0) m_pChunkPool->FilledToReady(3);
     }
 }
@@ -503,8 +505,21 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
         return;
     }
     if (!m_bEnableCreateDeliverThread) DeliverReadyVideo(kPacketsPerPass);
-    if (m_pPacketPool->GetCount() < kPacketLimit)
-        m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
+    // The limit counts packets waiting, not the pool's size: a pool that once
+    // grew large must not refuse video for the rest of the stream.
+    while (m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() >= kPacketLimit) {
+        // Full: wait for waiting video to go out (input faster than real
+        // time). When the audio clock lets none out (no audio, or audio far
+        // behind), the oldest goes out early rather than any being dropped.
+        if (!m_bRunning) return;
+        ReleaseVideoUpTo(m_dAudioClock);
+        if (m_pPacketPool->GetReadyCount() == 0) ReleaseVideoUpTo(m_dAudioClock, FALSE, TRUE);
+        if (m_pDeliverThread)
+            Sleep(1);
+        else
+            DeliverReadyVideo(kPacketsPerPass);
+    }
+    m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
 }
 
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
@@ -527,7 +542,7 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
     if (bHasTime) m_dAudioClock = t;
 }
 
-void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll) {
+void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
     CPacketPool* pPool = m_pPacketPool;
     if (!pPool) return;
     pPool->Lock();
@@ -537,9 +552,10 @@ void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll) {
         CMediaPacket* pPacket = static_cast<CMediaPacket*>(pFront);
         double v = pPacket->m_dTime - m_dAudioStartTime;
         if (v < 0.0) v = 0.0;
-        if (!bAll && v > limit) break;
+        if (!bAll && !bOldest && v > limit) break;
         pPacket->m_dTime = v;
         pPool->FilledFrontToReadyLocked();
+        if (bOldest) break;
     }
     pPool->Unlock();
 }
@@ -571,7 +587,7 @@ void CDemuxCore::DeliverLoop() {
             continue;
         }
         if (m_bStopDeliver) break;
-        Sleep(1);
         ReleaseVideoUpTo(m_dAudioClock);
+        if (!m_bRunning || m_pPacketPool->GetReadyCount() == 0) Sleep(1);
     }
 }

@@ -88,7 +88,8 @@ private:
     void HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
-    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE);
+    // bAll: everything waiting (end of stream); bOldest: the first one, due or not.
+    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
     int DeliverReadyVideo(int nMaxPackets);
 
     CDemuxPinHost* m_pHost;
