@@ -122,7 +122,10 @@ static int RunWineSplitter(const char* path, int rounds) {
         }
         IFileSourceFilter* pFile = nullptr;
         pReader->QueryInterface(IID_IFileSourceFilter, (void**)&pFile);
-        pFile->Load(wpath, nullptr);
+        AM_MEDIA_TYPE mt = {};
+        mt.majortype = MEDIATYPE_Stream;
+        mt.subtype = MEDIASUBTYPE_MPEG1System;
+        pFile->Load(wpath, &mt);
         pFile->Release();
         pGraph->AddFilter(pReader, L"Reader");
         pGraph->AddFilter(pSplitter, L"Splitter");

@@ -338,6 +338,16 @@ TEST(DemuxGraph, StopReceiveDataDropsLaterInputAndStopsCleanly) {
     EXPECT_EQ(S_OK, g.Stop());
     EXPECT_EQ(video, g.m_pVideo->m_samples.size());
     EXPECT_GE(g.m_pSource->m_nDelivered, (LONG)(g.m_pSource->m_data.size() / 512));
+    // The filter stays in the graph, ready to be disconnected.
+    for (LPCWSTR name : {L"Input", L"Video", L"Audio"}) {
+        IPin* pPin = FindPin(g.m_pDemux, name);
+        IPin* pPeer = nullptr;
+        ASSERT_EQ(S_OK, pPin->ConnectedTo(&pPeer));
+        EXPECT_EQ(S_OK, g.m_pGraph->Disconnect(pPin));
+        EXPECT_EQ(S_OK, g.m_pGraph->Disconnect(pPeer));
+        pPeer->Release();
+        pPin->Release();
+    }
 }
 
 TEST(DemuxGraph, PauseWithUnconnectedInputEndsTheOutputs) {
