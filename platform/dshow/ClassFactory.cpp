@@ -98,3 +98,7 @@ BOOL DllEntryMain(HINSTANCE hInstance, ULONG ulReason, LPVOID pv) {
     }
     return TRUE;
 }
+
+BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, ULONG ulReason, LPVOID pv) {
+    return DllEntryMain(hInstance, ulReason, pv);
+}

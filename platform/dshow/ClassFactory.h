@@ -5,8 +5,8 @@
 #include "Setup.h"
 #include "Unknown.h"
 
-typedef CUnknown* (*LPFNNewCOMObject)(LPUNKNOWN pUnkOuter, HRESULT* phr);
-typedef void (*LPFNInitRoutine)(BOOL bLoading, const CLSID* rclsid);
+typedef CUnknown*(CALLBACK* LPFNNewCOMObject)(LPUNKNOWN pUnkOuter, HRESULT* phr);
+typedef void(CALLBACK* LPFNInitRoutine)(BOOL bLoading, const CLSID* rclsid);
 
 // One creatable class of the module.
 class CFactoryTemplate {
@@ -48,3 +48,5 @@ private:
 HRESULT DllEntryGetClassObject(REFCLSID rClsID, REFIID riid, void** pv);
 HRESULT DllEntryCanUnloadNow();
 BOOL DllEntryMain(HINSTANCE hInstance, ULONG ulReason, LPVOID pv);
+// The same, under the name a module's own DllMain calls.
+BOOL WINAPI DllEntryPoint(HINSTANCE hInstance, ULONG ulReason, LPVOID pv);

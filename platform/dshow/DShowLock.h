@@ -70,7 +70,8 @@ public:
 
     // Called by the worker.
     DWORD GetRequest();            // waits for the next request
-    BOOL CheckRequest(DWORD* pParam);  // a request is waiting (not taken)
+    // TRUE when a request waits; it stays waiting for GetRequest.
+    BOOL CheckRequest(DWORD* pParam);
     void Reply(DWORD dwResult);
     HANDLE GetRequestHandle() const { return m_evRequest; }
     DWORD GetRequestParam() const { return m_dwParam; }

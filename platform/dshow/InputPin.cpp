@@ -111,8 +111,9 @@ STDMETHODIMP CBaseInputPin::Receive(IMediaSample* pSample) {
         if (bOwn)
             DeleteMediaType(pmt);
         if (hrCheck != S_OK) {
-            m_bRunTimeError = TRUE;
+            // Downstream ends the stream, then later samples are refused.
             EndOfStream();
+            m_bRunTimeError = TRUE;
             m_pFilter->NotifyEvent(EC_ERRORABORT, VFW_E_TYPE_NOT_ACCEPTED, 0);
             return VFW_E_INVALIDMEDIATYPE;
         }

@@ -75,7 +75,12 @@ CSourceStream::CSourceStream(LPCTSTR pObjectName, HRESULT* phr, CSource* pms, LP
         *phr = hr;
 }
 
-CSourceStream::~CSourceStream() { m_pFilter->RemovePin(this); }
+CSourceStream::~CSourceStream() {
+    // A pin destroyed while still streaming ends its thread first.
+    if (ThreadExists())
+        CSourceStream::Inactive();
+    m_pFilter->RemovePin(this);
+}
 
 HRESULT CSourceStream::CheckMediaType(const CMediaType* pMediaType) {
     CAutoLock lock(m_pFilter->pStateLock());
@@ -171,38 +176,39 @@ DWORD CSourceStream::ThreadProc() {
 }
 
 HRESULT CSourceStream::DoBufferProcessingLoop() {
-    Command com;
     OnThreadStartPlay();
-    do {
-        while (!CheckRequest(&com)) {
-            IMediaSample* pSample = NULL;
-            HRESULT hr = GetDeliveryBuffer(&pSample, NULL, NULL, 0);
-            if (FAILED(hr)) {
-                Sleep(1);
-                continue;
-            }
-            hr = FillBuffer(pSample);
-            if (hr == S_OK) {
-                hr = Deliver(pSample);
-                pSample->Release();
-                if (hr != S_OK)
-                    return S_OK;  // downstream refused: stop delivering
-            } else if (hr == S_FALSE) {
-                pSample->Release();
-                DeliverEndOfStream();
-                return S_OK;
-            } else {
-                pSample->Release();
-                DeliverEndOfStream();
-                m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
-                return hr;
-            }
-        }
-        // Run and pause while delivering change nothing here.
-        if (com == CMD_RUN || com == CMD_PAUSE)
+    for (;;) {
+        Command com;
+        if (CheckRequest(&com)) {
+            // Run and pause while delivering change nothing here; stop and
+            // exit go back to ThreadProc, which answers them.
+            if (com != CMD_RUN && com != CMD_PAUSE)
+                return S_FALSE;
+            GetRequest();
             Reply(S_OK);
-        else if (com != CMD_STOP)
-            Reply((DWORD)E_UNEXPECTED);
-    } while (com != CMD_STOP);
-    return S_FALSE;
+            continue;
+        }
+        IMediaSample* pSample = NULL;
+        HRESULT hr = GetDeliveryBuffer(&pSample, NULL, NULL, 0);
+        if (FAILED(hr)) {
+            Sleep(1);
+            continue;
+        }
+        hr = FillBuffer(pSample);
+        if (hr == S_OK) {
+            hr = Deliver(pSample);
+            pSample->Release();
+            if (hr != S_OK)
+                return S_OK;  // downstream refused: stop delivering
+        } else if (hr == S_FALSE) {
+            pSample->Release();
+            DeliverEndOfStream();
+            return S_OK;
+        } else {
+            pSample->Release();
+            DeliverEndOfStream();
+            m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
+            return hr;
+        }
+    }
 }

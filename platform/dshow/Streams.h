@@ -15,3 +15,7 @@
 #include "Setup.h"
 #include "Unknown.h"
 #include "Source.h"
+#include "OutputQueue.h"
+#include "PosPassThru.h"
+#include "PropertyPage.h"
+#include "Transform.h"

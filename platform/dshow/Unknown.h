@@ -53,12 +53,12 @@ HRESULT GetInterface(LPUNKNOWN pUnk, void** ppv);
 
 // Inside a class derived from CUnknown: IUnknown methods that delegate to
 // the controlling unknown.
-#define DECLARE_IUNKNOWN                                                          \
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {                \
-        return GetOwner()->QueryInterface(riid, ppv);                             \
-    }                                                                             \
-    STDMETHODIMP_(ULONG) AddRef() override { return GetOwner()->AddRef(); }        \
-    STDMETHODIMP_(ULONG) Release() override { return GetOwner()->Release(); }
+#define DECLARE_IUNKNOWN                                                 \
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) {                \
+        return GetOwner()->QueryInterface(riid, ppv);                    \
+    }                                                                    \
+    STDMETHODIMP_(ULONG) AddRef() { return GetOwner()->AddRef(); }        \
+    STDMETHODIMP_(ULONG) Release() { return GetOwner()->Release(); }
 
 // Module bookkeeping shared by the class factory and DllCanUnloadNow.
 extern HINSTANCE g_hInst;

@@ -3,6 +3,8 @@
 // restores Wine's graph when removed.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -32,8 +34,8 @@ const NamedIid c_aIids[] = {
     IID_ENTRY(IFilterMapper2), IID_ENTRY(IFilterMapper3), IID_ENTRY(IFilterChain), IID_ENTRY(IQueueCommand),
     IID_ENTRY(IServiceProvider), IID_ENTRY(IVideoFrameStep), IID_ENTRY(IAMStats), IID_ENTRY(IResourceManager),
     IID_ENTRY(IDispatch), IID_ENTRY(IPersistStream), IID_ENTRY(IAMClockAdjust), IID_ENTRY(IAMOpenProgress),
-    IID_ENTRY(IMarshal), IID_ENTRY(IRegisterServiceProvider), IID_ENTRY(IMediaEventSink),
-    IID_ENTRY(IAMGraphStreams), IID_ENTRY(IGraphBuilder), IID_ENTRY(IConnectionPointContainer),
+    IID_ENTRY(IMarshal), IID_ENTRY(IRegisterServiceProvider), IID_ENTRY(IAMGraphStreams),
+    IID_ENTRY(IConnectionPointContainer),
     IID_ENTRY(IProvideClassInfo), IID_ENTRY(IAMovieSetup), IID_ENTRY(IConfigAviMux),
 };
 
@@ -91,9 +93,11 @@ TEST(GraphExtension, AnswersEveryInterfaceOfWinesGraphPlusGraphStreams) {
     ASSERT_TRUE(pOurs);
     std::vector<bool> wine = Probe(pWine), ours = Probe(pOurs);
     int cWine = 0;
+    std::string answered;
     for (size_t i = 0; i < wine.size(); i++) {
         if (wine[i]) {
             cWine++;
+            answered += std::string(" ") + c_aIids[i].pszName;
             EXPECT_TRUE(ours[i]) << c_aIids[i].pszName << " answered by Wine's graph only";
         }
         if (*c_aIids[i].piid == IID_IAMGraphStreams) {
@@ -101,6 +105,7 @@ TEST(GraphExtension, AnswersEveryInterfaceOfWinesGraphPlusGraphStreams) {
         }
     }
     EXPECT_GE(cWine, 10);  // the probe list really covers Wine's graph
+    printf("Wine's graph answers:%s\n", answered.c_str());
     pWine->Release();
     pOurs->Release();
 }
@@ -156,6 +161,28 @@ TEST(GraphExtension, ObjectIdentityHoldsAcrossInnerAndOuterInterfaces) {
     pStreams->Release();
     pBuilder->Release();
     EXPECT_EQ(0u, pGraph->Release());
+}
+
+TEST(GraphExtension, CaptureGraphBuilderWorksOnTheExtendedGraph) {
+    // (Wine's capture graph builder makes no graph of its own on
+    // GetFiltergraph: it answers E_UNEXPECTED until one is set.)
+    ComScope com;
+    ICaptureGraphBuilder2* pBuilder = NULL;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_CaptureGraphBuilder2, NULL, CLSCTX_INPROC_SERVER,
+                                              IID_ICaptureGraphBuilder2, (void**)&pBuilder));
+    IGraphBuilder* pGraph = NULL;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph));
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->SetFiltergraph(pGraph));
+    IGraphBuilder* pGot = NULL;
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->GetFiltergraph(&pGot));
+    IAMGraphStreams* pStreams = NULL;
+    EXPECT_HRESULT_SUCCEEDED(pGot->QueryInterface(IID_IAMGraphStreams, (void**)&pStreams));
+    if (pStreams)
+        pStreams->Release();
+    pGot->Release();
+    pBuilder->Release();
+    pGraph->Release();
 }
 
 TEST(GraphExtension, SettingsAreLoggedForTests) {

@@ -1,0 +1,5 @@
+#pragma once
+#define IDD_TEST_PAGE 201
+#define IDS_TEST_PAGE_TITLE 101
+#define IDC_TEST_ENABLE 1001
+#define IDC_TEST_VALUE 1002
