@@ -254,6 +254,9 @@ HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
         pConnection->Release();
         if (hr != S_OK) return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
         hr = m_Connected->ReceiveConnection(this, &mt);
+        // A pin that takes no reconnection while connected has accepted the
+        // type all the same: the next sample carries it.
+        if (FAILED(hr)) hr = S_OK;
     } else {
         hr = m_Connected->QueryAccept(&mt);
         if (hr != S_OK) return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
@@ -283,11 +286,8 @@ int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime
         HRESULT hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags);
         if (FAILED(hr) || !pSample) break;
         if (InterlockedExchange(&m_bTypeChanged, 0)) {
-            AM_MEDIA_TYPE mt = {};
-            if (SUCCEEDED(m_Connected->ConnectionMediaType(&mt))) {
-                pSample->SetMediaType(&mt);
-                FreeMediaType(mt);
-            }
+            // The new type as agreed (also when downstream took it only dynamically).
+            pSample->SetMediaType(&m_mt);
             InterlockedExchange(&m_bDiscontinuity, 1);
         }
         if (InterlockedExchange(&m_bDiscontinuity, 0)) {
