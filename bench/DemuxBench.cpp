@@ -35,7 +35,7 @@ static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
     return (double)(b.QuadPart - a.QuadPart) / f.QuadPart;
 }
 
-static int RunDemux(const std::string& data, int rounds, long avsync) {
+static int RunDemux(const std::string& data, int rounds, long avsync, const GUID& subtype, const char* label) {
     double best = 1e30;
     LONGLONG out = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -54,7 +54,7 @@ static int RunDemux(const std::string& data, int rounds, long avsync) {
         pOrvanta->Release();
         CFilePushSource* pSource = new CFilePushSource(data, &hr);
         pSource->AddRef();
-        pSource->m_subtype = kSubtypeMpeg2Program;
+        pSource->m_subtype = subtype;
         pSource->m_sizes = {65536};
         CEsSink* pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
         CEsSink* pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
@@ -96,7 +96,7 @@ static int RunDemux(const std::string& data, int rounds, long avsync) {
         pVideo->Release();
         pAudio->Release();
     }
-    printf("Sorvadex (A/V sync %s): %.1f MB in %.3f s = %.1f MB/s (%.1f MB of elementary streams out)\n", avsync ? "on" : "off", data.size() / 1e6, best,
+    printf("Sorvadex on %s (A/V sync %s): %.1f MB in %.3f s = %.1f MB/s (%.1f MB of elementary streams out)\n", label, avsync ? "on" : "off", data.size() / 1e6, best,
            data.size() / 1e6 / best, out / 1e6);
     return 0;
 }
@@ -198,9 +198,13 @@ int main(int argc, char** argv) {
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::string data = ReadFileBytes(argv[1]);
-    int rc = RunDemux(data, 3, 0);
-    if (rc == 0) rc = RunDemux(data, 3, 1);
-    if (argc > 2) RunWineSplitter(argv[2], 3);
+    int rc = RunDemux(data, 3, 0, kSubtypeMpeg2Program, "MPEG-2 PS");
+    if (rc == 0) rc = RunDemux(data, 3, 1, kSubtypeMpeg2Program, "MPEG-2 PS");
+    if (argc > 2) {
+        std::string mpeg1 = ReadFileBytes(argv[2]);
+        RunDemux(mpeg1, 3, 1, MEDIASUBTYPE_MPEG1System, "MPEG-1 system");
+        RunWineSplitter(argv[2], 3);
+    }
     CoUninitialize();
     return rc;
 }
