@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "MpegAudioHeader.h"
+
 namespace {
 
 const BYTE kPackStart[4] = {0x00, 0x00, 0x01, 0xBA};
@@ -235,7 +237,9 @@ void CDemuxCore::ParseLoop() {
             continue;
         }
         if (m_bStopParse) break;
-        Sleep(1);
+        // Sleep only when there is nothing to take: under Wine a 1 ms sleep
+        // can last a whole scheduler tick.
+        if (!m_bRunning || !m_pChunkPool || m_pChunkPool->GetFilledCount() == 0) Sleep(1);
         if (m_pChunkPool && m_pChunkPool->GetFilledCount() > 0) m_pChunkPool->FilledToReady(3);
     }
 }
@@ -426,6 +430,24 @@ void CDemuxCore::DispatchPayload(int id, const BYTE* pPayload, int length, doubl
     }
 }
 
+BOOL CDemuxCore::IsDecodableAudioHeader(const BYTE* h) {
+    if (!IsMpegAudioSync(h)) return FALSE;
+    int version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
+    int bitRate = h[2] >> 4, sampleRate = (h[2] >> 2) & 3;
+    return version != 1 && layer != 0 && bitRate != 0 && bitRate != 15 && sampleRate != 3 && (h[3] & 3) != 2;
+}
+
+int CDemuxCore::FindAudioFrame(const BYTE* pBytes, int length) {
+    int from = 0;
+    while (from < length) {
+        int at = FindAudioSync(pBytes + from, length - from);
+        if (at < 0) return -1;
+        if (IsDecodableAudioHeader(pBytes + from + at)) return from + at;
+        from += at + 1;
+    }
+    return -1;
+}
+
 double CDemuxCore::ReadPts(const BYTE* p) {
     ULONGLONG v = ((ULONGLONG)((p[0] >> 1) & 0x07) << 30) | ((ULONGLONG)p[1] << 22) |
                   ((ULONGLONG)(p[2] >> 1) << 15) | ((ULONGLONG)p[3] << 7) | (ULONGLONG)(p[4] >> 1);
@@ -483,14 +505,27 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
         return;
     }
     if (!m_bEnableCreateDeliverThread) DeliverReadyVideo(kPacketsPerPass);
-    if (m_pPacketPool->GetCount() < kPacketLimit)
-        m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
+    // The limit counts packets waiting, not the pool's size: a pool that once
+    // grew large must not refuse video for the rest of the stream.
+    while (m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() >= kPacketLimit) {
+        // Full: wait for waiting video to go out (input faster than real
+        // time). When the audio clock lets none out (no audio, or audio far
+        // behind), the oldest goes out early rather than any being dropped.
+        if (!m_bRunning) return;
+        ReleaseVideoUpTo(m_dAudioClock);
+        if (m_pPacketPool->GetReadyCount() == 0) ReleaseVideoUpTo(m_dAudioClock, FALSE, TRUE);
+        if (m_pDeliverThread)
+            Sleep(1);
+        else
+            DeliverReadyVideo(kPacketsPerPass);
+    }
+    m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
 }
 
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
     if (!m_pHost || !m_pHost->IsOutputConnected(kAudio)) return;
     if (!m_bAudioStarted) {
-        int at = FindAudioSync(pPayload, length);
+        int at = FindAudioFrame(pPayload, length);
         if (at < 0) return;
         pPayload += at;
         length -= at;
@@ -507,7 +542,7 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
     if (bHasTime) m_dAudioClock = t;
 }
 
-void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll) {
+void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
     CPacketPool* pPool = m_pPacketPool;
     if (!pPool) return;
     pPool->Lock();
@@ -517,9 +552,10 @@ void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll) {
         CMediaPacket* pPacket = static_cast<CMediaPacket*>(pFront);
         double v = pPacket->m_dTime - m_dAudioStartTime;
         if (v < 0.0) v = 0.0;
-        if (!bAll && v > limit) break;
+        if (!bAll && !bOldest && v > limit) break;
         pPacket->m_dTime = v;
         pPool->FilledFrontToReadyLocked();
+        if (bOldest) break;
     }
     pPool->Unlock();
 }
@@ -551,7 +587,7 @@ void CDemuxCore::DeliverLoop() {
             continue;
         }
         if (m_bStopDeliver) break;
-        Sleep(1);
         ReleaseVideoUpTo(m_dAudioClock);
+        if (!m_bRunning || m_pPacketPool->GetReadyCount() == 0) Sleep(1);
     }
 }

@@ -58,6 +58,10 @@ public:
     CPacketPool* GetPacketPool() const { return m_pPacketPool; }
 
     static double ReadPts(const BYTE* p);
+    // A frame header whose version, layer, bit rate and sample rate are known.
+    static BOOL IsDecodableAudioHeader(const BYTE* pHeader);
+    // First position of such a header below length - 4, or -1.
+    static int FindAudioFrame(const BYTE* pBytes, int length);
 
 private:
     void Reset();
@@ -84,7 +88,8 @@ private:
     void HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
-    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE);
+    // bAll: everything waiting (end of stream); bOldest: the first one, due or not.
+    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
     int DeliverReadyVideo(int nMaxPackets);
 
     CDemuxPinHost* m_pHost;

@@ -65,6 +65,8 @@ CDemuxOutputPin* CDemuxFilter::OutputPin(int nKind) {
 STDMETHODIMP CDemuxFilter::Stop() {
     CAutoLock lock(&m_csFilter);
     if (m_State == State_Stopped) return S_OK;
+    // An upstream thread waiting for room in the core gives up the receive lock.
+    m_core.SetRunning(0);
     CAutoLock receive(&m_csReceive);
     if (m_inputPin.IsConnected()) m_inputPin.Inactive();
     m_core.Stop();

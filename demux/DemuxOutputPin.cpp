@@ -1,5 +1,7 @@
 #include "DemuxOutputPin.h"
 
+#include <new>
+
 #include "DemuxFilter.h"
 #include "DemuxSeeking.h"
 #include "DemuxTypes.h"
@@ -57,7 +59,7 @@ STDMETHODIMP CDemuxPushSource::GetMaxStreamOffset(REFERENCE_TIME* p) {
 CDemuxOutputPin::CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName,
                                  int nPinNumber)
     : CBaseOutputPin(TEXT("Demux output"), pFilter, pLock, phr, pName), m_pOwner(pFilter), m_pPosition(nullptr),
-      m_bHoldsSeeking(FALSE), m_bTypeChanged(0), m_bDiscontinuity(1), m_nPinNumber(nPinNumber) {}
+      m_pOutputQueue(nullptr), m_bUseQueue(TRUE), m_bHoldsSeeking(FALSE), m_bTypeChanged(0), m_bDiscontinuity(1), m_nPinNumber(nPinNumber) {}
 
 CDemuxOutputPin::~CDemuxOutputPin() {
     if (m_pPosition) {
@@ -142,37 +144,77 @@ HRESULT CDemuxOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
 
 HRESULT CDemuxOutputPin::Active() {
     if (!IsConnected()) return S_OK;
+    if (m_bUseQueue && !m_pOutputQueue) {
+        HRESULT hr = S_OK;
+        // A thread only when the downstream pin may block; samples one by one.
+        m_pOutputQueue = new (std::nothrow) COutputQueue(m_Connected, &hr, TRUE, FALSE, 1, FALSE, 10,
+                                                         THREAD_PRIORITY_NORMAL);
+        if (!m_pOutputQueue) return E_OUTOFMEMORY;
+        if (FAILED(hr)) {
+            delete m_pOutputQueue;
+            m_pOutputQueue = nullptr;
+            return hr;
+        }
+    }
     HRESULT hr = CBaseOutputPin::Active();
     return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CDemuxOutputPin::Inactive() {
-    if (IsConnected()) CBaseOutputPin::Inactive();
+    if (IsConnected()) {
+        delete m_pOutputQueue;
+        m_pOutputQueue = nullptr;
+        CBaseOutputPin::Inactive();
+    }
     return S_OK;
 }
 
+HRESULT CDemuxOutputPin::Deliver(IMediaSample* pSample) {
+    if (!pSample) return E_POINTER;
+    if (!m_pOutputQueue) return CBaseOutputPin::Deliver(pSample);
+    pSample->AddRef();   // the queue takes this reference over
+    return m_pOutputQueue->Receive(pSample);
+}
+
 HRESULT CDemuxOutputPin::DeliverEndOfStream() {
-    CBaseOutputPin::DeliverEndOfStream();
+    if (m_pOutputQueue)
+        m_pOutputQueue->EOS();
+    else
+        CBaseOutputPin::DeliverEndOfStream();
     return S_OK;
 }
 
 HRESULT CDemuxOutputPin::DeliverBeginFlush() {
     if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+    if (m_pOutputQueue) {
+        m_pOutputQueue->BeginFlush();
+        return S_OK;
+    }
     return m_Connected->BeginFlush();
 }
 
 HRESULT CDemuxOutputPin::DeliverEndFlush() {
     if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+    if (m_pOutputQueue) {
+        m_pOutputQueue->EndFlush();
+        return S_OK;
+    }
     return m_Connected->EndFlush();
 }
 
 HRESULT CDemuxOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
     if (!IsConnected()) return VFW_E_NOT_CONNECTED;
+    if (m_pOutputQueue) {
+        m_pOutputQueue->NewSegment(tStart, tStop, dRate);
+        return S_OK;
+    }
     return CBaseOutputPin::DeliverNewSegment(tStart, tStop, dRate);
 }
 
+// Runs on the core's threads, which the filter's Stop joins while it holds the
+// filter lock: the change is serialised with this pin's deliveries instead.
 HRESULT CDemuxOutputPin::SetStreamType(const BYTE* pHeader, int length, int nStreamType) {
-    CAutoLock lock(m_pLock);
+    CAutoLock lock(&m_csDelivery);
     if (!IsConnected()) return E_FAIL;
     AM_MEDIA_TYPE current = {};
     HRESULT hr = m_Connected->ConnectionMediaType(&current);
@@ -212,6 +254,9 @@ HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
         pConnection->Release();
         if (hr != S_OK) return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
         hr = m_Connected->ReceiveConnection(this, &mt);
+        // A pin that takes no reconnection while connected has accepted the
+        // type all the same: the next sample carries it.
+        if (FAILED(hr)) hr = S_OK;
     } else {
         hr = m_Connected->QueryAccept(&mt);
         if (hr != S_OK) return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
@@ -241,11 +286,8 @@ int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime
         HRESULT hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags);
         if (FAILED(hr) || !pSample) break;
         if (InterlockedExchange(&m_bTypeChanged, 0)) {
-            AM_MEDIA_TYPE mt = {};
-            if (SUCCEEDED(m_Connected->ConnectionMediaType(&mt))) {
-                pSample->SetMediaType(&mt);
-                FreeMediaType(mt);
-            }
+            // The new type as agreed (also when downstream took it only dynamically).
+            pSample->SetMediaType(&m_mt);
             InterlockedExchange(&m_bDiscontinuity, 1);
         }
         if (InterlockedExchange(&m_bDiscontinuity, 0)) {

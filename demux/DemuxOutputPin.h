@@ -46,6 +46,7 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT Active() override;
     HRESULT Inactive() override;
+    HRESULT Deliver(IMediaSample* pSample) override;
     HRESULT DeliverEndOfStream() override;
     HRESULT DeliverBeginFlush() override;
     HRESULT DeliverEndFlush() override;
@@ -66,6 +67,8 @@ private:
 
     CDemuxFilter* m_pOwner;
     IUnknown* m_pPosition;         // the seeking pass-through, or none
+    COutputQueue* m_pOutputQueue;  // while active
+    BOOL m_bUseQueue;
     BOOL m_bHoldsSeeking;
     volatile LONG m_bTypeChanged;
     volatile LONG m_bDiscontinuity;

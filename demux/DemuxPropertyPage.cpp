@@ -14,7 +14,8 @@ CUnknown* WINAPI CDemuxPropertyPage::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr
 }
 
 CDemuxPropertyPage::CDemuxPropertyPage(LPUNKNOWN pUnk)
-    : CLocalPropertyPage(TEXT("Filter Property Page"), pUnk, IDD_DEMUX_PAGE, IDS_PAGE_TITLE), m_pDemux(nullptr) {
+    : CLocalPropertyPage(TEXT("Filter Property Page"), pUnk, IDD_DEMUX_PAGE, IDS_PAGE_TITLE), m_pDemux(nullptr),
+      m_bLoading(FALSE) {
     InitCommonControls();
 }
 
@@ -52,7 +53,10 @@ HRESULT CDemuxPropertyPage::OnActivate() {
     CheckDlgButton(m_hwnd, IDC_AVSYNC, sync ? BST_CHECKED : BST_UNCHECKED);
     char text[64];
     snprintf(text, sizeof text, "%.02f", interval);
+    // Filling the field is no change by the user.
+    m_bLoading = TRUE;
     SetDlgItemTextA(m_hwnd, IDC_AVINTERVAL, text);
+    m_bLoading = FALSE;
     EnableWindow(GetDlgItem(m_hwnd, IDC_AVINTERVAL), sync != 0);
     return S_OK;
 }
@@ -79,7 +83,7 @@ INT_PTR CDemuxPropertyPage::OnReceiveMessage(HWND hwnd, UINT uMsg, WPARAM wParam
             }
             return TRUE;
         case IDC_AVINTERVAL:
-            if (HIWORD(wParam) == EN_CHANGE) SetDirty();
+            if (HIWORD(wParam) == EN_CHANGE && !m_bLoading) SetDirty();
             break;
         case IDC_DELIVER_THREAD:
         case IDC_ONLY_MPEG1:

@@ -20,4 +20,5 @@ protected:
 
 private:
     ISorvadex_Orvanta* m_pDemux;
+    BOOL m_bLoading;   // controls are being filled from the filter
 };

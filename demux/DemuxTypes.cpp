@@ -6,6 +6,7 @@
 #include <mmreg.h>
 
 #include "DemuxBuffer.h"
+#include "DemuxCore.h"
 #include "MpegAudioHeader.h"
 
 namespace {
@@ -175,7 +176,9 @@ HRESULT BuildAudioType(CMediaType* pmt, const BYTE* pHeader, int length, int nSt
         return S_OK;
     }
     CMpegAudioHeader h;
-    BOOL bOk = h.Parse(pHeader);
+    // Layer II frames whose bit rate the standard does not allow for their
+    // mode (encoders make them: mono at 224 kbit/s) still decode.
+    BOOL bOk = h.Parse(pHeader) || CDemuxCore::IsDecodableAudioHeader(pHeader);
     pmt->SetSubtype(h.m_nLsf ? &kSubtypeMpeg2Audio : &kSubtypeMpeg1AudioPayload);
     static const WORD kLayers[3] = {ACM_MPEG_LAYER1, ACM_MPEG_LAYER2, ACM_MPEG_LAYER3};
     w->fwHeadLayer = (h.m_nLayer >= 0 && h.m_nLayer < 3) ? kLayers[h.m_nLayer] : 0;

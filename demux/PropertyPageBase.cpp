@@ -76,7 +76,10 @@ STDMETHODIMP CLocalPropertyPage::Activate(HWND hwndParent, LPCRECT pRect, BOOL f
     if (!pRect) return E_POINTER;
     if (!m_bObjectSet || m_hwnd) return E_UNEXPECTED;
     m_hwnd = CreateDialogParamW(g_hInst, MAKEINTRESOURCEW(m_nDialogId), hwndParent, DialogProc, (LPARAM)this);
-    if (!m_hwnd) return E_OUTOFMEMORY;
+    if (!m_hwnd) {
+        DWORD err = GetLastError();
+        return err ? HRESULT_FROM_WIN32(err) : E_OUTOFMEMORY;
+    }
     OnActivate();
     Move(pRect);
     return Show(SW_SHOWNORMAL);

@@ -422,3 +422,32 @@ TEST(DemuxCore, FreshGopWithoutSequenceHeaderPassesWithoutTypeChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemuxCore, InputFasterThanDeliveryLosesNoVideoWithSync) {
+    // Thirty-five copies of a stream pushed at once while every video delivery
+    // takes a while: waiting video fills the packet pool, and the parse
+    // thread waits for it instead of dropping video.
+    std::string one = Fixture("dvd_mp2.mpg"), input;
+    std::string video, audio;
+    for (int i = 0; i < 35; ++i) {
+        input += one;
+        video += Fixture("dvd_mp2.m2v");
+        audio += Fixture("dvd_mp2.mp2");
+    }
+    ASSERT_FALSE(one.empty());
+    CRecordingPinHost host;
+    host.m_nVideoDelayMs = 1;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 1;
+    core.Start();
+    ASSERT_TRUE(core.HasPacketPool());
+    Feed(core, input, kRandomSizes, 21);
+    core.Stop();
+    EXPECT_EQ(video.size(), host.m_video.size());
+    EXPECT_TRUE(host.m_video == video);
+    EXPECT_TRUE(host.m_audio == audio);
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ public:
     }
     int DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLength, double dTime, BOOL bHasTime) override {
         if (m_nDelayMs) Sleep(m_nDelayMs);
+        if (nKind == 1 && m_nVideoDelayMs) Sleep(m_nVideoDelayMs);
         EnterCriticalSection(&m_cs);
         std::string& out = nKind == 1 ? m_video : m_audio;
         m_deliveries.push_back({nKind, out.size(), nLength, dTime, bHasTime, m_dLastAudio});
@@ -44,6 +45,7 @@ public:
     BOOL m_bAudio = TRUE;
     HRESULT m_hrSetType = S_OK;
     DWORD m_nDelayMs = 0;
+    DWORD m_nVideoDelayMs = 0;
     double m_dLastAudio = 0.0;
     std::string m_video;
     std::string m_audio;

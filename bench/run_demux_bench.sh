@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Throughput of the demultiplexer filter beside ffmpeg's own remux and Wine's
+# MPEG-1 splitter. Run after a build:  bench/run_demux_bench.sh
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+work=$build/bench
+mkdir -p "$work"
+cmake "$build" >/dev/null
+cmake --build "$build" --target demux_bench >/dev/null
+q="-hide_banner -loglevel fatal -y"
+# A large MPEG-2 program stream (DVD, 8 Mbit/s video) and an MPEG-1 system stream (VCD).
+[ -f "$work/big_dvd.mpg" ] || ffmpeg $q -f lavfi -i testsrc2=size=720x576:rate=25:duration=120 \
+  -f lavfi -i sine=frequency=440:sample_rate=48000:duration=120 \
+  -target pal-dvd -b:v 8000k -maxrate 9000k -c:a mp2 -b:a 192k "$work/big_dvd.mpg" </dev/null
+[ -f "$work/big_vcd.mpg" ] || ffmpeg $q -f lavfi -i testsrc2=size=352x288:rate=25:duration=300 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=300 -target pal-vcd "$work/big_vcd.mpg" </dev/null
+
+mbps() {  # file seconds
+  python3 -c "import os,sys; print('%.1f' % (os.path.getsize(sys.argv[1]) / 1e6 / float(sys.argv[2])))" "$1" "$2"
+}
+for f in big_dvd.mpg big_vcd.mpg; do
+  best=999
+  for i in 1 2 3; do
+    s=$( { /usr/bin/time -f %e ffmpeg $q -i "$work/$f" -c copy -f null - </dev/null; } 2>&1 | tail -1)
+    best=$(python3 -c "print(min($best, $s))")
+  done
+  echo "ffmpeg -c copy -f null on $f: $(mbps "$work/$f" "$best") MB/s ($best s)"
+done
+
+eval "$("$top/cmake/wine-prefix.sh" up)"
+. "$top/cmake/wine-env.sh"
+wine "$build/bin/demux_bench.exe" "$(winepath -w "$work/big_dvd.mpg")" "$(winepath -w "$work/big_vcd.mpg")"

@@ -1,0 +1,96 @@
+// Filters made in the test process for graphs around the demultiplexer: a
+// push source that delivers a file's bytes in samples of chosen sizes (as the
+// capture box's "Mpeg Out" pin does) and sinks that record what they receive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Streams.h"
+
+class CFilePushSource;
+
+class CFilePushStream : public CSourceStream {
+public:
+    CFilePushStream(HRESULT* phr, CFilePushSource* pFilter);
+    HRESULT FillBuffer(IMediaSample* pSample) override;
+    HRESULT GetMediaType(CMediaType* pmt) override;
+    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
+    HRESULT OnThreadStartPlay() override;
+
+private:
+    CFilePushSource* m_pSource;
+    size_t m_nPos;
+    int m_nIndex;
+};
+
+class CFilePushSource : public CSource {
+public:
+    CFilePushSource(const std::string& data, HRESULT* phr);
+    std::string m_data;
+    std::vector<long> m_sizes;        // cycled; one size of 4096 when empty
+    std::vector<int> m_discontinuities;   // sample indexes marked discontinuous
+    std::vector<int> m_prerolls;          // sample indexes marked preroll
+    GUID m_subtype;
+    volatile LONG m_nDelivered = 0;
+};
+
+class CEsSink;
+
+class CEsSinkPin : public CBaseInputPin, public IPinConnection {
+public:
+    CEsSinkPin(CEsSink* pSink, HRESULT* phr, LPCWSTR pName);
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    HRESULT CheckMediaType(const CMediaType* pmt) override;
+    STDMETHODIMP ReceiveConnection(IPin* pConnector, const AM_MEDIA_TYPE* pmt) override;
+    STDMETHODIMP Receive(IMediaSample* pSample) override;
+    STDMETHODIMP EndOfStream() override;
+    STDMETHODIMP BeginFlush() override;
+    STDMETHODIMP EndFlush() override;
+    // IPinConnection
+    STDMETHODIMP DynamicQueryAccept(const AM_MEDIA_TYPE* pmt) override;
+    STDMETHODIMP NotifyEndOfStream(HANDLE hNotifyEvent) override { return S_OK; }
+    STDMETHODIMP IsEndPin() override { return S_OK; }
+    STDMETHODIMP DynamicDisconnect() override { return E_NOTIMPL; }
+
+private:
+    CEsSink* m_pSink;
+};
+
+struct EsSample {
+    long nLength;
+    DWORD dwFlags;
+    REFERENCE_TIME tStart, tStop;
+    BOOL bHasType;
+};
+
+class CEsSink : public CBaseFilter, public IAMFilterMiscFlags {
+public:
+    CEsSink(HRESULT* phr, LPCWSTR pPinName, const GUID& major);
+    ~CEsSink() override;
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) GetMiscFlags() override { return AM_FILTER_MISC_FLAGS_IS_RENDERER; }
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? m_pPin : nullptr; }
+    CEsSinkPin* Pin() { return m_pPin; }
+
+    CCritSec m_csFilter;
+    CCritSec m_csData;
+    GUID m_major;
+    BOOL m_bOfferConnection = TRUE;    // answers IPinConnection
+    BOOL m_bRefuseDynamic = FALSE;     // DynamicQueryAccept refuses
+    BOOL m_bCountOnly = FALSE;         // counts bytes and samples only (benchmarks)
+    LONGLONG m_nBytes = 0;
+    std::string m_data;
+    std::vector<EsSample> m_samples;
+    std::vector<CMediaType> m_types;   // types carried by samples and taken by reconnection
+    int m_nEndOfStream = 0;
+    int m_nBeginFlush = 0;
+    int m_nEndFlush = 0;
+    CAMEvent m_evEndOfStream{TRUE};
+
+private:
+    CEsSinkPin* m_pPin;
+};

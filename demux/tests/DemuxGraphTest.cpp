@@ -1,0 +1,402 @@
+// The registered Sorvadex filter in Wine's filter graph, between a push
+// source and two recording sinks: real streams made by ffmpeg come out as
+// ffmpeg's own elementary streams, with the types ffprobe reports.
+#include <gtest/gtest.h>
+
+#include "DemuxGraphFilters.h"
+#include "DemuxTypes.h"
+#include "ISorvadex.h"
+#include "TestSupport.h"
+
+#include <dvdmedia.h>
+#include <mmreg.h>
+#include <sstream>
+
+namespace {
+
+std::string Fixture(const std::string& name) { return kavtest::ReadWholeFile(kavtest::FixturePath(name)); }
+
+struct StreamCase {
+    std::string name, video, audio;
+    int width = 0, height = 0;
+    std::string rate;
+    int sampleRate = 0, channels = 0, bitRate = 0;
+};
+
+std::vector<StreamCase> LoadManifest() {
+    std::vector<StreamCase> cases;
+    std::istringstream in(Fixture("manifest.txt"));
+    StreamCase c;
+    while (in >> c.name >> c.video >> c.audio >> c.width >> c.height >> c.rate >> c.sampleRate >> c.channels >>
+           c.bitRate)
+        cases.push_back(c);
+    return cases;
+}
+
+IPin* FindPin(IBaseFilter* pFilter, LPCWSTR name) {
+    IPin* pPin = nullptr;
+    pFilter->FindPin(name, &pPin);
+    return pPin;
+}
+
+class CoInit {
+public:
+    CoInit() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ~CoInit() { CoUninitialize(); }
+};
+
+// One graph: push source -> Sorvadex -> "Video In" and "Audio In" sinks.
+class DemuxGraph {
+public:
+    explicit DemuxGraph(const std::string& data) {
+        HRESULT hr = S_OK;
+        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_pGraph);
+        CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&m_pDemux);
+        m_pSource = new CFilePushSource(data, &hr);
+        m_pSource->AddRef();
+        m_pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
+        m_pVideo->AddRef();
+        m_pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
+        m_pAudio->AddRef();
+        if (m_pDemux) m_pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&m_pControl);
+    }
+    ~DemuxGraph() {
+        if (m_pGraph) {
+            IMediaControl* pControl = nullptr;
+            if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl))) {
+                pControl->Stop();
+                pControl->Release();
+            }
+            m_pGraph->Release();
+        }
+        if (m_pControl) m_pControl->Release();
+        if (m_pDemux) m_pDemux->Release();
+        m_pSource->Release();
+        m_pVideo->Release();
+        m_pAudio->Release();
+    }
+    bool Build(bool connectInput = true, bool connectAudio = true) {
+        if (!m_pGraph || !m_pDemux) return false;
+        if (FAILED(m_pGraph->AddFilter(m_pDemux, L"Demux for orvanta"))) return false;
+        m_pGraph->AddFilter(m_pSource, L"Source");
+        m_pGraph->AddFilter(m_pVideo, L"Video decoder");
+        m_pGraph->AddFilter(m_pAudio, L"Audio decoder");
+        if (connectInput && !Connect(m_pSource, L"Mpeg Out", m_pDemux, L"Input")) return false;
+        if (!Connect(m_pDemux, L"Video", m_pVideo, L"Video In")) return false;
+        if (connectAudio && !Connect(m_pDemux, L"Audio", m_pAudio, L"Audio In")) return false;
+        return true;
+    }
+    bool Connect(IBaseFilter* pFrom, LPCWSTR out, IBaseFilter* pTo, LPCWSTR in) {
+        IPin* pOut = FindPin(pFrom, out);
+        IPin* pIn = FindPin(pTo, in);
+        HRESULT hr = (pOut && pIn) ? m_pGraph->ConnectDirect(pOut, pIn, nullptr) : E_FAIL;
+        if (pOut) pOut->Release();
+        if (pIn) pIn->Release();
+        return SUCCEEDED(hr);
+    }
+    HRESULT Run() {
+        IMediaControl* pControl = nullptr;
+        m_pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
+        HRESULT hr = pControl->Run();
+        pControl->Release();
+        return hr;
+    }
+    HRESULT Stop() {
+        IMediaControl* pControl = nullptr;
+        m_pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
+        HRESULT hr = pControl->Stop();
+        pControl->Release();
+        return hr;
+    }
+    // Waits for end of stream on both sinks (bounded so that a hang fails).
+    bool WaitForEnd(DWORD ms = 60000) {
+        HANDLE h[2] = {m_pVideo->m_evEndOfStream, m_pAudio->m_evEndOfStream};
+        return WaitForMultipleObjects(2, h, TRUE, ms) == WAIT_OBJECT_0;
+    }
+
+    IGraphBuilder* m_pGraph = nullptr;
+    IBaseFilter* m_pDemux = nullptr;
+    ISorvadex_Orvanta* m_pControl = nullptr;
+    CFilePushSource* m_pSource;
+    CEsSink* m_pVideo;
+    CEsSink* m_pAudio;
+};
+
+void ExpectSameBytes(const std::string& got, const std::string& expected, bool startCut, const char* what) {
+    if (got != expected && getenv("KAV_DUMP")) kavtest::WriteWholeFile(std::string(getenv("KAV_DUMP")) + what, got);
+    if (!startCut) {
+        ASSERT_EQ(expected.size(), got.size()) << what;
+        EXPECT_TRUE(got == expected) << what << ": bytes differ";
+        return;
+    }
+    ASSERT_FALSE(got.empty()) << what;
+    ASSERT_LE(got.size(), expected.size()) << what;
+    EXPECT_TRUE(expected.compare(expected.size() - got.size(), std::string::npos, got) == 0) << what;
+}
+
+// The type the sink took last, and the facts ffprobe reports.
+void ExpectTypesMatch(CEsSink* pVideo, CEsSink* pAudio, const StreamCase& c) {
+    ASSERT_FALSE(pVideo->m_types.empty());
+    ASSERT_FALSE(pAudio->m_types.empty());
+    const CMediaType& v = pVideo->m_types.back();
+    bool mpeg2 = c.video.find(".m2v") != std::string::npos;
+    int num = 0, den = 1;
+    sscanf(c.rate.c_str(), "%d/%d", &num, &den);
+    REFERENCE_TIME frame = (REFERENCE_TIME)(10000000.0 * den / num);
+    if (mpeg2) {
+        EXPECT_TRUE(IsEqualGUID(*v.Subtype(), kSubtypeMpeg2Video));
+        EXPECT_TRUE(IsEqualGUID(*v.FormatType(), kFormatMpeg2Video));
+        const MPEG2VIDEOINFO* p = (const MPEG2VIDEOINFO*)v.Format();
+        EXPECT_EQ(c.width, p->hdr.bmiHeader.biWidth);
+        EXPECT_EQ(c.height, p->hdr.bmiHeader.biHeight);
+        EXPECT_EQ(frame, p->hdr.AvgTimePerFrame);
+        EXPECT_EQ(132 + p->cbSequenceHeader, v.FormatLength());
+    } else {
+        EXPECT_TRUE(IsEqualGUID(*v.Subtype(), kSubtypeMpeg1Payload));
+        const MPEG1VIDEOINFO* p = (const MPEG1VIDEOINFO*)v.Format();
+        EXPECT_EQ(c.width, p->hdr.bmiHeader.biWidth);
+        EXPECT_EQ(c.height, p->hdr.bmiHeader.biHeight);
+        EXPECT_EQ(frame, p->hdr.AvgTimePerFrame);
+        EXPECT_EQ(96 + p->cbSequenceHeader, v.FormatLength());
+    }
+    const CMediaType& a = pAudio->m_types.back();
+    const MPEG1WAVEFORMAT* w = (const MPEG1WAVEFORMAT*)a.Format();
+    EXPECT_EQ(40u, a.FormatLength());
+    EXPECT_EQ(WAVE_FORMAT_MPEG, w->wfx.wFormatTag);
+    EXPECT_EQ((DWORD)c.sampleRate, w->wfx.nSamplesPerSec);
+    EXPECT_EQ(c.channels, w->wfx.nChannels);
+    EXPECT_EQ((DWORD)c.bitRate, w->dwHeadBitrate);
+    EXPECT_EQ(ACM_MPEG_LAYER2, w->fwHeadLayer);
+    EXPECT_TRUE(IsEqualGUID(*a.Subtype(), c.sampleRate >= 32000 ? kSubtypeMpeg1AudioPayload : kSubtypeMpeg2Audio));
+}
+
+TEST(DemuxGraph, RealStreamsComeOutAsFfmpegExtractsThem) {
+    CoInit co;
+    std::vector<StreamCase> cases = LoadManifest();
+    ASSERT_GE(cases.size(), 9u);
+    const std::vector<std::vector<long>> feeds = {{4096}, {1000, 777, 5003, 1}};
+    for (size_t f = 0; f < feeds.size(); ++f) {
+        for (const StreamCase& c : cases) {
+            SCOPED_TRACE(c.name + " feed " + std::to_string(f));
+            DemuxGraph g(Fixture(c.name));
+            g.m_pSource->m_sizes = feeds[f];
+            g.m_pSource->m_subtype = c.video.find(".m2v") != std::string::npos ? kSubtypeMpeg2Program
+                                                                               : MEDIASUBTYPE_MPEG1System;
+            ASSERT_TRUE(g.Build());
+            ASSERT_TRUE(SUCCEEDED(g.Run()));
+            ASSERT_TRUE(g.WaitForEnd());
+            EXPECT_EQ(S_OK, g.Stop());
+            bool startCut = c.name == "cut_both.mpg";
+            ExpectSameBytes(g.m_pVideo->m_data, Fixture(c.video), startCut, "video");
+            ExpectSameBytes(g.m_pAudio->m_data, Fixture(c.audio), startCut, "audio");
+            ExpectTypesMatch(g.m_pVideo, g.m_pAudio, c);
+            // Samples of at most 3072 bytes; the first one discontinuous at 0..1
+            // and carrying the stream's type.
+            for (CEsSink* pSink : {g.m_pVideo, g.m_pAudio}) {
+                ASSERT_FALSE(pSink->m_samples.empty());
+                const EsSample& first = pSink->m_samples.front();
+                EXPECT_TRUE(first.dwFlags & AM_SAMPLE_DATADISCONTINUITY);
+                EXPECT_EQ(0, first.tStart);
+                EXPECT_EQ(1, first.tStop);
+                EXPECT_TRUE(first.bHasType);
+                for (const EsSample& s : pSink->m_samples) EXPECT_LE(s.nLength, 3072);
+                EXPECT_EQ(1, pSink->m_nEndOfStream);
+            }
+        }
+    }
+}
+
+TEST(DemuxGraph, GarbageEmptyAndTruncatedInputEndCleanly) {
+    CoInit co;
+    std::string dvd = Fixture("dvd_mp2.mpg");
+    std::vector<std::pair<std::string, std::string>> inputs = {
+        {"garbage", Fixture("garbage.bin")},
+        {"empty", ""},
+        {"one byte", dvd.substr(0, 1)},
+        {"header only", dvd.substr(0, 20)},
+        {"cut 5001", dvd.substr(0, 5001)},
+        {"cut 77777", dvd.substr(0, 77777)},
+    };
+    for (auto& in : inputs) {
+        SCOPED_TRACE(in.first);
+        DemuxGraph g(in.second);
+        g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+        g.m_pSource->m_sizes = {1500};
+        ASSERT_TRUE(g.Build());
+        ASSERT_TRUE(SUCCEEDED(g.Run()));
+        EXPECT_TRUE(g.WaitForEnd());
+        EXPECT_EQ(S_OK, g.Stop());
+        // What came out is the beginning of ffmpeg's stream.
+        std::string video = Fixture("dvd_mp2.m2v");
+        EXPECT_EQ(0, video.compare(0, g.m_pVideo->m_data.size(), g.m_pVideo->m_data));
+    }
+}
+
+TEST(DemuxGraph, NewFormatAfterStartNewMediaTypeReachesDownstream) {
+    CoInit co;
+    DemuxGraph g(Fixture("vcd_pal.mpg"));
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    AM_MEDIA_TYPE mt = {};
+    IPin* pIn = FindPin(g.m_pVideo, L"Video In");
+    pIn->ConnectionMediaType(&mt);
+    EXPECT_EQ(288, ((MPEG1VIDEOINFO*)mt.pbFormat)->hdr.bmiHeader.biHeight);
+    FreeMediaType(mt);
+    // The next stream is NTSC.
+    g.m_pSource->m_data = Fixture("vcd_ntsc.mpg");
+    g.m_pVideo->m_evEndOfStream.Reset();
+    g.m_pAudio->m_evEndOfStream.Reset();
+    g.m_pVideo->m_data.clear();
+    EXPECT_EQ(S_OK, g.m_pControl->StartNewMediaType());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    pIn->ConnectionMediaType(&mt);
+    EXPECT_EQ(240, ((MPEG1VIDEOINFO*)mt.pbFormat)->hdr.bmiHeader.biHeight);
+    FreeMediaType(mt);
+    pIn->Release();
+    EXPECT_EQ(240, ((const MPEG1VIDEOINFO*)g.m_pVideo->m_types.back().Format())->hdr.bmiHeader.biHeight);
+    EXPECT_TRUE(g.m_pVideo->m_data == Fixture("vcd_ntsc.m1v"));
+}
+
+TEST(DemuxGraph, RefusedFormatKeepsTheOldTypeAndVideoFlows) {
+    CoInit co;
+    DemuxGraph g(Fixture("svcd_pal.mpg"));
+    g.m_pVideo->m_bRefuseDynamic = TRUE;
+    g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    EXPECT_TRUE(g.m_pVideo->m_data == Fixture("svcd_pal.m2v"));
+    // No type reached the sink beyond the default one of the connection.
+    for (const CMediaType& mt : g.m_pVideo->m_types)
+        EXPECT_EQ(288, ((const MPEG1VIDEOINFO*)mt.Format())->hdr.bmiHeader.biHeight);
+    EXPECT_FALSE(g.m_pVideo->m_samples.front().dwFlags & AM_SAMPLE_TYPECHANGED);
+    EXPECT_TRUE(g.m_pVideo->m_samples.front().dwFlags & AM_SAMPLE_DATADISCONTINUITY);
+}
+
+TEST(DemuxGraph, LaterDiscontinuityFlushesBothOutputsFirstOneDoesNot) {
+    CoInit co;
+    std::string pal = Fixture("vcd_pal.mpg");
+    DemuxGraph g(pal + pal);
+    g.m_pSource->m_sizes = {4096};
+    size_t half = pal.size() / 4096;   // the sample that starts inside the second copy
+    g.m_pSource->m_discontinuities = {0, (int)half + 1};
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    for (CEsSink* pSink : {g.m_pVideo, g.m_pAudio}) {
+        EXPECT_EQ(1, pSink->m_nBeginFlush);
+        EXPECT_EQ(1, pSink->m_nEndFlush);
+    }
+    // After the restart both pins waited for a new GOP and frame start: the
+    // output ends with a whole tail of ffmpeg's stream.
+    std::string video = Fixture("vcd_pal.m1v");
+    ASSERT_GT(g.m_pVideo->m_data.size(), video.size());
+    std::string tail = g.m_pVideo->m_data.substr(g.m_pVideo->m_data.size() - 50000);
+    EXPECT_EQ(0, video.compare(video.size() - tail.size(), tail.size(), tail));
+}
+
+TEST(DemuxGraph, PrerollSamplesAreDropped) {
+    CoInit co;
+    std::string pal = Fixture("vcd_pal.mpg");
+    DemuxGraph g(pal);
+    g.m_pSource->m_sizes = {4096};
+    for (int i = 0; i < 10; ++i) g.m_pSource->m_prerolls.push_back(i);
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    // The stream's first 40960 bytes never arrived: output is a tail.
+    std::string video = Fixture("vcd_pal.m1v");
+    ASSERT_FALSE(g.m_pVideo->m_data.empty());
+    EXPECT_LT(g.m_pVideo->m_data.size(), video.size());
+    EXPECT_EQ(0, video.compare(video.size() - g.m_pVideo->m_data.size(), std::string::npos, g.m_pVideo->m_data));
+}
+
+TEST(DemuxGraph, StopReceiveDataDropsLaterInputAndStopsCleanly) {
+    CoInit co;
+    DemuxGraph g(Fixture("dvd_mp2.mpg"));
+    g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+    g.m_pSource->m_sizes = {512};
+    ASSERT_TRUE(g.Build());
+    EXPECT_EQ(S_OK, g.m_pControl->StopReceiveData());   // before running: nothing to stop
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    while (g.m_pSource->m_nDelivered < 20) Sleep(1);
+    EXPECT_EQ(S_OK, g.m_pControl->StopReceiveData());
+    size_t video = 0;
+    {
+        CAutoLock lock(&g.m_pVideo->m_csData);
+        video = g.m_pVideo->m_samples.size();
+    }
+    // The source goes on to its end; its samples are taken and dropped.
+    ASSERT_TRUE(g.WaitForEnd());
+    EXPECT_EQ(S_OK, g.Stop());
+    EXPECT_EQ(video, g.m_pVideo->m_samples.size());
+    EXPECT_GE(g.m_pSource->m_nDelivered, (LONG)(g.m_pSource->m_data.size() / 512));
+    // The filter stays in the graph, ready to be disconnected.
+    for (LPCWSTR name : {L"Input", L"Video", L"Audio"}) {
+        IPin* pPin = FindPin(g.m_pDemux, name);
+        IPin* pPeer = nullptr;
+        ASSERT_EQ(S_OK, pPin->ConnectedTo(&pPeer));
+        EXPECT_EQ(S_OK, g.m_pGraph->Disconnect(pPin));
+        EXPECT_EQ(S_OK, g.m_pGraph->Disconnect(pPeer));
+        pPeer->Release();
+        pPin->Release();
+    }
+}
+
+TEST(DemuxGraph, PauseWithUnconnectedInputEndsTheOutputs) {
+    CoInit co;
+    DemuxGraph g("");
+    ASSERT_TRUE(g.Build(false));
+    IBaseFilter* pDemux = g.m_pDemux;
+    EXPECT_TRUE(SUCCEEDED(pDemux->Pause()));
+    EXPECT_TRUE(g.WaitForEnd(10000));
+    EXPECT_EQ(1, g.m_pVideo->m_nEndOfStream);
+    EXPECT_EQ(1, g.m_pAudio->m_nEndOfStream);
+    pDemux->Stop();
+}
+
+TEST(DemuxGraph, StopWhileStreamingNeverHangs) {
+    CoInit co;
+    std::string dvd = Fixture("dvd_multi.mpg");
+    for (int round = 0; round < 8; ++round) {
+        DemuxGraph g(dvd + dvd + dvd);
+        g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+        g.m_pSource->m_sizes = {700 + round * 300};
+        ASSERT_TRUE(g.Build());
+        long avsync = round % 2, deliver = (round / 2) % 2;
+        g.m_pControl->put_EnableAVSync(avsync);
+        g.m_pControl->put_EnableCreateDeliverThread(deliver);
+        ASSERT_TRUE(SUCCEEDED(g.Run()));
+        while (g.m_pSource->m_nDelivered < 30 * (round + 1)) Sleep(1);
+        struct Arg {
+            DemuxGraph* pGraph;
+        } arg = {&g};
+        HANDLE h = CreateThread(
+            nullptr, 0, [](LPVOID pv) -> DWORD { return (DWORD)static_cast<Arg*>(pv)->pGraph->Stop(); }, &arg, 0,
+            nullptr);
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h, 60000)) << "Stop hangs in round " << round;
+        CloseHandle(h);
+    }
+}
+
+TEST(DemuxGraph, SecondAudioAndAc3NeverReachTheAudioPin) {
+    CoInit co;
+    DemuxGraph g(Fixture("dvd_multi.mpg"));
+    g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+    g.m_pSource->m_sizes = {2048};
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    // Exactly the first MPEG audio stream (0xC0), as ffmpeg extracts it.
+    EXPECT_TRUE(g.m_pAudio->m_data == Fixture("dvd_multi.mp2"));
+}
+
+}  // namespace
