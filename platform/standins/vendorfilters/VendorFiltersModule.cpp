@@ -2,6 +2,8 @@
 // outside filters, registered only in the test prefix.
 #include "DeinterlaceStandin.h"
 #include "DumpStandin.h"
+#include "McDecoderStandin.h"
+#include "McEncoderStandin.h"
 #include "PassStandins.h"
 #include "SwitchStandins.h"
 #include "TimeShiftStandin.h"
@@ -16,6 +18,8 @@ SETUP(c_sudHalSwitch, CLSID_OrvantaHalSwitch, L"Orvanta HAL Switch", NULL);
 SETUP(c_sudAvSwitch, CLSID_OrvantaAvSwitch, L"Orvanta AV Switch", NULL);
 SETUP(c_sudDeinterlace, CLSID_OrvantaDeinterlace, L"Orvanta Deinterlace Filter", NULL);
 SETUP(c_sudDump, CLSID_DumpFilter, L"Dump", NULL);
+SETUP(c_sudMcVideoDecoder, CLSID_McMpegVideoDecoder, L"MainConcept Demo MPEG Video Decoder", NULL);
+SETUP(c_sudMcEncoder, CLSID_McMpegEncoder, L"MainConcept Demo MPEG Encoder", NULL);
 
 static AMOVIESETUP_FILTER c_sudPass[28];
 
@@ -30,6 +34,10 @@ CFactoryTemplate g_Templates[] = {
     {L"Orvanta Deinterlace Filter", &CLSID_OrvantaDeinterlace, CDeinterlaceFilter::CreateInstance, NULL,
      &c_sudDeinterlace},
     {L"Dump", &CLSID_DumpFilter, CDumpFilter::CreateInstance, NULL, &c_sudDump},
+    {L"MainConcept Demo MPEG Video Decoder", &CLSID_McMpegVideoDecoder, CMcVideoDecoderFilter::CreateInstance, NULL,
+     &c_sudMcVideoDecoder},
+    {L"MainConcept Demo MPEG Encoder", &CLSID_McMpegEncoder, CMcEncoderFilter::CreateInstance, NULL,
+     &c_sudMcEncoder},
     PASS_TEMPLATE(0), PASS_TEMPLATE(1), PASS_TEMPLATE(2), PASS_TEMPLATE(3), PASS_TEMPLATE(4), PASS_TEMPLATE(5),
     PASS_TEMPLATE(6), PASS_TEMPLATE(7), PASS_TEMPLATE(8), PASS_TEMPLATE(9), PASS_TEMPLATE(10), PASS_TEMPLATE(11),
     PASS_TEMPLATE(12), PASS_TEMPLATE(13), PASS_TEMPLATE(14), PASS_TEMPLATE(15), PASS_TEMPLATE(16), PASS_TEMPLATE(17),
@@ -38,7 +46,7 @@ CFactoryTemplate g_Templates[] = {
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
-static const int c_nFixedTemplates = 5;
+static const int c_nFixedTemplates = 7;
 static_assert(sizeof(c_sudPass) / sizeof(c_sudPass[0]) == 28, "one setup record per pass-through row");
 
 // The pass-through rows' names, identifiers and setup data come from their
