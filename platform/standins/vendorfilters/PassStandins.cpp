@@ -10,7 +10,7 @@
 #include "VendorClsids.h"
 
 // The order is that of the factory table (VendorFiltersModule.cpp).
-const PassStandinInfo g_PassStandins[] = {
+const PassStandinInfo g_PassStandins[c_nPassStandins] = {
     {L"PreDump", &CLSID_PreDumpFilter, NULL, PREDUMP_INPUT_PIN, PREDUMP_OUTPUT_PIN, NULL, {NULL}},
     {L"Color Converter", &CLSID_OrvantaColorConverter, NULL, COLORCONVERTER_INPUT_PIN, COLORCONVERTER_OUTPUT_PIN,
      &MEDIATYPE_Video, {NULL}},
@@ -34,8 +34,6 @@ const PassStandinInfo g_PassStandins[] = {
       &IID_IMcH264Settings, &IID_IMcH264Params, NULL}},
     {L"MainConcept H.264 Video Decoder", &CLSID_McH264Decoder, NULL, L"Input", L"Output", NULL,
      {&IID_IMcH264Decoder, NULL}},
-    {L"MainConcept Demo MPEG Audio Decoder", &CLSID_McMpegAudioDecoder, NULL, MCADEC_INPUT_PIN, MCADEC_OUTPUT_PIN,
-     NULL, {NULL}},
     {L"InterVideo Time Shift Filter for orvanta", &CLSID_IviTimeShift, NULL, L"Input", L"Output", NULL,
      {&IID_IIviTimeShift, NULL}},
     {L"InterVideo Video Decoder", &CLSID_IviVideoDecoder, NULL, L"Input", L"Output", NULL, {NULL}},
@@ -48,25 +46,64 @@ const PassStandinInfo g_PassStandins[] = {
     {L"InterVideo Video Encoder for orvanta", &CLSID_IviVideoEncoder, NULL, L"Input", L"Output", NULL, {NULL}},
     {L"InterVideo Audio Encoder for orvanta", &CLSID_IviAudioEncoder, NULL, L"Input", L"Output", NULL, {NULL}},
     {L"" XVID_CODEC_NAME, &CLSID_KavXvidCodec, &CLSID_VideoCompressorCategory, L"Input", L"Output", &MEDIATYPE_Video,
-     {NULL}},
+     {NULL}, TRUE},
     {L"" VKI_CODEC_V1_NAME, &CLSID_KavVkiCodecV1, &CLSID_VideoCompressorCategory, L"Input", L"Output",
-     &MEDIATYPE_Video, {NULL}},
+     &MEDIATYPE_Video, {NULL}, TRUE},
     {L"" VKI_CODEC_V2_NAME, &CLSID_KavVkiCodecV2, &CLSID_VideoCompressorCategory, L"Input", L"Output",
-     &MEDIATYPE_Video, {NULL}},
+     &MEDIATYPE_Video, {NULL}, TRUE},
     {L"" VKI_CODEC_V3_NAME, &CLSID_KavVkiCodecV3, &CLSID_VideoCompressorCategory, L"Input", L"Output",
-     &MEDIATYPE_Video, {NULL}},
+     &MEDIATYPE_Video, {NULL}, TRUE},
     {L"" AUDIO_CODEC_MS_ADPCM_NAME, &CLSID_KavMsAdpcmCodec, &CLSID_AudioCompressorCategory, L"Input", L"Output",
      &MEDIATYPE_Audio, {NULL}},
     {L"" AUDIO_CODEC_IMA_ADPCM_NAME, &CLSID_KavImaAdpcmCodec, &CLSID_AudioCompressorCategory, L"Input", L"Output",
      &MEDIATYPE_Audio, {NULL}},
 };
-const int g_cPassStandins = sizeof(g_PassStandins) / sizeof(g_PassStandins[0]);
+const int g_cPassStandins = c_nPassStandins;
 
 CPassStandin::CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr)
-    : CVendorFilter(pInfo->pszName, *pInfo->pClsid, phr) {
+    : CVendorFilter(pInfo->pszName, *pInfo->pClsid, phr), m_pInfo(pInfo) {
     if (pInfo->pszInput)
         AddInput(pInfo->pszInput, pInfo->pMajorType, phr);
     if (pInfo->pszOutput)
         AddOutput(pInfo->pszOutput, pInfo->pszInput ? 0 : -1, phr);
     for (int i = 0; i < 8 && pInfo->apIids[i]; i++) AddQueryOnlyInterface(pInfo->apIids[i]);
+}
+
+STDMETHODIMP CPassStandin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    if (riid == IID_IAMVfwCompressDialogs && m_pInfo->bCompressDialogs)
+        return GetInterface(static_cast<IAMVfwCompressDialogs*>(this), ppv);
+    return CVendorFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+STDMETHODIMP CPassStandin::ShowDialog(int iDialog, HWND) { return Logged("ShowDialog", E_NOTIMPL, "%d", iDialog); }
+
+STDMETHODIMP CPassStandin::GetState(LPVOID pState, int* pcbState) {
+    if (!pcbState)
+        return E_POINTER;
+    CAutoLock lock(&m_csFilter);
+    if (!pState) {
+        *pcbState = (int)m_state.size();
+        return S_OK;
+    }
+    if (*pcbState < (int)m_state.size())
+        return E_INVALIDARG;
+    if (!m_state.empty())
+        CopyMemory(pState, m_state.data(), m_state.size());
+    *pcbState = (int)m_state.size();
+    return S_OK;
+}
+
+STDMETHODIMP CPassStandin::SetState(LPVOID pState, int cbState) {
+    HRESULT hr = Forced("SetState");
+    if (hr == S_OK && (!pState || cbState < 0 || cbState > 4096))
+        hr = E_INVALIDARG;
+    if (hr == S_OK) {
+        CAutoLock lock(&m_csFilter);
+        m_state.assign((const BYTE*)pState, (const BYTE*)pState + cbState);
+    }
+    return Logged("SetState", hr, "%d", cbState);
+}
+
+STDMETHODIMP CPassStandin::SendDriverMessage(int uMsg, LONG dw1, LONG dw2) {
+    return Logged("SendDriverMessage", E_NOTIMPL, "%d %ld %ld", uMsg, dw1, dw2);
 }

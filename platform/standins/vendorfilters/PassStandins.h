@@ -12,14 +12,30 @@ struct PassStandinInfo {
     LPCWSTR pszOutput;       // NULL: no output pin
     const GUID* pMajorType;  // type accepted on the input, NULL any
     const GUID* apIids[8];   // interfaces asked for, NULL-terminated
+    BOOL bCompressDialogs;   // video codecs: IAMVfwCompressDialogs keeping the codec state
 };
 
-extern const PassStandinInfo g_PassStandins[];
+// Rows of the table; the module makes one factory template per row.
+enum { c_nPassStandins = 27 };
+extern const PassStandinInfo g_PassStandins[c_nPassStandins];
 extern const int g_cPassStandins;
 
-class CPassStandin : public CVendorFilter {
+class CPassStandin : public CVendorFilter, public IAMVfwCompressDialogs {
 public:
     CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr);
+
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    // The codec state is kept as given (at most 4 KiB); dialogs are not shown.
+    STDMETHODIMP ShowDialog(int iDialog, HWND hwnd) override;
+    STDMETHODIMP GetState(LPVOID pState, int* pcbState) override;
+    STDMETHODIMP SetState(LPVOID pState, int cbState) override;
+    STDMETHODIMP SendDriverMessage(int uMsg, LONG dw1, LONG dw2) override;
+
+private:
+    const PassStandinInfo* m_pInfo;
+    std::vector<BYTE> m_state;
 };
 
 template <int N>

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "DumpStandin.h"
+#include "McAudioDecoderStandin.h"
+#include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
+#include "VendorClsids.h"
 #include "VendorGraphTest.h"
 
 namespace {
@@ -164,6 +167,61 @@ TEST_F(DecoderTest, SendsOnePicturePerSampleAndKeepsItsConfiguration) {
     std::vector<std::string> lines = ReadLines(m_log);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ("video sample 1 691200 400000 800000 S 691200", lines[2]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DecoderTest, AudioDecoderSendsSilentPcmForTheSampleTimes) {
+    ComPtr<IBaseFilter> decoder;
+    AddVendor(CLSID_McMpegAudioDecoder, L"MAC Audio Decodec", &decoder);
+    CMediaType in;
+    in.SetType(&MEDIATYPE_Audio);
+    in.SetSubtype(&MEDIASUBTYPE_MPEG2_AUDIO);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&in));
+    CMediaType out;
+    out.SetType(&MEDIATYPE_Audio);
+    out.SetSubtype(&MEDIASUBTYPE_PCM);
+    ASSERT_HRESULT_SUCCEEDED(m_sink->SetAcceptedType(1, &out));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, decoder, MCADEC_INPUT_PIN));
+    ASSERT_HRESULT_SUCCEEDED(Connect(decoder, MCADEC_OUTPUT_PIN, m_sinkFilter, KAV_SINK_AUDIO_PIN));
+    const std::string data = MakeData(3000);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)data.data(), (LONG)data.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(1000, 2, KAVSRC_TIMES, 0, 400000));  // 40 ms each
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(1000, 1, 0, 0, 0));                 // no times: one frame
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    EXPECT_EQ(S_OK, m_source->WaitForIdle(10000));
+    for (int i = 0; i < 1000 && SinkBytes(1) < 2 * 7680 + 4608; i++) Sleep(10);
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    EXPECT_EQ(2 * 7680 + 4608, SinkBytes(1));
+    EXPECT_EQ(std::string(2 * 7680 + 4608, '\0'), kavtest::ReadWholeFile(m_log + ".audio.bin"));
+}
+
+TEST(CodecState, VideoCodecsKeepTheStateTheyAreGiven) {
+    ComScope com;
+    for (const CLSID* pClsid : {&CLSID_KavXvidCodec, &CLSID_KavVkiCodecV3}) {
+        ComPtr<IBaseFilter> codec;
+        ASSERT_HRESULT_SUCCEEDED(
+            CoCreateInstance(*pClsid, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&codec));
+        ComPtr<IAMVfwCompressDialogs> dialogs;
+        ASSERT_EQ(S_OK, codec->QueryInterface(IID_IAMVfwCompressDialogs, (void**)&dialogs));
+        BYTE state[120];
+        for (int i = 0; i < 120; i++) state[i] = (BYTE)(i * 3);
+        EXPECT_EQ(S_OK, dialogs->SetState(state, sizeof(state)));
+        int cb = 0;
+        EXPECT_EQ(S_OK, dialogs->GetState(NULL, &cb));
+        EXPECT_EQ(120, cb);
+        BYTE back[120] = {};
+        EXPECT_EQ(S_OK, dialogs->GetState(back, &cb));
+        EXPECT_EQ(0, memcmp(state, back, sizeof(state)));
+    }
+    // The audio codecs and the other pass-throughs have no such interface.
+    ComPtr<IBaseFilter> adpcm;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavMsAdpcmCodec, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&adpcm));
+    IUnknown* p = NULL;
+    EXPECT_EQ(E_NOINTERFACE, adpcm->QueryInterface(IID_IAMVfwCompressDialogs, (void**)&p));
 }
 
 }  // namespace
