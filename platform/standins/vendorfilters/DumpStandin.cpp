@@ -88,7 +88,7 @@ STDMETHODIMP CDumpFilter::Stop() {
         CAutoLock lock(&m_csFilter);
         hr = CVendorFilter::Stop();
     }
-    CAutoLock lockReceive(&m_csReceive);
+    CAutoLock lockReceive(&Input(0)->m_csReceive);
     CAutoLock lockFile(&m_csFile);
     if (m_hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(m_hFile);

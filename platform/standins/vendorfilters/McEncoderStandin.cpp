@@ -144,7 +144,7 @@ STDMETHODIMP CMcEncoderFilter::GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE*
 STDMETHODIMP CMcEncoderFilter::Pause() {
     CAutoLock lock(&m_csFilter);
     if (m_State == State_Stopped) {
-        CAutoLock lockReceive(&m_csReceive);
+        CAutoLock lockReceive(&Input(0)->m_csReceive);
         m_clip.clear();
         m_nClipPos = 0;
         char szPath[MAX_PATH];

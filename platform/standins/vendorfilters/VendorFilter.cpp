@@ -19,7 +19,7 @@ HRESULT CVendorInputPin::CheckMediaType(const CMediaType* pmt) {
 }
 
 STDMETHODIMP CVendorInputPin::Receive(IMediaSample* pSample) {
-    CAutoLock lock(&m_pVendor->m_csReceive);
+    CAutoLock lock(&m_csReceive);
     HRESULT hr = CBaseInputPin::Receive(pSample);
     if (hr != S_OK)
         return hr;
@@ -27,7 +27,7 @@ STDMETHODIMP CVendorInputPin::Receive(IMediaSample* pSample) {
 }
 
 STDMETHODIMP CVendorInputPin::EndOfStream() {
-    CAutoLock lock(&m_pVendor->m_csReceive);
+    CAutoLock lock(&m_csReceive);
     HRESULT hr = CheckStreaming();
     if (hr != S_OK)
         return hr;

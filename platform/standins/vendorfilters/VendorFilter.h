@@ -23,6 +23,9 @@ public:
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
     int Index() const { return m_nIndex; }
+    // Held while a sample or end of stream of this pin is handled; each input
+    // has its own, so one stream waiting downstream never stops another.
+    CCritSec m_csReceive;
 
 private:
     CVendorFilter* m_pVendor;
@@ -81,7 +84,6 @@ public:
     HRESULT Logged(const char* pszMethod, HRESULT hr, const char* pszFormat = NULL, ...);
 
     CCritSec m_csFilter;
-    CCritSec m_csReceive;
 
 protected:
     LPCWSTR m_pszFilterName;

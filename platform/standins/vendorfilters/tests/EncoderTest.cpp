@@ -9,10 +9,23 @@
 #include "McAudioDecoderStandin.h"
 #include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
+#include "TimeShiftStandin.h"
 #include "VendorClsids.h"
 #include "VendorGraphTest.h"
 
 namespace {
+
+// Bytes the encoder sends for n video samples: pieces of at most 32 KiB,
+// a whole copy of the clip before the next.
+size_t PiecesTotal(size_t cbClip, int n) {
+    size_t pos = 0, total = 0;
+    for (int i = 0; i < n; i++) {
+        size_t cb = std::min<size_t>(32768, cbClip - pos);
+        total += cb;
+        pos = pos + cb >= cbClip ? 0 : pos + cb;
+    }
+    return total;
+}
 
 class EncoderTest : public VendorGraph {
 protected:
@@ -111,15 +124,54 @@ TEST_F(EncoderTest, SendsTheClipAsAProgramStreamToTheDumpFilter) {
     ASSERT_FALSE(clipBytes.empty());
     ASSERT_GT(written.size(), clipBytes.size());
     EXPECT_EQ(clipBytes, written.substr(0, clipBytes.size()));
-    // Each of the 80 video samples sent the next piece of at most 32 KiB.
-    size_t pos = 0, total = 0;
-    for (int i = 0; i < 80; i++) {
-        size_t cb = std::min<size_t>(32768, clipBytes.size() - pos);
-        total += cb;
-        pos = pos + cb >= clipBytes.size() ? 0 : pos + cb;
-    }
-    EXPECT_EQ(total, written.size());
+    EXPECT_EQ(PiecesTotal(clipBytes.size(), 80), written.size());
     EXPECT_EQ(clipBytes.substr(0, 1000), written.substr(clipBytes.size(), 1000));
+}
+
+TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
+    std::string clip = kavtest::FixturePath("clip.mpg");
+    ASSERT_FALSE(clip.empty()) << "KAV_FIXTURES not set";
+    SetEnvironmentVariableA("KAV_VENDOR_CLIP", clip.c_str());
+    ComPtr<IBaseFilter> ts, dump;
+    AddVendor(CLSID_OrvantaTimeShift, L"orvanta Time Shift", &ts);
+    AddVendor(CLSID_DumpFilter, L"DumpFile Filter", &dump);
+    ComPtr<ITimeShiftFilter> control;
+    ASSERT_HRESULT_SUCCEEDED(ts->QueryInterface(IID_ITimeShiftFilter, (void**)&control));
+    std::string data = m_dir + "\\shift.mpg", index = m_dir + "\\shift.idx", file = m_dir + "\\played.mpg";
+    LONGLONG llSize = 354300000;
+    ASSERT_EQ(S_OK, control->SetFile(data.c_str(), index.c_str()));
+    ASSERT_EQ(S_OK, control->SetBuffer(&llSize, FALSE));
+    ComPtr<IFileSinkFilter> sink;
+    ASSERT_HRESULT_SUCCEEDED(dump->QueryInterface(IID_IFileSinkFilter, (void**)&sink));
+    ASSERT_HRESULT_SUCCEEDED(sink->SetFileName(Wide(file).c_str(), NULL));
+    CMediaType mt;
+    mt.SetType(&MEDIATYPE_Video);
+    mt.SetSubtype(&MEDIASUBTYPE_YUY2);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, m_encoder, MCENC_VIDEO_INPUT_PIN));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_encoder, MCENC_OUTPUT_PIN, ts, TIMESHIFT_INPUT_PIN));
+    ASSERT_HRESULT_SUCCEEDED(Connect(ts, TIMESHIFT_OUTPUT_PIN, dump, DUMP_INPUT_PIN));
+    const std::string frame = MakeData(100);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)frame.data(), (LONG)frame.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(1, 10, 0, 0, 0));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    EXPECT_EQ(S_OK, m_source->WaitForIdle(10000));
+    std::string clipBytes = kavtest::ReadWholeFile(clip);
+    const LONGLONG llTotal = (LONGLONG)PiecesTotal(clipBytes.size(), 10);
+    LONGLONG a = 0, b = 0, c = 0;
+    for (int i = 0; i < 1000 && b < llTotal; i++) {
+        Sleep(10);
+        control->GetPositions(&a, &b, &c);
+    }
+    EXPECT_EQ(llTotal, a);  // all held: the buffer is far larger
+    EXPECT_EQ(llTotal, b);  // and all played out
+    EXPECT_EQ(354300000, c);
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    SetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL);
+    std::string played = kavtest::ReadWholeFile(file);
+    ASSERT_EQ((size_t)llTotal, played.size());
+    EXPECT_EQ(kavtest::ReadWholeFile(data), played);
+    EXPECT_EQ(clipBytes, played.substr(0, clipBytes.size()));
 }
 
 }  // namespace
