@@ -72,6 +72,12 @@ CPassStandin::CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr)
 STDMETHODIMP CPassStandin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IAMVfwCompressDialogs && m_pInfo->bCompressDialogs)
         return GetInterface(static_cast<IAMVfwCompressDialogs*>(this), ppv);
+    if (riid == IID_IFileSinkFilter) {
+        for (int i = 0; i < 8 && m_pInfo->apIids[i]; i++)
+            if (IsEqualGUID(*m_pInfo->apIids[i], IID_IFileSinkFilter))
+                return GetInterface(static_cast<IFileSinkFilter*>(this), ppv);
+        return E_NOINTERFACE;
+    }
     return CVendorFilter::NonDelegatingQueryInterface(riid, ppv);
 }
 
@@ -106,4 +112,29 @@ STDMETHODIMP CPassStandin::SetState(LPVOID pState, int cbState) {
 
 STDMETHODIMP CPassStandin::SendDriverMessage(int uMsg, LONG dw1, LONG dw2) {
     return Logged("SendDriverMessage", E_NOTIMPL, "%d %ld %ld", uMsg, dw1, dw2);
+}
+
+STDMETHODIMP CPassStandin::SetFileName(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) {
+    HRESULT hr = Forced("SetFileName");
+    if (hr == S_OK && !pszFileName)
+        hr = E_POINTER;
+    if (hr == S_OK) {
+        CAutoLock lock(&m_csFilter);
+        m_strFile = pszFileName;
+    }
+    return Logged("SetFileName", hr);
+}
+
+STDMETHODIMP CPassStandin::GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) {
+    if (!ppszFileName)
+        return E_POINTER;
+    CAutoLock lock(&m_csFilter);
+    size_t cb = (m_strFile.size() + 1) * sizeof(WCHAR);
+    *ppszFileName = (LPOLESTR)CoTaskMemAlloc(cb);
+    if (!*ppszFileName)
+        return E_OUTOFMEMORY;
+    CopyMemory(*ppszFileName, m_strFile.c_str(), cb);
+    if (pmt)
+        ZeroMemory(pmt, sizeof(*pmt));
+    return S_OK;
 }

@@ -2,6 +2,8 @@
 // the program asks them for: one table row per filter.
 #pragma once
 
+#include <string>
+
 #include "VendorFilter.h"
 
 struct PassStandinInfo {
@@ -20,7 +22,7 @@ enum { c_nPassStandins = 27 };
 extern const PassStandinInfo g_PassStandins[c_nPassStandins];
 extern const int g_cPassStandins;
 
-class CPassStandin : public CVendorFilter, public IAMVfwCompressDialogs {
+class CPassStandin : public CVendorFilter, public IAMVfwCompressDialogs, public IFileSinkFilter {
 public:
     CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr);
 
@@ -33,9 +35,14 @@ public:
     STDMETHODIMP SetState(LPVOID pState, int cbState) override;
     STDMETHODIMP SendDriverMessage(int uMsg, LONG dw1, LONG dw2) override;
 
+    // Rows that list IFileSinkFilter keep the name they are given.
+    STDMETHODIMP SetFileName(LPCOLESTR pszFileName, const AM_MEDIA_TYPE* pmt) override;
+    STDMETHODIMP GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) override;
+
 private:
     const PassStandinInfo* m_pInfo;
     std::vector<BYTE> m_state;
+    std::wstring m_strFile;
 };
 
 template <int N>

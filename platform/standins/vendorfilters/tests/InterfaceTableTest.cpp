@@ -79,8 +79,9 @@ TEST(InterfaceTable, EachStandinAnswersItsInterfacesAndPins) {
         }
         // An interface of another filter is not answered.
         IUnknown* p = NULL;
-        if (!IsEqualGUID(*row.pClsid, CLSID_OrvantaTimeShift))
+        if (!IsEqualGUID(*row.pClsid, CLSID_OrvantaTimeShift)) {
             EXPECT_EQ(E_NOINTERFACE, filter->QueryInterface(IID_ITimeShiftFilter, (void**)&p));
+        }
     }
 }
 
@@ -106,6 +107,27 @@ bool CategoryLists(const CLSID& category, const char* pszName) {
         pMoniker->Release();
     }
     return found;
+}
+
+TEST(InterfaceTable, FileSinksOfThePassThroughsKeepTheirName) {
+    ComScope com;
+    for (const CLSID* pClsid : {&CLSID_McMpegMultiplexer, &CLSID_McH264Encoder}) {
+        ComPtr<IBaseFilter> filter;
+        ASSERT_HRESULT_SUCCEEDED(
+            CoCreateInstance(*pClsid, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&filter));
+        ComPtr<IFileSinkFilter> sink;
+        ASSERT_EQ(S_OK, filter->QueryInterface(IID_IFileSinkFilter, (void**)&sink));
+        EXPECT_EQ(S_OK, sink->SetFileName(L"C:\\out.mpg", NULL));
+        LPOLESTR psz = NULL;
+        ASSERT_EQ(S_OK, sink->GetCurFile(&psz, NULL));
+        EXPECT_STREQ(L"C:\\out.mpg", psz);
+        CoTaskMemFree(psz);
+    }
+    ComPtr<IBaseFilter> preDump;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_PreDumpFilter, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&preDump));
+    IUnknown* p = NULL;
+    EXPECT_EQ(E_NOINTERFACE, preDump->QueryInterface(IID_IFileSinkFilter, (void**)&p));
 }
 
 TEST(InterfaceTable, CodecsAreListedByNameInTheirCategories) {
