@@ -1,0 +1,54 @@
+// Stand-ins that only pass their input on and answer the private interfaces
+// the program asks them for: one table row per filter.
+#pragma once
+
+#include <string>
+
+#include "VendorFilter.h"
+
+struct PassStandinInfo {
+    LPCWSTR pszName;
+    const CLSID* pClsid;
+    const CLSID* pCategory;  // NULL: the DirectShow filters category
+    LPCWSTR pszInput;        // NULL: no input pin
+    LPCWSTR pszOutput;       // NULL: no output pin
+    const GUID* pMajorType;  // type accepted on the input, NULL any
+    const GUID* apIids[8];   // interfaces asked for, NULL-terminated
+    BOOL bCompressDialogs;   // video codecs: IAMVfwCompressDialogs keeping the codec state
+};
+
+// Rows of the table; the module makes one factory template per row.
+enum { c_nPassStandins = 27 };
+extern const PassStandinInfo g_PassStandins[c_nPassStandins];
+extern const int g_cPassStandins;
+
+class CPassStandin : public CVendorFilter, public IAMVfwCompressDialogs, public IFileSinkFilter {
+public:
+    CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr);
+
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    // The codec state is kept as given (at most 4 KiB); dialogs are not shown.
+    STDMETHODIMP ShowDialog(int iDialog, HWND hwnd) override;
+    STDMETHODIMP GetState(LPVOID pState, int* pcbState) override;
+    STDMETHODIMP SetState(LPVOID pState, int cbState) override;
+    STDMETHODIMP SendDriverMessage(int uMsg, LONG dw1, LONG dw2) override;
+
+    // Rows that list IFileSinkFilter keep the name they are given.
+    STDMETHODIMP SetFileName(LPCOLESTR pszFileName, const AM_MEDIA_TYPE* pmt) override;
+    STDMETHODIMP GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) override;
+
+private:
+    const PassStandinInfo* m_pInfo;
+    std::vector<BYTE> m_state;
+    std::wstring m_strFile;
+};
+
+template <int N>
+CUnknown* CALLBACK CreatePassStandin(LPUNKNOWN, HRESULT* phr) {
+    CPassStandin* p = new (std::nothrow) CPassStandin(&g_PassStandins[N], phr);
+    if (!p)
+        *phr = E_OUTOFMEMORY;
+    return p;
+}
