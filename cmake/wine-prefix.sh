@@ -33,13 +33,20 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
   kav_wine regedit /S "$(winepath -w "$f")" >/dev/null 2>&1
 }
 
+# Bump when the registry fixtures below change: existing prefixes take them anew.
+prefix_version=2
+
 make_prefix() {
-  [ -f "$state/prefix.ready" ] && return
-  echo "wine-prefix: creating $WINEPREFIX" >&2
-  rm -rf "$WINEPREFIX"
-  printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
-  LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1
+  if [ ! -f "$state/prefix.ready" ]; then
+    echo "wine-prefix: creating $WINEPREFIX" >&2
+    rm -rf "$WINEPREFIX"
+    printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+    LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1
+  fi
+  [ "$(cat "$state/prefix.ready" 2>/dev/null)" = "$prefix_version" ] && return
+  # A crash must end the program with a failing exit code (Wine's automatic
+  # debugger would end it with 0 and hide the crash from ctest).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -53,9 +60,13 @@ make_prefix() {
 "Audio"="alsa"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000'
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=""
+"Auto"="1"'
   wineserver -w >/dev/null 2>&1
-  touch "$state/prefix.ready"
+  echo "$prefix_version" >"$state/prefix.ready"
 }
 
 register_servers() {
