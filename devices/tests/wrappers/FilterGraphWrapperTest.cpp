@@ -30,30 +30,6 @@ FILTER_STATE GraphState(CFilterGraphWrapper& graph) {
     return (FILTER_STATE)state;
 }
 
-// The push source offers uncompressed video, which the AVI Mux takes.
-void OfferVideo(CFilterWrapper* pSource, int cx, int cy) {
-    ComPtr<IKavPushSource> script;
-    ASSERT_HRESULT_SUCCEEDED(pSource->m_pFilter->QueryInterface(IID_IKavPushSource, (void**)&script));
-    VIDEOINFOHEADER vih = {};
-    vih.AvgTimePerFrame = 400000;
-    vih.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    vih.bmiHeader.biWidth = cx;
-    vih.bmiHeader.biHeight = cy;
-    vih.bmiHeader.biPlanes = 1;
-    vih.bmiHeader.biBitCount = 24;
-    vih.bmiHeader.biCompression = BI_RGB;
-    vih.bmiHeader.biSizeImage = cx * cy * 3;
-    AM_MEDIA_TYPE mt = {};
-    mt.majortype = MEDIATYPE_Video;
-    mt.subtype = MEDIASUBTYPE_RGB24;
-    mt.bFixedSizeSamples = TRUE;
-    mt.lSampleSize = vih.bmiHeader.biSizeImage;
-    mt.formattype = FORMAT_VideoInfo;
-    mt.cbFormat = sizeof(vih);
-    mt.pbFormat = (BYTE*)&vih;
-    ASSERT_HRESULT_SUCCEEDED(script->SetOutputType(&mt));
-}
-
 TEST_F(GraphWrapper, BuildsOnTheExtendedGraphAndKeepsState) {
     CFilterGraphWrapper graph;
     ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
@@ -146,8 +122,8 @@ TEST_F(GraphWrapper, ConnectsDisconnectsAndFollowsDynamicPins) {
     CFilterWrapper* pSource2 = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source 2");
     CFilterWrapper* pMux = graph.AddFilterByClsid(&CLSID_AviDest, "Mux");
     ASSERT_TRUE(pSource && pSource2 && pMux);
-    OfferVideo(pSource, 64, 48);
-    OfferVideo(pSource2, 64, 48);
+    ASSERT_HRESULT_SUCCEEDED(OfferVideo(pSource->m_pFilter, 64, 48));
+    ASSERT_HRESULT_SUCCEEDED(OfferVideo(pSource2->m_pFilter, 64, 48));
     pMux->m_bDynamicPins = TRUE;
     EXPECT_EQ(NULL, pMux->FindPin(PINDIR_INPUT, FALSE));
 

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "TestFilters.h"
+
 std::vector<std::string> g_fakeCalls;
 FakeOptions g_fakeOptions;
 
@@ -234,4 +236,30 @@ CClassOverride::CClassOverride(const CLSID& clsid, LPFNNewCOMObject pfnCreate) {
 CClassOverride::~CClassOverride() {
     if (m_dwCookie) CoRevokeClassObject(m_dwCookie);
     if (m_pFactory) m_pFactory->Release();
+}
+
+HRESULT OfferVideo(IBaseFilter* pSource, int cx, int cy) {
+    IKavPushSource* pScript = NULL;
+    HRESULT hr = pSource->QueryInterface(IID_IKavPushSource, (void**)&pScript);
+    if (FAILED(hr)) return hr;
+    VIDEOINFOHEADER vih = {};
+    vih.AvgTimePerFrame = 400000;
+    vih.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    vih.bmiHeader.biWidth = cx;
+    vih.bmiHeader.biHeight = cy;
+    vih.bmiHeader.biPlanes = 1;
+    vih.bmiHeader.biBitCount = 24;
+    vih.bmiHeader.biCompression = BI_RGB;
+    vih.bmiHeader.biSizeImage = cx * cy * 3;
+    AM_MEDIA_TYPE mt = {};
+    mt.majortype = MEDIATYPE_Video;
+    mt.subtype = MEDIASUBTYPE_RGB24;
+    mt.bFixedSizeSamples = TRUE;
+    mt.lSampleSize = vih.bmiHeader.biSizeImage;
+    mt.formattype = FORMAT_VideoInfo;
+    mt.cbFormat = sizeof(vih);
+    mt.pbFormat = (BYTE*)&vih;
+    hr = pScript->SetOutputType(&mt);
+    pScript->Release();
+    return hr;
 }

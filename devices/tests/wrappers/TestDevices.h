@@ -57,3 +57,7 @@ extern FakeOptions g_fakeOptions;
 CUnknown* WINAPI CreateFakeTimeShift(LPUNKNOWN pUnk, HRESULT* phr);
 CUnknown* WINAPI CreateFakeHalSwitch(LPUNKNOWN pUnk, HRESULT* phr);
 CUnknown* WINAPI CreateFakeRenderer(LPUNKNOWN pUnk, HRESULT* phr);
+
+// The test push source offers uncompressed 24-bit video of cx x cy at 25
+// frames a second (which the AVI Mux takes); before connecting.
+HRESULT OfferVideo(IBaseFilter* pSource, int cx, int cy);
