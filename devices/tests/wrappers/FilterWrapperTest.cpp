@@ -48,18 +48,18 @@ TEST(FriendlyName, RuleTable) {
 class FilterBinding : public ComTest {};
 
 TEST_F(FilterBinding, CodecVersionsAreNotMixedUp) {
-    CTestDevice v1(CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V1", "Kav VKI V1", CLSID_KavPushSource);
-    CTestDevice v2(CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V2", "Kav VKI V2", CLSID_KavPushSource);
+    CTestDevice v1(KAVCATEGORY_Test, "Microsoft MPEG-4  VKI  Codec V1", "Kav VKI V1", CLSID_KavPushSource);
+    CTestDevice v2(KAVCATEGORY_Test, "Microsoft MPEG-4  VKI  Codec V2", "Kav VKI V2", CLSID_KavPushSource);
     ASSERT_TRUE(v1.Registered() && v2.Registered());
 
-    CFilterWrapper v3(NULL, &CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V3", FALSE);
+    CFilterWrapper v3(NULL, &KAVCATEGORY_Test, "Microsoft MPEG-4  VKI  Codec V3", FALSE);
     EXPECT_FALSE(v3.m_bBound);
     EXPECT_EQ(NULL, v3.m_pFilter);
     IBaseFilter* pFilter = NULL;
-    EXPECT_EQ(S_FALSE, BindFilterByFriendlyName(CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V3", &pFilter));
+    EXPECT_EQ(S_FALSE, BindFilterByFriendlyName(KAVCATEGORY_Test, "Microsoft MPEG-4  VKI  Codec V3", &pFilter));
     EXPECT_EQ(NULL, pFilter);
 
-    CFilterWrapper second(NULL, &CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V2", FALSE);
+    CFilterWrapper second(NULL, &KAVCATEGORY_Test, "Microsoft MPEG-4  VKI  Codec V2", FALSE);
     ASSERT_TRUE(second.m_bBound);
     EXPECT_TRUE(v2.Made(second.m_pFilter));
     EXPECT_STREQ("Microsoft MPEG-4  VKI  Codec V2", second.GetDeviceName());
@@ -69,9 +69,18 @@ TEST_F(FilterBinding, CodecVersionsAreNotMixedUp) {
     EXPECT_EQ(second.GetPinList(), second.FindPinByName("Mpeg Out"));
     EXPECT_EQ(NULL, second.FindPinByName("mpeg out"));
 
-    ASSERT_EQ(S_OK, BindFilterByFriendlyName(CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V1", &pFilter));
+    ASSERT_EQ(S_OK, BindFilterByFriendlyName(KAVCATEGORY_Test, "Microsoft MPEG-4  VKI  Codec V1", &pFilter));
     EXPECT_TRUE(v1.Made(pFilter));
     pFilter->Release();
+
+    // The prefix's stand-in codecs: each name binds its own device.
+    const char* codecs[] = {"Microsoft MPEG-4  VKI  Codec V3", "Microsoft MPEG-4  VKI  Codec V2",
+                            "Microsoft MPEG-4  VKI  Codec V1"};
+    for (const char* name : codecs) {
+        CFilterWrapper codec(NULL, &CLSID_VideoCompressorCategory, name, FALSE);
+        EXPECT_TRUE(codec.m_bBound) << name;
+        EXPECT_STREQ(name, codec.GetDeviceName());
+    }
 }
 
 TEST_F(FilterBinding, InstanceIndexPicksAmongEqualNames) {

@@ -122,7 +122,7 @@ public:
         Record("SetBuffer %ld", (long)(*p / 1024 + bMode));
         return g_fakeOptions.hrResult;
     }
-    STDMETHODIMP Reserved4() override { Record("Reserved4"); return E_NOTIMPL; }
+    STDMETHODIMP Reserved6() override { Record("Reserved6"); return E_NOTIMPL; }
     STDMETHODIMP TogglePause() override { Record("TogglePause"); return g_fakeOptions.hrResult; }
     STDMETHODIMP SetFile(const char* pszData, const char* pszIndex) override {
         g_fakeCalls.push_back(std::string("SetFile ") + pszData + " " + pszIndex);
@@ -140,9 +140,9 @@ public:
     }
 #define KAV_FAKE_SLOT(name) \
     STDMETHODIMP name() override { Record(#name); return g_fakeOptions.hrResult; }
-    KAV_FAKE_SLOT(Reserved1) KAV_FAKE_SLOT(Reserved2) KAV_FAKE_SLOT(Reserved3) KAV_FAKE_SLOT(Reserved4)
-    KAV_FAKE_SLOT(Pause) KAV_FAKE_SLOT(Resume) KAV_FAKE_SLOT(Reserved7) KAV_FAKE_SLOT(Reserved8)
-    KAV_FAKE_SLOT(Reserved9)
+    KAV_FAKE_SLOT(Reserved3) KAV_FAKE_SLOT(Reserved4) KAV_FAKE_SLOT(Reserved5) KAV_FAKE_SLOT(Reserved6)
+    KAV_FAKE_SLOT(Pause) KAV_FAKE_SLOT(Resume) KAV_FAKE_SLOT(Reserved9) KAV_FAKE_SLOT(Reserved10)
+    KAV_FAKE_SLOT(Reserved11)
     STDMETHODIMP Reset(LONG n) override { Record("Reset %ld", n); return g_fakeOptions.hrResult; }
 
 };

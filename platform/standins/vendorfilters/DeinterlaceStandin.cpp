@@ -1,0 +1,106 @@
+#include "DeinterlaceStandin.h"
+
+#include <dvdmedia.h>
+
+#include <new>
+
+CUnknown* CALLBACK CDeinterlaceFilter::CreateInstance(LPUNKNOWN, HRESULT* phr) {
+    CDeinterlaceFilter* p = new (std::nothrow) CDeinterlaceFilter(phr);
+    if (!p)
+        *phr = E_OUTOFMEMORY;
+    return p;
+}
+
+CDeinterlaceFilter::CDeinterlaceFilter(HRESULT* phr)
+    : CVendorFilter(L"Orvanta Deinterlace Filter", CLSID_OrvantaDeinterlace, phr),
+      m_bHaveFrame(FALSE),
+      m_lMode(DEINTERLACE_MODE_OFF),
+      m_lNoiseReduction(0),
+      m_lNoiseLevel(0),
+      m_lOption8(0),
+      m_lOption13(0) {
+    ZeroMemory(&m_bih, sizeof(m_bih));
+    AddInput(DEINTERLACE_INPUT_PIN, &MEDIATYPE_Video, phr);
+    AddOutput(DEINTERLACE_PREVIEW_PIN, 0, phr);
+    AddOutput(DEINTERLACE_CAPTURE_PIN, 0, phr);
+}
+
+STDMETHODIMP CDeinterlaceFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    if (riid == IID_IDeinterlaceControl)
+        return GetInterface(static_cast<IDeinterlaceControl*>(this), ppv);
+    return CVendorFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+static const BITMAPINFOHEADER* FormatHeader(const CMediaType& mt) {
+    if (mt.FormatType() && *mt.FormatType() == FORMAT_VideoInfo && mt.FormatLength() >= sizeof(VIDEOINFOHEADER))
+        return &((const VIDEOINFOHEADER*)mt.Format())->bmiHeader;
+    if (mt.FormatType() && *mt.FormatType() == FORMAT_VideoInfo2 && mt.FormatLength() >= sizeof(VIDEOINFOHEADER2))
+        return &((const VIDEOINFOHEADER2*)mt.Format())->bmiHeader;
+    return NULL;
+}
+
+HRESULT CDeinterlaceFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
+    AM_SAMPLE2_PROPERTIES* pProps = pPin->SampleProps();
+    const BITMAPINFOHEADER* pbih = FormatHeader(pPin->CurrentMediaType());
+    if (pbih && pProps->lActual > 0) {
+        CAutoLock lock(&m_csFrame);
+        m_bih = *pbih;
+        m_frame.assign(pProps->pbBuffer, pProps->pbBuffer + pProps->lActual);
+        m_bHaveFrame = TRUE;
+    }
+    return CVendorFilter::OnReceive(pPin, pSample);
+}
+
+STDMETHODIMP CDeinterlaceFilter::SetMode(LONG lMode) {
+    HRESULT hr = Forced("SetMode");
+    if (hr == S_OK)
+        m_lMode = lMode;
+    return Logged("SetMode", hr, "%ld", lMode);
+}
+
+HRESULT CDeinterlaceFilter::Switch(const char* pszMethod, LONG lOn, LONG* plStore) {
+    HRESULT hr = Forced(pszMethod);
+    if (hr == S_OK)
+        *plStore = lOn;
+    return Logged(pszMethod, hr, "%ld", lOn);
+}
+
+STDMETHODIMP CDeinterlaceFilter::EnableNoiseReduction(LONG lOn) {
+    return Switch("EnableNoiseReduction", lOn, &m_lNoiseReduction);
+}
+STDMETHODIMP CDeinterlaceFilter::SetOption8(LONG lOn) { return Switch("SetOption8", lOn, &m_lOption8); }
+STDMETHODIMP CDeinterlaceFilter::SetOption13(LONG lOn) { return Switch("SetOption13", lOn, &m_lOption13); }
+
+STDMETHODIMP CDeinterlaceFilter::SetNoiseReductionLevel(LONG lLevel) {
+    HRESULT hr = Forced("SetNoiseReductionLevel");
+    if (hr == S_OK && (lLevel < 0 || lLevel > 10))
+        hr = E_INVALIDARG;
+    if (hr == S_OK)
+        m_lNoiseLevel = lLevel;
+    return Logged("SetNoiseReductionLevel", hr, "%ld", lLevel);
+}
+
+STDMETHODIMP CDeinterlaceFilter::SavePicture(const WCHAR* pszPath, LONG lKind, LONG lQuality) {
+    HRESULT hr = Forced("SavePicture");
+    if (hr == S_OK && (!pszPath || !*pszPath))
+        hr = E_POINTER;
+    if (hr == S_OK && lKind != DEINTERLACE_PICTURE_BMP && lKind != DEINTERLACE_PICTURE_JPEG)
+        hr = E_INVALIDARG;
+    if (hr == S_OK && lKind == DEINTERLACE_PICTURE_JPEG && (lQuality < 0 || lQuality > 100))
+        hr = E_INVALIDARG;
+    RgbPicture picture;
+    if (hr == S_OK) {
+        CAutoLock lock(&m_csFrame);
+        if (!m_bHaveFrame)
+            hr = VFW_E_WRONG_STATE;  // nothing has been shown yet
+        else if (!FrameToRgb(&m_bih, m_frame.data(), (long)m_frame.size(), &picture))
+            hr = VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    if (hr == S_OK)
+        hr = lKind == DEINTERLACE_PICTURE_BMP ? WriteBmpFile(pszPath, picture)
+                                              : WriteJpegFile(pszPath, picture, (int)lQuality);
+    char sz[MAX_PATH * 2] = "(null)";
+    if (pszPath)
+        WideCharToMultiByte(CP_UTF8, 0, pszPath, -1, sz, sizeof(sz) - 1, NULL, NULL);
+    return Logged("SavePicture", hr, "%s %ld %ld %dx%d", sz, lKind, lQuality, picture.nWidth, picture.nHeight);
+}

@@ -1,0 +1,123 @@
+#include "McDecoderStandin.h"
+
+#include <new>
+
+static const int c_nDefaultWidth = 720, c_nDefaultHeight = 480;
+
+CUnknown* CALLBACK CMcVideoDecoderFilter::CreateInstance(LPUNKNOWN, HRESULT* phr) {
+    CMcVideoDecoderFilter* p = new (std::nothrow) CMcVideoDecoderFilter(phr);
+    if (!p)
+        *phr = E_OUTOFMEMORY;
+    return p;
+}
+
+static CMediaType PictureType(int nWidth, int nHeight) {
+    CMediaType mt;
+    mt.SetType(&MEDIATYPE_Video);
+    mt.SetSubtype(&MEDIASUBTYPE_YUY2);
+    mt.SetFormatType(&FORMAT_VideoInfo);
+    VIDEOINFOHEADER* pvih = (VIDEOINFOHEADER*)mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER));
+    if (pvih) {
+        ZeroMemory(pvih, sizeof(*pvih));
+        pvih->AvgTimePerFrame = 333667;
+        pvih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        pvih->bmiHeader.biWidth = nWidth;
+        pvih->bmiHeader.biHeight = nHeight;
+        pvih->bmiHeader.biPlanes = 1;
+        pvih->bmiHeader.biBitCount = 16;
+        pvih->bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
+        pvih->bmiHeader.biSizeImage = (DWORD)(nWidth * nHeight * 2);
+    }
+    mt.SetSampleSize((ULONG)(nWidth * nHeight * 2));
+    return mt;
+}
+
+CMcVideoDecoderFilter::CMcVideoDecoderFilter(HRESULT* phr)
+    : CVendorFilter(L"MainConcept Demo MPEG Video Decoder", CLSID_McMpegVideoDecoder, phr), m_nFrame(0) {
+    ZeroMemory(m_adwConfig, sizeof(m_adwConfig));
+    m_adwConfig[0] = MC_DECODER_CONFIG_SIZE;
+    AddInput(MCVDEC_INPUT_PIN, &MEDIATYPE_Video, phr);
+    CVendorOutputPin* pOut = AddOutput(MCVDEC_OUTPUT_PIN, -1, phr);
+    if (pOut) {
+        pOut->SetFixedType(PictureType(c_nDefaultWidth, c_nDefaultHeight));
+        pOut->SetBufferSize(c_nDefaultWidth * c_nDefaultHeight * 2);
+    }
+}
+
+STDMETHODIMP CMcVideoDecoderFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    if (riid == IID_IMcDecoderConfig)
+        return GetInterface(static_cast<IMcDecoderConfig*>(this), ppv);
+    if (riid == IID_IMcDecoderParams)
+        return GetInterface(static_cast<IMcParams*>(this), ppv);
+    return CVendorFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+STDMETHODIMP CMcVideoDecoderFilter::EnableOutputFormat(DWORD dwFourCC, LONG lOn) {
+    char sz[5] = {(char)(dwFourCC & 0xFF), (char)((dwFourCC >> 8) & 0xFF), (char)((dwFourCC >> 16) & 0xFF),
+                  (char)(dwFourCC >> 24), 0};
+    return Logged("EnableOutputFormat", Forced("EnableOutputFormat"), "%s %ld", sz, lOn);
+}
+
+STDMETHODIMP CMcVideoDecoderFilter::GetConfig(DWORD* pRecord) {
+    HRESULT hr = Forced("GetConfig");
+    if (hr == S_OK && !pRecord)
+        hr = E_POINTER;
+    if (hr == S_OK && pRecord[0] != MC_DECODER_CONFIG_SIZE)
+        hr = E_INVALIDARG;  // the caller names the record's size first
+    if (hr == S_OK)
+        CopyMemory(pRecord, m_adwConfig, sizeof(m_adwConfig));
+    return Logged("GetConfig", hr);
+}
+
+STDMETHODIMP CMcVideoDecoderFilter::SetConfig(const DWORD* pRecord) {
+    HRESULT hr = Forced("SetConfig");
+    if (hr == S_OK && !pRecord)
+        hr = E_POINTER;
+    if (hr == S_OK && pRecord[0] != MC_DECODER_CONFIG_SIZE)
+        hr = E_INVALIDARG;
+    if (hr == S_OK)
+        CopyMemory(m_adwConfig, pRecord, sizeof(m_adwConfig));
+    return Logged("SetConfig", hr, "%lu", pRecord ? pRecord[4] : 0UL);
+}
+
+STDMETHODIMP CMcVideoDecoderFilter::SetParameter(LONG lId, LONG lValue) {
+    return Logged("SetParameter", Forced("SetParameter"), "%ld %ld", lId, lValue);
+}
+
+HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample*) {
+    CVendorOutputPin* pOut = Output(0);
+    if (!pOut->IsConnected())
+        return S_OK;
+    const CMediaType& mt = pOut->CurrentMediaType();
+    const VIDEOINFOHEADER* pvih = (const VIDEOINFOHEADER*)mt.Format();
+    if (!pvih)
+        return E_UNEXPECTED;
+    int w = pvih->bmiHeader.biWidth, h = pvih->bmiHeader.biHeight < 0 ? -pvih->bmiHeader.biHeight
+                                                                        : pvih->bmiHeader.biHeight;
+    IMediaSample* pSample = NULL;
+    HRESULT hr = pOut->GetDeliveryBuffer(&pSample, NULL, NULL, 0);
+    if (FAILED(hr))
+        return hr;
+    BYTE* pb = NULL;
+    pSample->GetPointer(&pb);
+    long cb = (long)w * h * 2;
+    if (cb > pSample->GetSize())
+        cb = pSample->GetSize();
+    int bar = (int)((m_nFrame++ * 8) % (h > 16 ? h - 16 : 1));
+    for (long i = 0; i + 3 < cb; i += 4) {
+        int y = (int)(i / (w * 2));
+        BYTE l = y >= bar && y < bar + 16 ? 235 : 128;
+        pb[i] = l;
+        pb[i + 1] = 128;
+        pb[i + 2] = l;
+        pb[i + 3] = 128;
+    }
+    pSample->SetActualDataLength(cb);
+    pSample->SetSyncPoint(TRUE);
+    AM_SAMPLE2_PROPERTIES* pProps = pPin->SampleProps();
+    if (pProps->dwSampleFlags & AM_SAMPLE_TIMEVALID)
+        pSample->SetTime(&pProps->tStart, (pProps->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &pProps->tStop : NULL);
+    hr = pOut->Deliver(pSample);
+    pSample->Release();
+    return hr == S_OK ? S_OK : hr;
+}

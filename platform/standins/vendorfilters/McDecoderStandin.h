@@ -1,0 +1,32 @@
+// MainConcept MPEG video decoder stand-in ("MainConcept Demo MPEG Video
+// Decoder"): takes MPEG video on "Video In" and sends one placeholder
+// picture per sample received on "Video Out" (packed YUY2, 720 x 480, the
+// size of the demultiplexer's fixed video type): grey with a white bar whose
+// place moves with every frame, times taken from the input sample. Answers the decoder's configuration
+// and parameter interfaces; the configuration record is stored as given.
+#pragma once
+
+#include "VendorFilter.h"
+#include "interfaces/MainConceptFilters.h"
+
+class CMcVideoDecoderFilter : public CVendorFilter, public IMcDecoderConfig, public IMcParams {
+public:
+    static CUnknown* CALLBACK CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
+    explicit CMcVideoDecoderFilter(HRESULT* phr);
+
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+
+    STDMETHODIMP Reserved3() override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+    STDMETHODIMP EnableOutputFormat(DWORD dwFourCC, LONG lOn) override;
+    STDMETHODIMP GetConfig(DWORD* pRecord) override;
+    STDMETHODIMP SetConfig(const DWORD* pRecord) override;
+    STDMETHODIMP SetParameter(LONG lId, LONG lValue) override;
+
+    HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
+
+private:
+    DWORD m_adwConfig[MC_DECODER_CONFIG_SIZE / 4];
+    LONG m_nFrame;
+};
