@@ -7,6 +7,11 @@
 #include "AudioOutputWrapper.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
+#include "SoftwareFilterWrappers.h"
+#include "interfaces/ConverterFilters.h"
+#include "interfaces/DumpFilters.h"
+#include "interfaces/InterVideoFilters.h"
+#include "interfaces/MainConceptFilters.h"
 #include "TimeShiftWrapper.h"
 
 FilterDescriptor* g_pFilterDescriptors = NULL;
@@ -53,6 +58,25 @@ KAV_CLSID_ROW(s_rowDirectSound, CDirectSoundFilterWrapper, &CLSID_DSoundRender, 
 KAV_CLSID_ROW(s_rowAudioRender, CAudioRenderWrapper, &CLSID_AudioRender, "Audio Render");
 KAV_CLSID_ROW(s_rowSorvadux, CSorvaduxWrapper, &CLSID_OrvantaSorvadux, "Orvanta Sorvadux");
 KAV_CLSID_ROW(s_rowHalSwitch, CHalSwitchWrapper, &CLSID_OrvantaHalSwitch, "Orvanta HAL Switch");
+KAV_CLSID_ROW(s_rowAcm, CAcmWrapperWrapper, &CLSID_ACMWrapper, "ACM Wrapper");
+KAV_CLSID_ROW(s_rowMpeg1Splitter, CMpeg1SplitterWrapper, &CLSID_MPEG1Splitter, "Mpeg1 Splitter");
+KAV_CLSID_ROW(s_rowIviVideoDecoder, CInterVideoVideoDecoderWrapper, &CLSID_IviVideoDecoder, "InterVideo Video Decoder");
+KAV_CLSID_ROW(s_rowMpeg2Splitter, CMpeg2SplitterWrapper, &CLSID_MMSPLITTER, "Mpeg2 Splitter");
+KAV_CLSID_ROW(s_rowColorConvert, CColorConvertWrapper, &CLSID_ColorConvert, "Color Convert");
+KAV_CLSID_ROW(s_rowInfTee, CInfinitePinTeeFilterWrapper, &CLSID_InfTee, "Infinite Pin Tee Filter");
+KAV_CLSID_ROW(s_rowTimeDelay, CTimeDelayWrapper, &CLSID_TimeDelay, "Time Delay");
+KAV_CLSID_ROW(s_rowDump, CDumpWrapper, &CLSID_DumpFilter, "Dump");
+KAV_CLSID_ROW(s_rowSampleGrabber, CSampleGrabberWrapper, &CLSID_SampleGrabber, "SampleGrabber");
+KAV_CLSID_ROW(s_rowAvSwitch, CAvSwitchWrapper, &CLSID_OrvantaAvSwitch, "Orvanta AV Switch");
+KAV_CLSID_ROW(s_rowAviMux, CMicrosoftMuxFilterWrapper, &CLSID_AviDest, "Microsoft Mux Filter");
+KAV_CLSID_ROW(s_rowFileWriter, CFileWriteFilterWrapper, &CLSID_FileWriter, "File Write Filter");
+KAV_CLSID_ROW(s_rowIviStillCapture, CInterVideoStillCaptureWrapper, &CLSID_IviStillCapture, "InterVideo Still Capture for orvanta");
+KAV_CLSID_ROW(s_rowIviMultiplexer, CInterVideoMultiplexerWrapper, &CLSID_IviMultiplexer, "InterVideo Multiplexer for orvanta");
+KAV_CLSID_ROW(s_rowIviVideoEncoder, CInterVideoVideoEncoderWrapper, &CLSID_IviVideoEncoder, "InterVideo Video Encoder for orvanta");
+KAV_CLSID_ROW(s_rowIviAudioEncoder, CInterVideoAudioEncoderWrapper, &CLSID_IviAudioEncoder, "InterVideo Audio Encoder for orvanta");
+KAV_CLSID_ROW(s_rowMcAudioDecoder, CMainConceptDemoMpegAudioDecoderWrapper, &CLSID_McMpegAudioDecoder, "MainConcept Demo MPEG Audio Decoder");
+KAV_CLSID_ROW(s_rowSnapPicture, CSnapPictureFilterWrapper, &CLSID_OrvantaSnapPicture, "Orvanta Snap Picture Filter");
+KAV_CLSID_ROW(s_rowDeinterlace, CDeinterlaceFilterWrapper, &CLSID_OrvantaDeinterlace, "Orvanta Deinterlace Filter");
 
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
@@ -61,9 +85,39 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowAudioRender,
     &s_rowSorvadux,
     &s_rowHalSwitch,
-    // The rows of the software filters, the capture cards, crossbars, TV
-    // audio, encoders and compressors follow with their classes; the audio
-    // input rows "USB EMP Audio Device" and "CLASS_FILTER" end the list.
+    // Software filters by class identifier.
+    &s_rowAcm,
+    &s_rowMpeg1Splitter,
+    // "InterVideo Time Shift Filter for orvanta"
+    &s_rowIviVideoDecoder,
+    &s_rowMpeg2Splitter,
+    &s_rowColorConvert,
+    &s_rowInfTee,
+    // "MainConcept Demo H.264 Encoder", "MainConcept H.264 Video Decoder"
+    &s_rowTimeDelay,
+    &s_rowDump,
+    &s_rowSampleGrabber,
+    &s_rowAvSwitch,
+    &s_rowAviMux,
+    &s_rowFileWriter,
+    // "InterVideo Down Scale Filter for orvanta"
+    &s_rowIviStillCapture,
+    &s_rowIviMultiplexer,
+    // "InterVideo File Writer for orvanta"
+    &s_rowIviVideoEncoder,
+    &s_rowIviAudioEncoder,
+    // "Overlay Mixer", "MainConcept Demo MPEG Video Encoder",
+    // "MainConcept Demo MPEG Video Decoder", "MainConcept Demo MPEG Splitter",
+    // "MainConcept Demo MPEG Encoder", "MainConcept Demo MPEG Audio Encoder"
+    &s_rowMcAudioDecoder,
+    // "MainConcept Demo MPEG Multiplexer"
+    &s_rowSnapPicture,
+    &s_rowDeinterlace,
+    // "Ligos GoMotion.MPG SDK Transcode Sample",
+    // "Ligos GoMotion Capture Encoder Filter (Orvanta)"
+    // The rows of the capture cards, crossbars, TV audio, encoders and
+    // compressors follow with their classes; the audio input rows
+    // "USB EMP Audio Device" and "CLASS_FILTER" end the list.
 };
 
 // Links the records at start-up: each one goes in front of the head, so the

@@ -27,7 +27,7 @@ TEST_F(GraphRecording, AviThroughTheMux) {
         CFilterGraphWrapper graph;
         ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
         CFilterWrapper* pSource = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source");
-        CFilterWrapper* pMux = graph.AddFilterByClsid(&CLSID_AviDest, "Microsoft Mux Filter");
+        CFilterWrapper* pMux = AddPlainFilter(&graph, &CLSID_AviDest, "Microsoft Mux Filter");
         CFilterWrapper* pWriter = graph.AddFilterByClsid(&CLSID_KavStreamWriter, "File Write Filter");
         ASSERT_TRUE(pSource && pMux && pWriter);
         // Wine's mux writes in full interleave mode only, and a mode set after its

@@ -120,7 +120,7 @@ TEST_F(GraphWrapper, ConnectsDisconnectsAndFollowsDynamicPins) {
     ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
     CFilterWrapper* pSource = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source");
     CFilterWrapper* pSource2 = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source 2");
-    CFilterWrapper* pMux = graph.AddFilterByClsid(&CLSID_AviDest, "Mux");
+    CFilterWrapper* pMux = AddPlainFilter(&graph, &CLSID_AviDest, "Mux");
     ASSERT_TRUE(pSource && pSource2 && pMux);
     ASSERT_HRESULT_SUCCEEDED(OfferVideo(pSource->m_pFilter, 64, 48));
     ASSERT_HRESULT_SUCCEEDED(OfferVideo(pSource2->m_pFilter, 64, 48));

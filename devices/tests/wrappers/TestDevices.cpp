@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "FilterGraphWrapper.h"
 #include "TestFilters.h"
 
 std::vector<std::string> g_fakeCalls;
@@ -178,11 +179,36 @@ private:
     long m_lVolume;
 };
 
+class CFakeAviMux : public CFakeFilterBase, public IConfigAviMux, public IConfigInterleaving {
+public:
+    explicit CFakeAviMux(LPUNKNOWN pUnk) : CFakeFilterBase(CLSID_AviDest, pUnk) {}
+    DECLARE_IUNKNOWN
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override {
+        if (riid == IID_IConfigAviMux && g_fakeOptions.bOfferInterface) return GetInterface((IConfigAviMux*)this, ppv);
+        if (riid == IID_IConfigInterleaving) return GetInterface((IConfigInterleaving*)this, ppv);
+        return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+    }
+    STDMETHODIMP SetMasterStream(LONG i) override { Record("SetMasterStream %ld", i); return g_fakeOptions.hrResult; }
+    STDMETHODIMP GetMasterStream(LONG*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetOutputCompatibilityIndex(BOOL b) override { Record("SetOutputCompatibilityIndex %ld", b); return S_OK; }
+    STDMETHODIMP GetOutputCompatibilityIndex(BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Mode(InterleavingMode m) override { Record("put_Mode %ld", m); return S_OK; }
+    STDMETHODIMP get_Mode(InterleavingMode*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Interleaving(const REFERENCE_TIME* a, const REFERENCE_TIME* b) override {
+        char sz[64];
+        snprintf(sz, sizeof(sz), "put_Interleaving %ld %ld", (long)*a, (long)*b);
+        g_fakeCalls.push_back(sz);
+        return S_OK;
+    }
+    STDMETHODIMP get_Interleaving(REFERENCE_TIME*, REFERENCE_TIME*) override { return E_NOTIMPL; }
+};
+
 }  // namespace
 
 CUnknown* WINAPI CreateFakeTimeShift(LPUNKNOWN pUnk, HRESULT*) { return new CFakeTimeShift(pUnk); }
 CUnknown* WINAPI CreateFakeHalSwitch(LPUNKNOWN pUnk, HRESULT*) { return new CFakeHalSwitch(pUnk); }
 CUnknown* WINAPI CreateFakeRenderer(LPUNKNOWN pUnk, HRESULT*) { return new CFakeRenderer(pUnk); }
+CUnknown* WINAPI CreateFakeAviMux(LPUNKNOWN pUnk, HRESULT*) { return new CFakeAviMux(pUnk); }
 
 // ---------------------------------------------------------------- devices
 
@@ -262,4 +288,16 @@ HRESULT OfferVideo(IBaseFilter* pSource, int cx, int cy) {
     hr = pScript->SetOutputType(&mt);
     pScript->Release();
     return hr;
+}
+
+CFilterWrapper* AddPlainFilter(CFilterGraphWrapper* pGraph, const GUID* pClsid, const char* pszName) {
+    CFilterWrapper* pWrapper = new CFilterWrapper(pGraph, pClsid);
+    pWrapper->SetName(pszName);
+    if (!pWrapper->m_bBound || !pGraph->AddFilter(pWrapper)) {
+        delete pWrapper;
+        return NULL;
+    }
+    pWrapper->m_pNextInGraph = pGraph->m_pFilters;
+    pGraph->m_pFilters = pWrapper;
+    return pWrapper;
 }

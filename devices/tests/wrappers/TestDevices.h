@@ -57,6 +57,15 @@ extern FakeOptions g_fakeOptions;
 CUnknown* WINAPI CreateFakeTimeShift(LPUNKNOWN pUnk, HRESULT* phr);
 CUnknown* WINAPI CreateFakeHalSwitch(LPUNKNOWN pUnk, HRESULT* phr);
 CUnknown* WINAPI CreateFakeRenderer(LPUNKNOWN pUnk, HRESULT* phr);
+// An AVI mux that logs its configuration calls (SetMasterStream answers
+// hrResult; without bOfferInterface it has no IConfigAviMux).
+CUnknown* WINAPI CreateFakeAviMux(LPUNKNOWN pUnk, HRESULT* phr);
+
+class CFilterGraphWrapper;
+class CFilterWrapper;
+// A plain wrapper of a filter added to the graph wrapper's list, bypassing
+// the registry (Wine's AVI Mux does not pass its registry class's Init).
+CFilterWrapper* AddPlainFilter(CFilterGraphWrapper* pGraph, const GUID* pClsid, const char* pszName);
 
 // The test push source offers uncompressed 24-bit video of cx x cy at 25
 // frames a second (which the AVI Mux takes); before connecting.
