@@ -13,6 +13,7 @@
 #include "interfaces/InterVideoFilters.h"
 #include "interfaces/MainConceptFilters.h"
 #include "TimeShiftWrapper.h"
+#include "VendorCodecWrappers.h"
 
 FilterDescriptor* g_pFilterDescriptors = NULL;
 int g_nFilterInstance = 0;
@@ -78,6 +79,19 @@ KAV_CLSID_ROW(s_rowMcAudioDecoder, CMainConceptDemoMpegAudioDecoderWrapper, &CLS
 KAV_CLSID_ROW(s_rowSnapPicture, CSnapPictureFilterWrapper, &CLSID_OrvantaSnapPicture, "Orvanta Snap Picture Filter");
 KAV_CLSID_ROW(s_rowDeinterlace, CDeinterlaceFilterWrapper, &CLSID_OrvantaDeinterlace, "Orvanta Deinterlace Filter");
 
+KAV_CLSID_ROW(s_rowIviTimeShift, CInterVideoTimeShiftFilterWrapper, &CLSID_IviTimeShift, "InterVideo Time Shift Filter for orvanta");
+KAV_CLSID_ROW(s_rowMcH264Encoder, CMainConceptDemoH264EncoderWrapper, &CLSID_McH264Encoder, "MainConcept Demo H.264 Encoder");
+KAV_CLSID_ROW(s_rowMcH264Decoder, CMainConceptH264VideoDecoderWrapper, &CLSID_McH264Decoder, "MainConcept H.264 Video Decoder");
+KAV_CLSID_ROW(s_rowIviDownScale, CInterVideoDownScaleFilterWrapper, &CLSID_IviDownScale, "InterVideo Down Scale Filter for orvanta");
+KAV_CLSID_ROW(s_rowIviFileWriter, CInterVideoFileWriterWrapper, &CLSID_IviFileWriter, "InterVideo File Writer for orvanta");
+KAV_CLSID_ROW(s_rowMcVideoEncoder, CMainConceptDemoMpegVideoEncoderWrapper, &CLSID_McMpegVideoEncoder, "MainConcept Demo MPEG Video Encoder");
+KAV_CLSID_ROW(s_rowMcVideoDecoder, CMainConceptDemoMpegVideoDecoderWrapper, &CLSID_McMpegVideoDecoder, "MainConcept Demo MPEG Video Decoder");
+KAV_CLSID_ROW(s_rowMcSplitter, CMainConceptDemoMpegSplitterWrapper, &CLSID_McMpegSplitter, "MainConcept Demo MPEG Splitter");
+KAV_CLSID_ROW(s_rowMcAudioEncoder, CMainConceptDemoMpegAudioEncoderWrapper, &CLSID_McMpegAudioEncoder, "MainConcept Demo MPEG Audio Encoder");
+KAV_CLSID_ROW(s_rowMcMultiplexer, CMainConceptDemoMpegMultiplexerWrapper, &CLSID_McMpegMultiplexer, "MainConcept Demo MPEG Multiplexer");
+KAV_CLSID_ROW(s_rowLigosTranscode, CLigosGoMotionMpgSdkTranscodeSampleWrapper, &CLSID_LigosTranscodeSample, "Ligos GoMotion.MPG SDK Transcode Sample");
+KAV_CLSID_ROW(s_rowLigosCapture, CLigosGoMotionCaptureEncoderFilterWrapper, &CLSID_LigosCaptureEncoder, "Ligos GoMotion Capture Encoder Filter (Orvanta)");
+
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
     // "Microsoft DV Camera and VCR" comes here, with its wrapper class.
@@ -88,33 +102,37 @@ static FilterDescriptor* const s_apListOrder[] = {
     // Software filters by class identifier.
     &s_rowAcm,
     &s_rowMpeg1Splitter,
-    // "InterVideo Time Shift Filter for orvanta"
+    &s_rowIviTimeShift,
     &s_rowIviVideoDecoder,
     &s_rowMpeg2Splitter,
     &s_rowColorConvert,
     &s_rowInfTee,
-    // "MainConcept Demo H.264 Encoder", "MainConcept H.264 Video Decoder"
+    &s_rowMcH264Encoder,
+    &s_rowMcH264Decoder,
     &s_rowTimeDelay,
     &s_rowDump,
     &s_rowSampleGrabber,
     &s_rowAvSwitch,
     &s_rowAviMux,
     &s_rowFileWriter,
-    // "InterVideo Down Scale Filter for orvanta"
+    &s_rowIviDownScale,
     &s_rowIviStillCapture,
     &s_rowIviMultiplexer,
-    // "InterVideo File Writer for orvanta"
+    &s_rowIviFileWriter,
     &s_rowIviVideoEncoder,
     &s_rowIviAudioEncoder,
-    // "Overlay Mixer", "MainConcept Demo MPEG Video Encoder",
-    // "MainConcept Demo MPEG Video Decoder", "MainConcept Demo MPEG Splitter",
-    // "MainConcept Demo MPEG Encoder", "MainConcept Demo MPEG Audio Encoder"
+    // "Overlay Mixer"
+    &s_rowMcVideoEncoder,
+    &s_rowMcVideoDecoder,
+    &s_rowMcSplitter,
+    // "MainConcept Demo MPEG Encoder"
+    &s_rowMcAudioEncoder,
     &s_rowMcAudioDecoder,
-    // "MainConcept Demo MPEG Multiplexer"
+    &s_rowMcMultiplexer,
     &s_rowSnapPicture,
     &s_rowDeinterlace,
-    // "Ligos GoMotion.MPG SDK Transcode Sample",
-    // "Ligos GoMotion Capture Encoder Filter (Orvanta)"
+    &s_rowLigosTranscode,
+    &s_rowLigosCapture,
     // The rows of the capture cards, crossbars, TV audio, encoders and
     // compressors follow with their classes; the audio input rows
     // "USB EMP Audio Device" and "CLASS_FILTER" end the list.

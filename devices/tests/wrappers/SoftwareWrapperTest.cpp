@@ -12,6 +12,7 @@
 #include "SoftwareFilterWrappers.h"
 #include "TestDevices.h"
 #include "TestSupport.h"
+#include "VendorCodecWrappers.h"
 #include "interfaces/ConverterFilters.h"
 #include "interfaces/DumpFilters.h"
 #include "interfaces/InterVideoFilters.h"
@@ -71,6 +72,18 @@ TEST_F(SoftwareWrappers, ClassRowsOnThePrefixFilters) {
         {&CLSID_McMpegAudioDecoder, "MPEG Audio Decoder", typeid(CMainConceptDemoMpegAudioDecoderWrapper), FALSE},
         {&CLSID_OrvantaSnapPicture, "Snap Picture", typeid(CSnapPictureFilterWrapper), FALSE},
         {&CLSID_OrvantaDeinterlace, "Deinterlace", typeid(CDeinterlaceFilterWrapper), FALSE},
+        {&CLSID_IviTimeShift, "InterVideo Time Shift", typeid(CInterVideoTimeShiftFilterWrapper), FALSE},
+        {&CLSID_IviDownScale, "InterVideo Down Scale", typeid(CInterVideoDownScaleFilterWrapper), FALSE},
+        {&CLSID_IviFileWriter, "InterVideo File Writer", typeid(CInterVideoFileWriterWrapper), FALSE},
+        {&CLSID_McH264Encoder, "H.264 Encoder", typeid(CMainConceptDemoH264EncoderWrapper), TRUE},
+        {&CLSID_McH264Decoder, "H.264 Decoder", typeid(CMainConceptH264VideoDecoderWrapper), FALSE},
+        {&CLSID_McMpegVideoEncoder, "MPEG Video Encoder", typeid(CMainConceptDemoMpegVideoEncoderWrapper), FALSE},
+        {&CLSID_McMpegVideoDecoder, "MPEG Video Decoder", typeid(CMainConceptDemoMpegVideoDecoderWrapper), FALSE},
+        {&CLSID_McMpegSplitter, "MPEG Splitter", typeid(CMainConceptDemoMpegSplitterWrapper), TRUE},
+        {&CLSID_McMpegAudioEncoder, "MPEG Audio Encoder", typeid(CMainConceptDemoMpegAudioEncoderWrapper), FALSE},
+        {&CLSID_McMpegMultiplexer, "MPEG Multiplexer", typeid(CMainConceptDemoMpegMultiplexerWrapper), TRUE},
+        {&CLSID_LigosTranscodeSample, "Ligos Transcode", typeid(CLigosGoMotionMpgSdkTranscodeSampleWrapper), FALSE},
+        {&CLSID_LigosCaptureEncoder, "Ligos Capture Encoder", typeid(CLigosGoMotionCaptureEncoderFilterWrapper), FALSE},
     };
     for (auto& row : rows) {
         CFilterWrapper* p = graph.AddFilterByClsid(row.clsid, row.graphName);
@@ -144,6 +157,29 @@ TEST_F(SoftwareWrappers, WriterNamesAreNeverCut) {
     std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(0u, lines[0].find("Dump SetFileName"));
+}
+
+TEST_F(SoftwareWrappers, MpegDecoderOffersPackedYuy2Only) {
+    VendorLog log;
+    CMainConceptDemoMpegVideoDecoderWrapper decoder(NULL, &CLSID_McMpegVideoDecoder);
+    ASSERT_TRUE(decoder.m_bBound);
+    EXPECT_TRUE(decoder.SetPalMode(1));
+    DWORD adwRecord[10] = {40};
+    ASSERT_HRESULT_SUCCEEDED(decoder.m_pDecoderConfig->GetConfig(adwRecord));
+    EXPECT_EQ(40u, adwRecord[0]);
+    EXPECT_EQ(1u, adwRecord[4]);
+    std::vector<std::string> lines = log.Lines();
+    ASSERT_GE(lines.size(), 8u);
+    const char* formats[] = {"YUY2 1", "BGR4 0", "BGR3 0", "R555 0", "R565 0", "UYVY 0", "YV12 0"};
+    for (int i = 0; i < 7; i++) EXPECT_NE(std::string::npos, lines[i].find(formats[i])) << lines[i];
+    EXPECT_NE(std::string::npos, lines[7].find("SetParameter 32 0")) << lines[7];
+
+    // The first refused format ends Init: nothing after it is asked.
+    SetEnvironmentVariableA("KAV_VENDOR_FAIL", "EnableOutputFormat");
+    size_t nBefore = log.Lines().size();
+    CMainConceptDemoMpegVideoDecoderWrapper refused(NULL, &CLSID_McMpegVideoDecoder);
+    EXPECT_FALSE(refused.m_bBound);
+    EXPECT_EQ(nBefore + 1, log.Lines().size());
 }
 
 // Wine's AVI Mux answers E_NOTIMPL to SetOutputCompatibilityIndex, so its
