@@ -7,6 +7,7 @@
 #include "AudioOutputWrapper.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
+#include "MpegEncoderWrapper.h"
 #include "SoftwareFilterWrappers.h"
 #include "interfaces/ConverterFilters.h"
 #include "interfaces/DumpFilters.h"
@@ -91,6 +92,7 @@ KAV_CLSID_ROW(s_rowMcAudioEncoder, CMainConceptDemoMpegAudioEncoderWrapper, &CLS
 KAV_CLSID_ROW(s_rowMcMultiplexer, CMainConceptDemoMpegMultiplexerWrapper, &CLSID_McMpegMultiplexer, "MainConcept Demo MPEG Multiplexer");
 KAV_CLSID_ROW(s_rowLigosTranscode, CLigosGoMotionMpgSdkTranscodeSampleWrapper, &CLSID_LigosTranscodeSample, "Ligos GoMotion.MPG SDK Transcode Sample");
 KAV_CLSID_ROW(s_rowLigosCapture, CLigosGoMotionCaptureEncoderFilterWrapper, &CLSID_LigosCaptureEncoder, "Ligos GoMotion Capture Encoder Filter (Orvanta)");
+KAV_CLSID_ROW(s_rowMcEncoder, CMainConceptDemoMpegEncoderWrapper, &CLSID_McMpegEncoder, "MainConcept Demo MPEG Encoder");
 
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
@@ -125,7 +127,7 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowMcVideoEncoder,
     &s_rowMcVideoDecoder,
     &s_rowMcSplitter,
-    // "MainConcept Demo MPEG Encoder"
+    &s_rowMcEncoder,
     &s_rowMcAudioEncoder,
     &s_rowMcAudioDecoder,
     &s_rowMcMultiplexer,

@@ -12,6 +12,7 @@
 #include "SoftwareFilterWrappers.h"
 #include "TestDevices.h"
 #include "TestSupport.h"
+#include "MpegEncoderWrapper.h"
 #include "VendorCodecWrappers.h"
 #include "interfaces/ConverterFilters.h"
 #include "interfaces/DumpFilters.h"
@@ -80,6 +81,7 @@ TEST_F(SoftwareWrappers, ClassRowsOnThePrefixFilters) {
         {&CLSID_McMpegVideoEncoder, "MPEG Video Encoder", typeid(CMainConceptDemoMpegVideoEncoderWrapper), FALSE},
         {&CLSID_McMpegVideoDecoder, "MPEG Video Decoder", typeid(CMainConceptDemoMpegVideoDecoderWrapper), FALSE},
         {&CLSID_McMpegSplitter, "MPEG Splitter", typeid(CMainConceptDemoMpegSplitterWrapper), TRUE},
+        {&CLSID_McMpegEncoder, "MPEG Encoder", typeid(CMainConceptDemoMpegEncoderWrapper), TRUE},
         {&CLSID_McMpegAudioEncoder, "MPEG Audio Encoder", typeid(CMainConceptDemoMpegAudioEncoderWrapper), FALSE},
         {&CLSID_McMpegMultiplexer, "MPEG Multiplexer", typeid(CMainConceptDemoMpegMultiplexerWrapper), TRUE},
         {&CLSID_LigosTranscodeSample, "Ligos Transcode", typeid(CLigosGoMotionMpgSdkTranscodeSampleWrapper), FALSE},
