@@ -1,0 +1,64 @@
+// A recording through the graph wrapper: the test source's frames through
+// Wine's AVI Mux into a file that ffprobe reads afterwards
+// (devices_graph_avi_probe).
+#include <gtest/gtest.h>
+
+#include "ComScope.h"
+#include "FilterGraphWrapper.h"
+#include "StreamWriter.h"
+#include "TestDevices.h"
+#include "TestFilters.h"
+#include "TestSupport.h"
+
+namespace {
+
+class GraphRecording : public ComTest {};
+
+// The source's frames through Wine's AVI Mux into a file; the file is
+// checked by ffprobe afterwards (devices_graph_avi_probe). Wine's mux writes
+// through the IStream of its downstream pin, which Wine's File Writer lacks
+// (the mux then fails to pause with E_NOINTERFACE): the writer here offers it.
+TEST_F(GraphRecording, AviThroughTheMux) {
+    std::string path = kavtest::ModuleFolder() + "devices_graph.avi";
+    DeleteFileA(path.c_str());
+    g_strStreamWriterPath = path;
+    CClassOverride writer(CLSID_KavStreamWriter, CreateStreamWriter);
+    {
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
+        CFilterWrapper* pSource = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source");
+        CFilterWrapper* pMux = AddPlainFilter(&graph, &CLSID_AviDest, "Microsoft Mux Filter");
+        CFilterWrapper* pWriter = graph.AddFilterByClsid(&CLSID_KavStreamWriter, "File Write Filter");
+        ASSERT_TRUE(pSource && pMux && pWriter);
+        // Wine's mux writes in full interleave mode only, and a mode set after its
+        // inputs are connected makes it reconnect them, which it does not
+        // survive: the mode goes first.
+        ComPtr<IConfigInterleaving> interleave;
+        ASSERT_HRESULT_SUCCEEDED(pMux->m_pFilter->QueryInterface(IID_IConfigInterleaving, (void**)&interleave));
+        ASSERT_HRESULT_SUCCEEDED(interleave->put_Mode(INTERLEAVE_FULL));
+        ASSERT_HRESULT_SUCCEEDED(OfferVideo(pSource->m_pFilter, 64, 48));
+
+        // Writer first: Wine's mux reconnects its connected inputs when its
+        // output connects, which its input pin's allocator does not survive.
+        ASSERT_TRUE(graph.ConnectPins(pMux->FindPin(PINDIR_OUTPUT, TRUE), pWriter->FindPin(PINDIR_INPUT, TRUE)));
+        ASSERT_TRUE(graph.ConnectPins(pSource->FindPin(PINDIR_OUTPUT, TRUE), pMux->FindPin(PINDIR_INPUT, TRUE)));
+
+        std::string frames(64 * 48 * 3 * 25, '\0');
+        for (size_t i = 0; i < frames.size(); i++) frames[i] = (char)(i * 13 / 7);
+        ComPtr<IKavPushSource> script;
+        pSource->m_pFilter->QueryInterface(IID_IKavPushSource, (void**)&script);
+        script->SetData((const BYTE*)frames.data(), (LONG)frames.size());
+        script->AddSamples(64 * 48 * 3, 25, KAVSRC_TIMES | KAVSRC_SYNCPOINT, 0, 400000);
+        script->AddEndOfStream();
+
+        ASSERT_TRUE(graph.Run());
+        EXPECT_EQ(S_OK, script->WaitForIdle(20000));
+        long lCode = 0;
+        EXPECT_EQ(S_OK, graph.GetEvent()->WaitForCompletion(20000, &lCode));
+        EXPECT_EQ(EC_COMPLETE, lCode);
+        EXPECT_TRUE(graph.Stop());  // the mux writes its index and header
+    }  // the graph and its wrappers go; the writer closes the file
+    EXPECT_GT(kavtest::FileSize(path), 64 * 48 * 3 * 25);
+}
+
+}  // namespace
