@@ -283,7 +283,7 @@ HRESULT CDvSplitter::MakeOutputs(BOOL bPal) {
     mtAudio.SetFormatType(&FORMAT_WaveFormatEx);
     mtAudio.SetSampleSize(4);
     mtAudio.SetFormat((BYTE*)&wfx, sizeof(wfx));
-    m_pAudio->SetType(mtAudio, 1602 * 4);
+    m_pAudio->SetType(mtAudio, 1920 * 4);  // the longest frame: 625 lines
     return S_OK;
 }
 
