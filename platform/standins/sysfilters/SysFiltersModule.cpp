@@ -8,6 +8,7 @@
 #include "DvSplitter.h"
 #include "InfTee.h"
 #include "Mpeg2Demux.h"
+#include "OverlayMixer.h"
 
 namespace {
 
@@ -60,12 +61,20 @@ const AMOVIESETUP_PIN sudDvDecoderPins[] = {
 const AMOVIESETUP_FILTER sudDvDecoder = {&CLSID_DVVideoCodec, L"DV Video Decoder", MERIT_DO_NOT_USE, 2,
                                          sudDvDecoderPins, NULL};
 
+const AMOVIESETUP_PIN sudOverlayPins[] = {
+    {(LPWSTR)L"Input0", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, NULL, 1, &sudVideoType},
+    {(LPWSTR)L"Output", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, NULL, 1, &sudVideoType},
+};
+const AMOVIESETUP_FILTER sudOverlayMixer = {&CLSID_OverlayMixer, L"Overlay Mixer", MERIT_DO_NOT_USE, 2,
+                                            sudOverlayPins, NULL};
+
 }  // namespace
 
 CFactoryTemplate g_Templates[] = {
     {L"MPEG-2 Demultiplexer", &CLSID_MPEG2Demultiplexer, CMpeg2Demux::CreateInstance, NULL, &sudMpeg2Demux},
     {L"Infinite Pin Tee Filter", &CLSID_InfTee, CInfTee::CreateInstance, NULL, &sudInfTee},
     {L"Color Space Converter", &CLSID_Colour, CColourConverter::CreateInstance, NULL, &sudColour},
+    {L"Overlay Mixer", &CLSID_OverlayMixer, COverlayMixer::CreateInstance, NULL, &sudOverlayMixer},
     {L"DV Splitter", &CLSID_DVSplitter, CDvSplitter::CreateInstance, NULL, &sudDvSplitter},
     {L"DV Video Decoder", &CLSID_DVVideoCodec, CDvDecoder::CreateInstance, NULL, &sudDvDecoder},
     {DV_CAMERA_FRIENDLY_NAME, &CLSID_KavDvCamera, CDvCamera::CreateInstance, NULL, &sudDvCamera},
