@@ -195,4 +195,50 @@ TEST(DvCamera, DeliversDvFramesInRealTime) {
     EXPECT_TRUE(HasLine(lines, "video sample 0 144000 0 400000 SD 0")) << (lines.size() > 1 ? lines[1] : "");
 }
 
+TEST(DvCamera, PlaysTheFramesOfADvFile) {
+    ComScope com;
+    StandinLog log("dvcamfile");
+    std::string file = kavtest::FixturePath("camera_pal.dv");
+    std::string tape = kavtest::ReadWholeFile(file);
+    ASSERT_EQ(25u * 144000u, tape.size());
+    SetEnvironmentVariableA("KAV_DVCAM_FILE", file.c_str());
+    std::string sinkLog = kavtest::MakeTempDir("dvcamfilesink") + "\\sink.log";
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> camera, sink;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph));
+    HRESULT hrBind = BindCamera(&camera);
+    SetEnvironmentVariableA("KAV_DVCAM_FILE", NULL);
+    ASSERT_HRESULT_SUCCEEDED(hrBind);
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+    ComPtr<IKavRecordingSink> recorder;
+    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+    recorder->SetLogFile(Wide(sinkLog).c_str());
+    AM_MEDIA_TYPE accept = {};
+    accept.majortype = MEDIATYPE_Interleaved;
+    accept.subtype = MEDIASUBTYPE_dvsd;
+    recorder->SetAcceptedType(0, &accept);
+    graph->AddFilter(camera, DV_CAMERA_FRIENDLY_NAME);
+    graph->AddFilter(sink, L"Sink");
+    ComPtr<IPin> out, in;
+    camera->FindPin(L"DV A/V Out", &out);
+    sink->FindPin(KAV_SINK_VIDEO_PIN, &in);
+    ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(out, in, NULL));
+    ComPtr<IMediaControl> control;
+    graph->QueryInterface(IID_IMediaControl, (void**)&control);
+    ASSERT_HRESULT_SUCCEEDED(control->Run());
+    LONG cSamples = 0;
+    for (int i = 0; i < 1000 && cSamples < 3; i++) {
+        Sleep(10);
+        recorder->GetCounts(0, &cSamples, NULL, NULL);
+    }
+    control->Stop();
+    ASSERT_GE(cSamples, 3);
+    std::string got = kavtest::ReadWholeFile(sinkLog + ".video.bin");
+    ASSERT_GE(got.size(), 3u * 144000u);
+    EXPECT_TRUE(got.substr(0, 3 * 144000) == tape.substr(0, 3 * 144000));
+    EXPECT_TRUE(HasLine(log.Lines(), "DvCamera Create pal"));
+}
+
 }  // namespace

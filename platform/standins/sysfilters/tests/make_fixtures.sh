@@ -14,3 +14,6 @@ ffmpeg $q -f lavfi -i testsrc=size=352x288:rate=25:duration=2 -f lavfi -i sine=f
   -target pal-vcd ps_vcd.mpg </dev/null
 ffmpeg $q -i ps_vcd.mpg -map 0:i:0x1e0 -c copy -f mpeg1video ps_vcd.m1v </dev/null
 ffmpeg $q -i ps_vcd.mpg -map 0:i:0x1c0 -c copy -f mp2 ps_vcd.mp2 </dev/null
+# One second of 625-line DV with 48 kHz stereo audio, for the camera's tape.
+ffmpeg $q -f lavfi -i testsrc=size=720x576:rate=25:duration=1 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 \
+  -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv camera_pal.dv </dev/null
