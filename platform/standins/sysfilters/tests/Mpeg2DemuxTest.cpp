@@ -146,6 +146,81 @@ TEST_F(DemuxGraph, ChosenCallsFailWhenTheTestAsks) {
     EXPECT_TRUE(HasLine(lines, "Mpeg2Demux MapStreamId -> fail"));
 }
 
+// A PES packet with an MPEG-2 header (PTS when pts >= 0).
+std::string Pes(int id, const std::string& payload, long long pts) {
+    std::string h;
+    h += (char)0x81;
+    h += (char)(pts >= 0 ? 0x80 : 0x00);
+    h += (char)(pts >= 0 ? 5 : 0);
+    if (pts >= 0) {
+        h += (char)(0x21 | ((pts >> 29) & 0x0E));
+        h += (char)(pts >> 22);
+        h += (char)(((pts >> 14) & 0xFE) | 1);
+        h += (char)(pts >> 7);
+        h += (char)(((pts << 1) & 0xFE) | 1);
+    }
+    std::string body = h + payload;
+    std::string p = std::string("\0\0\1", 3) + (char)id + (char)(body.size() >> 8) + (char)(body.size() & 0xFF);
+    return p + body;
+}
+
+TEST_F(DemuxGraph, SubstreamsDataOffsetAndWholePesPackets) {
+    // Pack header, then private stream 1 with substreams 0x80 and 0x81 (four
+    // header bytes each, as AC-3 in a DVD stream) and a video packet.
+    const std::string pack = std::string("\0\0\1\xBA\x44\0\4\0\4\1\1\x89\xC3\xF8", 14);
+    const std::string ac3a = std::string("\x80\x01\0\x01", 4) + "first-substream";
+    const std::string ac3b = std::string("\x81\x01\0\x01", 4) + "second-substream";
+    const std::string video = Pes(0xE0, "picture-data", -1);
+    const std::string stream = pack + Pes(0xBD, ac3a, 90000) + Pes(0xBD, ac3b, 90000) + video + pack +
+                               Pes(0xBD, ac3a, 180000);
+    std::string sinkLog = kavtest::MakeTempDir("demuxsub") + "\\sink.log";
+    ComPtr<IBaseFilter> source, sink;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&source));
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+    ComPtr<IKavPushSource> script;
+    ComPtr<IKavRecordingSink> recorder;
+    source->QueryInterface(IID_IKavPushSource, (void**)&script);
+    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+    recorder->SetLogFile(Wide(sinkLog).c_str());
+    script->SetData((const BYTE*)stream.data(), (LONG)stream.size());
+    script->AddSamples(17, -1, 0, 0, 0);
+    script->AddEndOfStream();
+    m_graph->AddFilter(source, L"Source");
+    m_graph->AddFilter(sink, L"Sink");
+    AM_MEDIA_TYPE ac3 = {};
+    ac3.majortype = MEDIATYPE_Audio;
+    ac3.subtype = MEDIASUBTYPE_DOLBY_AC3;
+    ComPtr<IPin> videoPin, audioPin, mpegOut, demuxIn, videoIn, audioIn;
+    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.video, (LPWSTR)L"Video Out", &videoPin));
+    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&ac3, (LPWSTR)L"AC3 Out", &audioPin));
+    source->FindPin(KAV_PUSH_SOURCE_PIN, &mpegOut);
+    m_demux->FindPin(L"MPEG-2 Stream", &demuxIn);
+    ASSERT_HRESULT_SUCCEEDED(mpegOut->Connect(demuxIn, NULL));
+    ComPtr<IMPEG2StreamIdMap> videoMap, audioMap;
+    videoPin->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&videoMap);
+    audioPin->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&audioMap);
+    ASSERT_EQ(S_OK, videoMap->MapStreamId(0xE0, MPEG2_PROGRAM_PES_STREAM, 0, 0));
+    ASSERT_EQ(S_OK, audioMap->MapStreamId(0xBD, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0x80, 4));
+    sink->FindPin(KAV_SINK_VIDEO_PIN, &videoIn);
+    sink->FindPin(KAV_SINK_AUDIO_PIN, &audioIn);
+    ASSERT_HRESULT_SUCCEEDED(videoPin->Connect(videoIn, NULL));
+    ASSERT_HRESULT_SUCCEEDED(audioPin->Connect(audioIn, NULL));
+    ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&m_mediaControl));
+    ASSERT_HRESULT_SUCCEEDED(m_mediaControl->Run());
+    EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(0, 20000));
+    EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(1, 20000));
+    m_mediaControl->Stop();
+    EXPECT_EQ(video, kavtest::ReadWholeFile(sinkLog + ".video.bin"));
+    EXPECT_EQ("first-substreamfirst-substream", kavtest::ReadWholeFile(sinkLog + ".audio.bin"));
+    // Times from the PTS, the first one at 0; the video packet has none.
+    std::vector<std::string> lines = ReadLines(sinkLog);
+    EXPECT_TRUE(HasLine(lines, "audio sample 0 15 0 - SD 0"));
+    EXPECT_TRUE(HasLine(lines, "audio sample 1 15 10000000 - S 15"));
+    EXPECT_TRUE(HasLine(lines, "video sample 0 21 - - D 0"));
+}
+
 struct SplitCase {
     const char* stream;
     const char* video;
