@@ -1,0 +1,188 @@
+#include "DvDecoder.h"
+
+#include <new>
+
+#include "SysFilterLog.h"
+
+static const char kLogName[] = "DvDecoder";
+
+namespace {
+
+const VIDEOINFOHEADER* VideoInfo(const CMediaType* pmt) {
+    if (!IsEqualGUID(*pmt->FormatType(), FORMAT_VideoInfo) || pmt->FormatLength() < sizeof(VIDEOINFOHEADER) ||
+        !pmt->Format())
+        return NULL;
+    return (const VIDEOINFOHEADER*)pmt->Format();
+}
+
+const GUID* const kOutputSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB32, &MEDIASUBTYPE_YUY2};
+const WORD kOutputBits[] = {24, 32, 16};
+
+long Stride(long cx, int cBits) { return ((cx * cBits / 8) + 3) & ~3L; }
+
+// Colour bars: white, yellow, cyan, green, magenta, red, blue, black (B, G, R).
+const BYTE kBars[8][3] = {{235, 235, 235}, {16, 235, 235}, {235, 235, 16}, {16, 235, 16},
+                          {235, 16, 235},  {16, 16, 235},  {235, 16, 16}, {16, 16, 16}};
+
+}  // namespace
+
+CUnknown* WINAPI CDvDecoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
+    CDvDecoder* p = new (std::nothrow) CDvDecoder(pUnk, phr);
+    if (!p && phr)
+        *phr = E_OUTOFMEMORY;
+    return p;
+}
+
+CDvDecoder::CDvDecoder(LPUNKNOWN pUnk, HRESULT* phr)
+    : CTransformFilter(TEXT("DV Video Decoder"), pUnk, CLSID_DVVideoCodec),
+      m_nResolution(DVRESOLUTION_HALF),
+      m_iFrame(0) {
+    SysFilterLog(kLogName, "Create");
+}
+
+STDMETHODIMP CDvDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    if (riid == IID_IIPDVDec)
+        return GetInterface(static_cast<IIPDVDec*>(this), ppv);
+    return CTransformFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+STDMETHODIMP CDvDecoder::get_IPDisplay(int* displayPix) {
+    if (!displayPix)
+        return E_POINTER;
+    CAutoLock lock(&m_csFilter);
+    *displayPix = m_nResolution;
+    return S_OK;
+}
+
+STDMETHODIMP CDvDecoder::put_IPDisplay(int displayPix) {
+    SysFilterLog(kLogName, "put_IPDisplay %d", displayPix);
+    if (SysFilterShouldFail(kLogName, "put_IPDisplay"))
+        return E_FAIL;
+    if (displayPix < DVRESOLUTION_FULL || displayPix > DVRESOLUTION_DC)
+        return E_INVALIDARG;
+    CAutoLock lock(&m_csFilter);
+    // The size takes effect with the next connection of the output.
+    m_nResolution = displayPix;
+    return S_OK;
+}
+
+void CDvDecoder::OutputSize(long* pcx, long* pcy) {
+    const VIDEOINFOHEADER* pIn = VideoInfo(&m_pInput->CurrentMediaType());
+    BOOL bPal = !pIn || labs(pIn->bmiHeader.biHeight) != 480;
+    static const long kWidth[] = {720, 360, 180, 88};
+    static const long kPalHeight[] = {576, 288, 144, 72};
+    static const long kNtscHeight[] = {480, 240, 120, 60};
+    int i = m_nResolution - DVRESOLUTION_FULL;
+    *pcx = kWidth[i];
+    *pcy = bPal ? kPalHeight[i] : kNtscHeight[i];
+}
+
+HRESULT CDvDecoder::CheckInputType(const CMediaType* mtIn) {
+    if (!IsEqualGUID(*mtIn->Type(), MEDIATYPE_Video) || !IsEqualGUID(*mtIn->Subtype(), MEDIASUBTYPE_dvsd) ||
+        !VideoInfo(mtIn))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    return S_OK;
+}
+
+HRESULT CDvDecoder::CheckTransform(const CMediaType* mtIn, const CMediaType* mtOut) {
+    if (CheckInputType(mtIn) != S_OK)
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    const VIDEOINFOHEADER* pOut = VideoInfo(mtOut);
+    if (!pOut || !IsEqualGUID(*mtOut->Type(), MEDIATYPE_Video))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    BOOL bKnown = FALSE;
+    for (const GUID* pSub : kOutputSubtypes)
+        bKnown |= IsEqualGUID(*mtOut->Subtype(), *pSub);
+    long cx = 0, cy = 0;
+    OutputSize(&cx, &cy);
+    if (!bKnown || pOut->bmiHeader.biWidth != cx || labs(pOut->bmiHeader.biHeight) != cy)
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    return S_OK;
+}
+
+HRESULT CDvDecoder::GetMediaType(int iPosition, CMediaType* pmt) {
+    if (iPosition < 0)
+        return E_INVALIDARG;
+    if (!m_pInput->IsConnected())
+        return VFW_E_NOT_CONNECTED;
+    if (iPosition >= 3)
+        return VFW_S_NO_MORE_ITEMS;
+    const VIDEOINFOHEADER* pIn = VideoInfo(&m_pInput->CurrentMediaType());
+    long cx = 0, cy = 0;
+    OutputSize(&cx, &cy);
+    WORD cBits = kOutputBits[iPosition];
+    VIDEOINFOHEADER vi = {};
+    vi.AvgTimePerFrame = pIn->AvgTimePerFrame;
+    vi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    vi.bmiHeader.biWidth = cx;
+    vi.bmiHeader.biHeight = cy;
+    vi.bmiHeader.biPlanes = 1;
+    vi.bmiHeader.biBitCount = cBits;
+    vi.bmiHeader.biCompression = iPosition == 2 ? MAKEFOURCC('Y', 'U', 'Y', '2') : BI_RGB;
+    vi.bmiHeader.biSizeImage = (DWORD)(Stride(cx, cBits) * cy);
+    pmt->InitMediaType();
+    pmt->SetType(&MEDIATYPE_Video);
+    pmt->SetSubtype(kOutputSubtypes[iPosition]);
+    pmt->SetFormatType(&FORMAT_VideoInfo);
+    pmt->SetTemporalCompression(FALSE);
+    pmt->SetSampleSize(vi.bmiHeader.biSizeImage);
+    return pmt->SetFormat((BYTE*)&vi, sizeof(vi)) ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CDvDecoder::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) {
+    const VIDEOINFOHEADER* pOut = VideoInfo(&m_pOutput->CurrentMediaType());
+    if (!pOut)
+        return E_UNEXPECTED;
+    long cbImage = Stride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
+    ALLOCATOR_PROPERTIES want = *pProp, got;
+    if (want.cBuffers < 2)
+        want.cBuffers = 2;
+    if (want.cbBuffer < cbImage)
+        want.cbBuffer = cbImage;
+    if (want.cbAlign < 1)
+        want.cbAlign = 1;
+    HRESULT hr = pAlloc->SetProperties(&want, &got);
+    if (FAILED(hr))
+        return hr;
+    return got.cbBuffer >= cbImage ? S_OK : E_FAIL;
+}
+
+HRESULT CDvDecoder::StartStreaming() {
+    m_iFrame = 0;
+    return S_OK;
+}
+
+HRESULT CDvDecoder::Transform(IMediaSample* pIn, IMediaSample* pOut) {
+    const VIDEOINFOHEADER* pvi = VideoInfo(&m_pOutput->CurrentMediaType());
+    long cx = pvi->bmiHeader.biWidth, cy = labs(pvi->bmiHeader.biHeight);
+    BOOL bYuy2 = IsEqualGUID(m_pOutput->CurrentMediaType().subtype, MEDIASUBTYPE_YUY2);
+    int cBits = pvi->bmiHeader.biBitCount;
+    long stride = Stride(cx, cBits);
+    BYTE* pb = NULL;
+    pOut->GetPointer(&pb);
+    if (pOut->GetSize() < stride * cy)
+        return E_FAIL;
+    long xMark = (long)(m_iFrame % cx);
+    for (long y = 0; y < cy; y++) {
+        BYTE* d = pb + y * stride;
+        for (long x = 0; x < cx; x++) {
+            const BYTE* c = x == xMark ? kBars[0] : kBars[x * 8 / cx];
+            if (bYuy2) {
+                // Luma only from the bar's brightness; neutral chroma.
+                int yv = (c[0] * 29 + c[1] * 150 + c[2] * 77) >> 8;
+                d[x * 2] = (BYTE)yv;
+                d[x * 2 + 1] = 128;
+            } else {
+                BYTE* p = d + x * (cBits / 8);
+                p[0] = c[0];
+                p[1] = c[1];
+                p[2] = c[2];
+                if (cBits == 32)
+                    p[3] = 0;
+            }
+        }
+    }
+    pOut->SetActualDataLength(stride * cy);
+    m_iFrame++;
+    return S_OK;
+}

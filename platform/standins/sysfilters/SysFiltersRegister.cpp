@@ -1,0 +1,83 @@
+// COM entry points of the stand-in module. Registration leaves alone every
+// class identifier that the prefix already serves from another module (Wine's
+// own filters), so a stand-in only ever fills a gap.
+#include "Streams.h"
+
+#include <strsafe.h>
+
+#include "SysFilterLog.h"
+
+namespace {
+
+LPCWSTR BaseName(LPCWSTR pszPath) {
+    LPCWSTR psz = pszPath;
+    for (LPCWSTR p = pszPath; *p; p++)
+        if (*p == L'\\' || *p == L'/')
+            psz = p + 1;
+    return psz;
+}
+
+// The module registered as in-process server of clsid ("" when none).
+void RegisteredServer(const CLSID& clsid, WCHAR* szServer, DWORD cch) {
+    szServer[0] = 0;
+    WCHAR szClsid[40], szKey[96];
+    StringFromGUID2(clsid, szClsid, 40);
+    StringCchPrintfW(szKey, 96, L"CLSID\\%s\\InprocServer32", szClsid);
+    HKEY hKey = NULL;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return;
+    DWORD cb = cch * sizeof(WCHAR), dwType = 0;
+    if (RegQueryValueExW(hKey, NULL, NULL, &dwType, (BYTE*)szServer, &cb) != ERROR_SUCCESS ||
+        (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+        szServer[0] = 0;
+    szServer[cch - 1] = 0;
+    RegCloseKey(hKey);
+}
+
+// TRUE when clsid is free or already ours.
+BOOL IsOurs(const CLSID& clsid, LPCWSTR szOurFile) {
+    WCHAR szServer[MAX_PATH];
+    RegisteredServer(clsid, szServer, MAX_PATH);
+    return szServer[0] == 0 || lstrcmpiW(BaseName(szServer), BaseName(szOurFile)) == 0;
+}
+
+HRESULT RegisterAll(BOOL bRegister) {
+    WCHAR szFile[MAX_PATH];
+    if (!GetModuleFileNameW(g_hInst, szFile, MAX_PATH))
+        return HRESULT_FROM_WIN32(GetLastError());
+    HRESULT hrCo = CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
+    IFilterMapper2* pFM2 = NULL;
+    HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, NULL, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&pFM2);
+    for (int i = 0; i < g_cTemplates && SUCCEEDED(hr); i++) {
+        const CFactoryTemplate& t = g_Templates[i];
+        if (!IsOurs(*t.m_ClsID, szFile))
+            continue;  // the prefix has this class: never overwrite it
+        if (bRegister) {
+            hr = AMovieSetupRegisterServer(*t.m_ClsID, t.m_Name, szFile);
+            if (SUCCEEDED(hr))
+                hr = AMovieSetupRegisterFilter2(t.m_pAMovieSetup_Filter, pFM2, TRUE);
+        } else {
+            AMovieSetupRegisterFilter2(t.m_pAMovieSetup_Filter, pFM2, FALSE);
+            AMovieSetupUnregisterServer(*t.m_ClsID);
+        }
+    }
+    if (pFM2)
+        pFM2->Release();
+    if (SUCCEEDED(hrCo))
+        CoUninitialize();
+    return SUCCEEDED(hr) ? S_OK : hr;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD ulReason, LPVOID pv) {
+    return DllEntryMain(hInstance, ulReason, pv);
+}
+
+STDAPI DllGetClassObject(REFCLSID rClsID, REFIID riid, void** pv) { return DllEntryGetClassObject(rClsID, riid, pv); }
+
+STDAPI DllCanUnloadNow() { return DllEntryCanUnloadNow(); }
+
+STDAPI DllRegisterServer() { return RegisterAll(TRUE); }
+
+STDAPI DllUnregisterServer() { return RegisterAll(FALSE); }

@@ -1,0 +1,244 @@
+// The DV camera stand-in: listed by the system device enumerator as
+// "Microsoft DV Camera and VCR", its transport state machine and time code,
+// and its DV frames delivered while a Wine graph runs.
+#include <gtest/gtest.h>
+
+#include "DvInterfaces.h"
+#include "SysFilterTestSupport.h"
+#include "TestFilters.h"
+
+using namespace sysf;
+
+namespace {
+
+// Binds the first video input device of that friendly name, as the capture
+// engine does.
+HRESULT BindCamera(IBaseFilter** ppFilter) {
+    *ppFilter = NULL;
+    ComPtr<ICreateDevEnum> devEnum;
+    HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                  (void**)&devEnum);
+    if (FAILED(hr)) return hr;
+    ComPtr<IEnumMoniker> monikers;
+    if (devEnum->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) != S_OK) return E_FAIL;
+    IMoniker* pMoniker = NULL;
+    hr = E_FAIL;
+    while (hr != S_OK && monikers->Next(1, &pMoniker, NULL) == S_OK) {
+        ComPtr<IPropertyBag> bag;
+        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, (void**)&bag))) {
+            VARIANT v;
+            VariantInit(&v);
+            if (SUCCEEDED(bag->Read(L"FriendlyName", &v, NULL)) && v.vt == VT_BSTR &&
+                lstrcmpW(v.bstrVal, DV_CAMERA_FRIENDLY_NAME) == 0)
+                hr = pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, (void**)ppFilter);
+            VariantClear(&v);
+        }
+        pMoniker->Release();
+    }
+    return hr;
+}
+
+std::string TimecodeText(IAMTimecodeReader* pReader) {
+    TIMECODE_SAMPLE tc = {};
+    tc.dwFlags = ED_DEVCAP_TIMECODE_READ;
+    if (FAILED(pReader->GetTimecode(&tc))) return "fail";
+    char sz[32];
+    snprintf(sz, sizeof(sz), "%.2x:%.2x:%.2x:%.2x", (unsigned)(tc.timecode.dwFrames >> 24),
+             (unsigned)(tc.timecode.dwFrames >> 16) & 0xFF, (unsigned)(tc.timecode.dwFrames >> 8) & 0xFF,
+             (unsigned)tc.timecode.dwFrames & 0xFF);
+    return sz;
+}
+
+// Frames of a 25 frames/s time code text.
+long Frames(const std::string& tc) {
+    return ((std::stol(tc.substr(0, 2)) * 60 + std::stol(tc.substr(3, 2))) * 60 + std::stol(tc.substr(6, 2))) * 25 +
+           std::stol(tc.substr(9, 2));
+}
+
+struct CameraEnv {
+    CameraEnv(const char* timecode, const char* deviceType) {
+        SetEnvironmentVariableA("KAV_DVCAM_TIMECODE", timecode);
+        SetEnvironmentVariableA("KAV_DVCAM_DEVICE_TYPE", deviceType);
+    }
+    ~CameraEnv() {
+        SetEnvironmentVariableA("KAV_DVCAM_TIMECODE", NULL);
+        SetEnvironmentVariableA("KAV_DVCAM_DEVICE_TYPE", NULL);
+    }
+};
+
+TEST(DvCamera, TransportModesRatesAndTimeCode) {
+    ComScope com;
+    StandinLog log("dvcam");
+    CameraEnv env("01:23:45:10", NULL);
+    ComPtr<IBaseFilter> camera;
+    ASSERT_HRESULT_SUCCEEDED(BindCamera(&camera));
+    EXPECT_EQ(std::vector<std::string>{"DV A/V Out"}, PinNames(camera));
+    ComPtr<IAMExtDevice> device;
+    ComPtr<IAMExtTransport> transport;
+    ComPtr<IAMTimecodeReader> reader;
+    ASSERT_HRESULT_SUCCEEDED(camera->QueryInterface(IID_IAMExtDevice, (void**)&device));
+    ASSERT_HRESULT_SUCCEEDED(camera->QueryInterface(IID_IAMExtTransport, (void**)&transport));
+    ASSERT_HRESULT_SUCCEEDED(camera->QueryInterface(IID_IAMTimecodeReader, (void**)&reader));
+
+    LONG lType = 0;
+    ASSERT_HRESULT_SUCCEEDED(device->GetCapability(ED_DEVCAP_DEVICE_TYPE, &lType, NULL));
+    EXPECT_EQ(ED_DEVTYPE_VCR, lType);
+    LONG lMode = 0;
+    double dRate = -5;
+    ASSERT_HRESULT_SUCCEEDED(transport->get_Mode(&lMode));
+    EXPECT_EQ(ED_MODE_STOP, lMode);
+    ASSERT_HRESULT_SUCCEEDED(transport->get_Rate(&dRate));
+    EXPECT_EQ(0.0, dRate);
+    EXPECT_EQ("01:23:45:10", TimecodeText(reader));  // the tape stands still
+
+    struct { LONG mode; double rate; } table[] = {
+        {ED_MODE_PLAY, 1.0}, {ED_MODE_FREEZE, 0.0}, {ED_MODE_FF, 10.0}, {ED_MODE_REW, -10.0},
+        {ED_MODE_STEP_FWD, 0.0}, {ED_MODE_STEP_REV, 0.0}, {ED_MODE_STOP, 0.0},
+    };
+    for (const auto& row : table) {
+        ASSERT_EQ(S_OK, transport->put_Mode(row.mode)) << row.mode;
+        transport->get_Mode(&lMode);
+        transport->get_Rate(&dRate);
+        EXPECT_EQ(row.mode, lMode);
+        EXPECT_EQ(row.rate, dRate) << row.mode;
+    }
+    EXPECT_EQ(E_INVALIDARG, transport->put_Mode(4299));
+
+    // Stepping moves the tape by one frame each way.
+    std::string before = TimecodeText(reader);
+    transport->put_Mode(ED_MODE_STEP_FWD);
+    transport->put_Mode(ED_MODE_STEP_FWD);
+    transport->put_Mode(ED_MODE_STEP_REV);
+    std::string after = TimecodeText(reader);
+    EXPECT_EQ(before.substr(0, 9), after.substr(0, 9));
+    EXPECT_EQ(std::stoi(before.substr(9)) + 1, std::stoi(after.substr(9)));
+
+    // Playing moves the time code forward with the clock.
+    transport->put_Mode(ED_MODE_PLAY);
+    Sleep(1100);
+    transport->put_Mode(ED_MODE_FREEZE);
+    std::string played = TimecodeText(reader);
+    EXPECT_GE(Frames(played), Frames(after) + 25);  // at least the second slept
+
+    std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(HasLine(lines, "DvCamera put_Mode 4296"));
+    EXPECT_TRUE(HasLine(lines, "DvCamera GetTimecode 4121"));
+}
+
+TEST(DvCamera, DeviceTypeAndChosenFailures) {
+    ComScope com;
+    StandinLog log("dvcamfail");
+    CameraEnv env(NULL, "0");
+    ComPtr<IBaseFilter> camera;
+    ASSERT_HRESULT_SUCCEEDED(BindCamera(&camera));
+    ComPtr<IAMExtDevice> device;
+    ComPtr<IAMExtTransport> transport;
+    ComPtr<IAMTimecodeReader> reader;
+    camera->QueryInterface(IID_IAMExtDevice, (void**)&device);
+    camera->QueryInterface(IID_IAMExtTransport, (void**)&transport);
+    camera->QueryInterface(IID_IAMTimecodeReader, (void**)&reader);
+    LONG lType = -1;
+    ASSERT_HRESULT_SUCCEEDED(device->GetCapability(ED_DEVCAP_DEVICE_TYPE, &lType, NULL));
+    EXPECT_EQ(0, lType);
+    EXPECT_EQ("00:00:00:00", TimecodeText(reader));
+    StandinLog::Fail("DvCamera.GetCapability DvCamera.get_Rate DvCamera.GetTimecode");
+    EXPECT_EQ(E_FAIL, device->GetCapability(ED_DEVCAP_DEVICE_TYPE, &lType, NULL));
+    double dRate = 0;
+    EXPECT_EQ(E_FAIL, transport->get_Rate(&dRate));
+    EXPECT_EQ("fail", TimecodeText(reader));
+    EXPECT_TRUE(HasLine(log.Lines(), "DvCamera get_Rate -> fail"));
+}
+
+TEST(DvCamera, DeliversDvFramesInRealTime) {
+    ComScope com;
+    StandinLog log("dvcamrun");
+    std::string sinkLog = kavtest::MakeTempDir("dvcamsink") + "\\sink.log";
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> camera, sink;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph));
+    ASSERT_HRESULT_SUCCEEDED(BindCamera(&camera));
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+    ComPtr<IKavRecordingSink> recorder;
+    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+    recorder->SetLogFile(Wide(sinkLog).c_str());
+    AM_MEDIA_TYPE accept = {};
+    accept.majortype = MEDIATYPE_Interleaved;
+    accept.subtype = MEDIASUBTYPE_dvsd;
+    recorder->SetAcceptedType(0, &accept);
+    graph->AddFilter(camera, DV_CAMERA_FRIENDLY_NAME);
+    graph->AddFilter(sink, L"Sink");
+    ComPtr<IPin> out, in;
+    ASSERT_HRESULT_SUCCEEDED(camera->FindPin(L"DV A/V Out", &out));
+    sink->FindPin(KAV_SINK_VIDEO_PIN, &in);
+    ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(out, in, NULL));
+    AM_MEDIA_TYPE mt = {};
+    ASSERT_HRESULT_SUCCEEDED(out->ConnectionMediaType(&mt));
+    EXPECT_TRUE(IsEqualGUID(mt.formattype, FORMAT_DvInfo));
+    EXPECT_EQ((ULONG)sizeof(DVINFO), mt.cbFormat);
+    CoTaskMemFree(mt.pbFormat);
+    ComPtr<IMediaControl> control;
+    graph->QueryInterface(IID_IMediaControl, (void**)&control);
+    ASSERT_HRESULT_SUCCEEDED(control->Run());
+    LONG cSamples = 0;
+    LONGLONG cbBytes = 0;
+    for (int i = 0; i < 1000 && cSamples < 5; i++) {
+        Sleep(10);
+        recorder->GetCounts(0, &cSamples, NULL, NULL);
+    }
+    control->Stop();
+    recorder->GetCounts(0, &cSamples, &cbBytes, NULL);
+    EXPECT_GE(cSamples, 5);
+    EXPECT_EQ(cbBytes, (LONGLONG)cSamples * 144000);
+    std::vector<std::string> lines = ReadLines(sinkLog);
+    EXPECT_TRUE(HasLine(lines, "video sample 0 144000 0 400000 SD 0")) << (lines.size() > 1 ? lines[1] : "");
+}
+
+TEST(DvCamera, PlaysTheFramesOfADvFile) {
+    ComScope com;
+    StandinLog log("dvcamfile");
+    std::string file = kavtest::FixturePath("camera_pal.dv");
+    std::string tape = kavtest::ReadWholeFile(file);
+    ASSERT_EQ(25u * 144000u, tape.size());
+    SetEnvironmentVariableA("KAV_DVCAM_FILE", file.c_str());
+    std::string sinkLog = kavtest::MakeTempDir("dvcamfilesink") + "\\sink.log";
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> camera, sink;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph));
+    HRESULT hrBind = BindCamera(&camera);
+    SetEnvironmentVariableA("KAV_DVCAM_FILE", NULL);
+    ASSERT_HRESULT_SUCCEEDED(hrBind);
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+    ComPtr<IKavRecordingSink> recorder;
+    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+    recorder->SetLogFile(Wide(sinkLog).c_str());
+    AM_MEDIA_TYPE accept = {};
+    accept.majortype = MEDIATYPE_Interleaved;
+    accept.subtype = MEDIASUBTYPE_dvsd;
+    recorder->SetAcceptedType(0, &accept);
+    graph->AddFilter(camera, DV_CAMERA_FRIENDLY_NAME);
+    graph->AddFilter(sink, L"Sink");
+    ComPtr<IPin> out, in;
+    camera->FindPin(L"DV A/V Out", &out);
+    sink->FindPin(KAV_SINK_VIDEO_PIN, &in);
+    ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(out, in, NULL));
+    ComPtr<IMediaControl> control;
+    graph->QueryInterface(IID_IMediaControl, (void**)&control);
+    ASSERT_HRESULT_SUCCEEDED(control->Run());
+    LONG cSamples = 0;
+    for (int i = 0; i < 1000 && cSamples < 3; i++) {
+        Sleep(10);
+        recorder->GetCounts(0, &cSamples, NULL, NULL);
+    }
+    control->Stop();
+    ASSERT_GE(cSamples, 3);
+    std::string got = kavtest::ReadWholeFile(sinkLog + ".video.bin");
+    ASSERT_GE(got.size(), 3u * 144000u);
+    EXPECT_TRUE(got.substr(0, 3 * 144000) == tape.substr(0, 3 * 144000));
+    EXPECT_TRUE(HasLine(log.Lines(), "DvCamera Create pal"));
+}
+
+}  // namespace
