@@ -65,7 +65,6 @@ make_prefix() {
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
 "Debugger"=""
 "Auto"="1"'
-  wineserver -w >/dev/null 2>&1
   echo "$prefix_version" >"$state/prefix.ready"
 }
 
