@@ -1,0 +1,404 @@
+// The simulated capture hardware as the prefix registers it (default family:
+// the 713x TV card), bound through Wine's system device enumerator and used
+// in Wine's graphs.
+#include <gtest/gtest.h>
+
+#include "SimCard.h"
+#include "StreamSink.h"
+#include "Streams.h"
+#include "TestSupport.h"
+
+#include <ks.h>
+#include <ksmedia.h>
+
+#include <initguid.h>
+
+#include "KavSimCapture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ComScope {
+    ComScope() { CoInitializeEx(NULL, COINIT_MULTITHREADED); }
+    ~ComScope() { CoUninitialize(); }
+};
+
+template <class T>
+struct ComPtr {
+    T* p = NULL;
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ~ComPtr() { Reset(); }
+    void Reset() {
+        if (p) p->Release();
+        p = NULL;
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+    operator T*() const { return p; }
+};
+
+const GUID c_setCardBus = {0xFC8FACFF, 0x0293, 0x4CE3, {0x85, 0x94, 0x4F, 0x63, 0x8C, 0xCD, 0x6B, 0xB0}};
+
+// Friendly names listed in a device category.
+std::vector<std::wstring> DeviceNames(REFCLSID category) {
+    std::vector<std::wstring> names;
+    ComPtr<ICreateDevEnum> pEnum;
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                reinterpret_cast<void**>(&pEnum))))
+        return names;
+    ComPtr<IEnumMoniker> pMonikers;
+    if (pEnum->CreateClassEnumerator(category, &pMonikers, 0) != S_OK) return names;
+    IMoniker* pMoniker = NULL;
+    while (pMonikers->Next(1, &pMoniker, NULL) == S_OK) {
+        ComPtr<IPropertyBag> pBag;
+        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
+            VARIANT var;
+            VariantInit(&var);
+            if (SUCCEEDED(pBag->Read(L"FriendlyName", &var, NULL)) && var.vt == VT_BSTR) names.push_back(var.bstrVal);
+            VariantClear(&var);
+        }
+        pMoniker->Release();
+    }
+    return names;
+}
+
+// Binds the device of that name, as the program's by-name binding does.
+HRESULT BindDevice(REFCLSID category, const std::wstring& name, IBaseFilter** ppFilter) {
+    *ppFilter = NULL;
+    ComPtr<ICreateDevEnum> pEnum;
+    HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                  reinterpret_cast<void**>(&pEnum));
+    if (FAILED(hr)) return hr;
+    ComPtr<IEnumMoniker> pMonikers;
+    if (pEnum->CreateClassEnumerator(category, &pMonikers, 0) != S_OK) return VFW_E_NOT_FOUND;
+    IMoniker* pMoniker = NULL;
+    hr = VFW_E_NOT_FOUND;
+    while (!*ppFilter && pMonikers->Next(1, &pMoniker, NULL) == S_OK) {
+        ComPtr<IPropertyBag> pBag;
+        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
+            VARIANT var;
+            VariantInit(&var);
+            if (SUCCEEDED(pBag->Read(L"FriendlyName", &var, NULL)) && var.vt == VT_BSTR && name == var.bstrVal)
+                hr = pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, reinterpret_cast<void**>(ppFilter));
+            VariantClear(&var);
+        }
+        pMoniker->Release();
+    }
+    return hr;
+}
+
+bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
+    for (const std::wstring& n : names)
+        if (n == name) return true;
+    return false;
+}
+
+std::string LogOf(IKavSimCapture* pControl) {
+    LONG cch = 0;
+    pControl->GetLog(NULL, &cch);
+    std::string text(size_t(cch), '\0');
+    if (pControl->GetLog(&text[0], &cch) != S_OK) return "";
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+// Programs the PLL tuner at 0xC0 through the driver's raw I2C block property,
+// as the program's bus does: divider for the frequency plus the 38.9-MHz IF.
+HRESULT TuneThroughDriver(IKsPropertySet* pProps, DWORD hz) {
+    unsigned divider = unsigned((ULONGLONG(hz) + 38900000u + 31250u) / 62500u);
+    BYTE data[304] = {};
+    data[24] = 0xC0;
+    data[25] = BYTE(divider >> 8);
+    data[26] = BYTE(divider);
+    data[27] = 0x8E;
+    data[28] = 0x02;
+    data[280] = 5;  // address byte and four bytes
+    BYTE instance[24] = {};
+    return pProps->Set(c_setCardBus, 6, instance, sizeof(instance), data, sizeof(data));
+}
+
+class SimCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_HRESULT_SUCCEEDED(BindDevice(CLSID_VideoInputDeviceCategory, L"713x TV Card Capture", &m_pCapture));
+        ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&m_pControl)));
+        m_pControl->ClearLog();
+        m_pControl->SetFrameLimit(0);
+    }
+    void TearDown() override {
+        m_pControl.Reset();
+        m_pCapture.Reset();
+    }
+
+    ComScope m_com;
+    ComPtr<IBaseFilter> m_pCapture;
+    ComPtr<IKavSimCapture> m_pControl;
+};
+
+TEST(SimCaptureListing, DefaultFamilyIsListedInItsCategories) {
+    ComScope com;
+    EXPECT_TRUE(Contains(DeviceNames(CLSID_VideoInputDeviceCategory), L"713x TV Card Capture"));
+    EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_CROSSBAR), L"713x TV Card Crossbar"));
+    EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVAUDIO), L"713x TV Card TV Audio (Proteus)"));
+    // Only the present family is listed.
+    EXPECT_FALSE(Contains(DeviceNames(CLSID_VideoInputDeviceCategory), L"USB 2800 Video"));
+    EXPECT_FALSE(Contains(DeviceNames(CLSID_VideoInputDeviceCategory), L"713x tv card capture"));
+}
+
+TEST_F(SimCaptureTest, AnswersTheInterfacesTheWrappersAskFor) {
+    static const IID* c_iids[] = {&IID_IKsPropertySet, &IID_IAMAnalogVideoDecoder, &IID_IAMVideoProcAmp};
+    for (const IID* pIid : c_iids) {
+        IUnknown* pUnk = NULL;
+        EXPECT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(*pIid, reinterpret_cast<void**>(&pUnk)));
+        if (pUnk) pUnk->Release();
+    }
+    WCHAR szFamily[128] = {};
+    ASSERT_HRESULT_SUCCEEDED(m_pControl->GetFamily(szFamily, 128));
+    EXPECT_STREQ(L"713x TV Card Capture", szFamily);
+}
+
+TEST_F(SimCaptureTest, PinsCarryCategoriesAndStreamConfig) {
+    ComPtr<IFilterGraph2> pGraph;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IFilterGraph2,
+                                              reinterpret_cast<void**>(&pGraph)));
+    ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(m_pCapture, L"capture"));
+    ComPtr<ICaptureGraphBuilder2> pBuilder;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_CaptureGraphBuilder2, NULL, CLSCTX_INPROC_SERVER,
+                                              IID_ICaptureGraphBuilder2, reinterpret_cast<void**>(&pBuilder)));
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->SetFiltergraph(pGraph));
+
+    struct Case {
+        const GUID* pCategory;
+        const wchar_t* pszPin;
+    } cases[] = {{&PIN_CATEGORY_CAPTURE, L"Capture"}, {&PIN_CATEGORY_PREVIEW, L"Preview"}};
+    for (const Case& c : cases) {
+        ComPtr<IPin> pPin;
+        ASSERT_HRESULT_SUCCEEDED(pBuilder->FindInterface(c.pCategory, &MEDIATYPE_Video, m_pCapture, IID_IPin,
+                                                         reinterpret_cast<void**>(&pPin)));
+        PIN_INFO info = {};
+        pPin->QueryPinInfo(&info);
+        if (info.pFilter) info.pFilter->Release();
+        EXPECT_STREQ(c.pszPin, info.achName);
+
+        ComPtr<IAMStreamConfig> pConfig;
+        ASSERT_HRESULT_SUCCEEDED(pBuilder->FindInterface(c.pCategory, &MEDIATYPE_Video, m_pCapture,
+                                                         IID_IAMStreamConfig, reinterpret_cast<void**>(&pConfig)));
+        int count = 0, size = 0;
+        ASSERT_HRESULT_SUCCEEDED(pConfig->GetNumberOfCapabilities(&count, &size));
+        EXPECT_EQ(int(sizeof(VIDEO_STREAM_CONFIG_CAPS)), size);
+        // Find 352x288 YUY2 among the capabilities and choose it.
+        AM_MEDIA_TYPE* pChosen = NULL;
+        for (int i = 0; i < count && !pChosen; ++i) {
+            AM_MEDIA_TYPE* pmt = NULL;
+            VIDEO_STREAM_CONFIG_CAPS caps;
+            ASSERT_EQ(S_OK, pConfig->GetStreamCaps(i, &pmt, reinterpret_cast<BYTE*>(&caps)));
+            const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(pmt->pbFormat);
+            EXPECT_EQ(FORMAT_VideoInfo, pmt->formattype);
+            EXPECT_EQ(400000, pvi->AvgTimePerFrame);  // PAL_D: 25 frames a second
+            if (pmt->subtype == MEDIASUBTYPE_YUY2 && pvi->bmiHeader.biWidth == 352)
+                pChosen = pmt;
+            else
+                DeleteMediaType(pmt);
+        }
+        ASSERT_TRUE(pChosen != NULL);
+        EXPECT_HRESULT_SUCCEEDED(pConfig->SetFormat(pChosen));
+        DeleteMediaType(pChosen);
+        AM_MEDIA_TYPE* pCurrent = NULL;
+        ASSERT_HRESULT_SUCCEEDED(pConfig->GetFormat(&pCurrent));
+        EXPECT_EQ(MEDIASUBTYPE_YUY2, pCurrent->subtype);
+        EXPECT_EQ(288, reinterpret_cast<const VIDEOINFOHEADER*>(pCurrent->pbFormat)->bmiHeader.biHeight);
+        DeleteMediaType(pCurrent);
+        // A size the card does not make is refused.
+        AM_MEDIA_TYPE* pFirst = NULL;
+        VIDEO_STREAM_CONFIG_CAPS caps;
+        ASSERT_EQ(S_OK, pConfig->GetStreamCaps(0, &pFirst, reinterpret_cast<BYTE*>(&caps)));
+        reinterpret_cast<VIDEOINFOHEADER*>(pFirst->pbFormat)->bmiHeader.biWidth = 333;
+        EXPECT_EQ(VFW_E_INVALIDMEDIATYPE, pConfig->SetFormat(pFirst));
+        DeleteMediaType(pFirst);
+        EXPECT_HRESULT_SUCCEEDED(pConfig->SetFormat(NULL));  // back to the default list
+    }
+    pGraph->RemoveFilter(m_pCapture);
+}
+
+TEST_F(SimCaptureTest, DriverTransportReachesTheCardBus) {
+    ComPtr<IKsPropertySet> pProps;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)));
+    DWORD support = 0;
+    ASSERT_HRESULT_SUCCEEDED(pProps->QuerySupported(c_setCardBus, 0, &support));
+    EXPECT_TRUE(support & KSPROPERTY_SUPPORT_GET);
+
+    // Property 0: bridge maker and chip of the 713x card.
+    BYTE shared[48] = {};
+    DWORD cb = 0;
+    ASSERT_HRESULT_SUCCEEDED(pProps->Get(c_setCardBus, 0, shared, 24, shared, 48, &cb));
+    EXPECT_EQ(0x1131, shared[24] | shared[25] << 8);
+    EXPECT_EQ(0x7134, shared[26] | shared[27] << 8);
+
+    // Property 2: EEPROM byte at sub-address 0x20 names the tuner maker.
+    BYTE reg[56] = {};
+    reg[24] = 0xA0;
+    reg[28] = 0x20;
+    BYTE instance[24] = {};
+    ASSERT_HRESULT_SUCCEEDED(pProps->Get(c_setCardBus, 2, instance, 24, reg, 56, &cb));
+    EXPECT_EQ('T', reg[32]);
+
+    // The tuner on the bus: a carrier gives lock, an empty channel none.
+    ComPtr<IAMAnalogVideoDecoder> pDecoder;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder)));
+    struct Case {
+        DWORD hz;
+        LONG locked;
+    } cases[] = {{176250000, 1}, {100000000, 0}, {49750000, 1}};
+    for (const Case& c : cases) {
+        ASSERT_HRESULT_SUCCEEDED(TuneThroughDriver(pProps, c.hz));
+        DWORD tuned = 0;
+        BOOL bLocked = FALSE;
+        ASSERT_HRESULT_SUCCEEDED(m_pControl->GetTuned(&tuned, &bLocked));
+        EXPECT_NEAR(double(c.hz), double(tuned), 62500.0);
+        LONG locked = -1;
+        ASSERT_HRESULT_SUCCEEDED(pDecoder->get_HorizontalLocked(&locked));
+        EXPECT_EQ(c.locked, locked) << c.hz;
+    }
+    // Tests built with simhw see the card's own bus log.
+    simhw::CSimCard* pCard = static_cast<simhw::CSimCard*>(m_pControl->Card());
+    ASSERT_TRUE(pCard != NULL);
+    EXPECT_FALSE(pCard->Bus().Log().empty());
+    EXPECT_NE(std::string::npos, LogOf(m_pControl).find("IKsPropertySet::Set({FC8FACFF-0293-4CE3-8594-4F638CCD6BB0}, 6"));
+}
+
+TEST_F(SimCaptureTest, DecoderAndProcAmpKeepWhatTheyAreTold) {
+    ComPtr<IAMAnalogVideoDecoder> pDecoder;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder)));
+    LONG standards = 0, standard = 0, lines = 0;
+    ASSERT_HRESULT_SUCCEEDED(pDecoder->get_AvailableTVFormats(&standards));
+    EXPECT_EQ(0x7F0, standards & 0x7F0);
+    EXPECT_EQ(0x807, standards & 0x807);
+    ASSERT_HRESULT_SUCCEEDED(pDecoder->put_TVFormat(AnalogVideo_NTSC_M));
+    ASSERT_HRESULT_SUCCEEDED(pDecoder->get_TVFormat(&standard));
+    EXPECT_EQ(AnalogVideo_NTSC_M, standard);
+    ASSERT_HRESULT_SUCCEEDED(pDecoder->get_NumberOfLines(&lines));
+    EXPECT_EQ(525, lines);
+    EXPECT_EQ(E_INVALIDARG, pDecoder->put_TVFormat(AnalogVideo_NTSC_M | AnalogVideo_PAL_D));
+    ASSERT_HRESULT_SUCCEEDED(pDecoder->put_TVFormat(AnalogVideo_PAL_D));
+
+    ComPtr<IAMVideoProcAmp> pProcAmp;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IAMVideoProcAmp, reinterpret_cast<void**>(&pProcAmp)));
+    LONG mn, mx, step, def, flags, value;
+    ASSERT_HRESULT_SUCCEEDED(pProcAmp->GetRange(VideoProcAmp_Hue, &mn, &mx, &step, &def, &flags));
+    EXPECT_EQ(0, mn);
+    EXPECT_EQ(255, mx);
+    EXPECT_EQ(128, def);
+    ASSERT_HRESULT_SUCCEEDED(pProcAmp->Set(VideoProcAmp_Hue, 40, VideoProcAmp_Flags_Manual));
+    ASSERT_HRESULT_SUCCEEDED(pProcAmp->Get(VideoProcAmp_Hue, &value, &flags));
+    EXPECT_EQ(40, value);
+    EXPECT_EQ(E_INVALIDARG, pProcAmp->Set(VideoProcAmp_Hue, 300, VideoProcAmp_Flags_Manual));
+    EXPECT_EQ(E_PROP_ID_UNSUPPORTED, pProcAmp->Get(VideoProcAmp_Gamma, &value, &flags));
+    std::string log = LogOf(m_pControl);
+    EXPECT_NE(std::string::npos, log.find("IAMAnalogVideoDecoder::put_TVFormat(0x1) -> 0x00000000"));
+    EXPECT_NE(std::string::npos, log.find("IAMVideoProcAmp::Set(2, 40, 2) -> 0x00000000"));
+}
+
+TEST_F(SimCaptureTest, CrossbarRoutesAndFailsOnDemand) {
+    ComPtr<IBaseFilter> pCrossbarFilter;
+    ASSERT_HRESULT_SUCCEEDED(BindDevice(AM_KSCATEGORY_CROSSBAR, L"713x TV Card Crossbar", &pCrossbarFilter));
+    ComPtr<IAMCrossbar> pCrossbar;
+    ASSERT_HRESULT_SUCCEEDED(pCrossbarFilter->QueryInterface(IID_IAMCrossbar, reinterpret_cast<void**>(&pCrossbar)));
+    LONG outputs = 0, inputs = 0, routed = -1, related = 0, type = 0;
+    ASSERT_HRESULT_SUCCEEDED(pCrossbar->get_PinCounts(&outputs, &inputs));
+    EXPECT_EQ(2, outputs);
+    EXPECT_EQ(6, inputs);
+    ASSERT_HRESULT_SUCCEEDED(pCrossbar->get_CrossbarPinInfo(TRUE, 0, &related, &type));
+    EXPECT_EQ(PhysConn_Video_Tuner, type);
+    EXPECT_EQ(3, related);
+
+    // The crossbar and the capture filter share the card.
+    ASSERT_HRESULT_SUCCEEDED(m_pControl->FailCall("IAMCrossbar::Route", E_FAIL, 1));
+    EXPECT_EQ(E_FAIL, pCrossbar->Route(0, 1));
+    EXPECT_EQ(S_OK, pCrossbar->Route(0, 1));
+    ASSERT_HRESULT_SUCCEEDED(pCrossbar->get_IsRoutedTo(0, &routed));
+    EXPECT_EQ(1, routed);
+    EXPECT_NE(S_OK, pCrossbar->Route(0, 4));  // audio input to the video output
+    EXPECT_EQ(E_INVALIDARG, pCrossbar->Route(0, 7));
+    EXPECT_EQ(S_OK, pCrossbar->Route(1, 5));
+    ComPtr<IAMAnalogVideoDecoder> pDecoder;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder)));
+    LONG locked = 0;
+    ASSERT_HRESULT_SUCCEEDED(pDecoder->get_HorizontalLocked(&locked));
+    EXPECT_EQ(1, locked);  // a composite source always has sync
+    EXPECT_EQ(S_OK, pCrossbar->Route(0, 0));
+    std::string log = LogOf(m_pControl);
+    EXPECT_NE(std::string::npos, log.find("IAMCrossbar::Route(0, 1) -> 0x80004005"));
+    EXPECT_NE(std::string::npos, log.find("IAMCrossbar::Route(0, 1) -> 0x00000000"));
+
+    ComPtr<IBaseFilter> pAudioFilter;
+    ASSERT_HRESULT_SUCCEEDED(BindDevice(AM_KSCATEGORY_TVAUDIO, L"713x TV Card TV Audio (Proteus)", &pAudioFilter));
+    ComPtr<IAMTVAudio> pTvAudio;
+    ASSERT_HRESULT_SUCCEEDED(pAudioFilter->QueryInterface(IID_IAMTVAudio, reinterpret_cast<void**>(&pTvAudio)));
+    LONG mode = 0;
+    ASSERT_HRESULT_SUCCEEDED(pTvAudio->put_TVAudioMode(AMTVAUDIO_MODE_MONO));
+    ASSERT_HRESULT_SUCCEEDED(pTvAudio->get_TVAudioMode(&mode));
+    EXPECT_EQ(AMTVAUDIO_MODE_MONO, mode);
+}
+
+// Capture pin -> Wine's AVI Mux -> File Writer: ten frames of the tuned
+// channel; the Linux-side check reads the file with ffprobe and ImageMagick.
+TEST_F(SimCaptureTest, RecordsAnAviThroughWinesMux) {
+    ComPtr<IKsPropertySet> pProps;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)));
+    ASSERT_HRESULT_SUCCEEDED(TuneThroughDriver(pProps, 176250000));
+    ASSERT_HRESULT_SUCCEEDED(m_pControl->SetFrameLimit(10));
+
+    std::string path = kavtest::ModuleFolder() + "simcapture_check.avi";
+    DeleteFileA(path.c_str());
+    std::wstring wpath(path.begin(), path.end());
+
+    ComPtr<IGraphBuilder> pGraph;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                              reinterpret_cast<void**>(&pGraph)));
+    ComPtr<ICaptureGraphBuilder2> pBuilder;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_CaptureGraphBuilder2, NULL, CLSCTX_INPROC_SERVER,
+                                              IID_ICaptureGraphBuilder2, reinterpret_cast<void**>(&pBuilder)));
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->SetFiltergraph(pGraph));
+    ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(m_pCapture, L"713x TV Card Capture"));
+    // Wine's builder does not make the file sink, and Wine's File Writer does
+    // not give the mux the IStream it writes through: the test's own sink.
+    ComPtr<IBaseFilter> pMux;
+    ComPtr<IBaseFilter> pWriter;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_AviDest, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                              reinterpret_cast<void**>(&pMux)));
+    HRESULT hrSink = S_OK;
+    CStreamSink* pSinkFilter = new CStreamSink(wpath, &hrSink);
+    pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&pWriter));
+    ASSERT_HRESULT_SUCCEEDED(hrSink);
+    // Wine's mux writes interleaved files only.
+    ComPtr<IConfigInterleaving> pInterleave;
+    ASSERT_HRESULT_SUCCEEDED(pMux->QueryInterface(IID_IConfigInterleaving, reinterpret_cast<void**>(&pInterleave)));
+    ASSERT_HRESULT_SUCCEEDED(pInterleave->put_Mode(INTERLEAVE_FULL));
+    ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(pMux, L"AVI Mux"));
+    ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(pWriter, L"File Writer"));
+    ASSERT_HRESULT_SUCCEEDED(pBuilder->RenderStream(NULL, NULL, pMux, NULL, pWriter));
+    ASSERT_HRESULT_SUCCEEDED(
+        pBuilder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, m_pCapture, NULL, pMux));
+
+    ComPtr<IMediaControl> pControl;
+    ComPtr<IMediaEvent> pEvent;
+    ASSERT_HRESULT_SUCCEEDED(pGraph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&pControl)));
+    ASSERT_HRESULT_SUCCEEDED(pGraph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&pEvent)));
+    HRESULT hrRun = pControl->Run();
+    EXPECT_HRESULT_SUCCEEDED(hrRun);
+    LONG code = 0;
+    if (SUCCEEDED(hrRun)) {
+        EXPECT_EQ(S_OK, pEvent->WaitForCompletion(30000, &code));
+        EXPECT_EQ(EC_COMPLETE, code);
+    }
+    pControl->Stop();
+    pWriter.Reset();
+    pMux.Reset();
+    pGraph.Reset();
+    EXPECT_GT(kavtest::FileSize(path), 10LL * 320 * 240 * 3);
+}
+
+}  // namespace
