@@ -343,18 +343,18 @@ TEST_F(SimCaptureTest, CrossbarRoutesAndFailsOnDemand) {
     EXPECT_EQ(AMTVAUDIO_MODE_MONO, mode);
 }
 
-// Capture pin -> Wine's AVI Mux -> File Writer: ten frames of the tuned
-// channel; the Linux-side check reads the file with ffprobe and ImageMagick.
-TEST_F(SimCaptureTest, RecordsAnAviThroughWinesMux) {
+// Capture pin -> Wine's AVI Mux -> file: `frames` frames of what the card
+// receives at `hz`; the Linux-side check reads the files with ffprobe and
+// ImageMagick.
+void RecordAvi(IBaseFilter* pCapture, IKavSimCapture* pSimControl, DWORD hz, LONG frames, const char* pszName) {
     ComPtr<IKsPropertySet> pProps;
-    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)));
-    ASSERT_HRESULT_SUCCEEDED(TuneThroughDriver(pProps, 176250000));
-    ASSERT_HRESULT_SUCCEEDED(m_pControl->SetFrameLimit(10));
+    ASSERT_HRESULT_SUCCEEDED(pCapture->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)));
+    ASSERT_HRESULT_SUCCEEDED(TuneThroughDriver(pProps, hz));
+    ASSERT_HRESULT_SUCCEEDED(pSimControl->SetFrameLimit(frames));
 
-    std::string path = kavtest::ModuleFolder() + "simcapture_check.avi";
+    std::string path = kavtest::ModuleFolder() + pszName;
     DeleteFileA(path.c_str());
     std::wstring wpath(path.begin(), path.end());
-
     ComPtr<IGraphBuilder> pGraph;
     ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                               reinterpret_cast<void**>(&pGraph)));
@@ -362,7 +362,7 @@ TEST_F(SimCaptureTest, RecordsAnAviThroughWinesMux) {
     ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_CaptureGraphBuilder2, NULL, CLSCTX_INPROC_SERVER,
                                               IID_ICaptureGraphBuilder2, reinterpret_cast<void**>(&pBuilder)));
     ASSERT_HRESULT_SUCCEEDED(pBuilder->SetFiltergraph(pGraph));
-    ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(m_pCapture, L"713x TV Card Capture"));
+    ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(pCapture, L"capture"));
     // Wine's builder does not make the file sink, and Wine's File Writer does
     // not give the mux the IStream it writes through: the test's own sink.
     ComPtr<IBaseFilter> pMux;
@@ -381,7 +381,7 @@ TEST_F(SimCaptureTest, RecordsAnAviThroughWinesMux) {
     ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(pWriter, L"File Writer"));
     ASSERT_HRESULT_SUCCEEDED(pBuilder->RenderStream(NULL, NULL, pMux, NULL, pWriter));
     ASSERT_HRESULT_SUCCEEDED(
-        pBuilder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, m_pCapture, NULL, pMux));
+        pBuilder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, pCapture, NULL, pMux));
 
     ComPtr<IMediaControl> pControl;
     ComPtr<IMediaEvent> pEvent;
@@ -398,7 +398,85 @@ TEST_F(SimCaptureTest, RecordsAnAviThroughWinesMux) {
     pWriter.Reset();
     pMux.Reset();
     pGraph.Reset();
-    EXPECT_GT(kavtest::FileSize(path), 10LL * 320 * 240 * 3);
+    EXPECT_GT(kavtest::FileSize(path), LONGLONG(frames) * 320 * 240 * 3);
+}
+
+TEST_F(SimCaptureTest, RecordsAnAviThroughWinesMux) {
+    RecordAvi(m_pCapture, m_pControl, 176250000, 10, "simcapture_check.avi");
+}
+
+TEST_F(SimCaptureTest, RecordsNoiseWithoutACarrier) {
+    RecordAvi(m_pCapture, m_pControl, 100000000, 2, "simcapture_nosignal.avi");
+}
+
+// Sets (or with NULL removes) the prefix's family and registers the module
+// again, as the session start does.
+HRESULT RegisterFamily(const wchar_t* pszFamily) {
+    HKEY hKey = NULL;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS)
+        return E_FAIL;
+    if (pszFamily)
+        RegSetValueExW(hKey, L"Family", 0, REG_SZ, reinterpret_cast<const BYTE*>(pszFamily),
+                       DWORD((wcslen(pszFamily) + 1) * sizeof(wchar_t)));
+    else
+        RegDeleteValueW(hKey, L"Family");
+    RegCloseKey(hKey);
+    WCHAR szPath[MAX_PATH] = {};
+    DWORD cb = sizeof(szPath);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, L"CLSID\\{5A1CCA01-3D2E-4F61-9A57-6B0C2E41D701}\\InprocServer32", NULL,
+                     RRF_RT_REG_SZ, NULL, szPath, &cb) != ERROR_SUCCESS)
+        return E_FAIL;
+    HMODULE hModule = LoadLibraryW(szPath);
+    if (!hModule) return E_FAIL;
+    typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
+    RegisterFn pfnRegister = reinterpret_cast<RegisterFn>(GetProcAddress(hModule, "DllRegisterServer"));
+    HRESULT hr = pfnRegister ? pfnRegister() : E_FAIL;
+    FreeLibrary(hModule);
+    return hr;
+}
+
+// Child: binds the named capture device and reports its family and the
+// bridge identifiers of property 0 (exit 0 when they are the expected ones).
+KAV_TEST_CHILD(bind_family) {
+    if (argc < 2) return 2;
+    ComScope com;
+    std::string name8 = argv[0];
+    std::wstring name(name8.begin(), name8.end());
+    ComPtr<IBaseFilter> pFilter;
+    if (FAILED(BindDevice(CLSID_VideoInputDeviceCategory, name, &pFilter))) return 3;
+    ComPtr<IKavSimCapture> pControl;
+    if (FAILED(pFilter->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl)))) return 4;
+    WCHAR szFamily[128] = {};
+    pControl->GetFamily(szFamily, 128);
+    if (name != szFamily) return 5;
+    ComPtr<IKsPropertySet> pProps;
+    if (FAILED(pFilter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)))) return 6;
+    BYTE shared[48] = {};
+    DWORD cb = 0;
+    if (FAILED(pProps->Get(c_setCardBus, 0, shared, 24, shared, 48, &cb))) return 7;
+    char szIds[32];
+    snprintf(szIds, sizeof(szIds), "%04X:%04X", shared[24] | shared[25] << 8, shared[26] | shared[27] << 8);
+    return std::string(szIds) == argv[1] ? 0 : 8;
+}
+
+TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
+    ComScope com;
+    struct Restore {
+        ~Restore() { RegisterFamily(NULL); }
+    } restore;
+    ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"Conexant 2388x Video Capture"));
+    std::vector<std::wstring> video = DeviceNames(CLSID_VideoInputDeviceCategory);
+    EXPECT_TRUE(Contains(video, L"Conexant 2388x Video Capture"));
+    EXPECT_FALSE(Contains(video, L"713x TV Card Capture"));
+    EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_CROSSBAR), L"Conexant 2388x Crossbar"));
+    EXPECT_FALSE(Contains(DeviceNames(AM_KSCATEGORY_TVAUDIO), L"713x TV Card TV Audio (Proteus)"));
+    EXPECT_EQ(0, kavtest::RunChild("bind_family", {"Conexant 2388x Video Capture", "14F1:8800"}));
+
+    // A name no family has falls back to the default card.
+    ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"No Such Card Capture"));
+    EXPECT_TRUE(Contains(DeviceNames(CLSID_VideoInputDeviceCategory), L"713x TV Card Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("bind_family", {"713x TV Card Capture", "1131:7134"}));
 }
 
 }  // namespace
