@@ -16,17 +16,17 @@ const CaptureFamily c_families[] = {
     {L"713x_Genius TV Card Capture", L"713x_Genius TV Card Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
     {L"713x_4 TV Card Capture", L"713x_4 TV Card Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
     {L"713x_D TV Card Capture", L"713x_D TV Card Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
-    {L"Conexant 2388x Video Capture", L"Conexant 2388x Crossbar", NULL, 0x14F1, 0x8800, TRUE, 6},
-    {L"Conexant 2388x_1 Video Capture", L"Conexant 2388x_1 Crossbar", NULL, 0x14F1, 0x8800, TRUE, 6},
-    {L"Conexant 2388x_3 Video Capture", L"Conexant 2388x_3 Crossbar", NULL, 0x14F1, 0x8800, TRUE, 6},
-    {L"2388x Video Capture", L"2388x Crossbar", NULL, 0x14F1, 0x8800, TRUE, 6},
-    {L"Ravensk Capture Card", L"Ravensk Crossbar", NULL, 0x14F1, 0x8800, TRUE, 6},
+    {L"Conexant 2388x Video Capture", L"Conexant 2388x Crossbar", NULL, 0x14F1, 0x8800, TRUE, 7},
+    {L"Conexant 2388x_1 Video Capture", L"Conexant 2388x_1 Crossbar", NULL, 0x14F1, 0x8800, TRUE, 7},
+    {L"Conexant 2388x_3 Video Capture", L"Conexant 2388x_3 Crossbar", NULL, 0x14F1, 0x8800, TRUE, 7},
+    {L"2388x Video Capture", L"2388x Crossbar", NULL, 0x14F1, 0x8800, TRUE, 7},
+    {L"Ravensk Capture Card", L"Ravensk Crossbar", NULL, 0x14F1, 0x8800, TRUE, 7},
     {L"Orvanta Selmora Capture", L"Orvanta Selmora Crossbar", NULL, 0x1131, 0x7130, TRUE, 6},
-    {L"USB 2800 Video", L"USB 2800 Crossbar", NULL, 0xEB1A, 0x2800, TRUE, 6},
-    {L"Orvanta Pellan Video", L"Orvanta Pellan Crossbar", NULL, 0xEB1A, 0x2820, TRUE, 6},
-    {L"USB 2820 Video", L"USB 2820 Crossbar", NULL, 0xEB1A, 0x2820, TRUE, 6},
-    {L"USB 2821 Video", L"USB 2821 Crossbar", NULL, 0xEB1A, 0x2821, TRUE, 6},
-    {L"USB 2881 Video", L"USB 2881 Crossbar", NULL, 0xEB1A, 0x2881, TRUE, 6},
+    {L"USB 2800 Video", L"USB 2800 Crossbar", NULL, 0xEB1A, 0x2800, TRUE, 7},
+    {L"Orvanta Pellan Video", L"Orvanta Pellan Crossbar", NULL, 0xEB1A, 0x2820, TRUE, 7},
+    {L"USB 2820 Video", L"USB 2820 Crossbar", NULL, 0xEB1A, 0x2820, TRUE, 7},
+    {L"USB 2821 Video", L"USB 2821 Crossbar", NULL, 0xEB1A, 0x2821, TRUE, 7},
+    {L"USB 2881 Video", L"USB 2881 Crossbar", NULL, 0xEB1A, 0x2881, TRUE, 7},
     {L"Usb_Cam_Capture", NULL, NULL, 0x0000, 0x0000, FALSE, 0},
     {L"TV AV Capture", L"TV AV Capture Crossbar", NULL, 0x1131, 0x7130, TRUE, 6},
     {L"TFTV Capture", L"TFTV Crossbar", NULL, 0x1131, 0x7130, TRUE, 6},
@@ -50,7 +50,32 @@ const CaptureFamily c_families[] = {
     {L"Trident Quillet Capture", L"Trident Quillet Crossbar", L"Trident Quillet TvAudio", 0x1131, 0x7134, TRUE, 6},
 };
 
+// Cards whose drivers publish a tuner filter beside the capture filter.
+const struct {
+    LPCWSTR pszCapture;
+    LPCWSTR pszTuner;
+} c_tuners[] = {
+    {L"BlackBird Video Capture", L"BlackBird Tuner"},
+    {L"Conexant Raptor Video Capture", L"Conexant Raptor Tuner"},
+    {L"Conexant 2388x Video Capture", L"Conexant 2388x Tuner"},
+    {L"Conexant 2388x_1 Video Capture", L"Conexant 2388x_1 Tuner"},
+    {L"Conexant 2388x_3 Video Capture", L"Conexant 2388x_3 Tuner"},
+    {L"2388x Video Capture", L"2388x Tuner"},
+    {L"Ravensk Capture Card", L"Ravensk Tuner"},
+    {L"USB 2800 Video", L"USB 2800 TVTuner"},
+    {L"Orvanta Pellan Video", L"Orvanta Pellan TVTuner"},
+    {L"USB 2881 Video", L"USB 2881 TVTuner"},
+    {L"orvanta Halmor Device", L"orvanta Halmor TvTuner"},
+};
+
 }  // namespace
+
+LPCWSTR TunerFilterName(const CaptureFamily* pFamily) {
+    if (!pFamily) return NULL;
+    for (const auto& entry : c_tuners)
+        if (lstrcmpW(entry.pszCapture, pFamily->pszCapture) == 0) return entry.pszTuner;
+    return NULL;
+}
 
 const CaptureFamily* CaptureFamilies(int* pCount) {
     *pCount = int(sizeof(c_families) / sizeof(c_families[0]));

@@ -18,6 +18,8 @@ struct CaptureFamily {
 
 // Every family, in no particular order; the default one first.
 const CaptureFamily* CaptureFamilies(int* pCount);
+// The name of the family's driver tuner filter (TV-tuner category), or NULL.
+LPCWSTR TunerFilterName(const CaptureFamily* pFamily);
 // The family named by its capture name, or NULL.
 const CaptureFamily* FindCaptureFamily(const std::wstring& name);
 // The family the prefix asks for ("Family" setting; default when unset or unknown).

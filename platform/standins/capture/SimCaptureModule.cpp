@@ -4,6 +4,7 @@
 // the TV-audio filter in their driver categories.
 #include "CaptureFamilies.h"
 #include "SimCompanions.h"
+#include "SimTvTuner.h"
 #include "SimVideoCapture.h"
 
 #include <ks.h>
@@ -13,6 +14,7 @@ CFactoryTemplate g_Templates[] = {
     {L"Kav simulated capture", &CLSID_KavSimCapture, CSimVideoCapture::CreateInstance, NULL, NULL},
     {L"Kav simulated crossbar", &CLSID_KavSimCrossbar, CSimCrossbar::CreateInstance, NULL, NULL},
     {L"Kav simulated TV audio", &CLSID_KavSimTvAudio, CSimTvAudio::CreateInstance, NULL, NULL},
+    {L"Kav simulated TV tuner", &CLSID_KavSimTvTuner, CSimTvTuner::CreateInstance, NULL, NULL},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
@@ -47,6 +49,10 @@ void UnlistAll(IFilterMapper2* pMapper) {
             LPCWSTR pszName = pFamilies[i].*listing.pName;
             if (pszName) pMapper->UnregisterFilter(listing.pCategory, pszName, *listing.pClsid);
         }
+    for (int i = 0; i < count; ++i) {
+        LPCWSTR pszTuner = TunerFilterName(&pFamilies[i]);
+        if (pszTuner) pMapper->UnregisterFilter(&AM_KSCATEGORY_TVTUNER, pszTuner, CLSID_KavSimTvTuner);
+    }
 }
 
 HRESULT Register(BOOL bRegister) {
@@ -73,6 +79,10 @@ HRESULT Register(BOOL bRegister) {
                 hr = pMapper->RegisterFilter(*listing.pClsid, pszName, NULL, listing.pCategory, pszName, &rf2);
                 if (FAILED(hr)) break;
             }
+            LPCWSTR pszTuner = TunerFilterName(pFamily);
+            if (SUCCEEDED(hr) && pszTuner)
+                hr = pMapper->RegisterFilter(CLSID_KavSimTvTuner, pszTuner, NULL, &AM_KSCATEGORY_TVTUNER, pszTuner,
+                                             &rf2);
         }
         pMapper->Release();
     }

@@ -460,6 +460,35 @@ KAV_TEST_CHILD(bind_family) {
     return std::string(szIds) == argv[1] ? 0 : 8;
 }
 
+// Child: the 2388x card's driver tuner filter tunes channel 7 (176.25 MHz)
+// over the card's bus; the capture filter of the same card then has lock.
+KAV_TEST_CHILD(tune_2388x) {
+    ComScope com;
+    ComPtr<IBaseFilter> pTunerFilter, pCapture, pCrossbarFilter;
+    if (FAILED(BindDevice(AM_KSCATEGORY_TVTUNER, L"Conexant 2388x Tuner", &pTunerFilter))) return 2;
+    if (FAILED(BindDevice(CLSID_VideoInputDeviceCategory, L"Conexant 2388x Video Capture", &pCapture))) return 3;
+    if (FAILED(BindDevice(AM_KSCATEGORY_CROSSBAR, L"Conexant 2388x Crossbar", &pCrossbarFilter))) return 4;
+    ComPtr<IAMTVTuner> pTuner;
+    ComPtr<IAMAnalogVideoDecoder> pDecoder;
+    ComPtr<IAMCrossbar> pCrossbar;
+    if (FAILED(pTunerFilter->QueryInterface(IID_IAMTVTuner, reinterpret_cast<void**>(&pTuner))) ||
+        FAILED(pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder))) ||
+        FAILED(pCrossbarFilter->QueryInterface(IID_IAMCrossbar, reinterpret_cast<void**>(&pCrossbar))))
+        return 5;
+    LONG outputs = 0, inputs = 0;
+    if (FAILED(pCrossbar->get_PinCounts(&outputs, &inputs)) || inputs != 7) return 6;  // audio inputs up to 6
+    if (pTuner->put_Mode(AMTUNER_MODE_TV) != S_OK) return 7;
+    if (pTuner->put_Channel(7, AMTUNER_SUBCHAN_DEFAULT, AMTUNER_SUBCHAN_DEFAULT) != S_OK) return 8;
+    LONG hz = 0, signal = -1, locked = -1;
+    pTuner->get_VideoFrequency(&hz);
+    if (hz < 176250000 - 62500 || hz > 176250000 + 62500) return 9;
+    if (FAILED(pTuner->SignalPresent(&signal)) || signal != AMTUNER_SIGNALPRESENT) return 10;
+    if (FAILED(pDecoder->get_HorizontalLocked(&locked)) || locked != 1) return 11;
+    if (pTuner->put_Channel(99, AMTUNER_SUBCHAN_DEFAULT, AMTUNER_SUBCHAN_DEFAULT) != E_INVALIDARG) return 12;
+    if (pTuner->put_Mode(AMTUNER_MODE_FM_RADIO) != E_INVALIDARG) return 13;
+    return 0;
+}
+
 TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     ComScope com;
     struct Restore {
@@ -471,11 +500,14 @@ TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     EXPECT_FALSE(Contains(video, L"713x TV Card Capture"));
     EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_CROSSBAR), L"Conexant 2388x Crossbar"));
     EXPECT_FALSE(Contains(DeviceNames(AM_KSCATEGORY_TVAUDIO), L"713x TV Card TV Audio (Proteus)"));
+    EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"Conexant 2388x Tuner"));
     EXPECT_EQ(0, kavtest::RunChild("bind_family", {"Conexant 2388x Video Capture", "14F1:8800"}));
+    EXPECT_EQ(0, kavtest::RunChild("tune_2388x"));
 
     // A name no family has falls back to the default card.
     ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"No Such Card Capture"));
     EXPECT_TRUE(Contains(DeviceNames(CLSID_VideoInputDeviceCategory), L"713x TV Card Capture"));
+    EXPECT_FALSE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"Conexant 2388x Tuner"));
     EXPECT_EQ(0, kavtest::RunChild("bind_family", {"713x TV Card Capture", "1131:7134"}));
 }
 
