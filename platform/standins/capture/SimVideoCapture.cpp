@@ -324,6 +324,9 @@ STDMETHODIMP CSimVideoCapture::NonDelegatingQueryInterface(REFIID riid, void** p
     if (riid == IID_IAMAnalogVideoDecoder) return GetInterface(static_cast<IAMAnalogVideoDecoder*>(this), ppv);
     if (riid == IID_IAMVideoProcAmp) return GetInterface(static_cast<IAMVideoProcAmp*>(this), ppv);
     if (riid == IID_IKavSimCapture) return GetInterface(static_cast<IKavSimCapture*>(this), ppv);
+    // The USB 28xx bridge driver's own interface.
+    if (riid == IID_IUsbBridgeProperty && m_pDevice->Family().wFirstId == 0xEB1A)
+        return GetInterface(static_cast<IUsbBridgeProperty*>(this), ppv);
     return CSource::NonDelegatingQueryInterface(riid, ppv);
 }
 
@@ -446,4 +449,26 @@ STDMETHODIMP CSimVideoCapture::Get(LONG property, LONG* pValue, LONG* pFlags) {
     *pValue = m_pDevice->ProcAmp(int(property));
     *pFlags = VideoProcAmp_Flags_Manual;
     return S_OK;
+}
+
+STDMETHODIMP CSimVideoCapture::GetBridgeInfo(void* pInfo) {
+    return Logged("IUsbBridgeProperty::GetBridgeInfo", "", m_pDevice->Card().Filter()->GetBridgeInfo(pInfo));
+}
+
+STDMETHODIMP CSimVideoCapture::SetValue(ULONG nId, void* pValue) {
+    if (!pValue) return E_POINTER;
+    char szArgs[48];
+    snprintf(szArgs, sizeof(szArgs), "0x%04lX, 0x%08lX", (unsigned long)nId, (unsigned long)*static_cast<DWORD*>(pValue));
+    HRESULT hr = m_pDevice->TakeFailure("IUsbBridgeProperty::SetValue");
+    if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->SetValue(nId, pValue);
+    return Logged("IUsbBridgeProperty::SetValue", szArgs, hr);
+}
+
+STDMETHODIMP CSimVideoCapture::GetValue(ULONG nId, void* pValue) {
+    if (!pValue) return E_POINTER;
+    HRESULT hr = m_pDevice->TakeFailure("IUsbBridgeProperty::GetValue");
+    if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->GetValue(nId, pValue);
+    char szArgs[24];
+    snprintf(szArgs, sizeof(szArgs), "0x%04lX", (unsigned long)nId);
+    return Logged("IUsbBridgeProperty::GetValue", szArgs, hr);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DriverInterfaces.h"
 #include "SimControl.h"
 #include "Streams.h"
 
@@ -64,7 +65,8 @@ class CSimVideoCapture : public CSource,
                          public CSimControl,
                          public IKsPropertySet,
                          public IAMAnalogVideoDecoder,
-                         public IAMVideoProcAmp {
+                         public IAMVideoProcAmp,
+                         public IUsbBridgeProperty {
 public:
     static CUnknown* WINAPI CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
 
@@ -90,6 +92,11 @@ public:
     STDMETHODIMP GetRange(LONG property, LONG* pMin, LONG* pMax, LONG* pStep, LONG* pDefault, LONG* pFlags) override;
     STDMETHODIMP Set(LONG property, LONG value, LONG flags) override;
     STDMETHODIMP Get(LONG property, LONG* pValue, LONG* pFlags) override;
+
+    // USB bridge private interface (USB 28xx boxes only)
+    STDMETHODIMP GetBridgeInfo(void* pInfo) override;
+    STDMETHODIMP SetValue(ULONG nId, void* pValue) override;
+    STDMETHODIMP GetValue(ULONG nId, void* pValue) override;
 
     CSimCaptureDevice& Device() { return *m_pDevice; }
     // The video standards the decoder knows.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SimCard.h"
+#include "transports/SimUsbBridge.h"
 #include "StreamSink.h"
 #include "Streams.h"
 #include "TestSupport.h"
@@ -489,6 +490,32 @@ KAV_TEST_CHILD(tune_2388x) {
     return 0;
 }
 
+// Child: a USB 28xx box answers the bridge's private interface (and a PCI
+// card does not); values reach the simulated bridge. argv[0]: device name.
+KAV_TEST_CHILD(usb_bridge) {
+    if (argc < 2) return 2;
+    ComScope com;
+    std::string name8 = argv[0];
+    ComPtr<IBaseFilter> pFilter;
+    if (FAILED(BindDevice(CLSID_VideoInputDeviceCategory, std::wstring(name8.begin(), name8.end()), &pFilter)))
+        return 3;
+    ComPtr<IUsbBridgeProperty> pBridge;
+    HRESULT hr = pFilter->QueryInterface(IID_IUsbBridgeProperty, reinterpret_cast<void**>(&pBridge));
+    if (std::string(argv[1]) == "none") return hr == E_NOINTERFACE ? 0 : 4;
+    if (FAILED(hr)) return 5;
+    ComPtr<IKavSimCapture> pControl;
+    if (FAILED(pFilter->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl)))) return 6;
+    DWORD word = 0x0901;  // register 9, one byte
+    if (FAILED(pBridge->SetValue(USBBRIDGE_REGISTER_ADDRESS, &word))) return 7;
+    simhw::CSimCard* pCard = static_cast<simhw::CSimCard*>(pControl->Card());
+    if (pCard->UsbBridge().RegisterWord() != 0x0901) return 8;
+    pControl->FailCall("IUsbBridgeProperty::SetValue", E_ACCESSDENIED, 1);
+    if (pBridge->SetValue(USBBRIDGE_REGISTER_ADDRESS, &word) != E_ACCESSDENIED) return 9;
+    if (LogOf(pControl).find("IUsbBridgeProperty::SetValue(0x1005, 0x00000901) -> 0x00000000") == std::string::npos)
+        return 10;
+    return 0;
+}
+
 TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     ComScope com;
     struct Restore {
@@ -503,6 +530,11 @@ TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"Conexant 2388x Tuner"));
     EXPECT_EQ(0, kavtest::RunChild("bind_family", {"Conexant 2388x Video Capture", "14F1:8800"}));
     EXPECT_EQ(0, kavtest::RunChild("tune_2388x"));
+    EXPECT_EQ(0, kavtest::RunChild("usb_bridge", {"Conexant 2388x Video Capture", "none"}));
+
+    ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"USB 2800 Video"));
+    EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"USB 2800 TVTuner"));
+    EXPECT_EQ(0, kavtest::RunChild("usb_bridge", {"USB 2800 Video", "bridge"}));
 
     // A name no family has falls back to the default card.
     ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"No Such Card Capture"));
