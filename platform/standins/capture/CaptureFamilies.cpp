@@ -56,6 +56,7 @@ const struct {
     LPCWSTR pszTuner;
 } c_tuners[] = {
     {L"BlackBird Video Capture", L"BlackBird Tuner"},
+    {L"ORVANTA Wendrel Audio/Video Capture", L"ORVANTA Wendrel Tuner"},
     {L"Conexant Raptor Video Capture", L"Conexant Raptor Tuner"},
     {L"Conexant 2388x Video Capture", L"Conexant 2388x Tuner"},
     {L"Conexant 2388x_1 Video Capture", L"Conexant 2388x_1 Tuner"},
@@ -69,6 +70,14 @@ const struct {
 };
 
 }  // namespace
+
+BOOL HasUpstreamCompanions(const CaptureFamily* pFamily) {
+    static const LPCWSTR c_names[] = {L"BlackBird Video Capture", L"Conexant Raptor Video Capture",
+                                      L"ORVANTA Wendrel Audio/Video Capture"};
+    for (LPCWSTR pszName : c_names)
+        if (pFamily && lstrcmpW(pszName, pFamily->pszCapture) == 0) return TRUE;
+    return FALSE;
+}
 
 LPCWSTR TunerFilterName(const CaptureFamily* pFamily) {
     if (!pFamily) return NULL;

@@ -20,6 +20,9 @@ struct CaptureFamily {
 const CaptureFamily* CaptureFamilies(int* pCount);
 // The name of the family's driver tuner filter (TV-tuner category), or NULL.
 LPCWSTR TunerFilterName(const CaptureFamily* pFamily);
+// TRUE for the cards whose drivers connect tuner, crossbar and TV audio
+// upstream of the capture filter by mediums (programs look for them there).
+BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);
 // The family named by its capture name, or NULL.
 const CaptureFamily* FindCaptureFamily(const std::wstring& name);
 // The family the prefix asks for ("Family" setting; default when unset or unknown).

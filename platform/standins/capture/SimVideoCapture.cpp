@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "SimCompanions.h"
+#include "SimTvTuner.h"
 #include "TestCard.h"
 
 namespace {
@@ -324,10 +326,62 @@ STDMETHODIMP CSimVideoCapture::NonDelegatingQueryInterface(REFIID riid, void** p
     if (riid == IID_IAMAnalogVideoDecoder) return GetInterface(static_cast<IAMAnalogVideoDecoder*>(this), ppv);
     if (riid == IID_IAMVideoProcAmp) return GetInterface(static_cast<IAMVideoProcAmp*>(this), ppv);
     if (riid == IID_IKavSimCapture) return GetInterface(static_cast<IKavSimCapture*>(this), ppv);
+    // Wine's capture graph builder adds no filters upstream by medium: the
+    // interfaces of the companions are handed out here, from their own objects.
+    if ((riid == IID_IAMTVTuner || riid == IID_IAMCrossbar || riid == IID_IAMTVAudio) && MakeCompanions()) {
+        int i = riid == IID_IAMTVTuner ? 0 : riid == IID_IAMCrossbar ? 1 : 2;
+        if (m_apCompanions[i]) return m_apCompanions[i]->QueryInterface(riid, ppv);
+    }
     // The USB 28xx bridge driver's own interface.
     if (riid == IID_IUsbBridgeProperty && m_pDevice->Family().wFirstId == 0xEB1A)
         return GetInterface(static_cast<IUsbBridgeProperty*>(this), ppv);
     return CSource::NonDelegatingQueryInterface(riid, ppv);
+}
+
+CSimVideoCapture::~CSimVideoCapture() {
+    for (IBaseFilter*& pCompanion : m_apCompanions)
+        if (pCompanion) {
+            pCompanion->Release();
+            pCompanion = NULL;
+        }
+}
+
+BOOL CSimVideoCapture::MakeCompanions() {
+    if (!HasUpstreamCompanions(&m_pDevice->Family())) return FALSE;
+    CAutoLock lock(pStateLock());
+    if (m_apCompanions[0]) return TRUE;
+    typedef CUnknown* (WINAPI * CreateFn)(LPUNKNOWN, HRESULT*);
+    const CreateFn c_create[3] = {CSimTvTuner::CreateInstance, CSimCrossbar::CreateInstance,
+                                  CSimTvAudio::CreateInstance};
+    const LPCWSTR apszNames[3] = {TunerFilterName(&m_pDevice->Family()), m_pDevice->Family().pszCrossbar,
+                                  m_pDevice->Family().pszTvAudio};
+    for (int i = 0; i < 3; ++i) {
+        if (!apszNames[i]) continue;
+        HRESULT hr = S_OK;
+        CUnknown* pObject = c_create[i](NULL, &hr);
+        if (!pObject) continue;
+        pObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&m_apCompanions[i]));
+    }
+    m_pDevice->Log("companions made");
+    return m_apCompanions[0] != NULL;
+}
+
+STDMETHODIMP CSimVideoCapture::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName) {
+    HRESULT hr = CSource::JoinFilterGraph(pGraph, pName);
+    if (FAILED(hr) || !pGraph || !MakeCompanions()) return hr;
+    const LPCWSTR apszNames[3] = {TunerFilterName(&m_pDevice->Family()), m_pDevice->Family().pszCrossbar,
+                                  m_pDevice->Family().pszTvAudio};
+    for (int i = 0; i < 3; ++i) {
+        if (!m_apCompanions[i]) continue;
+        FILTER_INFO info = {};
+        m_apCompanions[i]->QueryFilterInfo(&info);
+        if (info.pGraph) {
+            info.pGraph->Release();
+            continue;  // already in a graph
+        }
+        pGraph->AddFilter(m_apCompanions[i], apszNames[i]);
+    }
+    return hr;
 }
 
 STDMETHODIMP CSimVideoCapture::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,

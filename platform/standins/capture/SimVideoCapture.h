@@ -98,12 +98,19 @@ public:
     STDMETHODIMP SetValue(ULONG nId, void* pValue) override;
     STDMETHODIMP GetValue(ULONG nId, void* pValue) override;
 
+    // Cards with companions upstream: joining a graph brings them along.
+    STDMETHODIMP JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pName) override;
+
     CSimCaptureDevice& Device() { return *m_pDevice; }
     // The video standards the decoder knows.
     static const LONG c_lStandards = 0xFF7;
 
 private:
     explicit CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr);
+    ~CSimVideoCapture();
+    // Makes the companion filters once (FALSE when the card has none).
+    BOOL MakeCompanions();
+    IBaseFilter* m_apCompanions[3] = {};  // tuner, crossbar, TV audio (one reference each)
     LONG m_lVcrLocking = 0;
     LONG m_lOutputEnable = 1;
 };

@@ -156,6 +156,9 @@ TEST_F(SimCaptureTest, AnswersTheInterfacesTheWrappersAskFor) {
         EXPECT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(*pIid, reinterpret_cast<void**>(&pUnk)));
         if (pUnk) pUnk->Release();
     }
+    // The 713x card has no driver tuner filter to hand out.
+    IUnknown* pTuner = NULL;
+    EXPECT_EQ(E_NOINTERFACE, m_pCapture->QueryInterface(IID_IAMTVTuner, reinterpret_cast<void**>(&pTuner)));
     WCHAR szFamily[128] = {};
     ASSERT_HRESULT_SUCCEEDED(m_pControl->GetFamily(szFamily, 128));
     EXPECT_STREQ(L"713x TV Card Capture", szFamily);
@@ -516,6 +519,53 @@ KAV_TEST_CHILD(usb_bridge) {
     return 0;
 }
 
+// Child: the BlackBird card's tuner, crossbar and TV audio are found from the
+// capture filter the way capture programs look for them upstream; they come
+// into the graph with the capture filter and act on the same card.
+KAV_TEST_CHILD(blackbird_upstream) {
+    ComScope com;
+    ComPtr<IBaseFilter> pCapture;
+    if (FAILED(BindDevice(CLSID_VideoInputDeviceCategory, L"BlackBird Video Capture", &pCapture))) return 2;
+    ComPtr<IFilterGraph2> pGraph;
+    ComPtr<ICaptureGraphBuilder2> pBuilder;
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IFilterGraph2,
+                                reinterpret_cast<void**>(&pGraph))) ||
+        FAILED(CoCreateInstance(CLSID_CaptureGraphBuilder2, NULL, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                                reinterpret_cast<void**>(&pBuilder))))
+        return 3;
+    pBuilder->SetFiltergraph(pGraph);
+    if (FAILED(pGraph->AddFilter(pCapture, L"BlackBird Video Capture"))) return 4;
+    ComPtr<IAMTVTuner> pTuner;
+    if (pBuilder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, pCapture, IID_IAMTVTuner,
+                                reinterpret_cast<void**>(&pTuner)) != S_OK)
+        return 5;
+    ComPtr<IAMCrossbar> pCrossbar;
+    if (pBuilder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, pCapture, IID_IAMCrossbar,
+                                reinterpret_cast<void**>(&pCrossbar)) != S_OK)
+        return 6;
+    // The tuner is a filter of its own, in the graph under its name.
+    ComPtr<IBaseFilter> pTunerFilter;
+    if (FAILED(pTuner->QueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&pTunerFilter)))) return 7;
+    if (pTunerFilter.p == pCapture.p) return 8;
+    ComPtr<IBaseFilter> pFound;
+    if (FAILED(pGraph->FindFilterByName(L"BlackBird Tuner", &pFound)) || pFound.p != pTunerFilter.p) return 9;
+    // The bus attached to the tuner filter reaches the card.
+    ComPtr<IKsPropertySet> pProps;
+    if (FAILED(pTunerFilter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)))) return 10;
+    BYTE shared[48] = {};
+    DWORD cb = 0;
+    if (FAILED(pProps->Get(c_setCardBus, 0, shared, 24, shared, 48, &cb)) ||
+        (shared[24] | shared[25] << 8) != 0x14F1)
+        return 11;
+    if (pTuner->put_Mode(AMTUNER_MODE_TV) != S_OK || pTuner->put_Channel(1, 0, 0) != S_OK) return 12;
+    ComPtr<IAMAnalogVideoDecoder> pDecoder;
+    LONG locked = 0;
+    if (FAILED(pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder))) ||
+        FAILED(pDecoder->get_HorizontalLocked(&locked)) || locked != 1)
+        return 13;
+    return 0;
+}
+
 TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     ComScope com;
     struct Restore {
@@ -531,6 +581,9 @@ TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     EXPECT_EQ(0, kavtest::RunChild("bind_family", {"Conexant 2388x Video Capture", "14F1:8800"}));
     EXPECT_EQ(0, kavtest::RunChild("tune_2388x"));
     EXPECT_EQ(0, kavtest::RunChild("usb_bridge", {"Conexant 2388x Video Capture", "none"}));
+
+    ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"BlackBird Video Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("blackbird_upstream"));
 
     ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"USB 2800 Video"));
     EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"USB 2800 TVTuner"));
