@@ -71,6 +71,13 @@ const struct {
 
 }  // namespace
 
+LPCWSTR EncoderFilterName(const CaptureFamily* pFamily) {
+    if (!pFamily) return NULL;
+    if (lstrcmpW(pFamily->pszCapture, L"BlackBird Video Capture") == 0) return L"BlackBird MPEG Encoder";
+    if (lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0) return L"Conexant Raptor Encoder";
+    return NULL;
+}
+
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily) {
     static const LPCWSTR c_names[] = {L"BlackBird Video Capture", L"Conexant Raptor Video Capture",
                                       L"ORVANTA Wendrel Audio/Video Capture"};

@@ -20,6 +20,8 @@ struct CaptureFamily {
 const CaptureFamily* CaptureFamilies(int* pCount);
 // The name of the family's driver tuner filter (TV-tuner category), or NULL.
 LPCWSTR TunerFilterName(const CaptureFamily* pFamily);
+// The name of the family's hardware MPEG encoder filter (encoder category), or NULL.
+LPCWSTR EncoderFilterName(const CaptureFamily* pFamily);
 // TRUE for the cards whose drivers connect tuner, crossbar and TV audio
 // upstream of the capture filter by mediums (programs look for them there).
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);

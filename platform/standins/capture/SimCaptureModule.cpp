@@ -4,6 +4,7 @@
 // the TV-audio filter in their driver categories.
 #include "CaptureFamilies.h"
 #include "SimCompanions.h"
+#include "SimEncoder.h"
 #include "SimTvTuner.h"
 #include "SimVideoCapture.h"
 
@@ -15,6 +16,7 @@ CFactoryTemplate g_Templates[] = {
     {L"Kav simulated crossbar", &CLSID_KavSimCrossbar, CSimCrossbar::CreateInstance, NULL, NULL},
     {L"Kav simulated TV audio", &CLSID_KavSimTvAudio, CSimTvAudio::CreateInstance, NULL, NULL},
     {L"Kav simulated TV tuner", &CLSID_KavSimTvTuner, CSimTvTuner::CreateInstance, NULL, NULL},
+    {L"Kav simulated MPEG encoder", &CLSID_KavSimEncoder, CSimEncoder::CreateInstance, NULL, NULL},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
@@ -27,6 +29,9 @@ STDAPI DllGetClassObject(REFCLSID rClsID, REFIID riid, void** pv) { return DllEn
 STDAPI DllCanUnloadNow() { return DllEntryCanUnloadNow(); }
 
 namespace {
+
+// KSCATEGORY_ENCODER
+const GUID c_catEncoder = {0x19689BF6, 0xC384, 0x48FD, {0xAD, 0x51, 0x90, 0xE5, 0x8C, 0x79, 0xF7, 0x0B}};
 
 struct Listing {
     const GUID* pCategory;
@@ -52,6 +57,8 @@ void UnlistAll(IFilterMapper2* pMapper) {
     for (int i = 0; i < count; ++i) {
         LPCWSTR pszTuner = TunerFilterName(&pFamilies[i]);
         if (pszTuner) pMapper->UnregisterFilter(&AM_KSCATEGORY_TVTUNER, pszTuner, CLSID_KavSimTvTuner);
+        LPCWSTR pszEncoder = EncoderFilterName(&pFamilies[i]);
+        if (pszEncoder) pMapper->UnregisterFilter(&c_catEncoder, pszEncoder, CLSID_KavSimEncoder);
     }
 }
 
@@ -82,6 +89,10 @@ HRESULT Register(BOOL bRegister) {
             LPCWSTR pszTuner = TunerFilterName(pFamily);
             if (SUCCEEDED(hr) && pszTuner)
                 hr = pMapper->RegisterFilter(CLSID_KavSimTvTuner, pszTuner, NULL, &AM_KSCATEGORY_TVTUNER, pszTuner,
+                                             &rf2);
+            LPCWSTR pszEncoder = EncoderFilterName(pFamily);
+            if (SUCCEEDED(hr) && pszEncoder)
+                hr = pMapper->RegisterFilter(CLSID_KavSimEncoder, pszEncoder, NULL, &c_catEncoder, pszEncoder,
                                              &rf2);
         }
         pMapper->Release();

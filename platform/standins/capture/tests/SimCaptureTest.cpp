@@ -566,6 +566,52 @@ KAV_TEST_CHILD(blackbird_upstream) {
     return 0;
 }
 
+// Child: the BlackBird card's encoder takes the driver's property requests
+// and delivers one pass of its MPEG-2 program stream on "MPEG" (argv[0]: file).
+KAV_TEST_CHILD(blackbird_encoder) {
+    if (argc < 1) return 2;
+    ComScope com;
+    const GUID catEncoder = {0x19689BF6, 0xC384, 0x48FD, {0xAD, 0x51, 0x90, 0xE5, 0x8C, 0x79, 0xF7, 0x0B}};
+    ComPtr<IBaseFilter> pEncoder;
+    if (FAILED(BindDevice(catEncoder, L"BlackBird MPEG Encoder", &pEncoder))) return 3;
+    ComPtr<IKsPropertySet> pProps;
+    ComPtr<IKavSimCapture> pControl;
+    if (FAILED(pEncoder->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps))) ||
+        FAILED(pEncoder->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
+        return 4;
+    BYTE shared[48] = {};
+    DWORD cb = 0;
+    if (FAILED(pProps->Get(c_setCardBus, 0, shared, 24, shared, 48, &cb))) return 5;
+    if (LogOf(pControl).find("IKsPropertySet::Get (encoder)(0, 48) -> 0x00000000") == std::string::npos) return 6;
+    pControl->SetFrameLimit(1);
+
+    std::string path = argv[0];
+    ComPtr<IGraphBuilder> pGraph;
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                reinterpret_cast<void**>(&pGraph))))
+        return 7;
+    HRESULT hrSink = S_OK;
+    CStreamSink* pSinkFilter = new CStreamSink(std::wstring(path.begin(), path.end()), &hrSink);
+    ComPtr<IBaseFilter> pSink;
+    pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&pSink));
+    if (FAILED(hrSink)) return 8;
+    pGraph->AddFilter(pEncoder, L"BlackBird MPEG Encoder");
+    pGraph->AddFilter(pSink, L"sink");
+    ComPtr<IPin> pOut, pIn;
+    if (FAILED(pEncoder->FindPin(L"MPEG", &pOut)) || FAILED(pSink->FindPin(L"In", &pIn))) return 9;
+    if (FAILED(pGraph->ConnectDirect(pOut, pIn, NULL))) return 10;
+    ComPtr<IMediaControl> pMedia;
+    ComPtr<IMediaEvent> pEvent;
+    pGraph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&pMedia));
+    pGraph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&pEvent));
+    if (FAILED(pMedia->Run())) return 11;
+    LONG code = 0;
+    HRESULT hrWait = pEvent->WaitForCompletion(30000, &code);
+    pMedia->Stop();
+    if (hrWait != S_OK || code != EC_COMPLETE) return 12;
+    return 0;
+}
+
 TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     ComScope com;
     struct Restore {
@@ -584,6 +630,11 @@ TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
 
     ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"BlackBird Video Capture"));
     EXPECT_EQ(0, kavtest::RunChild("blackbird_upstream"));
+    std::string mpeg = kavtest::ModuleFolder() + "simcapture_encoder.mpg";
+    DeleteFileA(mpeg.c_str());
+    EXPECT_EQ(0, kavtest::RunChild("blackbird_encoder", {mpeg}));
+    // One whole pass of the clip beside the module.
+    EXPECT_EQ(kavtest::FileSize(kavtest::ModuleFolder() + "kav_simcapture_clip.mpg"), kavtest::FileSize(mpeg));
 
     ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"USB 2800 Video"));
     EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"USB 2800 TVTuner"));

@@ -96,11 +96,13 @@ STDMETHODIMP CStreamSinkPin::Receive(IMediaSample* pSample) {
     if (hr != S_OK) return hr;
     REFERENCE_TIME tStart = 0, tStop = 0;
     BYTE* pData = NULL;
-    if (FAILED(pSample->GetTime(&tStart, &tStop)) || FAILED(pSample->GetPointer(&pData))) return E_FAIL;
+    if (FAILED(pSample->GetPointer(&pData))) return E_FAIL;
+    // A sample with a time goes to that byte position, one without is appended.
     LARGE_INTEGER pos;
-    pos.QuadPart = tStart;
+    bool bPlaced = SUCCEEDED(pSample->GetTime(&tStart, &tStop));
+    pos.QuadPart = bPlaced ? tStart : 0;
     IStream* pStream = m_pSink->Stream();
-    hr = pStream->Seek(pos, STREAM_SEEK_SET, NULL);
+    hr = pStream->Seek(pos, bPlaced ? STREAM_SEEK_SET : STREAM_SEEK_END, NULL);
     if (SUCCEEDED(hr)) hr = pStream->Write(pData, ULONG(pSample->GetActualDataLength()), NULL);
     return SUCCEEDED(hr) ? S_OK : hr;
 }

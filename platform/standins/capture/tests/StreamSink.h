@@ -1,6 +1,7 @@
 // A file sink for the tests: one input pin "In" taking a byte stream, which
 // answers IStream over the file (Wine's AVI Mux writes through that) and
-// writes received samples at the byte position of their start time.
+// writes received samples at the byte position of their start time (or
+// appends them when they carry none).
 // Reports EC_COMPLETE at end of stream as a renderer.
 #pragma once
 

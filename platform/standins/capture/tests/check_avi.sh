@@ -31,3 +31,11 @@ spread=$(convert "$noisepng" -crop 40x40+0+0 -format '%[fx:standard_deviation]' 
 flat=$(convert "$png" -crop 40x40+0+0 -format '%[fx:standard_deviation]' info:)
 echo "corner spread: no signal $spread, carrier $flat"
 awk -v n="$spread" -v f="$flat" 'BEGIN { exit !(n > 0.2 && f < 0.01) }' || { echo "noise not as expected"; exit 1; }
+
+# The encoder's recording: an MPEG-2 program stream with MPEG-2 video.
+mpeg=$(dirname "$avi")/simcapture_encoder.mpg
+format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$mpeg")
+video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$mpeg" | tr -d "\r" | sed "s/,*$//")
+echo "encoder: $format / $video"
+case "$format" in *mpeg*|*vob*) ;; *) echo "not a program stream"; exit 1 ;; esac
+[ "$video" = "mpeg2video,352,288" ] || { echo "unexpected encoder video"; exit 1; }
