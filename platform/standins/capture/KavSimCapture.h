@@ -21,7 +21,9 @@ DEFINE_GUID(IID_IKavSimCapture, 0x5a1cca10, 0x3d2e, 0x4f61, 0x9a, 0x57, 0x6b, 0x
 // Where the prefix keeps the card choice: HKLM\Software\KavStandins\Capture,
 // value "Family" (REG_SZ: the capture filter's friendly name of the card, for
 // example "713x TV Card Capture"); optional "Carriers" (REG_SZ, picture
-// carriers in MHz separated by commas) and "LogFile" (REG_SZ path).
+// carriers in MHz separated by commas), "LogFile" (REG_SZ path) and "Fail"
+// (REG_SZ, calls told to fail: "IAMCrossbar::Route=0x80004005*2;..." where
+// "*n" limits the count; read when a process first makes a filter).
 #define KAV_SIMCAPTURE_KEY L"Software\\KavStandins\\Capture"
 #define KAV_SIMCAPTURE_DEFAULT_FAMILY L"713x TV Card Capture"
 

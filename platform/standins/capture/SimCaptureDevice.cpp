@@ -40,6 +40,28 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
         m_card.Bus().AttachDevice(0x86, m_pDemod.get());
     }
     m_strLogFile = ReadCaptureSetting(L"LogFile");
+    LoadFailures(ReadCaptureSetting(L"Fail"));
+}
+
+void CSimCaptureDevice::LoadFailures(const std::wstring& text) {
+    // "Interface::Method=0x80004005[*times]" entries separated by ';'.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L';', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring entry = text.substr(start, end - start);
+        start = end + 1;
+        size_t eq = entry.find(L'=');
+        if (eq == std::wstring::npos || eq == 0) continue;
+        std::string call;
+        for (size_t i = 0; i < eq; ++i) call += char(entry[i] < 128 ? entry[i] : '?');
+        const wchar_t* pValue = entry.c_str() + eq + 1;
+        wchar_t* pEnd = NULL;
+        HRESULT hr = HRESULT(wcstoul(pValue, &pEnd, 0));
+        LONG times = -1;
+        if (pEnd && *pEnd == L'*') times = LONG(wcstol(pEnd + 1, NULL, 10));
+        if (FAILED(hr) && times != 0) FailCall(call, hr, times);
+    }
 }
 
 void CSimCaptureDevice::Log(const std::string& line) {

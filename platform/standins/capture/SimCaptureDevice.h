@@ -33,6 +33,8 @@ public:
     // The result a call is told to give: S_OK when it should run normally.
     HRESULT TakeFailure(const char* pszCall);
     void FailCall(const std::string& call, HRESULT hr, LONG times);
+    // Failures of the prefix's "Fail" setting.
+    void LoadFailures(const std::wstring& text);
 
     // Routed video input (crossbar input pin index) and audio input.
     LONG VideoInput() const;

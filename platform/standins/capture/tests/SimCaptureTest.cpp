@@ -612,6 +612,51 @@ KAV_TEST_CHILD(blackbird_encoder) {
     return 0;
 }
 
+// Writes (or with NULL removes) one REG_SZ setting of the prefix.
+void SetSetting(const wchar_t* pszName, const wchar_t* pszValue) {
+    HKEY hKey = NULL;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS)
+        return;
+    if (pszValue)
+        RegSetValueExW(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszValue),
+                       DWORD((wcslen(pszValue) + 1) * sizeof(wchar_t)));
+    else
+        RegDeleteValueW(hKey, pszName);
+    RegCloseKey(hKey);
+}
+
+// Child: routes the crossbar three times (a program under test, as seen from
+// outside: the failures come from the prefix, the log goes to its file).
+KAV_TEST_CHILD(route_thrice) {
+    ComScope com;
+    ComPtr<IBaseFilter> pFilter;
+    ComPtr<IAMCrossbar> pCrossbar;
+    if (FAILED(BindDevice(AM_KSCATEGORY_CROSSBAR, L"713x TV Card Crossbar", &pFilter)) ||
+        FAILED(pFilter->QueryInterface(IID_IAMCrossbar, reinterpret_cast<void**>(&pCrossbar))))
+        return 100;
+    int failures = 0;
+    for (int i = 0; i < 3; ++i)
+        if (pCrossbar->Route(0, 1) == E_ACCESSDENIED) ++failures;
+    return failures;
+}
+
+TEST(SimCaptureListing, FailuresAndLogFileFromThePrefix) {
+    ComScope com;
+    std::string dir = kavtest::MakeTempDir("simcapture_log");
+    std::string log = dir + "\\calls.log";
+    std::wstring wlog(log.begin(), log.end());
+    SetSetting(L"LogFile", wlog.c_str());
+    SetSetting(L"Fail", L"IAMCrossbar::Route=0x80070005*2;bad entry;IAMTVAudio::put_TVAudioMode=0x80004005*0");
+    int failures = kavtest::RunChild("route_thrice");
+    SetSetting(L"LogFile", NULL);
+    SetSetting(L"Fail", NULL);
+    EXPECT_EQ(2, failures);
+    std::string text = kavtest::ReadWholeFile(log);
+    EXPECT_NE(std::string::npos, text.find("IAMCrossbar::Route(0, 1) -> 0x80070005\r\n"));
+    EXPECT_NE(std::string::npos, text.find("IAMCrossbar::Route(0, 1) -> 0x00000000\r\n"));
+}
+
 TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     ComScope com;
     struct Restore {
