@@ -1,0 +1,36 @@
+// The card families the simulated hardware can stand for: the friendly names
+// under which the card's filters are listed, and the card's data.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct CaptureFamily {
+    LPCWSTR pszCapture;   // video-input device name
+    LPCWSTR pszCrossbar;  // crossbar name, NULL: none
+    LPCWSTR pszTvAudio;   // TV-audio name, NULL: none
+    WORD wFirstId, wSecondId;  // identifiers the driver reports (vendor, device)
+    BOOL bTuner;               // a tuner on the card's bus
+    LONG lCrossbarInputs;      // video and audio inputs of the crossbar
+};
+
+// Every family, in no particular order; the default one first.
+const CaptureFamily* CaptureFamilies(int* pCount);
+// The name of the family's driver tuner filter (TV-tuner category), or NULL.
+LPCWSTR TunerFilterName(const CaptureFamily* pFamily);
+// The name of the family's hardware MPEG encoder filter (encoder category), or NULL.
+LPCWSTR EncoderFilterName(const CaptureFamily* pFamily);
+// TRUE for the cards whose drivers connect tuner, crossbar and TV audio
+// upstream of the capture filter by mediums (programs look for them there).
+BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);
+// The family named by its capture name, or NULL.
+const CaptureFamily* FindCaptureFamily(const std::wstring& name);
+// The family the prefix asks for ("Family" setting; default when unset or unknown).
+const CaptureFamily* PrefixCaptureFamily();
+
+// Settings of the prefix under HKLM\Software\KavStandins\Capture ("" when unset).
+std::wstring ReadCaptureSetting(LPCWSTR pszValue);
+// The "Carriers" setting as frequencies in Hz (default list when unset).
+std::vector<DWORD> PrefixCarriers();

@@ -1,0 +1,78 @@
+// The simulated card of this process, shared by its capture filter and its
+// companions: the simhw card with a tuner on its bus, the band, the routed
+// input, the video standard, the picture controls, the call log and the
+// calls told to fail.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CaptureFamilies.h"
+#include "SimCard.h"
+#include "tuners/SimTuners.h"
+
+class CSimCaptureDevice {
+public:
+    // The device of this process (made on first use; lives until the last release).
+    static std::shared_ptr<CSimCaptureDevice> Acquire();
+
+    explicit CSimCaptureDevice(const CaptureFamily* pFamily);
+
+    const CaptureFamily& Family() const { return *m_pFamily; }
+    simhw::CSimCard& Card() { return m_card; }
+    simhw::CSimBand& Band() { return m_band; }
+
+    // Appends a line to the log (and to the "LogFile" of the prefix when set).
+    void Log(const std::string& line);
+    std::string LogText() const;
+    void ClearLog();
+    // The result a call is told to give: S_OK when it should run normally.
+    HRESULT TakeFailure(const char* pszCall);
+    void FailCall(const std::string& call, HRESULT hr, LONG times);
+    // Failures of the prefix's "Fail" setting.
+    void LoadFailures(const std::wstring& text);
+
+    // Routed video input (crossbar input pin index) and audio input.
+    LONG VideoInput() const;
+    void SetVideoInput(LONG input);
+    LONG AudioInput() const;
+    void SetAudioInput(LONG input);
+    LONG Standard() const;
+    void SetStandard(LONG standard);
+    // The picture is locked: a camera input, or the tuner on a carrier.
+    BOOL Locked() const;
+    DWORD TunedHz() const { return m_band.TunedFrequency(); }
+    LONG ProcAmp(int property) const;
+    void SetProcAmp(int property, LONG value);
+    LONG FrameLimit() const { return m_lFrameLimit; }
+    void SetFrameLimit(LONG frames) { m_lFrameLimit = frames; }
+    // Text of a crossbar input ("Tuner", "Composite", "S-Video").
+    static const char* InputName(LONG input);
+    static const char* StandardName(LONG standard);
+
+private:
+    struct Failure {
+        std::string call;
+        HRESULT hr;
+        LONG times;
+    };
+
+    const CaptureFamily* m_pFamily;
+    simhw::CSimBand m_band;
+    simhw::CSimCard m_card;
+    std::unique_ptr<simhw::CSimPllTuner> m_pTuner;
+    std::unique_ptr<simhw::CSimIfDemod> m_pDemod;
+    mutable std::recursive_mutex m_lock;
+    std::vector<std::string> m_log;
+    std::vector<Failure> m_failures;
+    std::wstring m_strLogFile;
+    LONG m_lVideoInput = 0;
+    LONG m_lAudioInput = 3;
+    LONG m_lStandard;
+    LONG m_alProcAmp[5] = {128, 128, 128, 128, 128};
+    volatile LONG m_lFrameLimit = 0;
+};

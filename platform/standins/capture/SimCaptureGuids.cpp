@@ -1,0 +1,6 @@
+// The module's own identifiers, defined once.
+#include <windows.h>
+
+#include <initguid.h>
+
+#include "KavSimCapture.h"
