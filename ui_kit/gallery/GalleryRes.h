@@ -1,0 +1,36 @@
+// Ids of the gallery's dialog.
+#pragma once
+#define IDD_GALLERY        9000
+#define IDC_G_HEADER       9001
+#define IDC_G_CAP_BUTTONS  9002
+#define IDC_G_CAP_SLIDERS  9003
+#define IDC_G_CAP_INDIC    9004
+#define IDC_G_CAP_LISTS    9005
+#define IDC_G_CAP_VIDEO    9006
+#define IDC_G_PLAY         9010
+#define IDC_G_PAUSE        9011
+#define IDC_G_RECORD       9012
+#define IDC_G_STOP         9013
+#define IDC_G_SNAP         9014
+#define IDC_G_OK           9015
+#define IDC_G_CANCEL       9016
+#define IDC_G_ADVANCED     9017
+#define IDC_G_FORMAT       9018
+#define IDC_G_VOLUME_CAP   9020
+#define IDC_G_VOLUME       9021
+#define IDC_G_BRIGHT_CAP   9022
+#define IDC_G_BRIGHT       9023
+#define IDC_G_SHIFT_CAP    9024
+#define IDC_G_SHIFT        9025
+#define IDC_G_SCROLL       9026
+#define IDC_G_DIAL_FRAME   9030
+#define IDC_G_DIAL         9031
+#define IDC_G_FREE         9032
+#define IDC_G_TOTAL        9033
+#define IDC_G_CPU_CAP      9034
+#define IDC_G_CPU          9035
+#define IDC_G_PROGRESS     9036
+#define IDC_G_CHANNELS     9040
+#define IDC_G_PLACEHOLDER  9041
+#define IDC_G_VIDEO        9042
+#define IDC_G_LINK         9043
