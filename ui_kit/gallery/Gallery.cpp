@@ -3,6 +3,7 @@
 // screenshot test; it waits until the screenshot is taken.
 #include <windows.h>
 #include "GalleryRes.h"
+#include "Hyperlink.h"
 #include "MessageDialog.h"
 #include "OsdWindow.h"
 #include "SkinButton.h"
@@ -31,7 +32,8 @@ public:
     CGalleryDialog() : CDialog(IDD_GALLERY) {}
 
     CTextLabel m_lblHeader;
-    CTransparentLabel m_lblCaptions[5], m_lblSliderCaps[3], m_lblCpu, m_lblLink;
+    CTransparentLabel m_lblCaptions[5], m_lblSliderCaps[3], m_lblCpu;
+    CHyperlinkStatic m_lblLink;
     CSkinButton m_btnPlay, m_btnPause, m_btnRecord, m_btnStop, m_btnSnap;
     CSkinPushButton m_btnOK, m_btnCancel;
     CSkinCaptionButton m_btnAdvanced, m_btnFormat;
@@ -218,8 +220,8 @@ public:
         m_lblVideo.SetWindowText("视频预览");
         Place(m_lblVideo, 16, 308, 290, 108);
 
-        m_lblLink.m_crText = RGB(0x7c, 0xd0, 0xff);
-        Place(m_lblLink, 486, 356, 150, 16);
+        Place(m_lblLink, 486, 356);
+        m_lblLink.FitWindowToText();
         return TRUE;
     }
 
