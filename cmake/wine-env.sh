@@ -8,7 +8,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export HOME=$KAV_BUILD/wine/home
 export LANG=zh_CN.UTF-8
-export LC_ALL=
+# Wine takes its ANSI code page (936) from LC_ALL only; it is set on the wine
+# command itself (kav_wine), since the shell here has no such Linux locale.
+kav_wine() { LC_ALL=zh_CN.UTF-8 wine "$@"; }
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$KAV_BUILD/wine/run}
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true

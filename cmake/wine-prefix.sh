@@ -30,7 +30,7 @@ start_display() {
 reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
   local f=$state/import.reg
   { printf '\xff\xfe'; printf 'Windows Registry Editor Version 5.00\r\n\r\n%s\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE; } >"$f"
-  wine regedit /S "$(winepath -w "$f")" >/dev/null 2>&1
+  kav_wine regedit /S "$(winepath -w "$f")" >/dev/null 2>&1
 }
 
 make_prefix() {
@@ -38,7 +38,7 @@ make_prefix() {
   echo "wine-prefix: creating $WINEPREFIX" >&2
   rm -rf "$WINEPREFIX"
   printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
-  wineboot -i >/dev/null 2>&1 || true
+  LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
@@ -65,7 +65,7 @@ register_servers() {
   [ -f "$list" ] || return 0
   while IFS= read -r dll; do
     [ -n "$dll" ] || continue
-    wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
+    kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
       || { echo "wine-prefix: regsvr32 failed for $dll" >&2; exit 1; }
   done <"$list"
 }
@@ -77,7 +77,7 @@ case "${1:-up}" in
     wineserver -p >/dev/null 2>&1 </dev/null || true  # stays alive between test processes (may already run)
     # Start Wine's own background processes (services, desktop) now, detached
     # from any test's output pipes, so ctest never waits on them.
-    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
     register_servers
     echo "export DISPLAY=$DISPLAY"
     ;;

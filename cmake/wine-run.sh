@@ -2,4 +2,4 @@
 # Runs one Windows program under the build tree's Wine prefix; used as the
 # cross-compiling emulator of ctest. Exit code is the program's.
 . "$(dirname "$0")/wine-env.sh"
-exec wine "$@"
+LC_ALL=zh_CN.UTF-8 exec wine "$@"

@@ -85,6 +85,14 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
     ((class_name*)AfxDynamicDownCast(RUNTIME_CLASS(class_name), (CObject*)(object)))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))
 
+// MFC callers call GetSafeHwnd() and friends through pointers that may be
+// NULL; the compiler may not assume `this` is non-null there.
+template <class T>
+inline const T* AfxNullable(const T* p) {
+    __asm__("" : "+r"(p));
+    return p;
+}
+
 #ifndef ASSERT
 #define ASSERT(f) ((void)0)
 #endif

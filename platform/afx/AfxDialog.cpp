@@ -1,0 +1,143 @@
+// CDialog: modal and modeless dialogs from templates.
+#include "AfxImpl.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+END_MESSAGE_MAP()
+
+INT_PTR CALLBACK AfxDlgProc(HWND, UINT message, WPARAM, LPARAM) {
+    // Everything goes through the object's message map (AfxWndProc runs
+    // first); the dialog manager's own handling is what remains.
+    return message == WM_INITDIALOG;
+}
+
+BOOL AfxLoadDialogTemplate(LPCSTR lpszTemplateName, BOOL bChild, HINSTANCE* phInst, void** ppCopy) {
+    *ppCopy = NULL;
+    HINSTANCE hInst = AfxFindResourceHandle(lpszTemplateName, (LPCSTR)RT_DIALOG);
+    HRSRC hRes = ::FindResourceA(hInst, lpszTemplateName, (LPCSTR)RT_DIALOG);
+    if (hRes == NULL) return FALSE;
+    HGLOBAL hGlobal = ::LoadResource(hInst, hRes);
+    const void* p = hGlobal ? ::LockResource(hGlobal) : NULL;
+    DWORD cb = ::SizeofResource(hInst, hRes);
+    if (p == NULL || cb < sizeof(DLGTEMPLATE)) return FALSE;
+    void* pCopy = malloc(cb);
+    if (pCopy == NULL) return FALSE;
+    memcpy(pCopy, p, cb);
+    if (bChild) {
+        BOOL bEx = ((WORD*)pCopy)[1] == 0xFFFF;
+        DWORD* pStyle = bEx ? (DWORD*)((BYTE*)pCopy + 12) : (DWORD*)pCopy;
+        *pStyle = (*pStyle & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) | WS_CHILD;
+    }
+    *phInst = hInst;
+    *ppCopy = pCopy;
+    return TRUE;
+}
+
+CDialog::CDialog() : m_lpszTemplateName(NULL), m_nIDHelp(0), m_pParentWnd(NULL), m_bModal(FALSE) {}
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd), m_bModal(FALSE) {}
+
+CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd)
+    : m_lpszTemplateName(lpszTemplateName), m_nIDHelp(0), m_pParentWnd(pParentWnd), m_bModal(FALSE) {}
+
+CDialog::~CDialog() {}
+
+BOOL CDialog::CreateDlgFromTemplate(LPCSTR lpszTemplateName, HWND hWndParent, BOOL bChild) {
+    HINSTANCE hInst = NULL;
+    void* pCopy = NULL;
+    if (m_hWnd != NULL || !AfxLoadDialogTemplate(lpszTemplateName, bChild, &hInst, &pCopy)) return FALSE;
+    AfxHookWindowCreate(this);
+    HWND hWnd = ::CreateDialogIndirectParamA(hInst, (LPCDLGTEMPLATEA)pCopy, hWndParent, AfxDlgProc, 0);
+    AfxUnhookWindowCreate();
+    free(pCopy);
+    return hWnd != NULL && m_hWnd == hWnd;
+}
+
+BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
+    m_lpszTemplateName = lpszTemplateName;
+    if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
+    m_pParentWnd = pParentWnd;
+    m_bModal = FALSE;
+    return CreateDlgFromTemplate(lpszTemplateName, pParentWnd->GetSafeHwnd(), FALSE);
+}
+
+BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd) {
+    if (m_hWnd != NULL || lpDialogTemplate == NULL) return FALSE;
+    if (pParentWnd == NULL) pParentWnd = AfxGetMainWnd();
+    m_pParentWnd = pParentWnd;
+    AfxHookWindowCreate(this);
+    HWND hWnd = ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), lpDialogTemplate, pParentWnd->GetSafeHwnd(), AfxDlgProc, 0);
+    AfxUnhookWindowCreate();
+    return hWnd != NULL && m_hWnd == hWnd;
+}
+
+INT_PTR CDialog::DoModal() {
+    if (m_hWnd != NULL) return -1;
+    HWND hWndTop = NULL;
+    HWND hWndParent = CWnd::GetSafeOwner(m_pParentWnd, &hWndTop)->GetSafeHwnd();
+    BOOL bEnableParent = FALSE;
+    if (hWndParent != NULL && ::IsWindowEnabled(hWndParent)) {
+        ::EnableWindow(hWndParent, FALSE);
+        bEnableParent = TRUE;
+    }
+    m_bModal = TRUE;
+    m_nModalResult = -1;
+    m_nFlags |= WF_CONTINUEMODAL;
+    if (CreateDlgFromTemplate(m_lpszTemplateName, hWndParent, FALSE)) {
+        if (m_nFlags & WF_CONTINUEMODAL) RunModalLoop(MLF_SHOWONIDLE);
+        if (m_hWnd != NULL)
+            ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    }
+    m_nFlags &= ~(WF_CONTINUEMODAL | WF_MODALLOOP);
+    if (bEnableParent) ::EnableWindow(hWndParent, TRUE);
+    if (hWndParent != NULL && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(hWndParent);
+    if (m_hWnd != NULL) DestroyWindow();
+    m_bModal = FALSE;
+    return m_nModalResult;
+}
+
+void CDialog::EndDialog(int nResult) {
+    if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);
+    m_nModalResult = nResult;
+    if (m_hWnd != NULL) ::EndDialog(m_hWnd, nResult);
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+    if (m_hWnd == NULL) return FALSE;
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+    // Frames holding or owning a modeless dialog see its keys first, for
+    // their accelerators (the dialog manager would swallow them).
+    if (!m_bModal) {
+        for (HWND h = ::GetParent(m_hWnd); h != NULL; h = ::GetParent(h)) {
+            CWnd* pWnd = CWnd::FromHandlePermanent(h);
+            if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) && pWnd->PreTranslateMessage(pMsg)) return TRUE;
+        }
+    }
+    return ::IsDialogMessageA(m_hWnd, pMsg);
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
+    if (pWndCtrl != NULL) SendMessage(WM_NEXTDLGCTL, (WPARAM)pWndCtrl->m_hWnd, 1);
+}
