@@ -258,7 +258,7 @@ int CFolderPicker::BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam) {
 void CFolderPicker::OnBrowserInitialized() {
     ::SendMessageA(m_hDialog, BFFM_SETSELECTIONA, TRUE, (LPARAM)(const char*)m_strInitialFolder);
     ::SendMessageA(m_hDialog, BFFM_SETSTATUSTEXTA, 0,
-                   (LPARAM)SkinGeometry::ShortenStatus(m_strInitialFolder.str()).c_str());
+                   (LPARAM)SkinGeometry::ShortenStatus((LPCSTR)m_strInitialFolder).c_str());
 }
 
 void CFolderPicker::OnSelectionChanged(LPITEMIDLIST pidl) {

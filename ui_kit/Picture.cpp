@@ -21,7 +21,7 @@ void CSplashWindow::LoadFromFile(const char* pszPath) {
 CSize CSplashWindow::PictureSize() const {
     if (!m_bitmap.m_hObject) return CSize(100, 100);
     BITMAP bm;
-    m_bitmap.GetBitmap(&bm);
+    ::GetObjectA(m_bitmap.m_hObject, sizeof(bm), &bm);
     return CSize(bm.bmWidth, bm.bmHeight);
 }
 

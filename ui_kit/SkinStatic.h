@@ -9,7 +9,7 @@ public:
     CTextLabel();
     BOOL SetBackgroundBitmap(UINT nID);
     void SizeToBitmap();
-    void GetLogFont(LOGFONTA* plf) const { m_font.GetLogFont(plf); }
+    void GetLogFont(LOGFONTA* plf) const { const_cast<CFont&>(m_font).GetLogFont(plf); }
     void SetLogFont(const LOGFONTA& lf);
     const CString& GetText() const { return m_strText; }
 

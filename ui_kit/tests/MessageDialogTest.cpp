@@ -93,7 +93,7 @@ TEST(MessageDialog, ShutdownCountdownShowsTheSecondsThenEndsWithOK) {
             // The ticks of timer 556, as the system delivers them.
             for (int i = 0; i < 16 && IsWindow(p->m_hWnd); ++i) {
                 SendMessageA(p->m_hWnd, WM_TIMER, 556, 0);
-                if (p->m_hWnd) shown.push_back(p->GetShownText().str());
+                if (p->m_hWnd) shown.push_back(std::string((LPCSTR)p->GetShownText()));
             }
         });
         EXPECT_EQ(IDOK, n);
@@ -110,7 +110,7 @@ TEST(MessageDialog, AutoCloseCountsSilently) {
     std::string last;
     INT_PTR n = RunModal(dlg, [&](CMessageDialog* p) {
         for (int i = 0; i < 16 && p->m_hWnd; ++i) {
-            last = p->GetShownText().str();
+            last = std::string((LPCSTR)p->GetShownText());
             SendMessageA(p->m_hWnd, WM_TIMER, 558, 0);
         }
     });
