@@ -4,6 +4,8 @@
 #include <windows.h>
 #include "GalleryRes.h"
 #include "Hyperlink.h"
+#include "CheckListCombo.h"
+#include "TipSlider.h"
 #include "MessageDialog.h"
 #include "OsdWindow.h"
 #include "SkinButton.h"
@@ -47,6 +49,9 @@ public:
     CBitmapProgressCtrl m_progress;
     CSkinListBox m_lstChannels;
     COsdWindow m_osd;
+    CTransparentLabel m_lblStandard;
+    CSkinSlider m_sldStandard;
+    CCheckListComboBox m_cmbWeekdays;
     CSkinBitmap m_bmpTile;
 
     void DoDataExchange(CDataExchange* pDX) override {
@@ -81,6 +86,9 @@ public:
         DDX_Control(pDX, IDC_G_CHANNELS, m_lstChannels);
         DDX_Control(pDX, IDC_G_PLACEHOLDER, m_bmpPlaceholder);
         DDX_Control(pDX, IDC_G_VIDEO, m_lblVideo);
+        DDX_Control(pDX, IDC_G_STANDARD_CAP, m_lblStandard);
+        DDX_Control(pDX, IDC_G_STANDARD, m_sldStandard);
+        DDX_Control(pDX, IDC_G_WEEKDAYS, m_cmbWeekdays);
     }
 
     void Place(CWnd& w, int x, int y, int cx = 0, int cy = 0) {
@@ -210,6 +218,20 @@ public:
         m_lstChannels.m_crSelection = RGB(0x14, 0x5f, 0x9e);
         Place(m_lstChannels, 330, 266, 140, 150);
         m_lstChannels.SendMessage(LB_SETCURSEL, 1);
+
+        m_lblStandard.m_crText = kWhite;
+        Place(m_lblStandard, 16, 263, 40, 16);
+        Place(m_sldStandard, 56, 258, 80, 24);
+        m_sldStandard.SetRange(0, 2, TRUE);
+        m_sldStandard.SetThumbLength(18);
+        m_sldStandard.LoadBitmaps(350, 351);
+        m_sldStandard.SendMessage(TBM_SETPOS, TRUE, 1);
+        const char* const days[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+        for (const char* d : days) m_cmbWeekdays.AddString(d);
+        m_cmbWeekdays.SetItemChecked(0, TRUE);
+        m_cmbWeekdays.SetItemChecked(2, TRUE);
+        m_cmbWeekdays.SetItemChecked(4, TRUE);
+        Place(m_cmbWeekdays, 150, 260, 150, 120);
 
         m_bmpPlaceholder.SetBitmap(672);
         Place(m_bmpPlaceholder, 486, 266, 80, 80);

@@ -34,3 +34,6 @@
 #define IDC_G_PLACEHOLDER  9041
 #define IDC_G_VIDEO        9042
 #define IDC_G_LINK         9043
+#define IDC_G_STANDARD_CAP 9044
+#define IDC_G_STANDARD     9045
+#define IDC_G_WEEKDAYS     9046
