@@ -319,11 +319,11 @@ CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR l
     DWORD dwType = 0, cb = 0;
     if (::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, NULL, &cb) == ERROR_SUCCESS && dwType == REG_SZ) {
         LPSTR buf = result.GetBuffer((int)cb + 1);
-        if (::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, (LPBYTE)buf, &cb) == ERROR_SUCCESS) {
+        if (buf != NULL && ::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, (LPBYTE)buf, &cb) == ERROR_SUCCESS) {
             buf[cb] = 0;
             result.ReleaseBuffer();
         } else {
-            result.ReleaseBuffer(0);
+            if (buf != NULL) result.ReleaseBuffer(0);
             result = lpszDefault;
         }
     }

@@ -122,6 +122,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
         item.iSubItem = nSubItem;
         item.cchTextMax = nLen;
         item.pszText = s.GetBuffer(nLen);
+        if (item.pszText == NULL) return CString();
         int nRes = (int)SendMessage(LVM_GETITEMTEXTA, nItem, (LPARAM)&item);
         s.ReleaseBuffer(nRes < nLen ? nRes : nLen - 1);
         if (nRes < nLen - 1 || nLen >= 65536) break;
@@ -334,6 +335,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
         CString filter = lpszFilter;
         int n = filter.GetLength();
         LPSTR p = filter.GetBuffer(n + 2);
+        if (p == NULL) return;
         for (int i = 0; i < n; ++i) {
             if (AfxIsLeadByte((BYTE)p[i]) && i + 1 < n) {
                 ++i;

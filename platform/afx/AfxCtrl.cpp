@@ -53,6 +53,7 @@ void CListBox::GetText(int nIndex, CString& rString) const {
         return;
     }
     LPSTR buf = rString.GetBuffer(n + 1);
+    if (buf == NULL) return;
     n = (int)SendMessage(LB_GETTEXT, nIndex, (LPARAM)buf);
     rString.ReleaseBuffer(n > 0 ? n : 0);
 }
@@ -99,6 +100,7 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
         return;
     }
     LPSTR buf = rString.GetBuffer(n + 1);
+    if (buf == NULL) return;
     n = (int)SendMessage(CB_GETLBTEXT, nIndex, (LPARAM)buf);
     rString.ReleaseBuffer(n > 0 ? n : 0);
 }

@@ -289,6 +289,17 @@ CArchive& CArchive::operator>>(CString& str) {
         break;
     }
     if (m_bError) return *this;
+    // A length beyond the data left is a damaged file, not a request for memory.
+    ULONGLONG nLeft = (ULONGLONG)(m_lpBufMax - m_lpBufCur);
+    if (m_pFile != NULL) {
+        ULONGLONG nLength = m_pFile->GetLength(), nPos = m_pFile->GetPosition();
+        if (nLength > nPos) nLeft += nLength - nPos;
+    }
+    ULONGLONG nBytes = bWide ? (ULONGLONG)n * 2 : n;
+    if (nBytes > nLeft || n > 0x7FFFFFF0) {
+        m_bError = TRUE;
+        return *this;
+    }
     if (bWide) {
         WCHAR* pw = new WCHAR[n + 1];
         Read(pw, n * 2);
@@ -297,6 +308,10 @@ CArchive& CArchive::operator>>(CString& str) {
         delete[] pw;
     } else if (n > 0) {
         LPSTR p = str.GetBuffer((int)n);
+        if (p == NULL) {
+            m_bError = TRUE;
+            return *this;
+        }
         UINT nRead = Read(p, n);
         str.ReleaseBuffer((int)nRead);
     }

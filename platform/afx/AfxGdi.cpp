@@ -38,7 +38,7 @@ struct TempMaps {
 thread_local TempMaps* t_pTemps = NULL;
 
 TempMaps& Temps() {
-    if (t_pTemps == NULL) t_pTemps = new TempMaps;  // freed with DeleteAll at idle and thread end
+    if (t_pTemps == NULL) t_pTemps = new TempMaps;  // emptied by AfxDeleteTempMaps (idle time, thread end)
     return *t_pTemps;
 }
 }  // namespace
@@ -323,6 +323,7 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
         return 0;
     }
     LPSTR buf = rString.GetBuffer(n + 1);
+    if (buf == NULL) return 0;
     n = ::GetMenuStringA(m_hMenu, nIDItem, buf, n + 1, nFlags);
     rString.ReleaseBuffer(n);
     return n;

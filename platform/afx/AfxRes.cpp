@@ -81,6 +81,7 @@ BOOL AfxLoadStringResource(HINSTANCE hInstance, UINT nID, CString& rString) {
     int n = WideCharToMultiByte(936, 0, p + 1, nChars, NULL, 0, NULL, NULL);
     if (n <= 0) return FALSE;
     LPSTR buf = rString.GetBuffer(n);
+    if (buf == NULL) return FALSE;
     WideCharToMultiByte(936, 0, p + 1, nChars, buf, n, NULL, NULL);
     rString.ReleaseBuffer(n);
     return TRUE;

@@ -511,12 +511,14 @@ LPSTR CString::GetBuffer(int nMinBufLength) {
     int nLen = GetLength();
     Reserve(nMinBufLength > nLen ? nMinBufLength : nLen);
     if (m_pszData == EmptyText()) Reserve(1);
+    // Out of memory: no buffer rather than one too small.
+    if (m_pszData == EmptyText() || Header()->nAlloc < nMinBufLength) return NULL;
     return m_pszData;
 }
 
 LPSTR CString::GetBufferSetLength(int nNewLength) {
     if (nNewLength < 0) nNewLength = 0;
-    GetBuffer(nNewLength);
+    if (GetBuffer(nNewLength) == NULL) return NULL;
     SetLength(nNewLength);
     return m_pszData;
 }

@@ -103,7 +103,7 @@ public:
     BOOL LoadString(UINT nID);
     BOOL LoadString(HINSTANCE hInstance, UINT nID);
 
-    // Buffer access
+    // Buffer access (NULL when the memory cannot be had)
     LPSTR GetBuffer(int nMinBufLength = 0);
     LPSTR GetBufferSetLength(int nNewLength);
     void ReleaseBuffer(int nNewLength = -1);

@@ -9,6 +9,7 @@ CString FormatTm(const struct tm* ptm, LPCSTR pszFormat) {
     for (size_t nSize = 128; nSize <= 65536; nSize *= 4) {
         CString s;
         LPSTR buf = s.GetBuffer((int)nSize);
+        if (buf == NULL) return CString();
         size_t n = strftime(buf, nSize, pszFormat, ptm);
         if (n > 0 || nSize >= 65536) {
             s.ReleaseBuffer((int)n);
@@ -124,4 +125,90 @@ CString CTime::Format(UINT nFormatID) const {
     CString strFormat;
     strFormat.LoadString(nFormatID);
     return Format(strFormat);
+}
+
+// ------------------------------------------------------------ COleDateTime
+
+#include <oleauto.h>
+
+COleDateTime::COleDateTime(const SYSTEMTIME& st) : m_dt(0), m_status(valid) {
+    if (!SystemTimeToVariantTime(const_cast<SYSTEMTIME*>(&st), &m_dt)) m_status = invalid;
+}
+
+COleDateTime::COleDateTime(__time64_t timeSrc) : m_dt(0), m_status(valid) {
+    SYSTEMTIME st;
+    if (CTime(timeSrc).GetAsSystemTime(st)) *this = COleDateTime(st); else m_status = invalid;
+}
+
+COleDateTime COleDateTime::GetCurrentTime() {
+    SYSTEMTIME st;
+    ::GetLocalTime(&st);
+    st.wMilliseconds = 0;
+    return COleDateTime(st);
+}
+
+int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) {
+    m_dt = 0;
+    m_status = valid;
+    SYSTEMTIME st = {};
+    st.wYear = (WORD)nYear;
+    st.wMonth = (WORD)nMonth;
+    st.wDay = (WORD)nDay;
+    st.wHour = (WORD)nHour;
+    st.wMinute = (WORD)nMin;
+    st.wSecond = (WORD)nSec;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    BOOL bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+    BOOL bOk = nYear >= 100 && nYear <= 9999 && nMonth >= 1 && nMonth <= 12 && nDay >= 1 &&
+               nDay <= (nMonth == 2 && !bLeap ? 28 : kDays[nMonth - 1]) && nHour >= 0 && nHour < 24 &&
+               nMin >= 0 && nMin < 60 && nSec >= 0 && nSec < 60;
+    if (!bOk || !SystemTimeToVariantTime(&st, &m_dt)) {
+        m_dt = 0;
+        m_status = invalid;
+        return 1;
+    }
+    return 0;
+}
+
+BOOL COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const {
+    if (m_status != valid) return FALSE;
+    // Rounds to the nearest second (DATE values carry float noise).
+    if (!VariantTimeToSystemTime(m_dt, &st)) return FALSE;
+    st.wMilliseconds = 0;
+    return TRUE;
+}
+
+#define AFX_OLE_FIELD(expr)                        \
+    SYSTEMTIME st;                                 \
+    return GetAsSystemTime(st) ? (int)(expr) : -1
+
+int COleDateTime::GetYear() const { AFX_OLE_FIELD(st.wYear); }
+int COleDateTime::GetMonth() const { AFX_OLE_FIELD(st.wMonth); }
+int COleDateTime::GetDay() const { AFX_OLE_FIELD(st.wDay); }
+int COleDateTime::GetHour() const { AFX_OLE_FIELD(st.wHour); }
+int COleDateTime::GetMinute() const { AFX_OLE_FIELD(st.wMinute); }
+int COleDateTime::GetSecond() const { AFX_OLE_FIELD(st.wSecond); }
+int COleDateTime::GetDayOfWeek() const { AFX_OLE_FIELD(st.wDayOfWeek + 1); }
+
+int COleDateTime::GetDayOfYear() const {
+    SYSTEMTIME st;
+    if (!GetAsSystemTime(st)) return -1;
+    COleDateTime first(st.wYear, 1, 1, 0, 0, 0);
+    return (int)(COleDateTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0).m_dt - first.m_dt + 0.5) + 1;
+}
+
+CString COleDateTime::Format(LPCSTR pFormat) const {
+    SYSTEMTIME st;
+    if (!GetAsSystemTime(st)) return CString();
+    struct tm t = {};
+    t.tm_year = st.wYear - 1900;
+    t.tm_mon = st.wMonth - 1;
+    t.tm_mday = st.wDay;
+    t.tm_hour = st.wHour;
+    t.tm_min = st.wMinute;
+    t.tm_sec = st.wSecond;
+    t.tm_wday = st.wDayOfWeek;
+    t.tm_yday = GetDayOfYear() - 1;
+    t.tm_isdst = -1;
+    return FormatTm(&t, pFormat);
 }

@@ -85,3 +85,78 @@ public:
 private:
     __time64_t m_time;
 };
+
+// A span of days (with fractions), as OLE automation keeps it.
+class COleDateTimeSpan {
+public:
+    enum DateTimeSpanStatus { valid = 0, invalid = 1, null = 2 };
+    COleDateTimeSpan() : m_span(0), m_status(valid) {}
+    COleDateTimeSpan(double dblSpanSrc) : m_span(dblSpanSrc), m_status(valid) {}
+    COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
+        : m_span(lDays + (nHours + (nMins + nSecs / 60.0) / 60.0) / 24.0), m_status(valid) {}
+    double GetTotalDays() const { return m_span; }
+    double GetTotalHours() const { return m_span * 24; }
+    double GetTotalMinutes() const { return m_span * 24 * 60; }
+    double GetTotalSeconds() const { return m_span * 24 * 60 * 60; }
+    LONG GetDays() const { return (LONG)m_span; }
+    LONG GetHours() const { return (LONG)(Seconds() / 3600 % 24); }
+    LONG GetMinutes() const { return (LONG)(Seconds() / 60 % 60); }
+    LONG GetSeconds() const { return (LONG)(Seconds() % 60); }
+    DateTimeSpanStatus GetStatus() const { return m_status; }
+    COleDateTimeSpan operator+(const COleDateTimeSpan& s) const { return COleDateTimeSpan(m_span + s.m_span); }
+    COleDateTimeSpan operator-(const COleDateTimeSpan& s) const { return COleDateTimeSpan(m_span - s.m_span); }
+    bool operator<(const COleDateTimeSpan& s) const { return m_span < s.m_span; }
+    bool operator>(const COleDateTimeSpan& s) const { return m_span > s.m_span; }
+    bool operator==(const COleDateTimeSpan& s) const { return m_span == s.m_span; }
+
+    double m_span;
+    DateTimeSpanStatus m_status;
+
+private:
+    LONGLONG Seconds() const {
+        double d = m_span < 0 ? -m_span : m_span;
+        return (LONGLONG)(d * 86400.0 + 0.5);
+    }
+};
+
+// A moment as an OLE DATE (days since 30 December 1899, local time).
+class COleDateTime {
+public:
+    enum DateTimeStatus { valid = 0, invalid = 1, null = 2 };
+    COleDateTime() : m_dt(0), m_status(valid) {}
+    COleDateTime(DATE dtSrc) : m_dt(dtSrc), m_status(valid) {}
+    COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) { SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec); }
+    COleDateTime(const SYSTEMTIME& st);
+    COleDateTime(__time64_t timeSrc);  // local time of the moment
+
+    static COleDateTime GetCurrentTime();
+    // Sets the value; an impossible date makes the object invalid (result 1).
+    int SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec);
+    int SetDate(int nYear, int nMonth, int nDay) { return SetDateTime(nYear, nMonth, nDay, 0, 0, 0); }
+    DateTimeStatus GetStatus() const { return m_status; }
+    BOOL GetAsSystemTime(SYSTEMTIME& st) const;
+    int GetYear() const;
+    int GetMonth() const;
+    int GetDay() const;
+    int GetHour() const;
+    int GetMinute() const;
+    int GetSecond() const;
+    int GetDayOfWeek() const;  // 1 = Sunday
+    int GetDayOfYear() const;
+    // strftime rules.
+    CString Format(LPCSTR pFormat) const;
+
+    COleDateTime operator+(const COleDateTimeSpan& s) const { return COleDateTime(m_dt + s.m_span); }
+    COleDateTime operator-(const COleDateTimeSpan& s) const { return COleDateTime(m_dt - s.m_span); }
+    COleDateTimeSpan operator-(const COleDateTime& d) const { return COleDateTimeSpan(m_dt - d.m_dt); }
+    bool operator==(const COleDateTime& d) const { return m_dt == d.m_dt; }
+    bool operator!=(const COleDateTime& d) const { return m_dt != d.m_dt; }
+    bool operator<(const COleDateTime& d) const { return m_dt < d.m_dt; }
+    bool operator>(const COleDateTime& d) const { return m_dt > d.m_dt; }
+    bool operator<=(const COleDateTime& d) const { return m_dt <= d.m_dt; }
+    bool operator>=(const COleDateTime& d) const { return m_dt >= d.m_dt; }
+    operator DATE() const { return m_dt; }
+
+    DATE m_dt;
+    DateTimeStatus m_status;
+};

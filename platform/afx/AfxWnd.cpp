@@ -197,6 +197,11 @@ BOOL AfxRegisterClass(WNDCLASSA* lpWndClass) {
     return ::RegisterClassA(lpWndClass) != 0;
 }
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 CWnd::CWnd() : m_hWnd(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0), m_hWndOwner(NULL) {}
 
 CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_nFlags(WF_TEMPORARY), m_pfnSuper(NULL), m_nModalResult(0), m_hWndOwner(NULL) {}
@@ -469,7 +474,11 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     for (HWND hChild = ::GetTopWindow(m_hWnd); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
         if (bOnlyPerm) {
             CWnd* pWnd = FromHandlePermanent(hChild);
-            if (pWnd != NULL) AfxCallWndProc(pWnd, hChild, message, wParam, lParam);
+            // Windows of other threads are called on their own thread.
+            if (pWnd != NULL && ::GetWindowThreadProcessId(hChild, NULL) == ::GetCurrentThreadId())
+                AfxCallWndProc(pWnd, hChild, message, wParam, lParam);
+            else if (pWnd != NULL)
+                ::SendMessageA(hChild, message, wParam, lParam);
         } else {
             ::SendMessageA(hChild, message, wParam, lParam);
         }
@@ -627,6 +636,7 @@ void CWnd::GetWindowText(CString& rString) const {
         return;
     }
     LPSTR buf = rString.GetBuffer(n + 1);
+    if (buf == NULL) return;
     int nGot = ::GetWindowTextA(m_hWnd, buf, n + 1);
     rString.ReleaseBuffer(nGot > 0 ? nGot : 0);
 }

@@ -99,6 +99,11 @@ public:
     virtual ~CWnd();
 
     HWND m_hWnd;
+    // Z-order places for SetWindowPos(&CWnd::wndTopMost, ...).
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
     operator HWND() const { return GetSafeHwnd(); }
     HWND GetSafeHwnd() const { return AfxNullable(this) ? m_hWnd : NULL; }
     BOOL operator==(const CWnd& wnd) const { return m_hWnd == wnd.m_hWnd; }

@@ -214,6 +214,25 @@ TEST(TimeTest, FormatsLocalTimeWithChineseText) {
     EXPECT_EQ(0, CTime(2024, 13, 40, 0, 0, 0).GetTime() == -1);
 }
 
+TEST(TimeTest, OleDateTimeCountsDaysAndRejectsImpossibleDates) {
+    COleDateTime d(2024, 2, 28, 22, 0, 0);
+    ASSERT_EQ(COleDateTime::valid, d.GetStatus());
+    COleDateTime next = d + COleDateTimeSpan(0, 3, 0, 0);
+    EXPECT_EQ(29, next.GetDay());  // a leap year
+    EXPECT_EQ(1, next.GetHour());
+    EXPECT_EQ(5, next.GetDayOfWeek());
+    EXPECT_EQ(60, next.GetDayOfYear());
+    EXPECT_STREQ("2024年02月29日 01:00", (LPCSTR)next.Format("%Y年%m月%d日 %H:%M"));
+    EXPECT_EQ(3, (next - d).GetHours());
+    COleDateTime bad;
+    EXPECT_EQ(1, bad.SetDateTime(2023, 2, 29, 0, 0, 0));
+    EXPECT_EQ(COleDateTime::invalid, bad.GetStatus());
+    EXPECT_EQ(-1, bad.GetYear());
+    COleDateTime fromTime(CTime(2025, 1, 2, 3, 4, 5).GetTime());
+    EXPECT_EQ(2025, fromTime.GetYear());
+    EXPECT_EQ(5, fromTime.GetSecond());
+}
+
 // ------------------------------------------------------------------ files
 
 TEST(FileTest, ArchiveRoundTripAndEndOfData) {
@@ -258,6 +277,22 @@ TEST(FileTest, ArchiveRoundTripAndEndOfData) {
     ar >> dw;  // past the end
     EXPECT_TRUE(ar.IsError());
     EXPECT_EQ(0u, dw);
+}
+
+TEST(FileTest, DamagedStringLengthIsAnErrorNotAnAllocation) {
+    std::string dir = kavtest::MakeTempDir("afx_damaged");
+    CString path = (dir + "bad.bin").c_str();
+    {
+        CFile f(path, CFile::modeCreate | CFile::modeWrite);
+        const BYTE bad[] = {0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 'a', 'b'};  // length 0xFFFFFFF0
+        f.Write(bad, sizeof(bad));
+    }
+    CFile f(path, CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    CString s("old");
+    ar >> s;
+    EXPECT_TRUE(ar.IsError());
+    EXPECT_TRUE(s.IsEmpty());
 }
 
 TEST(FileTest, OpenFailureIsReported) {

@@ -280,3 +280,58 @@ TEST(MessageBoxTest, WorkerThreadBoxIsAnswered) {
     EXPECT_EQ(IDOK, nResult);
     EXPECT_EQ("JPEG 错误", answer.Text());
 }
+
+// ------------------------------------------------------------- form views
+
+namespace {
+class CTestForm : public CFormView {
+    DECLARE_DYNCREATE(CTestForm)
+public:
+    CTestForm() : CFormView(IDD_TEST_MODELESS) {}
+    CString m_strFirst = "频道一";
+    CEdit m_editSecond;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, IDC_FIRST_EDIT, m_strFirst);
+        DDX_Control(pDX, IDC_SECOND_EDIT, m_editSecond);
+    }
+    afx_msg void OnSecondChanged() { g_log += "form:change;"; }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestForm, CFormView)
+BEGIN_MESSAGE_MAP(CTestForm, CFormView)
+    ON_EN_CHANGE(IDC_SECOND_EDIT, OnSecondChanged)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(FormViewTest, TemplateViewExchangesDataAndHandlesItsControls) {
+    g_log.Empty();
+    CSingleDocTemplate* pTemplate =
+        new CSingleDocTemplate(IDR_TEST_FRAME, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CTestForm));
+    ASSERT_EQ(nullptr, theApp.m_pMainWnd);
+    CDocument* pDoc = pTemplate->OpenDocumentFile(NULL);
+    ASSERT_NE(nullptr, pDoc);
+    CFrameWnd* pFrame = (CFrameWnd*)theApp.m_pMainWnd;
+    ASSERT_NE(nullptr, pFrame);
+    CTestForm* pForm = (CTestForm*)pFrame->GetActiveView();
+    ASSERT_NE(nullptr, pForm);
+    EXPECT_TRUE(pForm->IsKindOf(RUNTIME_CLASS(CTestForm)));
+    EXPECT_EQ(pDoc, pForm->GetDocument());
+    EXPECT_TRUE(pForm->GetStyle() & WS_CHILD);  // the popup template became a child
+    EXPECT_EQ(AFX_IDW_PANE_FIRST, pForm->GetDlgCtrlID());
+    CString text;
+    pForm->GetDlgItemText(IDC_FIRST_EDIT, text);
+    EXPECT_STREQ("频道一", (LPCSTR)text);  // OnInitialUpdate ran UpdateData(FALSE)
+    ASSERT_NE((HWND)NULL, pForm->m_editSecond.m_hWnd);
+    pForm->m_editSecond.SetWindowText("二");  // EN_CHANGE to the form's own map
+    EXPECT_STREQ("form:change;", (LPCSTR)g_log);
+    pForm->SetDlgItemText(IDC_FIRST_EDIT, "新闻");
+    EXPECT_TRUE(pForm->UpdateData(TRUE));
+    EXPECT_STREQ("新闻", (LPCSTR)pForm->m_strFirst);
+    pFrame->DestroyWindow();
+    MSG msg;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {}
+    EXPECT_EQ(0, CTestDoc::s_nLive);
+    delete pTemplate;
+}

@@ -114,6 +114,12 @@ TEST(MessageMapTest, TimersCaptureAndRegions) {
     ASSERT_TRUE(PumpUntil([&] { return wnd.m_nTimers > 0; }));
     EXPECT_EQ(42u, wnd.m_nLastTimer);
 
+    EXPECT_TRUE(wnd.SetWindowPos(&CWnd::wndTopMost, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_TRUE(wnd.GetExStyle() & WS_EX_TOPMOST);
+    CRect rcWnd;
+    wnd.GetWindowRect(&rcWnd);
+    EXPECT_EQ(CPoint(5, 6), rcWnd.TopLeft());
+
     wnd.SetCapture();
     EXPECT_EQ(&wnd, CWnd::GetCapture());
     ::ReleaseCapture();
