@@ -229,7 +229,11 @@ def r_message_box():
     c.rect(0, 24, 260, 25, ACCENT)
     c.frame(0, 0, 260, 130, EDGE)
     c.frame(1, 1, 259, 129, PANEL_L)
-    c.rect(8, 96, 252, 97, PANEL_L)
+    # the message sits on a light card so the dialog's plain text reads well
+    c.rrect(4, 30, 256, 94, 4, EDGE)
+    c.rrect(5, 31, 255, 93, 3, (0xd8, 0xde, 0xe6),
+            shader=lambda x, y: mix((0xe4, 0xe9, 0xef), (0xc9, 0xd1, 0xdb), (y - 31) / 62))
+    c.rect(8, 97, 252, 98, PANEL_L)
     return c
 
 def r_tile_bg():

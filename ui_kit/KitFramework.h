@@ -1,4 +1,5 @@
-// The MFC-like classes the kit builds on. Until platform/afx offers them the
-// kit uses its local stand-in (kitafx/).
+// The MFC-like classes the kit builds on (platform/afx).
 #pragma once
-#include "kitafx/KitAfx.h"
+#include "Afx.h"
+#include "AfxWin.h"
+#include "AfxCmn.h"
