@@ -34,15 +34,7 @@ CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
     InitializeCriticalSection(&m_csParse);
     InitializeCriticalSection(&m_csQueue);
     InitializeCriticalSection(&m_csThreads);
-    m_bSynchronised = FALSE;
-    m_nPackFormat = 0;
-    m_bFirstGop = FALSE;
-    m_bAudioStarted = FALSE;
-    m_dAudioStartTime = 0.0;
-    m_dAudioClock = 0.0;
-    m_nVideoId = 0;
-    m_nAudioId = 0;
-    m_bVideoBaseSet = FALSE;
+    ClearStreamState();
 }
 
 CDemuxCore::~CDemuxCore() {
@@ -74,8 +66,8 @@ HRESULT CDemuxCore::Start() {
         Reset();
         if (!m_pChunkPool) m_pChunkPool = new (std::nothrow) CChunkPool();
     }
-    if (m_bEnableCreateDeliverThread) CreateDeliverThread();
-    CreateParseThread();
+    if (m_bEnableCreateDeliverThread) CreateWorker(m_pDeliverThread, DeliverThreadProc, m_bStopDeliver);
+    CreateWorker(m_pParseThread, ParseThreadProc, m_bStopParse);
     SetRunning(1);
     return S_OK;
 }
@@ -90,8 +82,8 @@ HRESULT CDemuxCore::Stop() {
         SetRunning(0);
         FlushQueues();
     }
-    StopParseThread();
-    StopDeliverThread();
+    StopWorker(m_pParseThread, m_pChunkPool, m_bStopParse);
+    StopWorker(m_pDeliverThread, m_pPacketPool, m_bStopDeliver);
     return S_OK;
 }
 
@@ -108,7 +100,7 @@ void CDemuxCore::Discard() {
     FlushQueues();
 }
 
-void CDemuxCore::Reset() {
+void CDemuxCore::ClearStreamState() {
     m_bSynchronised = FALSE;
     m_nPackFormat = 0;
     m_bFirstGop = FALSE;
@@ -118,7 +110,19 @@ void CDemuxCore::Reset() {
     m_nVideoId = 0;
     m_nAudioId = 0;
     m_bVideoBaseSet = FALSE;
+}
+
+void CDemuxCore::Reset() {
+    ClearStreamState();
     FlushQueues();
+}
+
+// Empties every queue of a pool back to its free list.
+static void EmptyPool(CDemuxPool* pPool) {
+    if (!pPool) return;
+    pPool->FilledToFree();
+    pPool->ReadyToFree();
+    pPool->ResetAll();
 }
 
 void CDemuxCore::FlushQueues() {
@@ -126,64 +130,33 @@ void CDemuxCore::FlushQueues() {
     CLock video(&m_csVideoDelivery);
     m_staging.Reset();
     m_carry.clear();
-    if (m_pChunkPool) {
-        m_pChunkPool->FilledToFree();
-        m_pChunkPool->ReadyToFree();
-        m_pChunkPool->ResetAll();
-    }
-    if (m_pPacketStore) {
-        m_pPacketStore->FilledToFree();
-        m_pPacketStore->ReadyToFree();
-        m_pPacketStore->ResetAll();
-    }
+    EmptyPool(m_pChunkPool);
+    EmptyPool(m_pPacketStore);
 }
 
-void CDemuxCore::CreateParseThread() {
-    if (m_pParseThread) return;
+void CDemuxCore::CreateWorker(CDemuxWorker*& pThread, CDemuxWorker::Callback pfnProc, volatile LONG& bStop) {
+    if (pThread) return;
     CDemuxWorker* p = new (std::nothrow) CDemuxWorker();
     if (!p) return;
-    m_bStopParse = 0;
-    if (!p->Create(ParseThreadProc, this)) {
+    bStop = 0;
+    if (!p->Create(pfnProc, this)) {
         delete p;
         return;
     }
     p->SetPriority(THREAD_PRIORITY_NORMAL);
-    m_pParseThread = p;
+    pThread = p;
     p->Resume();
 }
 
-void CDemuxCore::CreateDeliverThread() {
-    if (m_pDeliverThread) return;
-    CDemuxWorker* p = new (std::nothrow) CDemuxWorker();
-    if (!p) return;
-    m_bStopDeliver = 0;
-    if (!p->Create(DeliverThreadProc, this)) {
-        delete p;
-        return;
-    }
-    p->SetPriority(THREAD_PRIORITY_NORMAL);
-    m_pDeliverThread = p;
-    p->Resume();
-}
-
-void CDemuxCore::StopParseThread() {
-    if (!m_pParseThread) return;
-    m_pParseThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
-    for (int i = 0; i < 499 && m_pChunkPool && m_pChunkPool->GetReadyCount() > 0; ++i) Sleep(1);
-    InterlockedExchange(&m_bStopParse, 1);
-    m_pParseThread->Stop();
-    delete m_pParseThread;
-    m_pParseThread = nullptr;
-}
-
-void CDemuxCore::StopDeliverThread() {
-    if (!m_pDeliverThread) return;
-    m_pDeliverThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
-    for (int i = 0; i < 499 && m_pPacketPool && m_pPacketPool->GetReadyCount() > 0; ++i) Sleep(1);
-    InterlockedExchange(&m_bStopDeliver, 1);
-    m_pDeliverThread->Stop();
-    delete m_pDeliverThread;
-    m_pDeliverThread = nullptr;
+void CDemuxCore::StopWorker(CDemuxWorker*& pThread, CDemuxPool* pPool, volatile LONG& bStop) {
+    if (!pThread) return;
+    // Give the worker up to half a second to drain what is ready.
+    pThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
+    for (int i = 0; i < 499 && pPool && pPool->GetReadyCount() > 0; ++i) Sleep(1);
+    InterlockedExchange(&bStop, 1);
+    pThread->Stop();
+    delete pThread;
+    pThread = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -64,7 +64,8 @@ public:
     static int FindAudioFrame(const BYTE* pBytes, int length);
 
 private:
-    void Reset();
+    void ClearStreamState();   // the stream state below, as before the first pack
+    void Reset();              // that, and every queue emptied
     void FlushQueues();
 
     static void ParseThreadProc(void* pContext);
@@ -72,10 +73,10 @@ private:
     void ParseLoop();
     void DeliverLoop();
     void ParsePass();
-    void CreateParseThread();
-    void CreateDeliverThread();
-    void StopParseThread();
-    void StopDeliverThread();
+    // Makes and starts a worker running pfnProc on this core, unless there is one.
+    void CreateWorker(CDemuxWorker*& pThread, CDemuxWorker::Callback pfnProc, volatile LONG& bStop);
+    // Lets the worker drain pPool's ready queue for a while, then stops it.
+    void StopWorker(CDemuxWorker*& pThread, CDemuxPool* pPool, volatile LONG& bStop);
 
     // Walks whole packs and PES packets of the bytes; an incomplete tail is
     // kept for the next call unless bFinal is set.

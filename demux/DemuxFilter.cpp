@@ -191,45 +191,33 @@ int CDemuxFilter::DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLengt
 
 // ---- ISorvadex_Orvanta ----
 
-STDMETHODIMP CDemuxFilter::get_EnableCreateDeliverThread(long* pValue) {
+// A property's value into the caller's variable.
+template <class T>
+static HRESULT CopyOut(T* pValue, T value) {
     if (!pValue) return E_POINTER;
-    *pValue = m_core.m_bEnableCreateDeliverThread;
+    *pValue = value;
     return S_OK;
 }
 
+STDMETHODIMP CDemuxFilter::get_EnableCreateDeliverThread(long* pValue) { return CopyOut<long>(pValue, m_core.m_bEnableCreateDeliverThread); }
 STDMETHODIMP CDemuxFilter::put_EnableCreateDeliverThread(long value) {
     m_core.m_bEnableCreateDeliverThread = value;
     return S_OK;
 }
 
-STDMETHODIMP CDemuxFilter::get_EnableAVSync(long* pValue) {
-    if (!pValue) return E_POINTER;
-    *pValue = m_bEnableAVSync;
-    return S_OK;
-}
-
+STDMETHODIMP CDemuxFilter::get_EnableAVSync(long* pValue) { return CopyOut<long>(pValue, m_bEnableAVSync); }
 STDMETHODIMP CDemuxFilter::put_EnableAVSync(long value) {
     m_bEnableAVSync = value;
     return S_OK;
 }
 
-STDMETHODIMP CDemuxFilter::get_AVIntervalTime(double* pValue) {
-    if (!pValue) return E_POINTER;
-    *pValue = m_core.m_dAVIntervalTime;
-    return S_OK;
-}
-
+STDMETHODIMP CDemuxFilter::get_AVIntervalTime(double* pValue) { return CopyOut<double>(pValue, m_core.m_dAVIntervalTime); }
 STDMETHODIMP CDemuxFilter::put_AVIntervalTime(double value) {
     m_core.m_dAVIntervalTime = value;
     return S_OK;
 }
 
-STDMETHODIMP CDemuxFilter::get_OnlyForMpeg1(long* pValue) {
-    if (!pValue) return E_POINTER;
-    *pValue = m_bOnlyForMpeg1;
-    return S_OK;
-}
-
+STDMETHODIMP CDemuxFilter::get_OnlyForMpeg1(long* pValue) { return CopyOut<long>(pValue, m_bOnlyForMpeg1); }
 STDMETHODIMP CDemuxFilter::put_OnlyForMpeg1(long value) {
     m_bOnlyForMpeg1 = value;
     return S_OK;

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "DemuxFilter.h"
-#include "DemuxSeeking.h"
 #include "DemuxTypes.h"
 
 // ---- CDemuxPushSource ----
@@ -77,23 +76,16 @@ STDMETHODIMP CDemuxOutputPin::NonDelegatingQueryInterface(REFIID riid, void** pp
                 *ppv = nullptr;
                 return E_NOINTERFACE;
             }
-            HRESULT hr = S_OK;
-            CDemuxSeekingPassThru* p =
-                new (std::nothrow) CDemuxSeekingPassThru(GetOwner(), m_pOwner->InputPin(), &hr);
-            if (!p) {
-                m_pOwner->GiveBackSeekingFlag();
-                return E_OUTOFMEMORY;
-            }
-            p->NonDelegatingAddRef();
+            // A pass-through aggregated by this pin, forwarding to our input pin.
+            HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, m_pOwner->InputPin(), &m_pPosition);
             if (FAILED(hr)) {
-                p->NonDelegatingRelease();
+                m_pPosition = nullptr;
                 m_pOwner->GiveBackSeekingFlag();
                 return hr;
             }
-            m_pPosition = reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(p));
             m_bHoldsSeeking = TRUE;
         }
-        // The pass-through answers IMediaSeeking; IMediaPosition is not offered by it.
+        // The pass-through answers both IMediaSeeking and IMediaPosition.
         return reinterpret_cast<INonDelegatingUnknown*>(m_pPosition)->NonDelegatingQueryInterface(riid, ppv);
     }
     if (riid == IID_IAMPushSource || riid == IID_IAMLatency) return m_pushSource.QueryInterface(riid, ppv);

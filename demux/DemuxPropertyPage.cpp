@@ -14,7 +14,7 @@ CUnknown* WINAPI CDemuxPropertyPage::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr
 }
 
 CDemuxPropertyPage::CDemuxPropertyPage(LPUNKNOWN pUnk)
-    : CLocalPropertyPage(TEXT("Filter Property Page"), pUnk, IDD_DEMUX_PAGE, IDS_PAGE_TITLE), m_pDemux(nullptr),
+    : CBasePropertyPage(TEXT("Filter Property Page"), pUnk, IDD_DEMUX_PAGE, IDS_PAGE_TITLE), m_pDemux(nullptr),
       m_bLoading(FALSE) {
     InitCommonControls();
 }
@@ -38,6 +38,12 @@ HRESULT CDemuxPropertyPage::OnDisconnect() {
         m_pDemux = nullptr;
     }
     return S_OK;
+}
+
+STDMETHODIMP CDemuxPropertyPage::Activate(HWND hwndParent, LPCRECT pRect, BOOL fModal) {
+    if (!pRect) return E_POINTER;
+    if (!m_pDemux) return E_UNEXPECTED;
+    return CBasePropertyPage::Activate(hwndParent, pRect, fModal);
 }
 
 HRESULT CDemuxPropertyPage::OnActivate() {
@@ -94,5 +100,5 @@ INT_PTR CDemuxPropertyPage::OnReceiveMessage(HWND hwnd, UINT uMsg, WPARAM wParam
             return TRUE;
         }
     }
-    return CLocalPropertyPage::OnReceiveMessage(hwnd, uMsg, wParam, lParam);
+    return CBasePropertyPage::OnReceiveMessage(hwnd, uMsg, wParam, lParam);
 }

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "ISorvadex.h"
-#include "PropertyPageBase.h"
+#include "Streams.h"
 
-class CDemuxPropertyPage : public CLocalPropertyPage {
+class CDemuxPropertyPage : public CBasePropertyPage {
 public:
     static CUnknown* WINAPI CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
     explicit CDemuxPropertyPage(LPUNKNOWN pUnk);
     ~CDemuxPropertyPage() override;
+
+    // The page shows a filter: without one it is not made.
+    STDMETHODIMP Activate(HWND hwndParent, LPCRECT pRect, BOOL fModal) override;
 
 protected:
     HRESULT OnConnect(IUnknown* pUnknown) override;

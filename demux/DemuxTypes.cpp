@@ -16,13 +16,16 @@ const BYTE kDefaultMpeg2Header[8] = {0x00, 0x00, 0x01, 0xB3, 0x2D, 0x02, 0x40, 0
 const int kDefaultHeaderSize = 140;
 const BYTE kSequenceExtension[4] = {0x00, 0x00, 0x01, 0xB5};
 
-void CommonVideo(CMediaType* pmt, const GUID& subtype, const GUID& format) {
+// A video type of the subtype and format with a zeroed format block of
+// cbFormat bytes; none when the block cannot be had.
+BYTE* CommonVideo(CMediaType* pmt, const GUID& subtype, const GUID& format, ULONG cbFormat) {
     pmt->InitMediaType();
     pmt->SetType(&MEDIATYPE_Video);
     pmt->SetSubtype(&subtype);
     pmt->SetFormatType(&format);
     pmt->SetSampleSize(1);
     pmt->SetTemporalCompression(FALSE);
+    return pmt->AllocFormatBuffer(cbFormat);   // zeroed
 }
 
 }  // namespace
@@ -42,7 +45,22 @@ BOOL ParseSequenceHeader(const BYTE* p, int length, SequenceHeaderFields* f) {
     return TRUE;
 }
 
-static void FillVideoHeader(VIDEOINFOHEADER* v, const SequenceHeaderFields& f) {
+// The sequence header to carry in the format block: the stream's, or the
+// default one padded with zeros. TRUE when the stream's header was parsed.
+static BOOL PickSequenceHeader(const BYTE** ppHeader, int* pLength, BYTE (&defaults)[kDefaultHeaderSize],
+                               const BYTE (&defaultHeader)[8], SequenceHeaderFields* f) {
+    BOOL bParsed = *ppHeader && *pLength > 0 && ParseSequenceHeader(*ppHeader, *pLength, f);
+    if (!*ppHeader || *pLength <= 0) {
+        memcpy(defaults, defaultHeader, sizeof defaultHeader);
+        *ppHeader = defaults;
+        *pLength = kDefaultHeaderSize;
+    }
+    return bParsed;
+}
+
+// VIDEOINFOHEADER and VIDEOINFOHEADER2 share these fields.
+template <class THeader>
+static void FillVideoHeader(THeader* v, const SequenceHeaderFields& f) {
     SetRect(&v->rcSource, 0, 0, f.nWidth, f.nHeight);
     SetRect(&v->rcTarget, 0, 0, f.nWidth, f.nHeight);
     v->bmiHeader.biWidth = f.nWidth;
@@ -54,17 +72,9 @@ static void FillVideoHeader(VIDEOINFOHEADER* v, const SequenceHeaderFields& f) {
 HRESULT BuildMpeg1VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
     BYTE defaults[kDefaultHeaderSize] = {};
     SequenceHeaderFields f = {};
-    BOOL bParsed = pHeader && length > 0 && ParseSequenceHeader(pHeader, length, &f);
-    if (!pHeader || length <= 0) {
-        memcpy(defaults, kDefaultMpeg1Header, sizeof kDefaultMpeg1Header);
-        pHeader = defaults;
-        length = kDefaultHeaderSize;
-    }
-    CommonVideo(pmt, kSubtypeMpeg1Payload, kFormatMpegVideo);
-    ULONG size = (ULONG)offsetof(MPEG1VIDEOINFO, bSequenceHeader) + length;
-    MPEG1VIDEOINFO* pInfo = (MPEG1VIDEOINFO*)pmt->AllocFormatBuffer(size);
+    BOOL bParsed = PickSequenceHeader(&pHeader, &length, defaults, kDefaultMpeg1Header, &f);
+    MPEG1VIDEOINFO* pInfo = (MPEG1VIDEOINFO*)CommonVideo(pmt, kSubtypeMpeg1Payload, kFormatMpegVideo, (ULONG)offsetof(MPEG1VIDEOINFO, bSequenceHeader) + length);
     if (!pInfo) return E_OUTOFMEMORY;
-    memset(pInfo, 0, size);
     BITMAPINFOHEADER& bmi = pInfo->hdr.bmiHeader;
     bmi.biSize = sizeof(BITMAPINFOHEADER);
     bmi.biPlanes = 1;
@@ -103,17 +113,9 @@ static void Mpeg2ProfileLevel(const BYTE* pHeader, int length, MPEG2VIDEOINFO* p
 HRESULT BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
     BYTE defaults[kDefaultHeaderSize] = {};
     SequenceHeaderFields f = {};
-    BOOL bParsed = pHeader && length > 0 && ParseSequenceHeader(pHeader, length, &f);
-    if (!pHeader || length <= 0) {
-        memcpy(defaults, kDefaultMpeg2Header, sizeof kDefaultMpeg2Header);
-        pHeader = defaults;
-        length = kDefaultHeaderSize;
-    }
-    CommonVideo(pmt, kSubtypeMpeg2Video, kFormatMpeg2Video);
-    ULONG size = (ULONG)offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + length;
-    MPEG2VIDEOINFO* pInfo = (MPEG2VIDEOINFO*)pmt->AllocFormatBuffer(size);
+    BOOL bParsed = PickSequenceHeader(&pHeader, &length, defaults, kDefaultMpeg2Header, &f);
+    MPEG2VIDEOINFO* pInfo = (MPEG2VIDEOINFO*)CommonVideo(pmt, kSubtypeMpeg2Video, kFormatMpeg2Video, (ULONG)offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + length);
     if (!pInfo) return E_OUTOFMEMORY;
-    memset(pInfo, 0, size);
     VIDEOINFOHEADER2& h = pInfo->hdr;
     h.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     h.bmiHeader.biPlanes = 1;
@@ -121,12 +123,7 @@ HRESULT BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
     pInfo->dwLevel = kMpeg2LevelMain;
     pInfo->dwFlags = kMpeg2Flag27MhzTimebase;
     if (bParsed) {
-        SetRect(&h.rcSource, 0, 0, f.nWidth, f.nHeight);
-        SetRect(&h.rcTarget, 0, 0, f.nWidth, f.nHeight);
-        h.bmiHeader.biWidth = f.nWidth;
-        h.bmiHeader.biHeight = f.nHeight;
-        h.AvgTimePerFrame = (REFERENCE_TIME)(10000000.0 / FrameRateOfCode(f.nFrameRateCode));
-        h.dwBitRate = f.nBitRateValue == 0x3FFFF ? 0 : (DWORD)f.nBitRateValue * 400;
+        FillVideoHeader(&h, f);
         switch (f.nAspectCode) {
         case 2: h.dwPictAspectRatioX = 4; h.dwPictAspectRatioY = 3; break;
         case 3: h.dwPictAspectRatioX = 16; h.dwPictAspectRatioY = 9; break;

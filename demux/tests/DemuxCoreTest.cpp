@@ -8,29 +8,10 @@
 
 #include "DemuxCore.h"
 #include "DemuxTestHost.h"
+#include "StreamManifest.h"
 #include "TestSupport.h"
 
 namespace {
-
-struct StreamCase {
-    std::string name, video, audio;
-    int width = 0, height = 0;
-    std::string rate;
-    int sampleRate = 0, channels = 0, bitRate = 0;
-};
-
-std::vector<StreamCase> LoadManifest() {
-    std::vector<StreamCase> cases;
-    std::string path = kavtest::FixturePath("manifest.txt");
-    std::istringstream in(kavtest::ReadWholeFile(path));
-    StreamCase c;
-    while (in >> c.name >> c.video >> c.audio >> c.width >> c.height >> c.rate >> c.sampleRate >> c.channels >>
-           c.bitRate)
-        cases.push_back(c);
-    return cases;
-}
-
-std::string Fixture(const std::string& name) { return kavtest::ReadWholeFile(kavtest::FixturePath(name)); }
 
 enum FeedMode { kRandomSizes, kPackSizes, kTinySizes };
 
@@ -57,6 +38,21 @@ void Feed(CDemuxCore& core, const std::string& data, FeedMode mode, unsigned see
         pos += n;
     }
     core.Drain();
+}
+
+// One run of the core over the whole stream: start, feed, stop.
+void RunStream(CDemuxCore& core, const std::string& data, FeedMode mode, unsigned seed) {
+    core.Start();
+    Feed(core, data, mode, seed);
+    core.Stop();
+}
+
+// Turns every sequence header start code into a user-data start code, which
+// the decoder skips.
+void HideSequenceHeaders(std::string& stream) {
+    const std::string kStart("\0\0\1\xB3", 4);
+    for (size_t at = stream.find(kStart); at != std::string::npos; at = stream.find(kStart, at + 1))
+        stream[at + 3] = (char)0xB2;
 }
 
 // The recording equals the expected bytes; for a stream whose start was cut
@@ -127,9 +123,7 @@ TEST(DemuxCore, AudioStartsAtZeroAndVideoFollowsItsTimes) {
     CRecordingPinHost host;
     CDemuxCore core(&host);
     core.m_bAVSync = 0;
-    core.Start();
-    Feed(core, input, kRandomSizes, 7);
-    core.Stop();
+    RunStream(core, input, kRandomSizes, 7);
     bool firstAudio = true;
     double lastAudio = 0.0;
     int videoWithTime = 0;
@@ -195,9 +189,7 @@ TEST(DemuxCore, AudioPinUnconnectedRunsWithoutSync) {
     CRecordingPinHost host2;
     host2.m_bAudio = FALSE;
     CDemuxCore core2(&host2);
-    core2.Start();
-    Feed(core2, Fixture("dvd_multi.mpg"), kRandomSizes, 4);
-    core2.Stop();
+    RunStream(core2, Fixture("dvd_multi.mpg"), kRandomSizes, 4);
     ASSERT_FALSE(host2.m_deliveries.empty());
     for (const DemuxDelivery& d : host2.m_deliveries) EXPECT_LT(d.dTime, 10.0);
 }
@@ -300,9 +292,7 @@ TEST(DemuxCore, DamagedStreamsNeitherCrashNorHang) {
         CRecordingPinHost host;
         CDemuxCore core(&host);
         core.m_bAVSync = round % 2;
-        core.Start();
-        Feed(core, damaged, kRandomSizes, round);
-        core.Stop();
+        RunStream(core, damaged, kRandomSizes, round);
         EXPECT_LE(host.m_video.size(), input.size());
     }
 }
@@ -349,9 +339,7 @@ TEST(DemuxCore, OnlyTheFirstMpegAudioStreamReachesTheAudioPin) {
     CRecordingPinHost host;
     CDemuxCore core(&host);
     core.m_bAVSync = 0;
-    core.Start();
-    Feed(core, stream, kRandomSizes, 9);
-    core.Stop();
+    RunStream(core, stream, kRandomSizes, 9);
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += a + std::string(500, 'a');
     EXPECT_TRUE(host.m_audio == expected);
@@ -388,19 +376,13 @@ TEST(DemuxCore, RestartKeepsTheStoredSequenceHeader) {
     CRecordingPinHost host;
     CDemuxCore core(&host);
     core.m_bAVSync = 0;
-    core.Start();
-    Feed(core, input, kRandomSizes, 11);
-    core.Stop();
+    RunStream(core, input, kRandomSizes, 11);
     ASSERT_EQ(2u, host.m_types.size());
     std::string header = host.m_headers[0];
     // A second stream with the sequence headers' start codes hidden.
     std::string patched = input;
-    for (size_t at = patched.find(std::string("\0\0\1\xB3", 4)); at != std::string::npos;
-         at = patched.find(std::string("\0\0\1\xB3", 4), at + 1))
-        patched[at + 3] = (char)0xB2;   // user data: skipped by the decoder
-    core.Start();
-    Feed(core, patched, kRandomSizes, 12);
-    core.Stop();
+    HideSequenceHeaders(patched);
+    RunStream(core, patched, kRandomSizes, 12);
     ASSERT_EQ(4u, host.m_types.size());
     EXPECT_EQ(11, host.m_types[2] / 10 == 1 ? host.m_types[2] : host.m_types[3]);
     EXPECT_TRUE((host.m_types[2] / 10 == 1 ? host.m_headers[2] : host.m_headers[3]) == header);
@@ -408,15 +390,11 @@ TEST(DemuxCore, RestartKeepsTheStoredSequenceHeader) {
 
 TEST(DemuxCore, FreshGopWithoutSequenceHeaderPassesWithoutTypeChange) {
     std::string input = Fixture("vcd_pal.mpg");
-    for (size_t at = input.find(std::string("\0\0\1\xB3", 4)); at != std::string::npos;
-         at = input.find(std::string("\0\0\1\xB3", 4), at + 1))
-        input[at + 3] = (char)0xB2;
+    HideSequenceHeaders(input);
     CRecordingPinHost host;
     CDemuxCore core(&host);
     core.m_bAVSync = 0;
-    core.Start();
-    Feed(core, input, kRandomSizes, 13);
-    core.Stop();
+    RunStream(core, input, kRandomSizes, 13);
     for (int t : host.m_types) EXPECT_NE(1, t / 10);
     EXPECT_FALSE(host.m_video.empty());
 }

@@ -258,6 +258,11 @@ TEST(DemuxFilter, OnlyOnePinPassesSeekingAndBothArePushSources) {
     if (pSeek) pSeek->Release();
     pSeek = nullptr;
     EXPECT_EQ(E_NOINTERFACE, pVideo->QueryInterface(IID_IMediaSeeking, (void**)&pSeek));
+    IMediaPosition* pPos = nullptr;
+    EXPECT_EQ(S_OK, pAudio->QueryInterface(IID_IMediaPosition, (void**)&pPos));   // same pass-through
+    if (pPos) pPos->Release();
+    pPos = nullptr;
+    EXPECT_EQ(E_NOINTERFACE, pVideo->QueryInterface(IID_IMediaPosition, (void**)&pPos));
     for (IPin* pPin : {pVideo, pAudio}) {
         IAMPushSource* pPush = nullptr;
         ASSERT_EQ(S_OK, pPin->QueryInterface(IID_IAMPushSource, (void**)&pPush));

@@ -6,6 +6,7 @@
 #include "DemuxGraphFilters.h"
 #include "DemuxTypes.h"
 #include "ISorvadex.h"
+#include "StreamManifest.h"
 #include "TestSupport.h"
 
 #include <dvdmedia.h>
@@ -13,25 +14,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Fixture(const std::string& name) { return kavtest::ReadWholeFile(kavtest::FixturePath(name)); }
-
-struct StreamCase {
-    std::string name, video, audio;
-    int width = 0, height = 0;
-    std::string rate;
-    int sampleRate = 0, channels = 0, bitRate = 0;
-};
-
-std::vector<StreamCase> LoadManifest() {
-    std::vector<StreamCase> cases;
-    std::istringstream in(Fixture("manifest.txt"));
-    StreamCase c;
-    while (in >> c.name >> c.video >> c.audio >> c.width >> c.height >> c.rate >> c.sampleRate >> c.channels >>
-           c.bitRate)
-        cases.push_back(c);
-    return cases;
-}
 
 IPin* FindPin(IBaseFilter* pFilter, LPCWSTR name) {
     IPin* pPin = nullptr;

@@ -143,6 +143,13 @@ TEST_F(PageFixture, StartNewMediaActsAtOnceAndLeavesThePageClean) {
     EXPECT_EQ(0, m_site.m_nDirty);
 }
 
+TEST_F(PageFixture, NoPageWithoutAFilter) {
+    ASSERT_EQ(S_OK, m_pPage->SetPageSite(&m_site));
+    RECT rc = {0, 0, 400, 250};
+    EXPECT_EQ(E_UNEXPECTED, m_pPage->Activate(m_hwndHost, &rc, FALSE));
+    EXPECT_EQ(nullptr, GetWindow(m_hwndHost, GW_CHILD));
+}
+
 TEST_F(PageFixture, ObjectWithoutTheInterfaceIsRefused) {
     IUnknown* pOther = nullptr;
     ASSERT_EQ(S_OK, CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void**)&pOther));
