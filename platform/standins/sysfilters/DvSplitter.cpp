@@ -82,11 +82,8 @@ STDMETHODIMP CDvSplitterInputPin::NewSegment(REFERENCE_TIME tStart, REFERENCE_TI
 // --------------------------------------------------------------- output pin
 
 CDvSplitterOutputPin::CDvSplitterOutputPin(CDvSplitter* pFilter, LPCWSTR pszName, HRESULT* phr)
-    : CBaseOutputPin(TEXT("DV splitter output"), pFilter, &pFilter->m_csFilter, phr, pszName),
-      m_cbBuffer(0),
-      m_pQueue(NULL) {}
-
-CDvSplitterOutputPin::~CDvSplitterOutputPin() { delete m_pQueue; }
+    : CQueuedOutputPin(TEXT("DV splitter output"), pFilter, &pFilter->m_csFilter, phr, pszName),
+      m_cbBuffer(0) {}
 
 void CDvSplitterOutputPin::SetType(const CMediaType& mt, long cbBuffer) {
     m_type = mt;
@@ -108,65 +105,7 @@ HRESULT CDvSplitterOutputPin::GetMediaType(int iPosition, CMediaType* pmt) {
 }
 
 HRESULT CDvSplitterOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
-    ALLOCATOR_PROPERTIES want = *pRequest, got;
-    if (want.cBuffers < 8)
-        want.cBuffers = 8;
-    if (want.cbBuffer < m_cbBuffer)
-        want.cbBuffer = m_cbBuffer;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= m_cbBuffer ? S_OK : E_FAIL;
-}
-
-HRESULT CDvSplitterOutputPin::Active() {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (FAILED(hr))
-        return hr;
-    if (!m_pQueue) {
-        hr = S_OK;
-        m_pQueue = new (std::nothrow) COutputQueue(GetConnected(), &hr, FALSE, TRUE);
-        if (!m_pQueue)
-            return E_OUTOFMEMORY;
-        if (FAILED(hr)) {
-            delete m_pQueue;
-            m_pQueue = NULL;
-        }
-    }
-    return hr;
-}
-
-HRESULT CDvSplitterOutputPin::Inactive() {
-    HRESULT hr = CBaseOutputPin::Inactive();
-    delete m_pQueue;
-    m_pQueue = NULL;
-    return hr;
-}
-
-HRESULT CDvSplitterOutputPin::DeliverEndOfStream() {
-    if (m_pQueue)
-        m_pQueue->EOS();
-    return S_OK;
-}
-
-HRESULT CDvSplitterOutputPin::DeliverBeginFlush() {
-    if (m_pQueue)
-        m_pQueue->BeginFlush();
-    return S_OK;
-}
-
-HRESULT CDvSplitterOutputPin::DeliverEndFlush() {
-    if (m_pQueue)
-        m_pQueue->EndFlush();
-    return S_OK;
-}
-
-HRESULT CDvSplitterOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
-    if (m_pQueue)
-        m_pQueue->NewSegment(tStart, tStop, dRate);
-    return S_OK;
+    return SetAllocatorSize(pAlloc, pRequest, 8, m_cbBuffer);
 }
 
 HRESULT CDvSplitterOutputPin::DeliverBytes(const BYTE* pb, long cb, const AM_SAMPLE2_PROPERTIES* pProps) {

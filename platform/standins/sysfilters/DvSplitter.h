@@ -5,6 +5,8 @@
 // decoded). Each output delivers from its own queue.
 #pragma once
 
+#include "QueuedOutputPin.h"
+
 #include "Streams.h"
 
 class CDvSplitter;
@@ -24,27 +26,19 @@ private:
     CDvSplitter* m_pSplitter;
 };
 
-class CDvSplitterOutputPin : public CBaseOutputPin {
+class CDvSplitterOutputPin : public CQueuedOutputPin {
 public:
     CDvSplitterOutputPin(CDvSplitter* pFilter, LPCWSTR pszName, HRESULT* phr);
-    ~CDvSplitterOutputPin();
     void SetType(const CMediaType& mt, long cbBuffer);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
-    HRESULT Active() override;
-    HRESULT Inactive() override;
-    HRESULT DeliverEndOfStream() override;
-    HRESULT DeliverBeginFlush() override;
-    HRESULT DeliverEndFlush() override;
-    HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
     // Queues a sample of cb bytes (zeros when pb is NULL).
     HRESULT DeliverBytes(const BYTE* pb, long cb, const AM_SAMPLE2_PROPERTIES* pProps);
 
 private:
     CMediaType m_type;
     long m_cbBuffer;
-    COutputQueue* m_pQueue;
 };
 
 class CDvSplitter : public CBaseFilter {

@@ -93,11 +93,8 @@ STDMETHODIMP CInfTeeInputPin::NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME t
 // --------------------------------------------------------------- output pin
 
 CInfTeeOutputPin::CInfTeeOutputPin(CInfTee* pFilter, LPCWSTR pszName, HRESULT* phr)
-    : CBaseOutputPin(TEXT("Infinite tee output"), pFilter, &pFilter->m_csFilter, phr, pszName),
-      m_pTee(pFilter),
-      m_pQueue(NULL) {}
-
-CInfTeeOutputPin::~CInfTeeOutputPin() { delete m_pQueue; }
+    : CQueuedOutputPin(TEXT("Infinite tee output"), pFilter, &pFilter->m_csFilter, phr, pszName),
+      m_pTee(pFilter) {}
 
 HRESULT CInfTeeOutputPin::CheckConnect(IPin* pPin) {
     if (!m_pTee->InputPin()->IsConnected())
@@ -147,65 +144,7 @@ HRESULT CInfTeeOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROP
     long cbWanted = m_pTee->InputPin()->BufferSize();
     if (cbWanted <= 0)
         cbWanted = 256 * 1024;
-    ALLOCATOR_PROPERTIES want = *pRequest, got;
-    if (want.cBuffers < 4)
-        want.cBuffers = 4;
-    if (want.cbBuffer < cbWanted)
-        want.cbBuffer = cbWanted;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= cbWanted ? S_OK : E_FAIL;
-}
-
-HRESULT CInfTeeOutputPin::Active() {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (FAILED(hr))
-        return hr;
-    if (!m_pQueue) {
-        hr = S_OK;
-        m_pQueue = new (std::nothrow) COutputQueue(GetConnected(), &hr, FALSE, TRUE);
-        if (!m_pQueue)
-            return E_OUTOFMEMORY;
-        if (FAILED(hr)) {
-            delete m_pQueue;
-            m_pQueue = NULL;
-        }
-    }
-    return hr;
-}
-
-HRESULT CInfTeeOutputPin::Inactive() {
-    HRESULT hr = CBaseOutputPin::Inactive();
-    delete m_pQueue;
-    m_pQueue = NULL;
-    return hr;
-}
-
-HRESULT CInfTeeOutputPin::DeliverEndOfStream() {
-    if (m_pQueue)
-        m_pQueue->EOS();
-    return S_OK;
-}
-
-HRESULT CInfTeeOutputPin::DeliverBeginFlush() {
-    if (m_pQueue)
-        m_pQueue->BeginFlush();
-    return S_OK;
-}
-
-HRESULT CInfTeeOutputPin::DeliverEndFlush() {
-    if (m_pQueue)
-        m_pQueue->EndFlush();
-    return S_OK;
-}
-
-HRESULT CInfTeeOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
-    if (m_pQueue)
-        m_pQueue->NewSegment(tStart, tStop, dRate);
-    return S_OK;
+    return SetAllocatorSize(pAlloc, pRequest, 4, cbWanted);
 }
 
 HRESULT CInfTeeOutputPin::DeliverCopy(const AM_SAMPLE2_PROPERTIES* pProps) {

@@ -5,6 +5,8 @@
 // output delivering from its own queue.
 #pragma once
 
+#include "QueuedOutputPin.h"
+
 #include <vector>
 
 #include "Streams.h"
@@ -28,28 +30,20 @@ private:
     CInfTee* m_pTee;
 };
 
-class CInfTeeOutputPin : public CBaseOutputPin {
+class CInfTeeOutputPin : public CQueuedOutputPin {
 public:
     CInfTeeOutputPin(CInfTee* pFilter, LPCWSTR pszName, HRESULT* phr);
-    ~CInfTeeOutputPin();
     HRESULT CheckConnect(IPin* pPin) override;
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT CompleteConnect(IPin* pReceivePin) override;
     HRESULT BreakConnect() override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
-    HRESULT Active() override;
-    HRESULT Inactive() override;
-    HRESULT DeliverEndOfStream() override;
-    HRESULT DeliverBeginFlush() override;
-    HRESULT DeliverEndFlush() override;
-    HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
     // Copies the input sample (its properties in pProps) and queues the copy.
     HRESULT DeliverCopy(const AM_SAMPLE2_PROPERTIES* pProps);
 
 private:
     CInfTee* m_pTee;
-    COutputQueue* m_pQueue;
 };
 
 class CInfTee : public CBaseFilter {

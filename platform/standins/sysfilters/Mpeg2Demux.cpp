@@ -144,13 +144,10 @@ STDMETHODIMP CMpeg2DemuxInputPin::NewSegment(REFERENCE_TIME tStart, REFERENCE_TI
 
 CMpeg2DemuxOutputPin::CMpeg2DemuxOutputPin(CMpeg2Demux* pFilter, LPCWSTR pszName, const AM_MEDIA_TYPE* pmt,
                                            HRESULT* phr)
-    : CBaseOutputPin(TEXT("MPEG-2 demultiplexer output"), pFilter, &pFilter->m_csFilter, phr, pszName),
+    : CQueuedOutputPin(TEXT("MPEG-2 demultiplexer output"), pFilter, &pFilter->m_csFilter, phr, pszName),
       m_pDemux(pFilter),
       m_type(*pmt),
-      m_pQueue(NULL),
       m_bDiscontinuity(TRUE) {}
-
-CMpeg2DemuxOutputPin::~CMpeg2DemuxOutputPin() { delete m_pQueue; }
 
 STDMETHODIMP CMpeg2DemuxOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IMPEG2StreamIdMap)
@@ -225,67 +222,19 @@ HRESULT CMpeg2DemuxOutputPin::GetMediaType(int iPosition, CMediaType* pmt) {
 
 HRESULT CMpeg2DemuxOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
     const long cbPes = 0x10000 + 16;  // the largest PES packet
-    ALLOCATOR_PROPERTIES want = *pRequest, got;
-    if (want.cBuffers < 16)
-        want.cBuffers = 16;
-    if (want.cbBuffer < cbPes)
-        want.cbBuffer = cbPes;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= cbPes ? S_OK : E_FAIL;
+    return SetAllocatorSize(pAlloc, pRequest, 16, cbPes);
 }
 
 HRESULT CMpeg2DemuxOutputPin::Active() {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (FAILED(hr))
-        return hr;
-    m_bDiscontinuity = TRUE;
-    if (!m_pQueue) {
-        hr = S_OK;
-        m_pQueue = new (std::nothrow) COutputQueue(GetConnected(), &hr, FALSE, TRUE);
-        if (!m_pQueue)
-            return E_OUTOFMEMORY;
-        if (FAILED(hr)) {
-            delete m_pQueue;
-            m_pQueue = NULL;
-        }
-    }
+    HRESULT hr = CQueuedOutputPin::Active();
+    if (SUCCEEDED(hr))
+        m_bDiscontinuity = TRUE;
     return hr;
-}
-
-HRESULT CMpeg2DemuxOutputPin::Inactive() {
-    HRESULT hr = CBaseOutputPin::Inactive();
-    delete m_pQueue;
-    m_pQueue = NULL;
-    return hr;
-}
-
-HRESULT CMpeg2DemuxOutputPin::DeliverEndOfStream() {
-    if (m_pQueue)
-        m_pQueue->EOS();
-    return S_OK;
-}
-
-HRESULT CMpeg2DemuxOutputPin::DeliverBeginFlush() {
-    if (m_pQueue)
-        m_pQueue->BeginFlush();
-    return S_OK;
 }
 
 HRESULT CMpeg2DemuxOutputPin::DeliverEndFlush() {
     m_bDiscontinuity = TRUE;
-    if (m_pQueue)
-        m_pQueue->EndFlush();
-    return S_OK;
-}
-
-HRESULT CMpeg2DemuxOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
-    if (m_pQueue)
-        m_pQueue->NewSegment(tStart, tStop, dRate);
-    return S_OK;
+    return CQueuedOutputPin::DeliverEndFlush();
 }
 
 void CMpeg2DemuxOutputPin::DeliverPacket(const PsPacket& packet, REFERENCE_TIME* ptStart) {

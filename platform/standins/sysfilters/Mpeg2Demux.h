@@ -7,6 +7,8 @@
 // PES packets; PTS become sample times.
 #pragma once
 
+#include "QueuedOutputPin.h"
+
 #include <vector>
 
 #include "PsParser.h"
@@ -29,10 +31,9 @@ private:
     CMpeg2Demux* m_pDemux;
 };
 
-class CMpeg2DemuxOutputPin : public CBaseOutputPin, public IMPEG2StreamIdMap {
+class CMpeg2DemuxOutputPin : public CQueuedOutputPin, public IMPEG2StreamIdMap {
 public:
     CMpeg2DemuxOutputPin(CMpeg2Demux* pFilter, LPCWSTR pszName, const AM_MEDIA_TYPE* pmt, HRESULT* phr);
-    ~CMpeg2DemuxOutputPin();
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
@@ -46,11 +47,7 @@ public:
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT Active() override;
-    HRESULT Inactive() override;
-    HRESULT DeliverEndOfStream() override;
-    HRESULT DeliverBeginFlush() override;
     HRESULT DeliverEndFlush() override;
-    HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
 
     // Delivers what this pin takes of one PES packet (the receive lock is held).
     void DeliverPacket(const PsPacket& packet, REFERENCE_TIME* ptStart);
@@ -61,7 +58,6 @@ private:
     CMpeg2Demux* m_pDemux;
     CMediaType m_type;           // the type given at creation
     std::vector<STREAM_ID_MAP> m_maps;
-    COutputQueue* m_pQueue;
     BOOL m_bDiscontinuity;
 };
 
