@@ -16,6 +16,7 @@
 #include "Unknown.h"
 #include "Source.h"
 #include "OutputQueue.h"
+#include "QueuedOutputPin.h"
 #include "PosPassThru.h"
 #include "PropertyPage.h"
 #include "Transform.h"

@@ -2,7 +2,9 @@
 // runs: the queue is made when the pin goes active and dropped when it stops.
 #pragma once
 
-#include <Streams.h>
+#include "BaseFilter.h"
+#include "OutputPin.h"
+#include "OutputQueue.h"
 
 class CQueuedOutputPin : public CBaseOutputPin {
 public:
