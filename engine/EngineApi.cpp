@@ -102,7 +102,8 @@ KAV_ENGINE_API int Export_Zol_bHALCard(void* hEngine, MMSource nSource) {
     return pEngine->bHALCard(nSource);
 }
 
-KAV_ENGINE_API int Export_Zol_GetVideoPropValue(void* hEngine, MMSource nSource, VideoProperty nProperty, VIDEOPROPERTYRANGE* pRange) {
+KAV_ENGINE_API int Export_Zol_GetVideoPropValue(void* hEngine, MMSource nSource, VideoProperty nProperty,
+                                                VIDEOPROPERTYRANGE* pRange) {
     CMediaEngine* pEngine = EngineOf(hEngine);
     if (pEngine == NULL) return 0;
     return pEngine->GetVideoPropValue(nSource, nProperty, pRange);
@@ -355,7 +356,8 @@ KAV_ENGINE_API int Export_Zol_SetTransportMode(void* hEngine, MMSource nSource, 
     return pEngine->SetTransportMode(nSource, nMode);
 }
 
-KAV_ENGINE_API int Export_Zol_SetVideoPropertyValue(void* hEngine, MMSource nSource, VideoProperty nProperty, long nValue) {
+KAV_ENGINE_API int Export_Zol_SetVideoPropertyValue(void* hEngine, MMSource nSource, VideoProperty nProperty,
+                                                    long nValue) {
     CMediaEngine* pEngine = EngineOf(hEngine);
     if (pEngine == NULL) return 0;
     return pEngine->SetVideoPropertyValue(nSource, nProperty, nValue);
@@ -462,7 +464,8 @@ KAV_ENGINE_API int Export_Zol_SetHalfRate(void* hEngine, MMSource nSource, int n
     return pEngine->SetHalfRate(nSource, nHalfRate);
 }
 
-KAV_ENGINE_API int Export_Zol_SnapToFile(void* hEngine, HDC hDC, MMSource nSource, const char* pszPath, int bBitmap, int nQuality) {
+KAV_ENGINE_API int Export_Zol_SnapToFile(void* hEngine, HDC hDC, MMSource nSource, const char* pszPath, int bBitmap,
+                                         int nQuality) {
     CMediaEngine* pEngine = EngineOf(hEngine);
     if (pEngine == NULL) return 0;
     return pEngine->SnapToFile(hDC, nSource, pszPath, bBitmap, nQuality);
@@ -522,13 +525,15 @@ KAV_ENGINE_API void Export_Zol_SendMsgWnd(void* hEngine, HWND hWnd) {
     if (pEngine != NULL) pEngine->SendMsgWnd(hWnd);
 }
 
-KAV_ENGINE_API long Export_Zol_FreeGraphEvent(void* hEngine, MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) {
+KAV_ENGINE_API long Export_Zol_FreeGraphEvent(void* hEngine, MMSource nSource, long* plEventCode, long* plParam1,
+                                              long* plParam2) {
     CMediaEngine* pEngine = EngineOf(hEngine);
     if (pEngine == NULL) return 1;
     return pEngine->FreeGraphEvent(nSource, plEventCode, plParam1, plParam2);
 }
 
-KAV_ENGINE_API long Export_Zol_GetGraphEvent(void* hEngine, MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) {
+KAV_ENGINE_API long Export_Zol_GetGraphEvent(void* hEngine, MMSource nSource, long* plEventCode, long* plParam1,
+                                             long* plParam2) {
     CMediaEngine* pEngine = EngineOf(hEngine);
     if (pEngine == NULL) return 1;
     return pEngine->GetGraphEvent(nSource, plEventCode, plParam1, plParam2);

@@ -87,15 +87,11 @@ void CMediaEngine::SetShowQuality(MMSource nSource, int nQuality) {}
 void CMediaEngine::SetVidoViewSize(MMSource nSource, int nIndex) {}
 void CMediaEngine::DeleteOverlay() {}
 long CMediaEngine::StopRecord(MMSource nSource) { return 1; }
-void CMediaEngine::SetRecordState(MMSource nSource, int nState) {
-    m_nRecordState = nState;
-}
+void CMediaEngine::SetRecordState(MMSource nSource, int nState) { m_nRecordState = nState; }
 int CMediaEngine::GetRecordState(MMSource nSource) { return 0; }
 int CMediaEngine::IsHaveCard(MMSource nSource) { return 0; }
 long CMediaEngine::ShowVideoWnd(int bShow) { return 1; }
-void CMediaEngine::SendMsgWnd(HWND hWnd) {
-    m_hMsgWnd = hWnd;
-}
+void CMediaEngine::SendMsgWnd(HWND hWnd) { m_hMsgWnd = hWnd; }
 void CMediaEngine::Initialize() {}
 long CMediaEngine::FreeGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) { return 1; }
 long CMediaEngine::GetGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) { return 1; }

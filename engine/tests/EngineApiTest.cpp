@@ -43,9 +43,15 @@ public:
     ~CRecordingEngine() override { Record("~CRecordingEngine()"); }
     static CMediaEngine* CreateEngine() { return new CRecordingEngine; }
 
-    void SetTFVolumeParam(MMSource nSource, int nVolume, int nMute) override { Record(std::string("SetTFVolumeParam(") + Num(nSource) + "," + Num(nVolume) + "," + Num(nMute) + ")"); }
-    void SetAudioPlayOutput(MMSource nSource, const char* pszOutput) override { Record(std::string("SetAudioPlayOutput(") + Num(nSource) + "," + Ptr(pszOutput) + ")"); }
-    void SetAudioPlayDev(MMSource nSource, const char* pszDevice) override { Record(std::string("SetAudioPlayDev(") + Num(nSource) + "," + Ptr(pszDevice) + ")"); }
+    void SetTFVolumeParam(MMSource nSource, int nVolume, int nMute) override {
+        Record(std::string("SetTFVolumeParam(") + Num(nSource) + "," + Num(nVolume) + "," + Num(nMute) + ")");
+    }
+    void SetAudioPlayOutput(MMSource nSource, const char* pszOutput) override {
+        Record(std::string("SetAudioPlayOutput(") + Num(nSource) + "," + Ptr(pszOutput) + ")");
+    }
+    void SetAudioPlayDev(MMSource nSource, const char* pszDevice) override {
+        Record(std::string("SetAudioPlayDev(") + Num(nSource) + "," + Ptr(pszDevice) + ")");
+    }
     int GetFilePlayGraphState(MMSource nSource) override {
         Record(std::string("GetFilePlayGraphState(") + Num(nSource) + ")");
         return 1003;
@@ -54,14 +60,22 @@ public:
         Record(std::string("GetCardType(") + Num(nSource) + ")");
         return static_cast<DVHAL_TYPE>(3004);
     }
-    void Set3DComb(MMSource nSource, int bEnable) override { Record(std::string("Set3DComb(") + Num(nSource) + "," + Num(bEnable) + ")"); }
-    void SetDVDParam(MMSource nSource, str23418Param* pParam) override { Record(std::string("SetDVDParam(") + Num(nSource) + "," + Ptr(pParam) + ")"); }
+    void Set3DComb(MMSource nSource, int bEnable) override {
+        Record(std::string("Set3DComb(") + Num(nSource) + "," + Num(bEnable) + ")");
+    }
+    void SetDVDParam(MMSource nSource, str23418Param* pParam) override {
+        Record(std::string("SetDVDParam(") + Num(nSource) + "," + Ptr(pParam) + ")");
+    }
     KSHALTPYE GetHALChipType(MMSource nSource) override {
         Record(std::string("GetHALChipType(") + Num(nSource) + ")");
         return static_cast<KSHALTPYE>(3007);
     }
-    void SetMPEG4Param(MMSource nSource, unsigned int nMode, unsigned int nValue) override { Record(std::string("SetMPEG4Param(") + Num(nSource) + "," + Num(nMode) + "," + Num(nValue) + ")"); }
-    void SetMPEG4AudioCode(MMSource nSource, const char* pszCodec) override { Record(std::string("SetMPEG4AudioCode(") + Num(nSource) + "," + Ptr(pszCodec) + ")"); }
+    void SetMPEG4Param(MMSource nSource, unsigned int nMode, unsigned int nValue) override {
+        Record(std::string("SetMPEG4Param(") + Num(nSource) + "," + Num(nMode) + "," + Num(nValue) + ")");
+    }
+    void SetMPEG4AudioCode(MMSource nSource, const char* pszCodec) override {
+        Record(std::string("SetMPEG4AudioCode(") + Num(nSource) + "," + Ptr(pszCodec) + ")");
+    }
     VideoStandard GetVideoStandard(MMSource nSource) override {
         Record(std::string("GetVideoStandard(") + Num(nSource) + ")");
         return static_cast<VideoStandard>(3010);
@@ -114,7 +128,9 @@ public:
         Record(std::string("GetTFTotalSize(") + Num(nSource) + "," + Ptr(&llSize) + ")");
         return 1022;
     }
-    void SetTFFilePath(MMSource nSource, const char* pszPath) override { Record(std::string("SetTFFilePath(") + Num(nSource) + "," + Ptr(pszPath) + ")"); }
+    void SetTFFilePath(MMSource nSource, const char* pszPath) override {
+        Record(std::string("SetTFFilePath(") + Num(nSource) + "," + Ptr(pszPath) + ")");
+    }
     int GetTFState(MMSource nSource) override {
         Record(std::string("GetTFState(") + Num(nSource) + ")");
         return 1024;
@@ -140,13 +156,19 @@ public:
         return 1029;
     }
     void TriggerRemotCtrl(MMSource nSource) override { Record(std::string("TriggerRemotCtrl(") + Num(nSource) + ")"); }
-    void SetTunerVideoStandard(MMSource nSource, VideoStandard nStandard) override { Record(std::string("SetTunerVideoStandard(") + Num(nSource) + "," + Num(nStandard) + ")"); }
-    void SetVolumeMute(MMSource nSource, int bMute) override { Record(std::string("SetVolumeMute(") + Num(nSource) + "," + Num(bMute) + ")"); }
+    void SetTunerVideoStandard(MMSource nSource, VideoStandard nStandard) override {
+        Record(std::string("SetTunerVideoStandard(") + Num(nSource) + "," + Num(nStandard) + ")");
+    }
+    void SetVolumeMute(MMSource nSource, int bMute) override {
+        Record(std::string("SetVolumeMute(") + Num(nSource) + "," + Num(bMute) + ")");
+    }
     int GetVolumeMute(MMSource nSource) override {
         Record(std::string("GetVolumeMute(") + Num(nSource) + ")");
         return 1033;
     }
-    void GetFreqScope(MMSource nSource, long& nMin, long& nMax) override { Record(std::string("GetFreqScope(") + Num(nSource) + "," + Ptr(&nMin) + "," + Ptr(&nMax) + ")"); }
+    void GetFreqScope(MMSource nSource, long& nMin, long& nMax) override {
+        Record(std::string("GetFreqScope(") + Num(nSource) + "," + Ptr(&nMin) + "," + Ptr(&nMax) + ")");
+    }
     int SetFrequence(MMSource nSource, long nKHz) override {
         Record(std::string("SetFrequence(") + Num(nSource) + "," + Num(nKHz) + ")");
         return 1035;
@@ -155,7 +177,9 @@ public:
         Record(std::string("SetCountryCodeByTuner(") + Num(nSource) + "," + Num(nCountry) + ")");
         return 1036;
     }
-    void StopChannelSearch(MMSource nSource) override { Record(std::string("StopChannelSearch(") + Num(nSource) + ")"); }
+    void StopChannelSearch(MMSource nSource) override {
+        Record(std::string("StopChannelSearch(") + Num(nSource) + ")");
+    }
     int StartChannelSearch(MMSource nSource, int bTv, int bFullBand) override {
         Record(std::string("StartChannelSearch(") + Num(nSource) + "," + Num(bTv) + "," + Num(bFullBand) + ")");
         return 1038;
@@ -164,17 +188,23 @@ public:
         Record(std::string("SetChannelTable(") + Num(nSource) + "," + Ptr(pFrequencies) + "," + Num(nCount) + ")");
         return 1039;
     }
-    void HideRecordPrev(MMSource nSource, int bHide) override { Record(std::string("HideRecordPrev(") + Num(nSource) + "," + Num(bHide) + ")"); }
+    void HideRecordPrev(MMSource nSource, int bHide) override {
+        Record(std::string("HideRecordPrev(") + Num(nSource) + "," + Num(bHide) + ")");
+    }
     const CStringArray& GetAudioInputArray(MMSource nSource) override {
         Record(std::string("GetAudioInputArray(") + Num(nSource) + ")");
         return m_arrRecorded;
     }
-    void SetPreviewSize(MMSource nSource, int nIndex) override { Record(std::string("SetPreviewSize(") + Num(nSource) + "," + Num(nIndex) + ")"); }
+    void SetPreviewSize(MMSource nSource, int nIndex) override {
+        Record(std::string("SetPreviewSize(") + Num(nSource) + "," + Num(nIndex) + ")");
+    }
     long GetDVPlayState(MMSource nSource) override {
         Record(std::string("GetDVPlayState(") + Num(nSource) + ")");
         return 2043L;
     }
-    void SetDefaultViewSize(MMSource nSource, int nIndex) override { Record(std::string("SetDefaultViewSize(") + Num(nSource) + "," + Num(nIndex) + ")"); }
+    void SetDefaultViewSize(MMSource nSource, int nIndex) override {
+        Record(std::string("SetDefaultViewSize(") + Num(nSource) + "," + Num(nIndex) + ")");
+    }
     int GetDataSignal(MMSource nSource) override {
         Record(std::string("GetDataSignal(") + Num(nSource) + ")");
         return 1045;
@@ -191,12 +221,16 @@ public:
         Record(std::string("GetDVPlayRate(") + Num(nSource) + "," + Ptr(pRate) + ")");
         return 1048;
     }
-    void GetDVTimeCode(MMSource nSource, char* pszTimeCode) override { Record(std::string("GetDVTimeCode(") + Num(nSource) + "," + Ptr(pszTimeCode) + ")"); }
+    void GetDVTimeCode(MMSource nSource, char* pszTimeCode) override {
+        Record(std::string("GetDVTimeCode(") + Num(nSource) + "," + Ptr(pszTimeCode) + ")");
+    }
     long GetColorKey(MMSource nSource, tagCOLORKEY* pColorKey) override {
         Record(std::string("GetColorKey(") + Num(nSource) + "," + Ptr(pColorKey) + ")");
         return 2050L;
     }
-    void SetMPeg4Size(MMSource nSource, int nWidth, int nHeight) override { Record(std::string("SetMPeg4Size(") + Num(nSource) + "," + Num(nWidth) + "," + Num(nHeight) + ")"); }
+    void SetMPeg4Size(MMSource nSource, int nWidth, int nHeight) override {
+        Record(std::string("SetMPeg4Size(") + Num(nSource) + "," + Num(nWidth) + "," + Num(nHeight) + ")");
+    }
     int PreInitialize(MMSource nSource) override {
         Record(std::string("PreInitialize(") + Num(nSource) + ")");
         return 1052;
@@ -221,15 +255,25 @@ public:
         Record(std::string("SetVideoPropertyValue(") + Num(nSource) + "," + Num(nProperty) + "," + Num(nValue) + ")");
         return 1057;
     }
-    void SetAudioDevInput(MMSource nSource, const char* pszDevice) override { Record(std::string("SetAudioDevInput(") + Num(nSource) + "," + Ptr(pszDevice) + ")"); }
-    void SetAudioInput(MMSource nSource, const char* pszInput) override { Record(std::string("SetAudioInput(") + Num(nSource) + "," + Ptr(pszInput) + ")"); }
-    void SetRecordFilePath(MMSource nSource, const char* pszPath) override { Record(std::string("SetRecordFilePath(") + Num(nSource) + "," + Ptr(pszPath) + ")"); }
+    void SetAudioDevInput(MMSource nSource, const char* pszDevice) override {
+        Record(std::string("SetAudioDevInput(") + Num(nSource) + "," + Ptr(pszDevice) + ")");
+    }
+    void SetAudioInput(MMSource nSource, const char* pszInput) override {
+        Record(std::string("SetAudioInput(") + Num(nSource) + "," + Ptr(pszInput) + ")");
+    }
+    void SetRecordFilePath(MMSource nSource, const char* pszPath) override {
+        Record(std::string("SetRecordFilePath(") + Num(nSource) + "," + Ptr(pszPath) + ")");
+    }
     int Run(MMSource nSource, int nFlag) override {
         Record(std::string("Run(") + Num(nSource) + "," + Num(nFlag) + ")");
         return 1061;
     }
-    void SwitchSourVideo(MMSource nSource, Switch_Mode nMode) override { Record(std::string("SwitchSourVideo(") + Num(nSource) + "," + Num(nMode) + ")"); }
-    void SetMode(MMSource nSource, MMModes nMode) override { Record(std::string("SetMode(") + Num(nSource) + "," + Num(nMode) + ")"); }
+    void SwitchSourVideo(MMSource nSource, Switch_Mode nMode) override {
+        Record(std::string("SwitchSourVideo(") + Num(nSource) + "," + Num(nMode) + ")");
+    }
+    void SetMode(MMSource nSource, MMModes nMode) override {
+        Record(std::string("SetMode(") + Num(nSource) + "," + Num(nMode) + ")");
+    }
     int GetRecordPauseState(MMSource nSource, int nUnused) override {
         Record(std::string("GetRecordPauseState(") + Num(nSource) + "," + Num(nUnused) + ")");
         return 1064;
@@ -262,29 +306,42 @@ public:
         Record(std::string("SetRecordFormat(") + Num(nSource) + "," + Num(nFormat) + ")");
         return 1071;
     }
-    void SetRecdDispQuality(MMSource nSource, GoodDisplay nQuality) override { Record(std::string("SetRecdDispQuality(") + Num(nSource) + "," + Num(nQuality) + ")"); }
+    void SetRecdDispQuality(MMSource nSource, GoodDisplay nQuality) override {
+        Record(std::string("SetRecdDispQuality(") + Num(nSource) + "," + Num(nQuality) + ")");
+    }
     int SetCardPreviewSize(MMSource nSource, int nWidth, int nHeight) override {
         Record(std::string("SetCardPreviewSize(") + Num(nSource) + "," + Num(nWidth) + "," + Num(nHeight) + ")");
         return 1073;
     }
-    void SetOverlay(MMSource nSource, int nOverlay) override { Record(std::string("SetOverlay(") + Num(nSource) + "," + Num(nOverlay) + ")"); }
+    void SetOverlay(MMSource nSource, int nOverlay) override {
+        Record(std::string("SetOverlay(") + Num(nSource) + "," + Num(nOverlay) + ")");
+    }
     int SetHalfRate(MMSource nSource, int nHalfRate) override {
         Record(std::string("SetHalfRate(") + Num(nSource) + "," + Num(nHalfRate) + ")");
         return 1075;
     }
     int SnapToFile(HDC hDC, MMSource nSource, const char* pszPath, int bBitmap, int nQuality) override {
-        Record(std::string("SnapToFile(") + Ptr(hDC) + "," + Num(nSource) + "," + Ptr(pszPath) + "," + Num(bBitmap) + "," + Num(nQuality) + ")");
+        Record(std::string("SnapToFile(") + Ptr(hDC) + "," + Num(nSource) + "," + Ptr(pszPath) + "," + Num(bBitmap) +
+               "," + Num(nQuality) + ")");
         return 1076;
     }
-    void SetNoiseReduceValue(MMSource nSource, long nLevel) override { Record(std::string("SetNoiseReduceValue(") + Num(nSource) + "," + Num(nLevel) + ")"); }
-    void SetShowQuality(MMSource nSource, int nQuality) override { Record(std::string("SetShowQuality(") + Num(nSource) + "," + Num(nQuality) + ")"); }
-    void SetVidoViewSize(MMSource nSource, int nIndex) override { Record(std::string("SetVidoViewSize(") + Num(nSource) + "," + Num(nIndex) + ")"); }
+    void SetNoiseReduceValue(MMSource nSource, long nLevel) override {
+        Record(std::string("SetNoiseReduceValue(") + Num(nSource) + "," + Num(nLevel) + ")");
+    }
+    void SetShowQuality(MMSource nSource, int nQuality) override {
+        Record(std::string("SetShowQuality(") + Num(nSource) + "," + Num(nQuality) + ")");
+    }
+    void SetVidoViewSize(MMSource nSource, int nIndex) override {
+        Record(std::string("SetVidoViewSize(") + Num(nSource) + "," + Num(nIndex) + ")");
+    }
     void DeleteOverlay() override { Record("DeleteOverlay()"); }
     long StopRecord(MMSource nSource) override {
         Record(std::string("StopRecord(") + Num(nSource) + ")");
         return 2081L;
     }
-    void SetRecordState(MMSource nSource, int nState) override { Record(std::string("SetRecordState(") + Num(nSource) + "," + Num(nState) + ")"); }
+    void SetRecordState(MMSource nSource, int nState) override {
+        Record(std::string("SetRecordState(") + Num(nSource) + "," + Num(nState) + ")");
+    }
     int GetRecordState(MMSource nSource) override {
         Record(std::string("GetRecordState(") + Num(nSource) + ")");
         return 1083;
@@ -300,11 +357,13 @@ public:
     void SendMsgWnd(HWND hWnd) override { Record(std::string("SendMsgWnd(") + Ptr(hWnd) + ")"); }
     void Initialize() override { Record("Initialize()"); }
     long FreeGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) override {
-        Record(std::string("FreeGraphEvent(") + Num(nSource) + "," + Ptr(plEventCode) + "," + Ptr(plParam1) + "," + Ptr(plParam2) + ")");
+        Record(std::string("FreeGraphEvent(") + Num(nSource) + "," + Ptr(plEventCode) + "," + Ptr(plParam1) + "," +
+               Ptr(plParam2) + ")");
         return 2088L;
     }
     long GetGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) override {
-        Record(std::string("GetGraphEvent(") + Num(nSource) + "," + Ptr(plEventCode) + "," + Ptr(plParam1) + "," + Ptr(plParam2) + ")");
+        Record(std::string("GetGraphEvent(") + Num(nSource) + "," + Ptr(plEventCode) + "," + Ptr(plParam1) + "," +
+               Ptr(plParam2) + ")");
         return 2089L;
     }
     _FilterState GetGraphState(MMSource nSource) override {
@@ -450,6 +509,7 @@ struct NullCase {
 
 TEST_F(EngineApiTest, NullHandleGivesTheFixedDefaultAndTouchesNothing) {
     const std::string strBefore = Outputs();
+    // clang-format off
     const std::vector<NullCase> cases = {
         {"SetTFVolumeParam", [&] { Export_Zol_SetTFVolumeParam(NULL, MMS_TUNER, 3, -7); return true; }},
         {"SetAudioPlayOutput", [&] { Export_Zol_SetAudioPlayOutput(NULL, MMS_TUNER, c_szText); return true; }},
@@ -557,6 +617,7 @@ TEST_F(EngineApiTest, NullHandleGivesTheFixedDefaultAndTouchesNothing) {
         {"SetCMTMode", [&] { Export_Zol_SetCMTMode(NULL, EMCMT_PICTURE); return true; }},
         {"GetCMTMode", [&] { return Export_Zol_GetCMTMode(NULL) == EMCMT_NONE; }},
     };
+    // clang-format on
     EXPECT_EQ(105u, cases.size());  // every handle export but the name list
     for (const NullCase& c : cases) EXPECT_TRUE(c.call()) << c.pszName;
     EXPECT_EQ(strBefore, Outputs());
@@ -587,6 +648,7 @@ struct ForwardCase {
 TEST_F(EngineApiTest, EachExportMakesOneCallOfItsOperationAndReturnsItsResult) {
     CRecordingEngine engine;
     void* h = static_cast<CMediaEngine*>(&engine);
+    // clang-format off
     const std::vector<ForwardCase> cases = {
         {"SetTFVolumeParam", [&](void* h) { Export_Zol_SetTFVolumeParam(h, MMS_TUNER, 3, -7); return true; },
          "SetTFVolumeParam(4,3,-7)"},
@@ -799,6 +861,7 @@ TEST_F(EngineApiTest, EachExportMakesOneCallOfItsOperationAndReturnsItsResult) {
         {"GetCMTMode", [&](void* h) { return Export_Zol_GetCMTMode(h) == static_cast<EMControlManagerType>(3107); },
          "GetCMTMode()"},
     };
+    // clang-format on
     EXPECT_EQ(105u, cases.size());
     for (const ForwardCase& c : cases) {
         g_log.clear();
@@ -946,7 +1009,8 @@ TEST_F(EngineCreationTest, BothKindsAreCreatedInitialisedAndDestroyedInOrder) {
 TEST_F(EngineCreationTest, OtherKindsCreateNothing) {
     for (int nKind : {0, 3, -1, 6, 0x7FFFFFFF}) {
         EXPECT_EQ(nullptr, Export_Zol_CreateMediaPlayer(static_cast<EMPlayMediaSource>(nKind))) << nKind;
-        EXPECT_EQ(NULL, CEngineFactory::Register(static_cast<EMPlayMediaSource>(nKind), &CRecordingEngine::CreateEngine));
+        EXPECT_EQ(NULL,
+                  CEngineFactory::Register(static_cast<EMPlayMediaSource>(nKind), &CRecordingEngine::CreateEngine));
     }
     EXPECT_EQ(nullptr, Export_Zol_CreateMediaPlayer(static_cast<EMPlayMediaSource>(3)));
     EXPECT_TRUE(g_log.empty());

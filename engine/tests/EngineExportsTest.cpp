@@ -161,7 +161,8 @@ TEST(EngineExports, CallsThroughTheExportTableWork) {
     PFN_GETRECORDFORMAT pfnGetRecordFormat = reinterpret_cast<PFN_GETRECORDFORMAT>(Find("Export_Zol_GetRecordFormat"));
     PFN_SETCURRENTPOSITION pfnSetPosition =
         reinterpret_cast<PFN_SETCURRENTPOSITION>(Find("Export_Zol_SetCurrentPosition"));
-    PFN_GETAUDIOINPUTARRAY pfnGetNames = reinterpret_cast<PFN_GETAUDIOINPUTARRAY>(Find("Export_Zol_GetAudioInputArray"));
+    PFN_GETAUDIOINPUTARRAY pfnGetNames =
+        reinterpret_cast<PFN_GETAUDIOINPUTARRAY>(Find("Export_Zol_GetAudioInputArray"));
     ASSERT_TRUE(pfnCreate && pfnDestroy && pfnGetRecordFormat && pfnSetPosition && pfnGetNames);
 
     EXPECT_EQ(nullptr, pfnCreate(3));

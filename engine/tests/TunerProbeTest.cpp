@@ -44,9 +44,7 @@ HRESULT SelectCardFamily(const wchar_t* pszFamily) {
 }
 
 // Child: exit code 10 + the probe's answer.
-KAV_TEST_CHILD(probe_tuner) {
-    return 10 + Export_Zol_bHaveTune();
-}
+KAV_TEST_CHILD(probe_tuner) { return 10 + Export_Zol_bHaveTune(); }
 
 // Child: the probe leaves the thread's COM as it found it.
 KAV_TEST_CHILD(probe_keeps_com) {
@@ -80,8 +78,6 @@ TEST_F(TunerProbeTest, ProbeLeavesAnotherApartmentAlone) {
     EXPECT_EQ(0, kavtest::RunChild("probe_keeps_com"));
 }
 
-TEST(TunerProbe, NullFilterIsRefused) {
-    EXPECT_EQ(E_POINTER, ProbeCaptureFilterForTuner(NULL));
-}
+TEST(TunerProbe, NullFilterIsRefused) { EXPECT_EQ(E_POINTER, ProbeCaptureFilterForTuner(NULL)); }
 
 }  // namespace
