@@ -12,7 +12,9 @@ void SafeRelease(T*& p) {
     p = NULL;
 }
 
-HRESULT FindTuner(ICaptureGraphBuilder2* pBuilder, IBaseFilter* pFilter) {
+}  // namespace
+
+HRESULT FindTunerInterface(ICaptureGraphBuilder2* pBuilder, IBaseFilter* pFilter) {
     struct Lookup {
         const GUID* pCategory;
         const GUID* pType;
@@ -35,8 +37,6 @@ HRESULT FindTuner(ICaptureGraphBuilder2* pBuilder, IBaseFilter* pFilter) {
     return hr;
 }
 
-}  // namespace
-
 HRESULT ProbeCaptureFilterForTuner(IBaseFilter* pFilter) {
     if (pFilter == NULL) return E_POINTER;
     IGraphBuilder* pGraph = NULL;
@@ -49,7 +49,7 @@ HRESULT ProbeCaptureFilterForTuner(IBaseFilter* pFilter) {
     if (SUCCEEDED(hr)) hr = pBuilder->SetFiltergraph(pGraph);
     if (SUCCEEDED(hr)) hr = pGraph->AddFilter(pFilter, L"Video Capture");
     if (SUCCEEDED(hr)) hr = pBuilder->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, pFilter, NULL, NULL);
-    if (SUCCEEDED(hr)) hr = FindTuner(pBuilder, pFilter);
+    if (SUCCEEDED(hr)) hr = FindTunerInterface(pBuilder, pFilter);
     SafeRelease(pBuilder);
     SafeRelease(pGraph);
     return hr;

@@ -9,3 +9,8 @@
 // S_OK when one of the look-ups found a tuner; E_POINTER for a null filter;
 // otherwise the failure of the graph set-up, the preview or the last look-up.
 HRESULT ProbeCaptureFilterForTuner(IBaseFilter* pFilter);
+
+// The three tuner look-ups on a builder that holds the rendered filter, in
+// order, up to the first that gives an interface: S_OK then; otherwise the
+// last look-up's failure, E_NOINTERFACE when it claimed success without one.
+HRESULT FindTunerInterface(ICaptureGraphBuilder2* pBuilder, IBaseFilter* pFilter);
