@@ -134,16 +134,17 @@ enum VideoStandard : int {
     VS_PAL_N_COMBO = 0x100000
 };
 
-// Value and range of one video adjustment, six 32-bit values in this order.
+// Value and range of one video adjustment, six 32-bit values in this order
+// (the same record as the capture wrapper's).
 #ifndef KAV_VIDEOPROPERTYRANGE_DEFINED
 #define KAV_VIDEOPROPERTYRANGE_DEFINED
 struct VIDEOPROPERTYRANGE {
-    int32_t lValue;
-    int32_t lMin;
-    int32_t lMax;
-    int32_t lStep;
-    int32_t lDefault;
-    int32_t lCapsFlags;
+    LONG lValue;
+    LONG lMinimum;
+    LONG lMaximum;
+    LONG lStep;
+    LONG lDefault;
+    LONG lCapsFlags;
 };
 #endif
 
