@@ -11,39 +11,11 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "SimCaptureFamily.h"
 #include "TestSupport.h"
 #include "TunerProbe.h"
 
 namespace {
-
-const wchar_t c_szCaptureKey[] = L"Software\\KavStandins\\Capture";
-const wchar_t c_szCaptureServer[] = L"CLSID\\{5A1CCA01-3D2E-4F61-9A57-6B0C2E41D701}\\InprocServer32";
-
-// Sets (NULL: removes) the simulated card family of the prefix and registers
-// the capture module again, as the session start does.
-HRESULT SelectCardFamily(const wchar_t* pszFamily) {
-    HKEY hKey = NULL;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, c_szCaptureKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
-        ERROR_SUCCESS)
-        return E_FAIL;
-    if (pszFamily)
-        RegSetValueExW(hKey, L"Family", 0, REG_SZ, reinterpret_cast<const BYTE*>(pszFamily),
-                       DWORD((wcslen(pszFamily) + 1) * sizeof(wchar_t)));
-    else
-        RegDeleteValueW(hKey, L"Family");
-    RegCloseKey(hKey);
-    WCHAR szPath[MAX_PATH] = {};
-    DWORD cb = sizeof(szPath);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, c_szCaptureServer, NULL, RRF_RT_REG_SZ, NULL, szPath, &cb) != ERROR_SUCCESS)
-        return E_FAIL;
-    HMODULE hModule = LoadLibraryW(szPath);
-    if (!hModule) return E_FAIL;
-    typedef HRESULT(STDAPICALLTYPE * PFN_REGISTER)();
-    PFN_REGISTER pfnRegister = reinterpret_cast<PFN_REGISTER>(GetProcAddress(hModule, "DllRegisterServer"));
-    HRESULT hr = pfnRegister ? pfnRegister() : E_FAIL;
-    FreeLibrary(hModule);
-    return hr;
-}
 
 // Child: exit code 10 + the probe's answer.
 KAV_TEST_CHILD(probe_tuner) { return 10 + Export_Zol_bHaveTune(); }
@@ -62,21 +34,21 @@ KAV_TEST_CHILD(probe_keeps_com) {
 
 class TunerProbeTest : public ::testing::Test {
 protected:
-    void TearDown() override { SelectCardFamily(NULL); }
+    void TearDown() override { SelectSimCaptureFamily(NULL); }
 };
 
 TEST_F(TunerProbeTest, CardWithoutDriverTunerHasNone) {
-    ASSERT_HRESULT_SUCCEEDED(SelectCardFamily(NULL));
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(NULL));
     EXPECT_EQ(10, kavtest::RunChild("probe_tuner"));
 }
 
 TEST_F(TunerProbeTest, CardWithTunerUpstreamOfItsCaptureFilterHasOne) {
-    ASSERT_HRESULT_SUCCEEDED(SelectCardFamily(L"BlackBird Video Capture"));
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
     EXPECT_EQ(11, kavtest::RunChild("probe_tuner"));
 }
 
 TEST_F(TunerProbeTest, ProbeLeavesAnotherApartmentAlone) {
-    ASSERT_HRESULT_SUCCEEDED(SelectCardFamily(L"BlackBird Video Capture"));
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
     EXPECT_EQ(0, kavtest::RunChild("probe_keeps_com"));
 }
 

@@ -15,6 +15,7 @@
 #include <initguid.h>
 
 #include "KavSimCapture.h"
+#include "SimCaptureFamily.h"
 
 #include <string>
 #include <vector>
@@ -415,30 +416,7 @@ TEST_F(SimCaptureTest, RecordsNoiseWithoutACarrier) {
 
 // Sets (or with NULL removes) the prefix's family and registers the module
 // again, as the session start does.
-HRESULT RegisterFamily(const wchar_t* pszFamily) {
-    HKEY hKey = NULL;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
-        ERROR_SUCCESS)
-        return E_FAIL;
-    if (pszFamily)
-        RegSetValueExW(hKey, L"Family", 0, REG_SZ, reinterpret_cast<const BYTE*>(pszFamily),
-                       DWORD((wcslen(pszFamily) + 1) * sizeof(wchar_t)));
-    else
-        RegDeleteValueW(hKey, L"Family");
-    RegCloseKey(hKey);
-    WCHAR szPath[MAX_PATH] = {};
-    DWORD cb = sizeof(szPath);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, L"CLSID\\{5A1CCA01-3D2E-4F61-9A57-6B0C2E41D701}\\InprocServer32", NULL,
-                     RRF_RT_REG_SZ, NULL, szPath, &cb) != ERROR_SUCCESS)
-        return E_FAIL;
-    HMODULE hModule = LoadLibraryW(szPath);
-    if (!hModule) return E_FAIL;
-    typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
-    RegisterFn pfnRegister = reinterpret_cast<RegisterFn>(GetProcAddress(hModule, "DllRegisterServer"));
-    HRESULT hr = pfnRegister ? pfnRegister() : E_FAIL;
-    FreeLibrary(hModule);
-    return hr;
-}
+HRESULT RegisterFamily(const wchar_t* pszFamily) { return SelectSimCaptureFamily(pszFamily); }
 
 // Child: binds the named capture device and reports its family and the
 // bridge identifiers of property 0 (exit 0 when they are the expected ones).
