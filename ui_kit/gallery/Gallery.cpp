@@ -264,13 +264,11 @@ public:
         m_bmpPlaceholder.SetBitmap(672);
         Place(m_bmpPlaceholder, 486, 266, 80, 80);
 
-        // The video area reaches the dialog's right edge; the display over it
-        // (two pixels to the right of the area) then pokes out of the dialog.
         m_lblVideo.m_crBackground = RGB(0x1c, 0x4e, 0x7a);
         m_lblVideo.m_crText = RGB(0x9a, 0xc8, 0xf0);
         m_lblVideo.SetLogFont(ChineseFont(-16, FW_NORMAL));
         m_lblVideo.SetWindowText("视频预览");
-        Place(m_lblVideo, 16, 470, 624, 90);
+        Place(m_lblVideo, 16, 470, 608, 90);
 
         MakeFrame(m_bmpFrames[0], RGB(0x4a, 0x90, 0xd9), RGB(0x3c, 0x8c, 0x3c), RGB(0xff, 0xd2, 0x4a));
         MakeFrame(m_bmpFrames[1], RGB(0xf0, 0x8a, 0x4b), RGB(0x5a, 0x4a, 0x3a), RGB(0xff, 0xf0, 0xa0));
