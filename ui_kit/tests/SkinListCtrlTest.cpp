@@ -337,3 +337,20 @@ TEST_F(ListFixture, LargerPlaceholderIsScaledToTheThumbnailSize) {
     CPoint c = IconRect(0).CenterPoint();
     EXPECT_EQ(BitmapPixel(672, 40, 40), WindowPixel(list.m_hWnd, c.x, c.y + list.m_nTopMargin));
 }
+
+TEST_F(ListFixture, NewThumbnailAndPlaceholderShowAtOnce) {
+    list.AddItem(&thumbs[0], 1, "a");
+    list.AddItem(NULL, 2, "b");
+    ASSERT_TRUE(list.SetItem(0, &thumbs[2], -1, ""));
+    // Another placeholder replaces image 0 of the list that exists already.
+    ASSERT_TRUE(list.SetPlaceholderBitmap(243));
+    EXPECT_FALSE(list.SetPlaceholderBitmap(9999));
+    list.Redraw();
+    list.UpdateWindow();
+    Pump();
+    const int m = list.m_nTopMargin;
+    CPoint c0 = IconRect(0).CenterPoint(), c1 = IconRect(1).CenterPoint();
+    EXPECT_EQ(kThumbColours[2], WindowPixel(list.m_hWnd, c0.x, c0.y + m));
+    EXPECT_EQ(BitmapPixel(243, 16, 16), WindowPixel(list.m_hWnd, c1.x, c1.y + m));
+    EXPECT_EQ(2, list.GetImageList(LVSIL_NORMAL)->GetImageCount());
+}
