@@ -8,7 +8,7 @@ const UINT_PTR kDelayTimer = 1, kRepeatTimer = 2;
 }
 
 CSkinScrollBar::CSkinScrollBar()
-    : m_bVertical(FALSE), m_nPos(0), m_nMin(0), m_nMax(100), m_nPage(5), m_nHitCode(0), m_bPressed(FALSE) {}
+    : m_nPage(5), m_nHitCode(0), m_bPressed(FALSE) {}
 
 BOOL CSkinScrollBar::SetTrackBitmaps(UINT nTrackID, UINT nThumbID) {
     BOOL bTrack = m_bmpTrack.LoadFromResource(nTrackID);
@@ -31,33 +31,9 @@ void CSkinScrollBar::SizeToTrackBitmap() {
     SetWindowPos(NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL CSkinScrollBar::SetVertical(BOOL bVertical) {
-    BOOL bOld = m_bVertical;
-    m_bVertical = bVertical;
-    return bOld;
-}
-
-void CSkinScrollBar::SetPos(int nPos) {
-    m_nPos = ClampPos(nPos, m_nMin, m_nMax);
-    if (m_hWnd) Invalidate(FALSE);
-}
-
-void CSkinScrollBar::SetRange(int nMin, int nMax, BOOL bRedraw) {
-    if (nMax <= nMin) return;
-    m_nMin = nMin;
-    m_nMax = nMax;
-    m_nPos = ClampPos(m_nPos, m_nMin, m_nMax);
-    if (bRedraw && m_hWnd) Invalidate(FALSE);
-}
-
 void CSkinScrollBar::Step(BOOL bBack) {
     m_nPos = ClampPos(bBack ? m_nPos - m_nPage : m_nPos + m_nPage, m_nMin, m_nMax);
     NotifyParent(bBack ? SB_PAGEUP : SB_PAGEDOWN);
-}
-
-void CSkinScrollBar::NotifyParent(int nCode) {
-    ::SendMessageA(::GetParent(m_hWnd), m_bVertical ? WM_VSCROLL : WM_HSCROLL,
-                   MAKEWPARAM(nCode, GetDlgCtrlID()), 0);
 }
 
 CSize CSkinScrollBar::ArrowSize(const CSkinBitmap& bmp) const {
@@ -200,14 +176,9 @@ LRESULT CSkinScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         OnTimer(wParam);
         return 0;
-    case WM_ENABLE:
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
     }
+    LRESULT lResult;
+    if (HandlePaintMessage(message, &lResult)) return lResult;
     return CStatic::WindowProc(message, wParam, lParam);
 }
 

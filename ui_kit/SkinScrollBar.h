@@ -1,18 +1,14 @@
 // Bitmap scroll bar on a static control and the two value bars (a value as
 // a filled part of a bitmap with a percentage text).
 #pragma once
-#include "SkinBitmap.h"
+#include "SkinRangeStatic.h"
 
-class CSkinScrollBar : public CStatic {
+class CSkinScrollBar : public CSkinRangeStatic {
 public:
     CSkinScrollBar();
     BOOL SetTrackBitmaps(UINT nTrackID, UINT nThumbID);
     BOOL SetArrowBitmaps(UINT nFirstID, UINT nSecondID);
     void SizeToTrackBitmap();
-    BOOL SetVertical(BOOL bVertical);
-    int GetPos() const { return m_nPos; }
-    void SetPos(int nPos);
-    void SetRange(int nMin, int nMax, BOOL bRedraw);
     void SetPage(int nPage) { m_nPage = nPage; }
     void Step(BOOL bBack);
     // 0 outside, 1 elsewhere, 2 first arrow, 3 second arrow, 4 thumb, 5 track.
@@ -26,18 +22,16 @@ public:
     void PreSubclassWindow() override;
 
 protected:
-    void NotifyParent(int nCode);
     CSize ArrowSize(const CSkinBitmap& bmp) const;
     CSize ThumbSize() const;
     BOOL PosFromPoint(CPoint point, int* pnPos) const;
     void OnPress(CPoint point);
     void OnTimer(UINT_PTR nID);
-    void OnPaint();
+    void OnPaint() override;
 
     CSkinBitmap m_bmpFirst[4], m_bmpSecond[4];
     CSkinBitmap m_bmpThumb, m_bmpTrack;
-    BOOL m_bVertical;
-    int m_nPos, m_nMin, m_nMax, m_nPage;
+    int m_nPage;
     int m_nHitCode;
     BOOL m_bPressed;
 };

@@ -4,8 +4,8 @@
 using namespace SkinGeometry;
 
 CStaticSlider::CStaticSlider()
-    : m_bTransparentThumb(FALSE), m_crThumbKey(RGB(255, 0, 0)), m_nDrawMode(1), m_bVertical(FALSE), m_nPos(0),
-      m_nMin(0), m_nMax(100), m_bPressed(FALSE), m_nHitCode(0), m_bRelayToolTip(FALSE) {}
+    : m_bTransparentThumb(FALSE), m_crThumbKey(RGB(255, 0, 0)), m_nDrawMode(1), m_bPressed(FALSE), m_nHitCode(0),
+      m_bRelayToolTip(FALSE) {}
 
 BOOL CStaticSlider::SetTrackBitmaps(UINT nTrackID, UINT nFillID) {
     BOOL bTrack = m_bmpTrack.LoadFromResource(nTrackID);
@@ -25,25 +25,6 @@ void CStaticSlider::SizeToTrackBitmap(BOOL bBoth) {
     if (m_bVertical || bBoth) cx = m_bmpTrack.GetWidth();
     if (!m_bVertical || bBoth) cy = m_bmpTrack.GetHeight();
     SetWindowPos(NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL CStaticSlider::SetVertical(BOOL bVertical) {
-    BOOL bOld = m_bVertical;
-    m_bVertical = bVertical;
-    return bOld;
-}
-
-void CStaticSlider::SetPos(int nPos) {
-    m_nPos = ClampPos(nPos, m_nMin, m_nMax);
-    if (m_hWnd) Invalidate(FALSE);
-}
-
-void CStaticSlider::SetRange(int nMin, int nMax, BOOL bRedraw) {
-    if (nMax <= nMin) return;
-    m_nMin = nMin;
-    m_nMax = nMax;
-    m_nPos = ClampPos(m_nPos, m_nMin, m_nMax);
-    if (bRedraw && m_hWnd) Invalidate(FALSE);
 }
 
 CSize CStaticSlider::ThumbSize() const {
@@ -86,11 +67,6 @@ BOOL CStaticSlider::PosFromPoint(CPoint point, int* pnPos) const {
     CSize s = ThumbSize();
     if (!m_bVertical) return PosFromCoord(point.x, rc.left, rc.right, s.cx, m_nMin, m_nMax, pnPos);
     return PosFromCoord(point.y, rc.top, rc.bottom, s.cy, m_nMin, m_nMax, pnPos);
-}
-
-void CStaticSlider::NotifyParent(int nCode) {
-    ::SendMessageA(::GetParent(m_hWnd), m_bVertical ? WM_VSCROLL : WM_HSCROLL,
-                   MAKEWPARAM(nCode, GetDlgCtrlID()), 0);
 }
 
 void CStaticSlider::PreSubclassWindow() {
@@ -191,14 +167,9 @@ LRESULT CStaticSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_ptLast = CPoint(lParam);
         OnRelease();
         return DefWindowProc(message, wParam, lParam);
-    case WM_ENABLE:
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-        OnPaint();
-        return 0;
     }
+    LRESULT lResult;
+    if (HandlePaintMessage(message, &lResult)) return lResult;
     return CStatic::WindowProc(message, wParam, lParam);
 }
 

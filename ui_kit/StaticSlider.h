@@ -3,19 +3,14 @@
 // lParam 0 (5 on press and while dragging, 8 on release); the parent reads
 // the position back with GetPos.
 #pragma once
-#include "SkinBitmap.h"
+#include "SkinRangeStatic.h"
 
-class CStaticSlider : public CStatic {
+class CStaticSlider : public CSkinRangeStatic {
 public:
     CStaticSlider();
     BOOL SetTrackBitmaps(UINT nTrackID, UINT nFillID);
     BOOL SetThumbBitmaps(UINT nID0, UINT nID1 = 0, UINT nID2 = 0, UINT nID3 = 0);
     void SizeToTrackBitmap(BOOL bBoth);
-    BOOL SetVertical(BOOL bVertical);
-    int GetPos() const { return m_nPos; }
-    void SetPos(int nPos);
-    void SetRange(int nMin, int nMax, BOOL bRedraw);
-    void GetRange(int& nMin, int& nMax) const { nMin = m_nMin; nMax = m_nMax; }
     void EnableToolTip(BOOL bEnable) { m_bRelayToolTip = bEnable; }
     // 0 outside the client rectangle, 4 on the thumb, 5 elsewhere.
     int HitTest(CPoint point) const;
@@ -35,15 +30,12 @@ protected:
     virtual void OnRelease();
     virtual void OnDragged() {}
     virtual void DrawExtra(CDC* pDC, const CRect& rcClient) {}
-    void NotifyParent(int nCode);
     CSize ThumbSize() const;
     BOOL PosFromPoint(CPoint point, int* pnPos) const;
-    void OnPaint();
+    void OnPaint() override;
 
-    BOOL m_bVertical;
     CSkinBitmap m_bmpTrack, m_bmpFill;
     CSkinBitmap m_bmpThumb[4];
-    int m_nPos, m_nMin, m_nMax;
     BOOL m_bPressed;
     int m_nHitCode;
     CToolTipCtrl m_toolTip;

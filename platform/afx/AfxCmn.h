@@ -78,6 +78,15 @@ public:
     int GetTopIndex() const { return (int)SendMessage(LVM_GETTOPINDEX, 0, 0); }
     int GetCountPerPage() const { return (int)SendMessage(LVM_GETCOUNTPERPAGE, 0, 0); }
     int GetHotItem() const { return (int)SendMessage(LVM_GETHOTITEM, 0, 0); }
+    COLORREF GetBkColor() const { return (COLORREF)SendMessage(LVM_GETBKCOLOR, 0, 0); }
+    // Bounding rectangle of all items in client coordinates (icon views).
+    BOOL GetViewRect(LPRECT lpRect) const { return (BOOL)SendMessage(LVM_GETVIEWRECT, 0, (LPARAM)lpRect); }
+    BOOL Scroll(CSize size) { return (BOOL)SendMessage(LVM_SCROLL, size.cx, size.cy); }
+    CSize SetIconSpacing(int cx, int cy) {
+        DWORD dw = (DWORD)SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(cx, cy));
+        return CSize(LOWORD(dw), HIWORD(dw));
+    }
+    BOOL Arrange(UINT nCode) { return (BOOL)SendMessage(LVM_ARRANGE, nCode, 0); }
     int SetHotItem(int iIndex) { return (int)SendMessage(LVM_SETHOTITEM, iIndex, 0); }
 
     int InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);

@@ -9,6 +9,7 @@
 #include "MessageDialog.h"
 #include "OsdWindow.h"
 #include "SkinButton.h"
+#include "SkinListCtrl.h"
 #include "SkinScrollBar.h"
 #include "SkinStatic.h"
 #include "StaticSlider.h"
@@ -18,6 +19,23 @@ namespace {
 const COLORREF kCaption = RGB(0x9a, 0xa8, 0xb8);
 const COLORREF kWhite = RGB(0xe6, 0xec, 0xf2);
 const char* const kChannels[] = {"CCTV-1 综合", "CCTV-5 体育", "CCTV-6 电影", "湖南卫视", "东方卫视", "浙江卫视"};
+
+// A 70 x 70 picture that stands for a clip's first frame: sky, ground, sun.
+void MakeFrame(CBitmap& bm, COLORREF crSky, COLORREF crGround, COLORREF crSun) {
+    CClientDC dcScreen(NULL);
+    CDC dc;
+    dc.CreateCompatibleDC(&dcScreen);
+    bm.CreateCompatibleBitmap(&dcScreen, 70, 70);
+    CBitmap* pOld = dc.SelectObject(&bm);
+    dc.FillSolidRect(0, 0, 70, 44, crSky);
+    dc.FillSolidRect(0, 44, 70, 26, crGround);
+    CBrush brSun(crSun);
+    CBrush* pOldBrush = dc.SelectObject(&brSun);
+    dc.SelectStockObject(NULL_PEN);
+    dc.Ellipse(40, 10, 58, 28);
+    dc.SelectObject(pOldBrush);
+    dc.SelectObject(pOld);
+}
 
 LOGFONTA ChineseFont(int nHeight, int nWeight) {
     LOGFONTA lf = {};
@@ -34,7 +52,7 @@ public:
     CGalleryDialog() : CDialog(IDD_GALLERY) {}
 
     CTextLabel m_lblHeader;
-    CTransparentLabel m_lblCaptions[5], m_lblSliderCaps[3], m_lblCpu;
+    CTransparentLabel m_lblCaptions[6], m_lblSliderCaps[3], m_lblCpu;
     CHyperlinkStatic m_lblLink;
     CSkinButton m_btnPlay, m_btnPause, m_btnRecord, m_btnStop, m_btnSnap;
     CSkinPushButton m_btnOK, m_btnCancel;
@@ -53,11 +71,14 @@ public:
     CSkinSlider m_sldStandard;
     CCheckListComboBox m_cmbWeekdays;
     CSkinBitmap m_bmpTile;
+    CSkinListCtrl m_lstStrip;
+    CStaticSlider m_sldStrip;
+    CBitmap m_bmpFrames[3];
 
     void DoDataExchange(CDataExchange* pDX) override {
         const int captions[] = {IDC_G_CAP_BUTTONS, IDC_G_CAP_SLIDERS, IDC_G_CAP_INDIC, IDC_G_CAP_LISTS,
-                                IDC_G_CAP_VIDEO};
-        for (int i = 0; i < 5; ++i) DDX_Control(pDX, captions[i], m_lblCaptions[i]);
+                                IDC_G_CAP_VIDEO, IDC_G_CAP_STRIP};
+        for (int i = 0; i < 6; ++i) DDX_Control(pDX, captions[i], m_lblCaptions[i]);
         DDX_Control(pDX, IDC_G_VOLUME_CAP, m_lblSliderCaps[0]);
         DDX_Control(pDX, IDC_G_BRIGHT_CAP, m_lblSliderCaps[1]);
         DDX_Control(pDX, IDC_G_SHIFT_CAP, m_lblSliderCaps[2]);
@@ -89,6 +110,13 @@ public:
         DDX_Control(pDX, IDC_G_STANDARD_CAP, m_lblStandard);
         DDX_Control(pDX, IDC_G_STANDARD, m_sldStandard);
         DDX_Control(pDX, IDC_G_WEEKDAYS, m_cmbWeekdays);
+        DDX_Control(pDX, IDC_G_STRIP_SCROLL, m_sldStrip);
+        // The strip's bitmaps are loaded before it is attached and laid out.
+        if (!m_lstStrip.m_hWnd) {
+            m_lstStrip.LoadItemBitmap(576);
+            m_lstStrip.SetPlaceholderBitmap(672);
+        }
+        DDX_Control(pDX, IDC_G_STRIP, m_lstStrip);
     }
 
     void Place(CWnd& w, int x, int y, int cx = 0, int cy = 0) {
@@ -98,7 +126,7 @@ public:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         m_bmpTile.LoadFromResource(243);
-        SetWindowPos(NULL, 20, 20, 640, 430, SWP_NOZORDER);
+        SetWindowPos(NULL, 20, 20, 640, 570, SWP_NOZORDER);
 
         m_lblHeader.m_crBackground = RGB(0x20, 0x25, 0x2e);
         m_lblHeader.m_crText = kWhite;
@@ -107,8 +135,8 @@ public:
         m_lblHeader.SetWindowText("   Orvanta Kavelio  控件一览");
         Place(m_lblHeader, 0, 0, 640, 36);
 
-        const POINT capPos[5] = {{16, 46}, {16, 170}, {330, 46}, {330, 246}, {16, 288}};
-        for (int i = 0; i < 5; ++i) {
+        const POINT capPos[6] = {{16, 46}, {16, 170}, {330, 46}, {330, 246}, {16, 450}, {16, 288}};
+        for (int i = 0; i < 6; ++i) {
             m_lblCaptions[i].m_crText = kCaption;
             Place(m_lblCaptions[i], capPos[i].x, capPos[i].y, 200, 16);
         }
@@ -240,7 +268,19 @@ public:
         m_lblVideo.m_crText = RGB(0x9a, 0xc8, 0xf0);
         m_lblVideo.SetLogFont(ChineseFont(-16, FW_NORMAL));
         m_lblVideo.SetWindowText("视频预览");
-        Place(m_lblVideo, 16, 308, 290, 108);
+        Place(m_lblVideo, 16, 470, 608, 90);
+
+        MakeFrame(m_bmpFrames[0], RGB(0x4a, 0x90, 0xd9), RGB(0x3c, 0x8c, 0x3c), RGB(0xff, 0xd2, 0x4a));
+        MakeFrame(m_bmpFrames[1], RGB(0xf0, 0x8a, 0x4b), RGB(0x5a, 0x4a, 0x3a), RGB(0xff, 0xf0, 0xa0));
+        MakeFrame(m_bmpFrames[2], RGB(0x1a, 0x24, 0x4a), RGB(0x2a, 0x2a, 0x30), RGB(0xe8, 0xe8, 0xf0));
+        m_lstStrip.m_pScrollBar = &m_sldStrip;
+        m_sldStrip.SetTrackBitmaps(596, 597);
+        m_sldStrip.SetThumbBitmaps(595);
+        Place(m_lstStrip, 16, 306, 290, 125);
+        Place(m_sldStrip, 16, 434, 290, 10);
+        const char* const clips[] = {"00:12:30", "00:45:10", "01:02:00", "00:05:00"};
+        for (int i = 0; i < 4; ++i) m_lstStrip.AddItem(i < 3 ? &m_bmpFrames[i] : NULL, i, clips[i]);
+        m_lstStrip.SelectItem(1);
 
         Place(m_lblLink, 486, 356);
         m_lblLink.FitWindowToText();

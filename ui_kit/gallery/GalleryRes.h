@@ -37,3 +37,6 @@
 #define IDC_G_STANDARD_CAP 9044
 #define IDC_G_STANDARD     9045
 #define IDC_G_WEEKDAYS     9046
+#define IDC_G_CAP_STRIP    9047
+#define IDC_G_STRIP        9048
+#define IDC_G_STRIP_SCROLL 9049

@@ -75,6 +75,7 @@ LRESULT CALLBACK ParentWindow::Proc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
                  (msg >= WM_USER && msg < 0x8000))) {
         self->notices.push_back({msg, wp, lp});
         if (msg == WM_COMMAND && self->onCommand) self->onCommand(self, wp, lp);
+        if (self->onNotice) self->onNotice(self, msg, wp, lp);
         return 0;
     }
     if (msg == WM_ERASEBKGND) {

@@ -43,6 +43,9 @@ public:
     HWND AddChild(const char* pszClass, const char* pszText, DWORD dwStyle, int x, int y, int cx, int cy, int nID);
     std::vector<Notice> notices;
     void (*onCommand)(ParentWindow*, WPARAM, LPARAM) = nullptr;
+    // Called for every recorded message while it is being handled (records
+    // that live only during the call can be copied here).
+    void (*onNotice)(ParentWindow*, UINT, WPARAM, LPARAM) = nullptr;
     void* user = nullptr;
 private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
