@@ -2,7 +2,10 @@
 
 #include <string.h>
 
+#include "ComHelpers.h"
 #include "FilterGraphWrapper.h"
+
+MixerGetLineInfoFn g_pfnMixerGetLineInfo = mixerGetLineInfoA;
 
 void DeleteAudioMediaType(AM_MEDIA_TYPE* pType) {
     if (!pType) return;
@@ -47,14 +50,24 @@ BOOL ReadValue(HMIXEROBJ hMixer, DWORD dwControlId, DWORD* pdwValue) {
            MMSYSERR_NOERROR;
 }
 
+// Reads all cControls controls of a line into pControls.
+BOOL ReadLineControls(HMIXEROBJ hMixer, DWORD dwLineId, DWORD cControls, MIXERCONTROLA* pControls) {
+    MIXERLINECONTROLSA controls;
+    memset(&controls, 0, sizeof(controls));
+    controls.cbStruct = sizeof(controls);
+    controls.dwLineID = dwLineId;
+    controls.cControls = cControls;
+    controls.cbmxctrl = sizeof(MIXERCONTROLA);
+    controls.pamxctrl = pControls;
+    return mixerGetLineControlsA(hMixer, &controls, MIXER_GETLINECONTROLSF_ALL | MIXER_OBJECTF_HMIXER) ==
+           MMSYSERR_NOERROR;
+}
+
 }  // namespace
 
 CAudioCaptureWrapper::~CAudioCaptureWrapper() {
     FreeMixerArrays();
-    if (m_pStreamConfig) {
-        m_pStreamConfig->Release();
-        m_pStreamConfig = NULL;
-    }
+    ReleaseInterface(m_pStreamConfig);
 }
 
 void CAudioCaptureWrapper::FreeMixerArrays() {
@@ -73,10 +86,7 @@ CPinWrapper* CAudioCaptureWrapper::FindPinByName(const char* pszName) {
 
 BOOL CAudioCaptureWrapper::Init() {
     FreeMixerArrays();
-    if (m_pStreamConfig) {
-        m_pStreamConfig->Release();
-        m_pStreamConfig = NULL;
-    }
+    ReleaseInterface(m_pStreamConfig);
     m_pCapturePin = NULL;
 
     ICaptureGraphBuilder2* pBuilder = m_pOwnerGraph ? m_pOwnerGraph->GetBuilder() : NULL;
@@ -124,7 +134,7 @@ BOOL CAudioCaptureWrapper::ReadMixerLines() {
     memset(&destination, 0, sizeof(destination));
     destination.cbStruct = sizeof(destination);
     destination.dwDestination = 0;
-    if (mixerGetLineInfoA(mixer.Object(), &destination, MIXER_GETLINEINFOF_DESTINATION | MIXER_OBJECTF_HMIXER) !=
+    if (g_pfnMixerGetLineInfo(mixer.Object(), &destination, MIXER_GETLINEINFOF_DESTINATION | MIXER_OBJECTF_HMIXER) !=
         MMSYSERR_NOERROR)
         return FALSE;
 
@@ -135,29 +145,20 @@ BOOL CAudioCaptureWrapper::ReadMixerLines() {
         m_pSourceLines[i].cbStruct = sizeof(MIXERLINEA);
         m_pSourceLines[i].dwDestination = 0;
         m_pSourceLines[i].dwSource = i;
-        mixerGetLineInfoA(mixer.Object(), &m_pSourceLines[i], MIXER_GETLINEINFOF_SOURCE | MIXER_OBJECTF_HMIXER);
+        g_pfnMixerGetLineInfo(mixer.Object(), &m_pSourceLines[i], MIXER_GETLINEINFOF_SOURCE | MIXER_OBJECTF_HMIXER);
     }
 
     MIXERLINEA line;
     memset(&line, 0, sizeof(line));
     line.cbStruct = sizeof(line);
     line.dwLineID = destination.dwLineID;
-    BOOL bOk = mixerGetLineInfoA(mixer.Object(), &line, MIXER_GETLINEINFOF_LINEID | MIXER_OBJECTF_HMIXER) ==
+    BOOL bOk = g_pfnMixerGetLineInfo(mixer.Object(), &line, MIXER_GETLINEINFOF_LINEID | MIXER_OBJECTF_HMIXER) ==
                    MMSYSERR_NOERROR &&
                line.cControls <= KAV_MAX_MIXER_CONTROLS;
     if (bOk) {
         m_nControls = (int)line.cControls;
         m_pControls = new MIXERCONTROLA[m_nControls ? m_nControls : 1];
-        MIXERLINECONTROLSA controls;
-        memset(&controls, 0, sizeof(controls));
-        controls.cbStruct = sizeof(controls);
-        controls.dwLineID = line.dwLineID;
-        controls.cControls = line.cControls;
-        controls.cbmxctrl = sizeof(MIXERCONTROLA);
-        controls.pamxctrl = m_pControls;
-        bOk = m_nControls == 0 ||
-              mixerGetLineControlsA(mixer.Object(), &controls, MIXER_GETLINECONTROLSF_ALL | MIXER_OBJECTF_HMIXER) ==
-                  MMSYSERR_NOERROR;
+        bOk = ReadLineControls(mixer.Object(), line.dwLineID, line.cControls, m_pControls);
     }
     if (!bOk) FreeMixerArrays();
     return bOk;
@@ -201,16 +202,8 @@ BOOL CAudioCaptureWrapper::GetLineMute(const char* pszLineName, BOOL* pbMuted) {
     CMixerHandle mixer(m_uMixerId);
     if (!mixer.IsOpen()) return FALSE;
     MIXERCONTROLA* pControls = new MIXERCONTROLA[source.cControls];
-    MIXERLINECONTROLSA controls;
-    memset(&controls, 0, sizeof(controls));
-    controls.cbStruct = sizeof(controls);
-    controls.dwLineID = source.dwLineID;
-    controls.cControls = source.cControls;
-    controls.cbmxctrl = sizeof(MIXERCONTROLA);
-    controls.pamxctrl = pControls;
     BOOL bOk = FALSE;
-    if (mixerGetLineControlsA(mixer.Object(), &controls, MIXER_GETLINECONTROLSF_ALL | MIXER_OBJECTF_HMIXER) ==
-        MMSYSERR_NOERROR) {
+    if (ReadLineControls(mixer.Object(), source.dwLineID, source.cControls, pControls)) {
         for (DWORD i = 0; i < source.cControls; i++) {
             if (pControls[i].dwControlType != MIXERCONTROL_CONTROLTYPE_MUTE) continue;
             DWORD dwValue = 0;

@@ -55,5 +55,10 @@ private:
     IAMAudioInputMixer* InputMixer(const char* pszPinName);
 };
 
+// The winmm line query the wrapper reads the mixer's lines through;
+// mixerGetLineInfoA unless a test puts another one here.
+typedef MMRESULT(WINAPI* MixerGetLineInfoFn)(HMIXEROBJ hMixer, LPMIXERLINEA pLine, DWORD fdwInfo);
+extern MixerGetLineInfoFn g_pfnMixerGetLineInfo;
+
 // Frees a media type and its format block.
 void DeleteAudioMediaType(AM_MEDIA_TYPE* pType);

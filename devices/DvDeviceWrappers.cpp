@@ -3,25 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "ComHelpers.h"
+
 namespace {
-
-template <class T>
-void ReleaseInterface(T*& p) {
-    if (p) {
-        p->Release();
-        p = NULL;
-    }
-}
-
-template <class T>
-BOOL QueryFilter(IBaseFilter* pFilter, REFIID riid, T** pp) {
-    *pp = NULL;
-    if (FAILED(pFilter->QueryInterface(riid, (void**)pp)) || !*pp) {
-        *pp = NULL;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // The COM identity of an object (its IUnknown), without a reference.
 IUnknown* Identity(IUnknown* pObject) {

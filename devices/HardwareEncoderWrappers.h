@@ -15,12 +15,13 @@ static const GUID PROPSETID_BlackBirdEncoder = {0xd2185a40, 0x0398, 0x11d3, {0xa
 static const GUID PROPSETID_RaptorEncoder = {0xcfa8c7e7, 0x5ff7, 0x40d3, {0x9b, 0x37, 0xc4, 0x5c, 0xbc, 0xc9, 0xbd, 0x53}};
 
 // What both encoder wrappers share: the filter's IKsPropertySet and the
-// forwarding of one property of the class's set.
+// forwarding of one property of the class's set. The constructors bind the
+// filter, then run Configure and Init; a failed Init leaves it unbound.
 class CKsEncoderWrapper : public CFilterWrapper {
 public:
-    CKsEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pClsid) : CFilterWrapper(pOwner, pClsid) {}
-    CKsEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)
-        : CFilterWrapper(pOwner, pCategory, pszName, bExclude) {}
+    CKsEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pClsid, const GUID& propertySet);
+    CKsEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude,
+                      const GUID& propertySet);
     ~CKsEncoderWrapper() override;
     BOOL Init() override;
 
@@ -30,48 +31,21 @@ public:
 
     IKsPropertySet* m_pKsPropertySet = NULL;
 
-protected:
-    virtual const GUID& PropertySet() const = 0;
-};
-
-class CBlackBirdMpegEncoderWrapper : public CKsEncoderWrapper {
-public:
-    CBlackBirdMpegEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pClsid) : CKsEncoderWrapper(pOwner, pClsid) {
-        Start();
-    }
-    CBlackBirdMpegEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName,
-                                 BOOL bExclude)
-        : CKsEncoderWrapper(pOwner, pCategory, pszName, bExclude) {
-        Start();
-    }
-
-protected:
-    const GUID& PropertySet() const override { return PROPSETID_BlackBirdEncoder; }
-
 private:
-    void Start() {
-        Configure();
-        if (!Init()) m_bBound = FALSE;
-    }
+    void Start();
+    const GUID& m_propertySet;
 };
 
-class CConexantRaptorEncoderWrapper : public CKsEncoderWrapper {
-public:
-    CConexantRaptorEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pClsid) : CKsEncoderWrapper(pOwner, pClsid) {
-        Start();
-    }
-    CConexantRaptorEncoderWrapper(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName,
-                                  BOOL bExclude)
-        : CKsEncoderWrapper(pOwner, pCategory, pszName, bExclude) {
-        Start();
+// The two encoder classes differ only in their property set.
+#define KAV_KS_ENCODER_WRAPPER(cls, propertySet)                                                       \
+    class cls : public CKsEncoderWrapper {                                                             \
+    public:                                                                                            \
+        cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : CKsEncoderWrapper(pOwner, pClsid, propertySet) {} \
+        cls(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)   \
+            : CKsEncoderWrapper(pOwner, pCategory, pszName, bExclude, propertySet) {}                  \
     }
 
-protected:
-    const GUID& PropertySet() const override { return PROPSETID_RaptorEncoder; }
-
-private:
-    void Start() {
-        Configure();
-        if (!Init()) m_bBound = FALSE;
-    }
-};
+// "BlackBird MPEG Encoder" of the CX23416 card.
+KAV_KS_ENCODER_WRAPPER(CBlackBirdMpegEncoderWrapper, PROPSETID_BlackBirdEncoder);
+// "Conexant Raptor Encoder" of the CX23418 card.
+KAV_KS_ENCODER_WRAPPER(CConexantRaptorEncoderWrapper, PROPSETID_RaptorEncoder);

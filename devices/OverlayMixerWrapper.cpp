@@ -1,17 +1,11 @@
 #include "OverlayMixerWrapper.h"
 
-COverlayMixerWrapper::~COverlayMixerWrapper() {
-    if (m_pMixerPin) {
-        m_pMixerPin->Release();
-        m_pMixerPin = NULL;
-    }
-}
+#include "ComHelpers.h"
+
+COverlayMixerWrapper::~COverlayMixerWrapper() { ReleaseInterface(m_pMixerPin); }
 
 BOOL COverlayMixerWrapper::Init() {
-    if (m_pMixerPin) {
-        m_pMixerPin->Release();
-        m_pMixerPin = NULL;
-    }
+    ReleaseInterface(m_pMixerPin);
     if (!CFilterWrapper::Init()) return FALSE;
     CPinWrapper* pInput = FindPinByName("Input0");
     if (!pInput || !pInput->m_pPin) return TRUE;

@@ -397,19 +397,28 @@ TEST_F(DeviceWrappers, AudioCaptureOnWinesDevice) {
     EXPECT_FALSE(pAudio->GetLineMute("No such line", &bMuted));
 }
 
+// The fake audio capture filter entered as an audio input device whose
+// name no mixer has.
+struct FakeAudioInput {
+    FakeAudioInput()
+        : fake(CLSID_KavFakeAudioCapture, CreateFakeAudioCapture),
+          device(CLSID_AudioInputDeviceCategory, "Kav Test Audio Input", "kav_test_audio_input",
+                 CLSID_KavFakeAudioCapture) {}
+    CClassOverride fake;
+    CTestDevice device;
+};
+
 // A device whose name no mixer has takes the first mixer; the wave format,
 // the stream configuration and the input mixing of the filter.
 TEST_F(DeviceWrappers, AudioCaptureFormatAndInputMixing) {
-    CClassOverride fake(CLSID_KavFakeAudioCapture, CreateFakeAudioCapture);
-    CTestDevice device(CLSID_AudioInputDeviceCategory, "Kav Test Audio Input", "kav_test_audio_input",
-                       CLSID_KavFakeAudioCapture);
-    ASSERT_TRUE(device.Registered());
+    FakeAudioInput input;
+    ASSERT_TRUE(input.device.Registered());
     CFilterGraphWrapper graph;
     ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
     CAudioCaptureWrapper* pAudio = dynamic_cast<CAudioCaptureWrapper*>(
         graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, "Kav Test Audio Input", "Audio Capture"));
     ASSERT_TRUE(pAudio != NULL);
-    EXPECT_TRUE(device.Made(pAudio->m_pFilter));
+    EXPECT_TRUE(input.device.Made(pAudio->m_pFilter));
     EXPECT_EQ(0, pAudio->m_nMixerIndex);
     UINT uFirst = 99;
     mixerGetID((HMIXEROBJ)0, &uFirst, MIXER_OBJECTF_MIXER);
@@ -451,6 +460,35 @@ TEST_F(DeviceWrappers, AudioCaptureFormatAndInputMixing) {
     EXPECT_FALSE(pAudio->EnableInput("Capture", TRUE));  // an output pin
     EXPECT_FALSE(pAudio->GetInputMixLevel("Capture", &dLevel));
     EXPECT_FALSE(pAudio->EnableInput("CD", TRUE));
+}
+
+// A mixer whose destination line has more controls than the wrapper keeps
+// makes Init fail: the device is not taken.
+MMRESULT WINAPI LineWithManyControls(HMIXEROBJ hMixer, LPMIXERLINEA pLine, DWORD fdwInfo) {
+    MMRESULT mr = mixerGetLineInfoA(hMixer, pLine, fdwInfo);
+    if (mr == MMSYSERR_NOERROR && (fdwInfo & MIXER_GETLINEINFOF_QUERYMASK) == MIXER_GETLINEINFOF_LINEID)
+        pLine->cControls = KAV_MAX_MIXER_CONTROLS + 1;
+    return mr;
+}
+
+TEST_F(DeviceWrappers, AudioCaptureRefusesAMixerWithTooManyControls) {
+    FakeAudioInput input;
+    ASSERT_TRUE(input.device.Registered());
+    struct Restore {
+        ~Restore() { g_pfnMixerGetLineInfo = mixerGetLineInfoA; }
+    } restore;
+    g_pfnMixerGetLineInfo = LineWithManyControls;
+    CFilterGraphWrapper graph;
+    ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
+    EXPECT_EQ(NULL, graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, "Kav Test Audio Input", "Audio Capture"));
+    CAudioCaptureWrapper audio(&graph, &CLSID_AudioInputDeviceCategory, "Kav Test Audio Input", FALSE);
+    EXPECT_FALSE(audio.m_bBound);
+    EXPECT_EQ(NULL, audio.m_pControls);
+    EXPECT_EQ(0, audio.m_nControls);
+    EXPECT_EQ(NULL, audio.m_pSourceLines);
+    DWORD dwVolume = 0;
+    EXPECT_FALSE(audio.GetVolume(&dwVolume));
+    EXPECT_EQ(0xFFFFFFFFu, dwVolume);
 }
 
 }  // namespace
