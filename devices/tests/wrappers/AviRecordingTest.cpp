@@ -21,6 +21,8 @@ class GraphRecording : public ComTest {};
 TEST_F(GraphRecording, AviThroughTheMux) {
     std::string path = kavtest::ModuleFolder() + "devices_graph.avi";
     DeleteFileA(path.c_str());
+    std::string log = kavtest::MakeTempDir("avirecording") + "\\writer.log";
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", log.c_str());
     {
         CFilterGraphWrapper graph;
         ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
@@ -64,7 +66,13 @@ TEST_F(GraphRecording, AviThroughTheMux) {
         EXPECT_EQ(EC_COMPLETE, lCode);
         EXPECT_TRUE(graph.Stop());  // the mux writes its index and header
     }  // the graph and its wrappers go; the writer closes the file
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", NULL);
     EXPECT_GT(kavtest::FileSize(path), 64 * 48 * 3 * 25);
+    // The mux wrote the whole file through the pin's IStream, no sample.
+    std::string text = kavtest::ReadWholeFile(log);
+    size_t at = text.find("FileWriter Close received 0 stream writes ");
+    ASSERT_NE(std::string::npos, at) << text;
+    printf("%s\n", text.substr(at, text.find('\n', at) - at).c_str());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ STDMETHODIMP CFileWriterPin::Receive(IMediaSample* pSample) {
     REFERENCE_TIME tStart = 0, tStop = 0;
     BOOL bPositioned = SUCCEEDED(pSample->GetTime(&tStart, &tStop));
     ULONG cbWritten = 0;
-    hr = m_pWriter->WriteAt(pb, cb, bPositioned ? &tStart : NULL, &cbWritten);
+    hr = m_pWriter->WriteAt(pb, cb, bPositioned ? &tStart : NULL, &cbWritten, TRUE);
     if (FAILED(hr)) {
         m_pWriter->NotifyEvent(EC_ERRORABORT, hr, 0);
         return hr;
@@ -54,7 +54,7 @@ STDMETHODIMP CFileWriterPin::EndOfStream() {
 STDMETHODIMP CFileWriterPin::Read(void* pv, ULONG cb, ULONG* pcbRead) { return m_pWriter->ReadHere((BYTE*)pv, cb, pcbRead); }
 
 STDMETHODIMP CFileWriterPin::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
-    return m_pWriter->WriteAt((const BYTE*)pv, cb, NULL, pcbWritten);
+    return m_pWriter->WriteAt((const BYTE*)pv, cb, NULL, pcbWritten, FALSE);
 }
 
 STDMETHODIMP CFileWriterPin::Seek(LARGE_INTEGER move, DWORD dwOrigin, ULARGE_INTEGER* pNewPosition) {
@@ -86,6 +86,7 @@ CFileWriter::CFileWriter(LPUNKNOWN pUnk, HRESULT* phr)
       m_pszFileName(NULL),
       m_dwMode(0),
       m_hFile(INVALID_HANDLE_VALUE) {
+    ZeroMemory(&m_counts, sizeof(m_counts));
     m_pPin = new CFileWriterPin(this, &m_lock, phr);
 }
 
@@ -182,6 +183,7 @@ HRESULT CFileWriter::OpenFile() {
         return HRESULT_FROM_WIN32(dwError);
     }
     SysFilterLog(kLogName, "Open");
+    ZeroMemory(&m_counts, sizeof(m_counts));
     return S_OK;
 }
 
@@ -190,15 +192,18 @@ void CFileWriter::CloseFile() {
     if (m_hFile == INVALID_HANDLE_VALUE) return;
     CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
-    SysFilterLog(kLogName, "Close");
+    SysFilterLog(kLogName, "Close received %ld stream writes %ld seeks %ld sizes %ld reads %ld", m_counts.nReceived,
+                 m_counts.nStreamWrites, m_counts.nSeeks, m_counts.nSizes, m_counts.nReads);
 }
 
-HRESULT CFileWriter::WriteAt(const BYTE* pb, ULONG cb, const LONGLONG* pllPosition, ULONG* pcbWritten) {
+HRESULT CFileWriter::WriteAt(const BYTE* pb, ULONG cb, const LONGLONG* pllPosition, ULONG* pcbWritten,
+                             BOOL bReceived) {
     if (pcbWritten) *pcbWritten = 0;
     if (!pb && cb) return STG_E_INVALIDPOINTER;
     CAutoLock lock(&m_fileLock);
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
+    (bReceived ? m_counts.nReceived : m_counts.nStreamWrites)++;
     if (pllPosition) {
         LARGE_INTEGER li;
         li.QuadPart = *pllPosition;
@@ -216,6 +221,7 @@ HRESULT CFileWriter::ReadHere(BYTE* pb, ULONG cb, ULONG* pcbRead) {
     CAutoLock lock(&m_fileLock);
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
+    m_counts.nReads++;
     DWORD dw = 0;
     if (!ReadFile(m_hFile, pb, cb, &dw, NULL)) return STG_E_READFAULT;
     if (pcbRead) *pcbRead = dw;
@@ -228,6 +234,7 @@ HRESULT CFileWriter::SeekTo(LARGE_INTEGER move, DWORD dwOrigin, ULARGE_INTEGER* 
     CAutoLock lock(&m_fileLock);
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
+    m_counts.nSeeks++;
     LARGE_INTEGER now;
     if (!SetFilePointerEx(m_hFile, move, &now, dwOrigin)) return STG_E_SEEKERROR;
     if (pNewPosition) pNewPosition->QuadPart = (ULONGLONG)now.QuadPart;
@@ -238,6 +245,7 @@ HRESULT CFileWriter::Resize(ULARGE_INTEGER size) {
     CAutoLock lock(&m_fileLock);
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
+    m_counts.nSizes++;
     LARGE_INTEGER zero, now, end;
     zero.QuadPart = 0;
     end.QuadPart = (LONGLONG)size.QuadPart;

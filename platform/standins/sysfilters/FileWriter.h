@@ -63,7 +63,9 @@ public:
     STDMETHODIMP_(ULONG) GetMiscFlags() override { return AM_FILTER_MISC_FLAGS_IS_RENDERER; }
 
     // File access for the pin, under the file lock.
-    HRESULT WriteAt(const BYTE* pb, ULONG cb, const LONGLONG* pllPosition, ULONG* pcbWritten);
+    // pllPosition: a received sample's byte position (NULL: where the last
+    // write ended); bReceived tells samples from stream writes.
+    HRESULT WriteAt(const BYTE* pb, ULONG cb, const LONGLONG* pllPosition, ULONG* pcbWritten, BOOL bReceived);
     HRESULT ReadHere(BYTE* pb, ULONG cb, ULONG* pcbRead);
     HRESULT SeekTo(LARGE_INTEGER move, DWORD dwOrigin, ULARGE_INTEGER* pNewPosition);
     HRESULT Resize(ULARGE_INTEGER size);
@@ -75,6 +77,10 @@ private:
     CFileWriter(LPUNKNOWN pUnk, HRESULT* phr);
     HRESULT OpenFile();  // under m_fileLock
 
+    // What reached the file since it was opened, logged when it closes.
+    struct Counts {
+        long nReceived, nStreamWrites, nSeeks, nSizes, nReads;
+    } m_counts;
     CCritSec m_lock;      // filter state
     CCritSec m_fileLock;  // the file and its name
     CFileWriterPin* m_pPin;

@@ -108,6 +108,7 @@ TEST(FileWriter, NameModeAndInterfaces) {
 // byte positions they give.
 TEST(FileWriter, WritesWhatItReceives) {
     ComScope com;
+    StandinLog log("filewriter_received");
     std::string dir = kavtest::MakeTempDir("filewriter");
     std::string data = kavstandin::MakeData(40000);
     {
@@ -119,6 +120,7 @@ TEST(FileWriter, WritesWhatItReceives) {
         g.Play();
     }
     EXPECT_EQ(data, kavtest::ReadWholeFile(dir + "\\appended.bin"));
+    EXPECT_TRUE(HasLine(log.Lines(), "FileWriter Close received 14 stream writes 0 seeks 0 sizes 0 reads 0"));
     {
         WriterGraph g(dir + "\\placed.bin", AM_FILE_OVERWRITE);
         ASSERT_TRUE(g.script.p != NULL);
@@ -157,6 +159,7 @@ TEST(FileWriter, OverwriteModeCutsAnOldFile) {
 // The pin's IStream: writes, seeks, reads back and sizes the named file.
 TEST(FileWriter, StreamOfThePin) {
     ComScope com;
+    StandinLog log("filewriter_log");
     std::string path = kavtest::MakeTempDir("filewriter_stream") + "\\stream.bin";
     ComPtr<IBaseFilter> writer;
     ASSERT_HRESULT_SUCCEEDED(
@@ -195,6 +198,7 @@ TEST(FileWriter, StreamOfThePin) {
     sink.Reset();
     writer.Reset();  // closes the file
     EXPECT_EQ(std::string("RIFF\x04\0\0\0AVI ", 12) + std::string(4, '\0'), kavtest::ReadWholeFile(path));
+    EXPECT_TRUE(HasLine(log.Lines(), "FileWriter Close received 0 stream writes 2 seeks 2 sizes 1 reads 1"));
 }
 
 }  // namespace
