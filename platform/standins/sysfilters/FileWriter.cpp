@@ -107,6 +107,9 @@ CBasePin* CFileWriter::GetPin(int n) { return n == 0 ? m_pPin : NULL; }
 STDMETHODIMP CFileWriter::Pause() {
     CAutoLock lock(&m_lock);
     if (m_State == State_Stopped) {
+        // Each run starts on the file anew (the last run's file stayed open
+        // for the multiplexer's closing writes).
+        CloseFile();
         CAutoLock fileLock(&m_fileLock);
         HRESULT hr = OpenFile();
         if (FAILED(hr)) return hr;

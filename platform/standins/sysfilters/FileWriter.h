@@ -3,9 +3,9 @@
 // named through IFileSinkFilter(2), at the byte position of each sample's
 // start time when it has one. The pin also offers IStream, through which a
 // multiplexer upstream (the AVI Mux) writes, seeks and sizes the file itself.
-// The file is opened when the graph leaves the stopped state (or at the first
-// write through the pin's stream), truncated only in AM_FILE_OVERWRITE mode,
-// and kept open after the graph stops, because a multiplexer writes its
+// The file is opened anew each time the graph leaves the stopped state (or
+// at the first call of the pin's stream), truncated only in AM_FILE_OVERWRITE
+// mode, and kept open after the graph stops, because a multiplexer writes its
 // header and index while it stops; it is closed when the file name changes,
 // the pin disconnects or the filter goes.
 #pragma once

@@ -122,6 +122,20 @@ TEST(FileWriter, WritesWhatItReceives) {
     EXPECT_EQ(data, kavtest::ReadWholeFile(dir + "\\appended.bin"));
     EXPECT_TRUE(HasLine(log.Lines(), "FileWriter Close received 14 stream writes 0 seeks 0 sizes 0 reads 0"));
     {
+        // A second run of the same graph starts the file anew.
+        WriterGraph g(dir + "\\twice.bin", AM_FILE_OVERWRITE);
+        ASSERT_TRUE(g.script.p != NULL);
+        g.script->SetData((const BYTE*)data.data(), (LONG)data.size());
+        g.script->AddSamples(4000, -1, 0, 0, 0);
+        g.script->AddEndOfStream();
+        g.Play();
+        g.script->SetData((const BYTE*)data.data() + 100, 2500);
+        g.script->AddSamples(1000, -1, 0, 0, 0);
+        g.script->AddEndOfStream();
+        g.Play();
+    }
+    EXPECT_EQ(data.substr(100, 2500), kavtest::ReadWholeFile(dir + "\\twice.bin"));
+    {
         WriterGraph g(dir + "\\placed.bin", AM_FILE_OVERWRITE);
         ASSERT_TRUE(g.script.p != NULL);
         g.script->SetData((const BYTE*)data.data(), 4000);
