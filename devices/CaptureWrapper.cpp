@@ -569,15 +569,8 @@ void CCaptureWrapper::SetNotifyWindow(HWND hWnd) {
 
 BOOL CCaptureWrapper::StartRemoteKeyThread() {
     StopRemoteKeyThread();
-    CRemoteKeyThread* pThread = new (std::nothrow) CRemoteKeyThread(this);
-    if (!pThread) return FALSE;
-    if (!pThread->GetThreadHandle()) {
-        delete pThread;
-        return FALSE;
-    }
-    m_pRemoteKeyThread = pThread;
-    pThread->Resume();
-    return TRUE;
+    m_pRemoteKeyThread = ResumeNewThread(new (std::nothrow) CRemoteKeyThread(this));
+    return m_pRemoteKeyThread != NULL;
 }
 
 void CCaptureWrapper::StopRemoteKeyThread() {
