@@ -137,11 +137,15 @@ HRESULT CCaptureWrapper::OpenHardwareAccess() {
     return S_OK;
 }
 
-void CCaptureWrapper::ReleaseHardware() {
+void CCaptureWrapper::StopWorkerThreads() {
     delete m_pEventThread;
     m_pEventThread = NULL;
     delete m_pRemoteKeyThread;
     m_pRemoteKeyThread = NULL;
+}
+
+void CCaptureWrapper::ReleaseHardware() {
+    StopWorkerThreads();
     delete m_pTuner;
     m_pTuner = NULL;
     delete m_pBus;

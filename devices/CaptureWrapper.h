@@ -151,6 +151,10 @@ protected:
     CCaptureWrapper(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude);
 
     void SetCaptureDefaults();
+    // Stops and deletes the remote-key poller and the event-wait thread; a
+    // family class calls it from its destructor, while its own overrides
+    // are still the ones the threads reach.
+    void StopWorkerThreads();
     // Step 1 of Init: no bus, tuner, pins, poller or event members.
     void ClearHardwareMembers();
     // Steps 4 and 5 of Init, run under the remote-control mutex.
