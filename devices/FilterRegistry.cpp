@@ -20,6 +20,7 @@
 #include "interfaces/MainConceptFilters.h"
 #include "TimeShiftWrapper.h"
 #include "VendorCodecWrappers.h"
+#include "VkiCodecWrappers.h"
 
 FilterDescriptor* g_pFilterDescriptors = NULL;
 int g_nFilterInstance = 0;
@@ -103,6 +104,9 @@ KAV_CLSID_ROW(s_rowOverlayMixer, COverlayMixerWrapper, &CLSID_OverlayMixer, "Ove
 KAV_NAME_ROW(s_rowDvCamera, CMicrosoftDvCameraAndVcrWrapper, &CLSID_VideoInputDeviceCategory, "Microsoft DV Camera and VCR");
 KAV_NAME_ROW(s_rowRaptorEncoder, CConexantRaptorEncoderWrapper, &KSCATEGORY_ENCODER, "Conexant Raptor Encoder");
 KAV_NAME_ROW(s_rowBlackBirdEncoder, CBlackBirdMpegEncoderWrapper, &KSCATEGORY_ENCODER, "BlackBird MPEG Encoder");
+KAV_NAME_ROW(s_rowVkiCodecV3, CMicrosoftMpeg4VkiCodecV3Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V3);
+KAV_NAME_ROW(s_rowVkiCodecV2, CMicrosoftMpeg4VkiCodecV2Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V2);
+KAV_NAME_ROW(s_rowVkiCodecV1, CMicrosoftMpeg4VkiCodecV1Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V1);
 KAV_NAME_ROW(s_rowAudioInput, CAudioCaptureWrapper, &CLSID_AudioInputDeviceCategory, KAV_CLASS_FILTER_NAME);
 
 // Capture cards of the first series, their crossbars and the EMP audio device.
@@ -211,6 +215,9 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowRaptorEncoder,
     &s_rowBlackBirdEncoder,
     // Compressors.
+    &s_rowVkiCodecV3,
+    &s_rowVkiCodecV2,
+    &s_rowVkiCodecV1,
     // Audio input devices; the catch-all stays last.
     &s_rowUsbEmpAudio,
     &s_rowAudioInput,

@@ -12,10 +12,11 @@
 
 // The two constructors every wrapper class has; each runs Configure and Init
 // and leaves the wrapper unbound when Init fails.
-#define KAV_WRAPPER_CONSTRUCTORS(cls)                                                                 \
-    cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : CFilterWrapper(pOwner, pClsid) { Start(); } \
+#define KAV_WRAPPER_CONSTRUCTORS(cls) KAV_WRAPPER_CONSTRUCTORS_OF(cls, CFilterWrapper)
+#define KAV_WRAPPER_CONSTRUCTORS_OF(cls, base)                                                        \
+    cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) { Start(); }         \
     cls(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)      \
-        : CFilterWrapper(pOwner, pCategory, pszName, bExclude) {                                      \
+        : base(pOwner, pCategory, pszName, bExclude) {                                                \
         Start();                                                                                      \
     }                                                                                                 \
                                                                                                       \

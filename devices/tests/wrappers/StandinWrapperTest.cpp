@@ -8,6 +8,9 @@
 #include "HalSwitchWrapper.h"
 #include "TestSupport.h"
 #include "TimeShiftWrapper.h"
+#include "VkiCodecWrappers.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -51,6 +54,37 @@ TEST_F(StandinWrappers, HalSwitchControls) {
     EXPECT_EQ(S_OK, pSwitch->Reset());
     EXPECT_EQ(S_OK, pSwitch->Pause());
     EXPECT_EQ(S_OK, pSwitch->Resume());
+}
+
+}  // namespace
+
+namespace {
+
+// Each VKI codec row binds its own codec among the three of the prefix, with
+// the codec-state interface the MPEG-4 recording sets.
+TEST_F(StandinWrappers, VkiCodecRowsBindTheirOwnCodec) {
+    CFilterGraphWrapper graph;
+    ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
+    struct {
+        const char* name;
+        const std::type_info& type;
+    } rows[] = {{KAV_VKI_CODEC_NAME_V3, typeid(CMicrosoftMpeg4VkiCodecV3Wrapper)},
+                {KAV_VKI_CODEC_NAME_V1, typeid(CMicrosoftMpeg4VkiCodecV1Wrapper)},
+                {KAV_VKI_CODEC_NAME_V2, typeid(CMicrosoftMpeg4VkiCodecV2Wrapper)}};
+    for (auto& row : rows) {
+        CFilterWrapper* p = graph.AddFilterByName(&CLSID_VideoCompressorCategory, row.name, row.name, 0, 0);
+        ASSERT_TRUE(p != NULL) << row.name;
+        EXPECT_TRUE(typeid(*p) == row.type) << row.name;
+        EXPECT_TRUE(p->m_bBound) << row.name;
+        EXPECT_STREQ(row.name, p->GetDeviceName());
+        CVideoCompressorWrapper* pCodec = static_cast<CVideoCompressorWrapper*>(p);
+        ASSERT_TRUE(pCodec->m_pCompressDialogs != NULL) << row.name;
+        char state[16] = "quality=7";
+        EXPECT_TRUE(pCodec->SetCodecState(state, sizeof(state))) << row.name;
+    }
+    CFilterWrapper* pNone =
+        graph.AddFilterByName(&CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V4", "V4", 0, 0);
+    EXPECT_TRUE(pNone == NULL || !pNone->m_bBound);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The three MPEG-4 VKI video codecs the MPEG-4 recording picks by name. Each
+// binds its own codec only: friendly names are compared in full, so the V3
+// row never takes V1 or V2.
+#pragma once
+
+#include "CaptureWrapperFamilies.h"
+#include "SoftwareFilterWrappers.h"
+
+#define KAV_VKI_CODEC_NAME_V1 "Microsoft MPEG-4  VKI  Codec V1"
+#define KAV_VKI_CODEC_NAME_V2 "Microsoft MPEG-4  VKI  Codec V2"
+#define KAV_VKI_CODEC_NAME_V3 "Microsoft MPEG-4  VKI  Codec V3"
+
+#define KAV_VKI_CODEC_WRAPPER(cls)                                   \
+    class cls : public CVideoCompressorWrapper {                     \
+    public:                                                          \
+        KAV_WRAPPER_CONSTRUCTORS_OF(cls, CVideoCompressorWrapper)    \
+    }
+
+KAV_VKI_CODEC_WRAPPER(CMicrosoftMpeg4VkiCodecV1Wrapper);
+KAV_VKI_CODEC_WRAPPER(CMicrosoftMpeg4VkiCodecV2Wrapper);
+KAV_VKI_CODEC_WRAPPER(CMicrosoftMpeg4VkiCodecV3Wrapper);
