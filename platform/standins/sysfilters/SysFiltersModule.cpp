@@ -7,6 +7,7 @@
 #include "DvDecoder.h"
 #include "DvSplitter.h"
 #include "InfTee.h"
+#include "Mpeg1VideoDecoder.h"
 #include "Mpeg2Demux.h"
 #include "OverlayMixer.h"
 
@@ -68,6 +69,17 @@ const AMOVIESETUP_PIN sudOverlayPins[] = {
 const AMOVIESETUP_FILTER sudOverlayMixer = {&CLSID_OverlayMixer, L"Overlay Mixer", MERIT_DO_NOT_USE, 2,
                                             sudOverlayPins, NULL};
 
+const AMOVIESETUP_MEDIATYPE sudMpeg1VideoTypes[] = {
+    {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Packet},
+    {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Payload},
+};
+const AMOVIESETUP_PIN sudMpeg1VideoPins[] = {
+    {(LPWSTR)L"XForm In", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, NULL, 2, sudMpeg1VideoTypes},
+    {(LPWSTR)L"XForm Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, NULL, 1, &sudVideoType},
+};
+const AMOVIESETUP_FILTER sudMpeg1Video = {&CLSID_CMpegVideoCodec, L"MPEG Video Decoder", MERIT_DO_NOT_USE, 2,
+                                         sudMpeg1VideoPins, NULL};
+
 }  // namespace
 
 CFactoryTemplate g_Templates[] = {
@@ -78,5 +90,6 @@ CFactoryTemplate g_Templates[] = {
     {L"DV Splitter", &CLSID_DVSplitter, CDvSplitter::CreateInstance, NULL, &sudDvSplitter},
     {L"DV Video Decoder", &CLSID_DVVideoCodec, CDvDecoder::CreateInstance, NULL, &sudDvDecoder},
     {DV_CAMERA_FRIENDLY_NAME, &CLSID_KavDvCamera, CDvCamera::CreateInstance, NULL, &sudDvCamera},
+    {L"MPEG Video Decoder", &CLSID_CMpegVideoCodec, CMpeg1VideoDecoder::CreateInstance, NULL, &sudMpeg1Video},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
