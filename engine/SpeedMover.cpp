@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "MessageWait.h"
+
 static const __int64 c_llUnitsPerRate = 1000000;  // rate 1.0 moves 0.1 s a step
 static const __int64 c_llMinStep = 10000;         // 1 ms: a tiny rate still ends
 static const double c_dMaxStep = 4.0e18;
@@ -38,17 +40,7 @@ BOOL CSpeedMover::Start() {
 int CSpeedMover::Stop() {
     if (m_hStopEvent && m_hThread) {
         SetEvent(m_hStopEvent);
-        // Wait for the thread while dispatching this thread's messages.
-        for (;;) {
-            DWORD dw = MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT);
-            if (dw != WAIT_OBJECT_0 + 1)
-                break;
-            MSG msg;
-            while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        }
+        WaitDispatchingMessages(m_hThread);
         CloseHandle(m_hThread);
         m_hThread = NULL;
         CloseHandle(m_hStopEvent);
