@@ -334,11 +334,16 @@ HRESULT CFilePlayerEngine::InsertDeinterlace() {
                 m_pGraph->Disconnect(pPeer);
                 m_pGraph->Disconnect(pVideoOut);
             }
-            hr = bTyped ? m_pGraph->ConnectDirect(pVideoOut, pDeiIn, &mtVideo) : E_FAIL;
-            if (FAILED(hr))
-                hr = m_pGraph->Connect(pVideoOut, pDeiIn);
-            if (SUCCEEDED(hr))
-                hr = m_pGraph->Connect(pDeiOut, pRenIn);
+            // Uncompressed RGB or packed YUV first: the deinterlace filter
+            // saves its snapshots from those; then the renderer's old type.
+            hr = ConnectUncompressed(pVideoOut, pDeiIn, pDeiOut, pRenIn);
+            if (FAILED(hr)) {
+                hr = bTyped ? m_pGraph->ConnectDirect(pVideoOut, pDeiIn, &mtVideo) : E_FAIL;
+                if (FAILED(hr))
+                    hr = m_pGraph->Connect(pVideoOut, pDeiIn);
+                if (SUCCEEDED(hr))
+                    hr = m_pGraph->Connect(pDeiOut, pRenIn);
+            }
             if (bTyped)
                 FreeMediaType(mtVideo);
         } else {
@@ -354,6 +359,36 @@ HRESULT CFilePlayerEngine::InsertDeinterlace() {
     }
     SafeRelease(pDecoder);
     SafeRelease(pRenderer);
+    return hr;
+}
+
+HRESULT CFilePlayerEngine::ConnectUncompressed(IPin* pVideoOut, IPin* pDeiIn, IPin* pDeiOut, IPin* pRenIn) {
+    static const GUID* const s_subtypes[] = {&MEDIASUBTYPE_RGB32, &MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_YUY2};
+    HRESULT hr = VFW_E_NO_ACCEPTABLE_TYPES;
+    for (const GUID* pSubtype : s_subtypes) {
+        IEnumMediaTypes* pEnum = NULL;
+        if (FAILED(pVideoOut->EnumMediaTypes(&pEnum)) || !pEnum)
+            return hr;
+        AM_MEDIA_TYPE* pmt = NULL;
+        BOOL bDone = FALSE;
+        while (!bDone && pEnum->Next(1, &pmt, NULL) == S_OK) {
+            if (pmt->subtype == *pSubtype && pmt->formattype == FORMAT_VideoInfo &&
+                SUCCEEDED(m_pGraph->ConnectDirect(pVideoOut, pDeiIn, pmt))) {
+                hr = m_pGraph->Connect(pDeiOut, pRenIn);
+                if (SUCCEEDED(hr)) {
+                    bDone = TRUE;
+                } else {
+                    m_pGraph->Disconnect(pDeiIn);
+                    m_pGraph->Disconnect(pVideoOut);
+                }
+            }
+            FreeMediaType(*pmt);
+            CoTaskMemFree(pmt);
+        }
+        pEnum->Release();
+        if (bDone)
+            return hr;
+    }
     return hr;
 }
 

@@ -76,6 +76,7 @@ protected:
     IBaseFilter* FindFilter(LPCWSTR pszName);  // AddRef'ed, or NULL
     HRESULT AddDecoders();
     HRESULT InsertDeinterlace();
+    HRESULT ConnectUncompressed(IPin* pVideoOut, IPin* pDeiIn, IPin* pDeiOut, IPin* pRenIn);
     IBaseFilter* FindRenderer(REFGUID majorType);  // AddRef'ed, or NULL
     void FindSplitter();
     void StopSpeedMove();

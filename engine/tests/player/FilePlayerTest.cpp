@@ -310,3 +310,53 @@ TEST_F(FilePlayerTest, DISABLED_SpeedMoveRunsToItsEndMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SnapPath(const char* pszName) {
+    const char* p = getenv("KAV_PLAYER_SNAP_DIR");
+    std::string dir = p && *p ? std::string(p) + "\\" : kavtest::MakeTempDir("player_snaps");
+    CreateDirectoryA(dir.c_str(), NULL);
+    return dir + pszName;
+}
+
+TEST_F(FilePlayerTest, SnapshotsComeFromTheDeinterlaceFilterOrTheGrabber) {
+    struct Snap {
+        const char* pszFile;
+        const char* pszBmp;
+        const char* pszJpeg;
+    } snaps[] = {{"clip1.mpg", "player_mpeg.bmp", "player_mpeg.jpg"}, {"clip.avi", "player_avi.bmp", "player_avi.jpg"}};
+    for (const Snap& s : snaps) {
+        SCOPED_TRACE(s.pszFile);
+        m_pPlayer->SetSnapEnable(1);
+        ASSERT_EQ(S_OK, Load(s.pszFile));
+        ASSERT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 0), 0);
+        kavtest::PumpMessages(800);
+        std::string bmp = SnapPath(s.pszBmp), jpeg = SnapPath(s.pszJpeg), refused = SnapPath("refused.jpg");
+        EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, bmp.c_str(), 1, 0));
+        EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, jpeg.c_str(), 0, 85));
+        EXPECT_TRUE(kavtest::FileExists(bmp));
+        EXPECT_GT(kavtest::FileSize(jpeg), 0);
+        if (strstr(s.pszFile, ".avi")) {
+            // The grabber's 320 x 240 RGB picture behind the file header.
+            EXPECT_EQ(54 + 230400, kavtest::FileSize(bmp));
+            // A quality out of range writes nothing and says so.
+            EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 0, 101));
+            EXPECT_FALSE(kavtest::FileExists(refused));
+        }
+        EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_TUNER, refused.c_str(), 1, 0));
+        m_pPlayer->SetSnapEnable(0);
+        EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 1, 0)) << "snapshots not allowed";
+        EXPECT_FALSE(kavtest::FileExists(refused));
+        EXPECT_TRUE(WaitForGraphEvent(EC_COMPLETE, 15000));
+        m_pPlayer->DestoryGraph();
+    }
+    // An audio file has no picture.
+    m_pPlayer->SetSnapEnable(1);
+    ASSERT_EQ(S_FALSE, Load("tone.wav"));
+    std::string none = SnapPath("tone.jpg");
+    EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, none.c_str(), 0, 50));
+    EXPECT_FALSE(kavtest::FileExists(none));
+}
+
+}  // namespace
