@@ -636,53 +636,29 @@ _FilterState CFilePlayerEngine::GetGraphState(MMSource) {
     return (_FilterState)state;
 }
 
-int CFilePlayerEngine::Run(MMSource source, int) {
+// Run, Pause and Stop: states in DirectShow's numbering (0 stopped, 1 paused,
+// 2 running); a graph already there gives 0.
+int CFilePlayerEngine::MoveToState(MMSource source, int nState, int nWithoutGraph) {
     if (source != c_nFileSource)
         return E_FAIL;
     StopSpeedMove();
     if (!m_pGraph || !m_pControl)
-        return E_FAIL;
+        return nWithoutGraph;
     OAFilterState state = State_Stopped;
     m_pControl->GetState(10, &state);
-    if (state == State_Running)
+    if (state == nState)
         return 0;
-    HRESULT hr = ChangeGraphState(m_pControl, 2);
+    HRESULT hr = ChangeGraphState(m_pControl, nState);
     if (SUCCEEDED(hr))
-        m_nLastState = 2;
+        m_nLastState = nState;
     return hr;
 }
 
-int CFilePlayerEngine::Pause(MMSource source) {
-    if (source != c_nFileSource)
-        return E_FAIL;
-    StopSpeedMove();
-    if (!m_pGraph || !m_pControl)
-        return E_FAIL;
-    OAFilterState state = State_Stopped;
-    m_pControl->GetState(10, &state);
-    if (state == State_Paused)
-        return 0;
-    HRESULT hr = ChangeGraphState(m_pControl, 1);
-    if (SUCCEEDED(hr))
-        m_nLastState = 1;
-    return hr;
-}
+int CFilePlayerEngine::Run(MMSource source, int) { return MoveToState(source, State_Running, E_FAIL); }
 
-int CFilePlayerEngine::Stop(MMSource source, int) {
-    if (source != c_nFileSource)
-        return E_FAIL;
-    StopSpeedMove();
-    if (!m_pGraph || !m_pControl)
-        return 0;
-    OAFilterState state = State_Stopped;
-    m_pControl->GetState(10, &state);
-    if (state == State_Stopped)
-        return 0;
-    HRESULT hr = ChangeGraphState(m_pControl, 0);
-    if (SUCCEEDED(hr))
-        m_nLastState = 0;
-    return hr;
-}
+int CFilePlayerEngine::Pause(MMSource source) { return MoveToState(source, State_Paused, E_FAIL); }
+
+int CFilePlayerEngine::Stop(MMSource source, int) { return MoveToState(source, State_Stopped, 0); }
 
 __int64 CFilePlayerEngine::GetStreamDuration() {
     LONGLONG ll = 0;

@@ -79,6 +79,7 @@ protected:
     HRESULT ConnectUncompressed(IPin* pVideoOut, IPin* pDeiIn, IPin* pDeiOut, IPin* pRenIn);
     IBaseFilter* FindRenderer(REFGUID majorType);  // AddRef'ed, or NULL
     void FindSplitter();
+    int MoveToState(MMSource source, int nState, int nWithoutGraph);
     void StopSpeedMove();
     HRESULT StepByFrameTime(int nDirection, int nFrames, HRESULT hrFrameFormat);
     void ReleaseFilters();
