@@ -8,6 +8,7 @@
 #include "DvSplitter.h"
 #include "FileWriter.h"
 #include "InfTee.h"
+#include "Mpeg1VideoDecoder.h"
 #include "Mpeg2Demux.h"
 #include "OverlayMixer.h"
 
@@ -74,6 +75,16 @@ const AMOVIESETUP_PIN sudFileWriterPins[] = {
 };
 const AMOVIESETUP_FILTER sudFileWriter = {&CLSID_FileWriter, L"File writer", MERIT_DO_NOT_USE, 1, sudFileWriterPins,
                                           NULL};
+const AMOVIESETUP_MEDIATYPE sudMpeg1VideoTypes[] = {
+    {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Packet},
+    {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Payload},
+};
+const AMOVIESETUP_PIN sudMpeg1VideoPins[] = {
+    {(LPWSTR)L"XForm In", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, NULL, 2, sudMpeg1VideoTypes},
+    {(LPWSTR)L"XForm Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, NULL, 1, &sudVideoType},
+};
+const AMOVIESETUP_FILTER sudMpeg1Video = {&CLSID_CMpegVideoCodec, L"MPEG Video Decoder", MERIT_DO_NOT_USE, 2,
+                                         sudMpeg1VideoPins, NULL};
 
 }  // namespace
 
@@ -88,5 +99,6 @@ CFactoryTemplate g_Templates[] = {
     // Replaces the prefix's own File Writer, whose input pin has no IStream
     // for the AVI Mux to write through (see SysFiltersRegister.cpp).
     {L"File writer", &CLSID_FileWriter, CFileWriter::CreateInstance, NULL, &sudFileWriter},
+    {L"MPEG Video Decoder", &CLSID_CMpegVideoCodec, CMpeg1VideoDecoder::CreateInstance, NULL, &sudMpeg1Video},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -1,0 +1,15 @@
+// Waiting on the user-interface thread without stopping its windows: the
+// renderers of a graph paint through windows of the thread that built the
+// graph, so that thread keeps dispatching its messages while it waits.
+#pragma once
+
+#include <windows.h>
+#include <strmif.h>
+#include <control.h>
+
+// Waits until the handle is signalled, dispatching this thread's messages.
+void WaitDispatchingMessages(HANDLE hObject);
+
+// Changes the graph's state (0 stop, 1 pause, 2 run) on a helper thread while
+// this thread dispatches its messages; the state call's result.
+HRESULT ChangeGraphState(IMediaControl* pControl, int nState);

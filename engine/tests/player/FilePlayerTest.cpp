@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include "FilePlayerEngine.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FilePlayerEngine.h"
+#include "TestSupport.h"
+
+namespace {
+
+const LONGLONG c_llSecond = 10000000;
+
+HWND MakeWindow(const char* pszTitle) {
+    static ATOM atom = 0;
+    if (!atom) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "KavPlayerTestWnd";
+        atom = RegisterClassA(&wc);
+    }
+    return CreateWindowA("KavPlayerTestWnd", pszTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300, NULL,
+                         NULL, GetModuleHandleA(NULL), NULL);
+}
+
+// Pumps until a message arrives for the window; TRUE when it did.
+BOOL WaitForMessage(HWND hWnd, UINT uMsg, DWORD dwTimeout, MSG* pGot = NULL) {
+    DWORD dwStart = GetTickCount();
+    while (GetTickCount() - dwStart < dwTimeout) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == hWnd && msg.message == uMsg) {
+                if (pGot)
+                    *pGot = msg;
+                return TRUE;
+            }
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    return FALSE;
+}
+
+BOOL GraphHasFilter(IGraphBuilder* pGraph, LPCWSTR pszName) {
+    IBaseFilter* p = NULL;
+    if (pGraph && SUCCEEDED(pGraph->FindFilterByName(pszName, &p)) && p) {
+        p->Release();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int FilterCount(IGraphBuilder* pGraph) {
+    int n = 0;
+    IEnumFilters* pEnum = NULL;
+    if (pGraph && SUCCEEDED(pGraph->EnumFilters(&pEnum))) {
+        IBaseFilter* p = NULL;
+        while (pEnum->Next(1, &p, NULL) == S_OK) {
+            n++;
+            p->Release();
+        }
+        pEnum->Release();
+    }
+    return n;
+}
+
+// Whether the running object table holds "FilterGraph <address> pid <pid>" for this process.
+BOOL RotHasOurGraph() {
+    IRunningObjectTable* pRot = NULL;
+    if (FAILED(GetRunningObjectTable(0, &pRot)))
+        return FALSE;
+    IEnumMoniker* pEnum = NULL;
+    BOOL bFound = FALSE;
+    wchar_t szPid[32];
+    swprintf(szPid, 32, L"pid %08x", (unsigned)GetCurrentProcessId());
+    if (SUCCEEDED(pRot->EnumRunning(&pEnum))) {
+        IMoniker* pMk = NULL;
+        IBindCtx* pCtx = NULL;
+        CreateBindCtx(0, &pCtx);
+        while (pEnum->Next(1, &pMk, NULL) == S_OK) {
+            LPOLESTR psz = NULL;
+            if (SUCCEEDED(pMk->GetDisplayName(pCtx, NULL, &psz)) && psz) {
+                std::wstring name(psz);
+                if (name.find(L"FilterGraph ") != std::wstring::npos && name.find(szPid) != std::wstring::npos)
+                    bFound = TRUE;
+                CoTaskMemFree(psz);
+            }
+            pMk->Release();
+        }
+        if (pCtx)
+            pCtx->Release();
+        pEnum->Release();
+    }
+    pRot->Release();
+    return bFound;
+}
+
+struct MediaCase {
+    const char* pszFile;
+    int nType;
+    BOOL bVideo;
+    const wchar_t* pszAdded;  // filter the load puts in the graph
+    LONGLONG llFrame;         // 100-ns units of one frame
+};
+const MediaCase c_cases[] = {
+    {"clip1.mpg", EMFMT_MPEG1, TRUE, L"Mpeg Video Decoder", 400000},
+    {"clip.avi", EMFMT_AVI, TRUE, L"Grabber", 1000000},
+    {"tone.wav", EMFMT_AUDIO, FALSE, NULL, 0},
+};
+
+// Whether the named filter's pins are all connected.
+BOOL FilterConnected(IGraphBuilder* pGraph, LPCWSTR pszName) {
+    IBaseFilter* pFilter = NULL;
+    if (!pGraph || FAILED(pGraph->FindFilterByName(pszName, &pFilter)))
+        return FALSE;
+    BOOL bAll = TRUE;
+    int nPins = 0;
+    IEnumPins* pEnum = NULL;
+    pFilter->EnumPins(&pEnum);
+    IPin* pPin = NULL;
+    while (pEnum && pEnum->Next(1, &pPin, NULL) == S_OK) {
+        PIN_INFO pi = {};
+        pPin->QueryPinInfo(&pi);
+        if (pi.pFilter)
+            pi.pFilter->Release();
+        IPin* pPeer = NULL;
+        // The deinterlace filter's second output ("Capture") serves recordings only.
+        if (wcscmp(pi.achName, L"Capture") != 0) {
+            nPins++;
+            if (FAILED(pPin->ConnectedTo(&pPeer)))
+                bAll = FALSE;
+        }
+        if (pPeer)
+            pPeer->Release();
+        pPin->Release();
+    }
+    if (pEnum)
+        pEnum->Release();
+    pFilter->Release();
+    return bAll && nPins > 0;
+}
+
+class FilePlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(NULL);
+        m_hOwner = MakeWindow("player owner");
+        m_hVideo = MakeWindow("player video");
+        ASSERT_TRUE(m_hOwner && m_hVideo);
+        m_pPlayer = new CFilePlayerEngine;
+        m_pPlayer->Initialize();
+    }
+    void TearDown() override {
+        m_pPlayer->DestoryGraph();
+        m_pPlayer->Uninitialize();
+        delete static_cast<CMediaEngine*>(m_pPlayer);
+        DestroyWindow(m_hVideo);
+        DestroyWindow(m_hOwner);
+    }
+    // A graph with the fixture file loaded and the windows given.
+    long Load(const char* pszFile) {
+        std::string path = kavtest::FixturePath(pszFile);
+        EXPECT_FALSE(path.empty()) << "KAV_FIXTURES not set";
+        EXPECT_GE(m_pPlayer->CreateGraph(), 0);
+        long hr = m_pPlayer->LoadMediaFile(path.c_str());
+        m_pPlayer->SetDisplayWindow(MMS_MEDIAFILE, m_hVideo, m_hOwner);
+        m_pPlayer->SetNotifyWindow(MMS_MEDIAFILE, m_hOwner);
+        m_pPlayer->SendMsgWnd(m_hOwner);
+        return hr;
+    }
+    // Waits for a graph event through the notify message and GetGraphEvent.
+    BOOL WaitForGraphEvent(long lWanted, DWORD dwTimeout) {
+        DWORD dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < dwTimeout) {
+            WaitForMessage(m_hOwner, WM_PLAYER_GRAPH_NOTIFY, 200);
+            long lCode = 0, l1 = 0, l2 = 0;
+            while (m_pPlayer->GetGraphEvent(MMS_MEDIAFILE, &lCode, &l1, &l2) == S_OK) {
+                m_pPlayer->FreeGraphEvent(MMS_MEDIAFILE, &lCode, &l1, &l2);
+                if (lCode == lWanted)
+                    return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    HWND m_hOwner = NULL, m_hVideo = NULL;
+    CFilePlayerEngine* m_pPlayer = NULL;
+};
+
+TEST_F(FilePlayerTest, GraphLivesFromCreateToDestroyInTheRunningObjectTable) {
+    EXPECT_EQ(0, m_pPlayer->GetFilePlayGraphState(MMS_MEDIAFILE));
+    EXPECT_EQ(E_FAIL, m_pPlayer->LoadMediaFile(kavtest::FixturePath("clip1.mpg").c_str())) << "no graph yet";
+    ASSERT_GE(m_pPlayer->CreateGraph(), 0);
+    IGraphBuilder* pFirst = m_pPlayer->GetGraph();
+    EXPECT_EQ(E_FAIL, m_pPlayer->CreateGraph());
+    EXPECT_EQ(pFirst, m_pPlayer->GetGraph());
+    EXPECT_TRUE(RotHasOurGraph());
+    EXPECT_EQ(1, m_pPlayer->GetFilePlayGraphState(MMS_MEDIAFILE));
+    EXPECT_EQ(0, m_pPlayer->GetFilePlayGraphState(MMS_TUNER));
+    EXPECT_EQ(E_INVALIDARG, m_pPlayer->LoadMediaFile(""));
+    EXPECT_EQ(0, FilterCount(m_pPlayer->GetGraph())) << "an empty path adds nothing";
+    EXPECT_EQ(0, m_pPlayer->DestoryGraph());
+    EXPECT_FALSE(RotHasOurGraph());
+    EXPECT_EQ(0, m_pPlayer->GetFilePlayGraphState(MMS_MEDIAFILE));
+    EXPECT_EQ(0, m_pPlayer->GetStreamDuration());
+    EXPECT_EQ(E_POINTER, m_pPlayer->SetCurrentPosition(0));
+    EXPECT_EQ(E_FAIL, m_pPlayer->Run(MMS_MEDIAFILE, 0));
+    // A second graph after the first is gone.
+    ASSERT_GE(m_pPlayer->CreateGraph(), 0);
+    EXPECT_TRUE(RotHasOurGraph());
+}
+
+TEST_F(FilePlayerTest, LoadsEachKindWithItsTypeAndDuration) {
+    for (const MediaCase& c : c_cases) {
+        SCOPED_TRACE(c.pszFile);
+        long hr = Load(c.pszFile);
+        EXPECT_EQ(c.bVideo ? S_OK : S_FALSE, hr);
+        EXPECT_EQ(c.nType, m_pPlayer->GetFileType());
+        LONGLONG llDuration = m_pPlayer->GetStreamDuration();
+        EXPECT_GT(llDuration, 18 * c_llSecond / 10);
+        EXPECT_LT(llDuration, 22 * c_llSecond / 10);
+        if (c.pszAdded)
+            EXPECT_TRUE(GraphHasFilter(m_pPlayer->GetGraph(), c.pszAdded));
+        SIZE size = {0, 0};
+        if (c.bVideo) {
+            EXPECT_EQ(S_OK, m_pPlayer->GetVideoSourceSize(size));
+            EXPECT_EQ(320, size.cx);
+            EXPECT_EQ(240, size.cy);
+        }
+        // MPEG pictures pass the deinterlace filter on their way to the renderer.
+        EXPECT_EQ(c.nType == EMFMT_MPEG1, FilterConnected(m_pPlayer->GetGraph(), L"Deinterlace"));
+        EXPECT_EQ(c.nType == EMFMT_AVI, FilterConnected(m_pPlayer->GetGraph(), L"Grabber"));
+        m_pPlayer->DestoryGraph();
+    }
+}
+
+TEST_F(FilePlayerTest, PlaysToTheEndAndTellsTheWindow) {
+    for (const MediaCase& c : c_cases) {
+        SCOPED_TRACE(c.pszFile);
+        ASSERT_GE(Load(c.pszFile), 0);
+        EXPECT_EQ(E_FAIL, m_pPlayer->Run(MMS_TUNER, 0));
+        EXPECT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 0), 0);
+        EXPECT_EQ(State_Running, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
+        EXPECT_EQ(2, m_pPlayer->GetLastState());
+        EXPECT_EQ(0, m_pPlayer->Run(MMS_MEDIAFILE, 0)) << "already running";
+        EXPECT_TRUE(WaitForGraphEvent(EC_COMPLETE, 15000));
+        EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 0), 0);
+        EXPECT_EQ(State_Stopped, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
+        EXPECT_EQ(0, m_pPlayer->Stop(MMS_MEDIAFILE, 0)) << "already stopped";
+        m_pPlayer->DestoryGraph();
+    }
+}
+
+// Disabled: under Wine here, stopping a graph after a seek made while it was
+// paused never returns when the pictures pass the test prefix's transform
+// stand-ins (deinterlace, colour converter); to be run again once that is mended.
+TEST_F(FilePlayerTest, DISABLED_SeeksAndStepsFrames) {
+    for (const MediaCase& c : c_cases) {
+        if (!c.bVideo)
+            continue;
+        SCOPED_TRACE(c.pszFile);
+        ASSERT_EQ(S_OK, Load(c.pszFile));
+        ASSERT_GE(m_pPlayer->Pause(MMS_MEDIAFILE), 0);
+        EXPECT_EQ(State_Paused, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
+        EXPECT_EQ(1, m_pPlayer->GetLastState());
+        EXPECT_EQ(0, m_pPlayer->Pause(MMS_MEDIAFILE)) << "already paused";
+        EXPECT_EQ(S_OK, m_pPlayer->SetCurrentPosition(c_llSecond));
+        EXPECT_EQ(c_llSecond, m_pPlayer->GetCurrentPosition());
+
+        EXPECT_EQ(S_OK, m_pPlayer->SingleFrameToStep(1, 3));
+        EXPECT_EQ(c_llSecond + 3 * c.llFrame, m_pPlayer->GetCurrentPosition());
+        GUID format = GUID_NULL;
+        m_pPlayer->GetSeekingInterface()->GetTimeFormat(&format);
+        EXPECT_TRUE(format == TIME_FORMAT_MEDIA_TIME) << "time format kept";
+        EXPECT_EQ(S_OK, m_pPlayer->SingleFrameToStep(0, 5));
+        EXPECT_EQ(c_llSecond - 2 * c.llFrame, m_pPlayer->GetCurrentPosition());
+        EXPECT_EQ(S_OK, m_pPlayer->SingleFrameToStep(0, 1000));
+        EXPECT_EQ(0, m_pPlayer->GetCurrentPosition()) << "not before the start";
+        m_pPlayer->DestoryGraph();
+    }
+}
+
+// Disabled for the same reason as the seek test above.
+TEST_F(FilePlayerTest, DISABLED_SpeedMoveRunsToItsEndMessage) {
+    ASSERT_EQ(S_OK, Load("clip1.mpg"));
+    struct Move {
+        int nDirection;
+        double dRate;
+        LONGLONG llStart;
+    } moves[] = {{0, 5.0, 0}, {1, 5.0, 15 * c_llSecond / 10}, {0, -20.0, c_llSecond}};
+    for (const Move& m : moves) {
+        ASSERT_GE(m_pPlayer->Pause(MMS_MEDIAFILE), 0);
+        ASSERT_EQ(S_OK, m_pPlayer->SetCurrentPosition(m.llStart));
+        EXPECT_GE(m_pPlayer->SpeedMoveByRate(MMS_MEDIAFILE, m.nDirection, m.dRate), 0);
+        EXPECT_EQ(State_Paused, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
+        MSG msg = {};
+        ASSERT_TRUE(WaitForMessage(m_hOwner, WM_PLAYER_SPEEDMOVE_DONE, 30000, &msg)) << m.dRate;
+        EXPECT_EQ(1u, msg.wParam);
+        EXPECT_EQ(0, m_pPlayer->GetCurrentPosition());
+    }
+    // Run stops a move under way: no message, the position stays where the move left it.
+    ASSERT_GE(m_pPlayer->SpeedMoveByRate(MMS_MEDIAFILE, 0, 0.2), 0);
+    for (int i = 0; i < 300 && m_pPlayer->GetCurrentPosition() < 4000000; i++) kavtest::PumpMessages(10);
+    EXPECT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 0), 0);
+    EXPECT_FALSE(m_pPlayer->GetSpeedMover()->IsMoving());
+    EXPECT_GE(m_pPlayer->GetCurrentPosition(), 4000000);
+    EXPECT_FALSE(WaitForMessage(m_hOwner, WM_PLAYER_SPEEDMOVE_DONE, 300));
+}
+
+}  // namespace
+
+namespace {
+
+std::string SnapPath(const char* pszName) {
+    const char* p = getenv("KAV_PLAYER_SNAP_DIR");
+    std::string dir = p && *p ? std::string(p) + "\\" : kavtest::MakeTempDir("player_snaps");
+    CreateDirectoryA(dir.c_str(), NULL);
+    return dir + pszName;
+}
+
+TEST_F(FilePlayerTest, SnapshotsComeFromTheDeinterlaceFilterOrTheGrabber) {
+    struct Snap {
+        const char* pszFile;
+        const char* pszBmp;
+        const char* pszJpeg;
+    } snaps[] = {{"clip1.mpg", "player_mpeg.bmp", "player_mpeg.jpg"}, {"clip.avi", "player_avi.bmp", "player_avi.jpg"}};
+    for (const Snap& s : snaps) {
+        SCOPED_TRACE(s.pszFile);
+        m_pPlayer->SetSnapEnable(1);
+        ASSERT_EQ(S_OK, Load(s.pszFile));
+        ASSERT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 0), 0);
+        kavtest::PumpMessages(800);
+        std::string bmp = SnapPath(s.pszBmp), jpeg = SnapPath(s.pszJpeg), refused = SnapPath("refused.jpg");
+        EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, bmp.c_str(), 1, 0));
+        EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, jpeg.c_str(), 0, 85));
+        EXPECT_TRUE(kavtest::FileExists(bmp));
+        EXPECT_GT(kavtest::FileSize(jpeg), 0);
+        if (strstr(s.pszFile, ".avi")) {
+            // The grabber's 320 x 240 RGB picture behind the file header.
+            EXPECT_EQ(54 + 230400, kavtest::FileSize(bmp));
+            // A quality out of range writes nothing and says so.
+            EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 0, 101));
+            EXPECT_FALSE(kavtest::FileExists(refused));
+        }
+        EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_TUNER, refused.c_str(), 1, 0));
+        m_pPlayer->SetSnapEnable(0);
+        EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 1, 0)) << "snapshots not allowed";
+        EXPECT_FALSE(kavtest::FileExists(refused));
+        EXPECT_TRUE(WaitForGraphEvent(EC_COMPLETE, 15000));
+        m_pPlayer->DestoryGraph();
+    }
+    // An audio file has no picture.
+    m_pPlayer->SetSnapEnable(1);
+    ASSERT_EQ(S_FALSE, Load("tone.wav"));
+    std::string none = SnapPath("tone.jpg");
+    EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, none.c_str(), 0, 50));
+    EXPECT_FALSE(kavtest::FileExists(none));
+}
+
+}  // namespace
