@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "SecondSeriesCards.h"
 #include "transports/SimCardBusSet.h"
 
 std::shared_ptr<CSimCaptureDevice> CSimCaptureDevice::Acquire() {
@@ -41,6 +42,7 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
     }
     m_strLogFile = ReadCaptureSetting(L"LogFile");
     LoadFailures(ReadCaptureSetting(L"Fail"));
+    ApplySecondSeriesCard(*this);
 }
 
 void CSimCaptureDevice::LoadFailures(const std::wstring& text) {
