@@ -5,6 +5,11 @@
 #include <new>
 
 #include "AudioOutputWrapper.h"
+#include "DriverTunerCardWrappers.h"
+#include "DvbcTsCaptureWrapper.h"
+#include "Go7007CaptureWrapper.h"
+#include "SecondSeriesCardWrappers.h"
+#include "UsbVendorBoxWrappers.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
 #include "MpegEncoderWrapper.h"
@@ -94,6 +99,41 @@ KAV_CLSID_ROW(s_rowLigosTranscode, CLigosGoMotionMpgSdkTranscodeSampleWrapper, &
 KAV_CLSID_ROW(s_rowLigosCapture, CLigosGoMotionCaptureEncoderFilterWrapper, &CLSID_LigosCaptureEncoder, "Ligos GoMotion Capture Encoder Filter (Orvanta)");
 KAV_CLSID_ROW(s_rowMcEncoder, CMainConceptDemoMpegEncoderWrapper, &CLSID_McMpegEncoder, "MainConcept Demo MPEG Encoder");
 
+// Capture cards of the second series and their crossbars.
+#define KAV_VIDEO_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &CLSID_VideoInputDeviceCategory, text)
+#define KAV_CROSSBAR_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &AM_KSCATEGORY_CROSSBAR, text)
+KAV_VIDEO_ROW(s_rowQuilletCapture, CTridentQuilletCaptureWrapper, "Trident Quillet Capture");
+KAV_VIDEO_ROW(s_rowDvbcCapture, CDvbcTsCaptureWrapper, "DVBC TS Capture");
+KAV_VIDEO_ROW(s_rowRaptorCapture, CConexantRaptorVideoCaptureWrapper, "Conexant Raptor Video Capture");
+KAV_VIDEO_ROW(s_rowLisomarCapture, CLisomarCaptureWrapper, "Lisomar Capture");
+KAV_VIDEO_ROW(s_rowDrabelCapture, CDrabelCaptureWrapper, "Drabel Capture");
+KAV_VIDEO_ROW(s_rowHalmorDevice, CHalmorDeviceWrapper, "orvanta Halmor Device");
+KAV_VIDEO_ROW(s_rowFennickCapture, CFennickAvCaptureWrapper, "Fennick A/V Capture");
+KAV_VIDEO_ROW(s_rowTridentUsbCapture, CTridentUsbCaptureWrapper, "Trident USB Capture");
+KAV_VIDEO_ROW(s_rowTridVidCapture, CTridVidCaptureWrapper, "TridVid Capture");
+KAV_VIDEO_ROW(s_rowWendrelCapture, CWendrelAudioVideoCaptureWrapper, "ORVANTA Wendrel Audio/Video Capture");
+KAV_VIDEO_ROW(s_rowBlackBirdCapture, CBlackBirdVideoCaptureWrapper, "BlackBird Video Capture");
+KAV_VIDEO_ROW(s_rowPlenarBox, CPlenarBoxWrapper, "Orvanta PlenarBox");
+KAV_VIDEO_ROW(s_rowTftvCapture, CTftvCaptureWrapper, "TFTV Capture");
+KAV_VIDEO_ROW(s_rowTvAvCapture, CTvAvCaptureWrapper, "TV AV Capture");
+KAV_CROSSBAR_ROW(s_row713x4Crossbar, C713x4TvCardCrossbarWrapper, "713x_4 TV Card Crossbar");
+KAV_CROSSBAR_ROW(s_row713xDCrossbar, C713xDTvCardCrossbarWrapper, "713x_D TV Card Crossbar");
+KAV_CROSSBAR_ROW(s_rowQuilletCrossbar, CTridentQuilletCrossbarWrapper, "Trident Quillet Crossbar");
+KAV_CROSSBAR_ROW(s_rowRaptorCrossbar, CConexantRaptorCrossbarWrapper, "Conexant Raptor Crossbar");
+KAV_CROSSBAR_ROW(s_rowLisomarCrossbar, CLisomarCrossbarWrapper, "Lisomar Crossbar");
+KAV_CROSSBAR_ROW(s_rowDrabelCrossbar, CDrabelCrossbarWrapper, "Drabel Crossbar");
+KAV_CROSSBAR_ROW(s_rowHalmorCrossbar, CHalmorCrossbarWrapper, "orvanta Halmor Crossbar");
+KAV_CROSSBAR_ROW(s_rowCalbrexCrossbar, CCalbrexCrossbarWrapper, "Calbrex Crossbar");
+KAV_CROSSBAR_ROW(s_rowMorvikCrossbar, CMorvikCrossbarWrapper, "Morvik Crossbar");
+KAV_CROSSBAR_ROW(s_rowFennickCrossbar, CFennickCrossBarWrapper, "Fennick CrossBar");
+KAV_CROSSBAR_ROW(s_rowTridentUsbCrossbar, CTridentUsbCrossbarWrapper, "Trident USB Crossbar");
+KAV_CROSSBAR_ROW(s_rowTridVidCrossbar, CTridVidCrossbarWrapper, "TridVid Crossbar");
+KAV_CROSSBAR_ROW(s_rowWendrelCrossbar, CWendrelCrossbarWrapper, "ORVANTA Wendrel Crossbar");
+KAV_CROSSBAR_ROW(s_rowBlackBirdCrossbar, CBlackBirdCrossbarWrapper, "BlackBird Crossbar");
+KAV_CROSSBAR_ROW(s_rowPlenarBoxCrossbar, CPlenarBoxCrossbarWrapper, "Orvanta PlenarBox Crossbar");
+KAV_CROSSBAR_ROW(s_rowTftvCrossbar, CTftvCrossbarWrapper, "TFTV Crossbar");
+KAV_CROSSBAR_ROW(s_rowTvAvCrossbar, CTvAvCaptureCrossbarWrapper, "TV AV Capture Crossbar");
+
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
     // "Microsoft DV Camera and VCR" comes here, with its wrapper class.
@@ -138,6 +178,39 @@ static FilterDescriptor* const s_apListOrder[] = {
     // The rows of the capture cards, crossbars, TV audio, encoders and
     // compressors follow with their classes; the audio input rows
     // "USB EMP Audio Device" and "CLASS_FILTER" end the list.
+    // Video-input devices of the second series (in list order).
+    &s_rowQuilletCapture,
+    &s_rowDvbcCapture,
+    &s_rowRaptorCapture,
+    &s_rowLisomarCapture,
+    &s_rowDrabelCapture,
+    &s_rowHalmorDevice,
+    &s_rowFennickCapture,
+    &s_rowTridentUsbCapture,
+    &s_rowTridVidCapture,
+    &s_rowWendrelCapture,
+    &s_rowBlackBirdCapture,
+    &s_rowPlenarBox,
+    &s_rowTftvCapture,
+    &s_rowTvAvCapture,
+    // Crossbars of the second series (in list order).
+    &s_row713x4Crossbar,
+    &s_row713xDCrossbar,
+    &s_rowQuilletCrossbar,
+    &s_rowRaptorCrossbar,
+    &s_rowLisomarCrossbar,
+    &s_rowDrabelCrossbar,
+    &s_rowHalmorCrossbar,
+    &s_rowCalbrexCrossbar,
+    &s_rowMorvikCrossbar,
+    &s_rowFennickCrossbar,
+    &s_rowTridentUsbCrossbar,
+    &s_rowTridVidCrossbar,
+    &s_rowWendrelCrossbar,
+    &s_rowBlackBirdCrossbar,
+    &s_rowPlenarBoxCrossbar,
+    &s_rowTftvCrossbar,
+    &s_rowTvAvCrossbar,
 };
 
 // Links the records at start-up: each one goes in front of the head, so the
