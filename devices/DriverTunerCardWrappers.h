@@ -99,6 +99,6 @@ public:
     enum { kTunerModel = 91 };
 };
 
-// The key of the USB boxes' microcontroller at 0xBB: register 0x30 reads 1
-// while a key waits, register 0x31 is the key.
+// The key of the boxes' remote-control microcontroller (read address 0xBB):
+// register 0x30 reads 1 while a key waits, register 0x31 is the key.
 BOOL ReadControllerKey(CBusAccess* pBus, BYTE* pKey);

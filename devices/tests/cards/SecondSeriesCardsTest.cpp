@@ -9,6 +9,9 @@
 #include <string>
 
 #include "CaptureTestSupport.h"
+#include "KavSimCapture.h"
+#include "RemoteKeyThread.h"
+#include "StreamSink.h"
 #include "DriverTunerCardWrappers.h"
 #include "DvbcTsCaptureWrapper.h"
 #include "FilterRegistry.h"
@@ -77,6 +80,23 @@ const CardRow c_rows[] = {
     {L"DVBC TS Capture", "DVBC TS Capture", Is<CDvbcTsCaptureWrapper>, 16, kNoRemote, false},
 };
 
+// A message-only window that collects WM_REMOTE_KEY codes.
+struct KeyWindow {
+    HWND hWnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    ~KeyWindow() { DestroyWindow(hWnd); }
+    // The first key posted within the wait (-1: none).
+    int WaitKey(DWORD dwWaitMs) {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < dwWaitMs) {
+            MSG msg;
+            while (PeekMessageA(&msg, hWnd, 0, 0, PM_REMOVE))
+                if (msg.message == WM_REMOTE_KEY) return int(msg.wParam);
+            Sleep(10);
+        }
+        return -1;
+    }
+};
+
 // Reads keys until one comes (the boards show a key for a few reads).
 bool ReadKey(CCaptureWrapper* pWrapper, BYTE* pKey) {
     for (int i = 0; i < 50; ++i) {
@@ -128,10 +148,152 @@ TEST(SecondSeriesCards, EveryRowOpensItsCardTunesAndReadsKeys) {
             pCard->InjectRemoteKey(0x45);
             EXPECT_TRUE(ReadKey(pWrapper, &key));
             EXPECT_EQ(0x45, key);
+            // The poller delivers a key to the notify window.
+            KeyWindow window;
+            pWrapper->SetNotifyWindow(window.hWnd);
+            ASSERT_TRUE(pWrapper->StartRemoteKeyThread());
+            pCard->InjectRemoteKey(0x2A);
+            EXPECT_EQ(0x2A, window.WaitKey(5000));
+            pWrapper->StopRemoteKeyThread();
         }
         graph.RemoveAllFilterWrappers();
         graph.ReleaseGraph();
     }
+}
+
+// Crossbar rows of the same cards: each binds its class, which maps the
+// sources onto the driver's inputs and routes the crossbar. (The simulated
+// crossbars list no pins, so the pin-count maps take their small form.)
+struct FilterRow {
+    const wchar_t* pszFamily;
+    const GUID* pCategory;
+    const char* pszName;
+    std::function<bool(CFilterWrapper*)> isClass;
+    int anVideo[3];
+};
+
+const FilterRow c_filterRows[] = {
+    {L"Trident Quillet Capture", &AM_KSCATEGORY_CROSSBAR, "Trident Quillet Crossbar", Is<CTridentQuilletCrossbarWrapper>, {0, 1, 2}},
+    {L"Conexant Raptor Video Capture", &AM_KSCATEGORY_CROSSBAR, "Conexant Raptor Crossbar", Is<CConexantRaptorCrossbarWrapper>, {0, 1, 2}},
+    {L"Lisomar Capture", &AM_KSCATEGORY_CROSSBAR, "Lisomar Crossbar", Is<CLisomarCrossbarWrapper>, {0, 1, 2}},
+    {L"Drabel Capture", &AM_KSCATEGORY_CROSSBAR, "Drabel Crossbar", Is<CDrabelCrossbarWrapper>, {0, 1, 2}},
+    {L"orvanta Halmor Device", &AM_KSCATEGORY_CROSSBAR, "orvanta Halmor Crossbar", Is<CHalmorCrossbarWrapper>, {0, 1, 2}},
+    {L"Fennick A/V Capture", &AM_KSCATEGORY_CROSSBAR, "Fennick CrossBar", Is<CFennickCrossBarWrapper>, {0, 1, 2}},
+    {L"Trident USB Capture", &AM_KSCATEGORY_CROSSBAR, "Trident USB Crossbar", Is<CTridentUsbCrossbarWrapper>, {0, 1, 2}},
+    {L"TridVid Capture", &AM_KSCATEGORY_CROSSBAR, "TridVid Crossbar", Is<CTridVidCrossbarWrapper>, {0, 1, 2}},
+    {L"ORVANTA Wendrel Audio/Video Capture", &AM_KSCATEGORY_CROSSBAR, "ORVANTA Wendrel Crossbar", Is<CWendrelCrossbarWrapper>, {0, 1, 2}},
+    {L"BlackBird Video Capture", &AM_KSCATEGORY_CROSSBAR, "BlackBird Crossbar", Is<CBlackBirdCrossbarWrapper>, {1, 2, 0}},
+    {L"Orvanta PlenarBox", &AM_KSCATEGORY_CROSSBAR, "Orvanta PlenarBox Crossbar", Is<CPlenarBoxCrossbarWrapper>, {-1, 0, 1}},
+    {L"TFTV Capture", &AM_KSCATEGORY_CROSSBAR, "TFTV Crossbar", Is<CTftvCrossbarWrapper>, {0, 1, 2}},
+    {L"TV AV Capture", &AM_KSCATEGORY_CROSSBAR, "TV AV Capture Crossbar", Is<CTvAvCaptureCrossbarWrapper>, {0, 1, 2}},
+};
+
+TEST(SecondSeriesCards, CrossbarRowsMapAndRoute) {
+    for (const FilterRow& row : c_filterRows) {
+        SCOPED_TRACE(row.pszName);
+        CFamilyScope family(row.pszFamily);
+        ASSERT_HRESULT_SUCCEEDED(family.Result());
+        ComScope com;
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.MakeGraph());
+        CFilterWrapper* pFilter = graph.AddFilterByName(row.pCategory, row.pszName, row.pszName);
+        ASSERT_NE(nullptr, pFilter);
+        EXPECT_TRUE(row.isClass(pFilter));
+        CCrossbarWrapper* pCrossbar = dynamic_cast<CCrossbarWrapper*>(pFilter);
+        ASSERT_NE(nullptr, pCrossbar);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(row.anVideo[i], pCrossbar->m_anVideoInput[i]) << i;
+        EXPECT_TRUE(pCrossbar->RouteVideo(1));
+        EXPECT_NE(std::string::npos, SimLogOf(pFilter->GetFilter()).find("IAMCrossbar::Route(0, " + std::to_string(row.anVideo[1]) + ")"));
+        graph.RemoveAllFilterWrappers();
+        graph.ReleaseGraph();
+    }
+}
+
+// Wendrel: the card's device is reached through device I/O controls; its
+// tuner is fixed. Without the device the wrapper is not kept.
+TEST(SecondSeriesCards, WendrelOpensItsDevice) {
+    CFamilyScope family(L"ORVANTA Wendrel Audio/Video Capture");
+    ASSERT_HRESULT_SUCCEEDED(family.Result());
+    ComScope com;
+    const char* pszName = "ORVANTA Wendrel Audio/Video Capture";
+    {
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.MakeGraph());
+        EXPECT_EQ(nullptr, graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, pszName, pszName));
+        graph.ReleaseGraph();
+    }
+    IBaseFilter* pHeld = NULL;  // keeps the simulated card of this process
+    ASSERT_EQ(S_OK, BindFilterByFriendlyName(CLSID_VideoInputDeviceCategory, pszName, &pHeld));
+    simhw::CSimDevicePort port;
+    SimCardOf(pHeld)->PlugInto(port);
+    {
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.MakeGraph());
+        CWendrelAudioVideoCaptureWrapper* pWrapper = dynamic_cast<CWendrelAudioVideoCaptureWrapper*>(
+            graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, pszName, pszName));
+        ASSERT_NE(nullptr, pWrapper);
+        EXPECT_EQ(0, pWrapper->GetHardwareType());
+        EXPECT_EQ('E', pWrapper->m_nTunerVendor);
+        EXPECT_EQ(91, pWrapper->m_nTunerModel);
+        EXPECT_NE(nullptr, pWrapper->GetTuner());
+        EXPECT_NE(nullptr, pWrapper->m_pTvTuner);
+        EXPECT_EQ(1, port.OpenHandles());
+        BYTE key = 0;
+        EXPECT_FALSE(pWrapper->ReadRemoteKey(&key));
+        SimCardOf(pHeld)->InjectRemoteKey(0x31);
+        EXPECT_TRUE(ReadKey(pWrapper, &key));
+        EXPECT_EQ(0x31, key);
+        graph.RemoveAllFilterWrappers();
+        graph.ReleaseGraph();
+    }
+    pHeld->Release();
+}
+
+// The DVB-C card's capture pin delivers the cable channel's transport stream
+// into a graph built by the graph wrapper.
+TEST(SecondSeriesCards, DvbcCardDeliversATransportStream) {
+    CFamilyScope family(L"DVBC TS Capture");
+    ASSERT_HRESULT_SUCCEEDED(family.Result());
+    ComScope com;
+    std::string path = kavtest::MakeTempDir("dvbc") + "\\channel.ts";
+    {
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.MakeGraph());
+        CDvbcTsCaptureWrapper* pCard = dynamic_cast<CDvbcTsCaptureWrapper*>(
+            graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, "DVBC TS Capture", "DVBC TS Capture"));
+        ASSERT_NE(nullptr, pCard);
+        IKavSimCapture* pSim = NULL;
+        ASSERT_EQ(S_OK, pCard->GetFilter()->QueryInterface(IID_IKavSimCapture, (void**)&pSim));
+        pSim->SetFrameLimit(1);  // one pass of the channel's clip
+        pSim->Release();
+        HRESULT hr = S_OK;
+        CStreamSink* pSinkFilter = new CStreamSink(std::wstring(path.begin(), path.end()), &hr);
+        IBaseFilter* pSink = NULL;
+        pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, (void**)&pSink);
+        ASSERT_EQ(S_OK, graph.GetGraph()->AddFilter(pSink, L"sink"));
+        IPin* pIn = NULL;
+        ASSERT_EQ(S_OK, pSink->FindPin(L"In", &pIn));
+        CPinWrapper* pOut = pCard->FindPinByName("Capture");
+        ASSERT_NE(nullptr, pOut);
+        EXPECT_EQ(S_OK, graph.GetGraph()->ConnectDirect(pOut->m_pPin, pIn, NULL));
+        ASSERT_TRUE(graph.Run());
+        LONG code = 0;
+        EXPECT_EQ(S_OK, graph.GetEvent()->WaitForCompletion(30000, &code));
+        EXPECT_EQ(EC_COMPLETE, code);
+        graph.Stop();
+        pIn->Release();
+        graph.GetGraph()->RemoveFilter(pSink);
+        pSink->Release();
+        graph.RemoveAllFilterWrappers();
+        graph.ReleaseGraph();
+    }
+    std::string data = kavtest::ReadWholeFile(path);
+    ASSERT_GE(data.size(), 188u * 100);
+    EXPECT_EQ(0u, data.size() % 188);
+    size_t bad = 0;
+    for (size_t i = 0; i < data.size(); i += 188)
+        if (BYTE(data[i]) != 0x47) ++bad;
+    EXPECT_EQ(0u, bad);
 }
 
 }  // namespace
