@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CaptureTestSupport.h"
+#include "CardTestSupport.h"
 #include "KavSimCapture.h"
 #include "RemoteKeyThread.h"
 #include "StreamSink.h"
@@ -24,27 +25,6 @@
 #include "transports/SimDevicePort.h"
 
 namespace {
-
-// "video_profiles.txt" of the GO7007 device in the Windows folder for the
-// life of the object.
-class CProfileFile {
-public:
-    CProfileFile() {
-        char szWindows[MAX_PATH];
-        GetWindowsDirectoryA(szWindows, MAX_PATH);
-        m_path = std::string(szWindows) + "\\video_profiles.txt";
-        kavtest::WriteWholeFile(m_path, simhw::CSimGo7007::ProfileFileText());
-    }
-    ~CProfileFile() { DeleteFileA(m_path.c_str()); }
-
-private:
-    std::string m_path;
-};
-
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_APARTMENTTHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
 
 template <class T>
 bool Is(CFilterWrapper* p) {

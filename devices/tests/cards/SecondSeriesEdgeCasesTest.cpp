@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CaptureTestSupport.h"
+#include "CardTestSupport.h"
 #include "Dm1105Sim.h"
 #include "DriverTunerCardWrappers.h"
 #include "DvbcTsCaptureWrapper.h"
@@ -22,25 +23,6 @@
 #include "transports/SimUsbVendorSet.h"
 
 namespace {
-
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_APARTMENTTHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
-class CProfileFile {
-public:
-    CProfileFile() {
-        char szWindows[MAX_PATH];
-        GetWindowsDirectoryA(szWindows, MAX_PATH);
-        m_path = std::string(szWindows) + "\\video_profiles.txt";
-        kavtest::WriteWholeFile(m_path, simhw::CSimGo7007::ProfileFileText());
-    }
-    ~CProfileFile() { DeleteFileA(m_path.c_str()); }
-
-private:
-    std::string m_path;
-};
 
 // A card of the family bound through the graph wrapper, for one test.
 template <class T>
@@ -159,9 +141,7 @@ TEST(Go7007Wrapper, TunerBytesAndEepromFailures) {
 }
 
 TEST(Go7007Wrapper, NoProfileFileNoWrapper) {
-    char szWindows[MAX_PATH];
-    GetWindowsDirectoryA(szWindows, MAX_PATH);
-    DeleteFileA((std::string(szWindows) + "\\video_profiles.txt").c_str());
+    DeleteFileA(CProfileFile::Path().c_str());
     CBoundCard<CFennickAvCaptureWrapper> card(L"Fennick A/V Capture", "Fennick A/V Capture");
     EXPECT_EQ(nullptr, card.m_pWrapper);  // unbound: the graph wrapper dropped it
 }

@@ -4,7 +4,7 @@
 
 #include "SimCaptureDevice.h"
 #include "SimGo7007.h"
-#include "SimTransportStream.h"
+#include "SimClipStream.h"
 #include "SimVideoCapture.h"
 #include "interfaces/DvbcInterfaces.h"
 
@@ -80,7 +80,8 @@ private:
 class CDvbcExtras : public CCaptureExtras {
 public:
     CDvbcExtras(CSimVideoCapture* pFilter, HRESULT* phr) : m_control(pFilter) {
-        new CSimTransportStream(phr, pFilter, &pFilter->Device());
+        new CSimClipStream(phr, pFilter, &pFilter->Device(), L"Capture", MEDIASUBTYPE_MPEG2_TRANSPORT,
+                           L"kav_simcapture_clip.ts", 188);
     }
     HRESULT Query(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;

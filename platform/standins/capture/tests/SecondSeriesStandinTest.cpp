@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "CaptureTestSupport.h"
 #include "Dm1105Sim.h"
 #include "KavSimCapture.h"
 #include "SimCard.h"
-#include "SimFamilySetting.h"
 #include "SimGo7007.h"
 #include "StreamSink.h"
 #include "Streams.h"
@@ -233,19 +233,24 @@ KAV_TEST_CHILD(emp_control) {
     typedef HRESULT(STDMETHODCALLTYPE * SlotFn)(IUnknown*, ULONG);
     SlotFn pfn = reinterpret_cast<SlotFn>((*reinterpret_cast<void***>(pControl.p))[7]);
     if (FAILED(pfn(pControl.p, 1))) return 3;
-    return SimCallLog(pControl.p).find("IEmpAudioControl::Enable(1) -> 0x00000000") != std::string::npos ? 0 : 4;
+    Ref<IKavSimCapture> pSim;
+    if (FAILED(pControl->QueryInterface(IID_IKavSimCapture, pSim.Out()))) return 4;
+    char szLog[4096] = {};
+    LONG cch = sizeof(szLog);
+    if (FAILED(pSim->GetLog(szLog, &cch))) return 5;
+    return strstr(szLog, "IEmpAudioControl::Enable(1) -> 0x00000000") ? 0 : 6;
 }
 
 TEST(SecondSeriesStandins, RegisteredFiltersOfTheFamilies) {
     ComScope com;
     {
-        CSimFamilyScope family(L"Fennick A/V Capture");
-        ASSERT_HRESULT_SUCCEEDED(family.m_hr);
+        CFamilyScope family(L"Fennick A/V Capture");
+        ASSERT_HRESULT_SUCCEEDED(family.Result());
         EXPECT_EQ(0, kavtest::RunChild("go7007_filter"));
     }
     {
-        CSimFamilyScope family(L"DVBC TS Capture");
-        ASSERT_HRESULT_SUCCEEDED(family.m_hr);
+        CFamilyScope family(L"DVBC TS Capture");
+        ASSERT_HRESULT_SUCCEEDED(family.Result());
         std::string ts = kavtest::ModuleFolder() + "simcapture_dvbc.ts";
         DeleteFileA(ts.c_str());
         EXPECT_EQ(0, kavtest::RunChild("dvbc_filter", {ts}));

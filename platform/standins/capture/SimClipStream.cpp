@@ -1,12 +1,13 @@
-#include "SimTransportStream.h"
+#include "SimClipStream.h"
 
 #include <cstdio>
+#include <string>
 
 #include "SimCaptureDevice.h"
 
 namespace {
-const LONG c_cbChunk = 188 * 348;            // whole transport packets
-const ULONGLONG c_bytesPerSecond = 1000000;  // the cable channel's 8 Mbit/s
+const LONG c_cbChunk = 65536;
+const ULONGLONG c_bytesPerSecond = 1000000;  // 8 Mbit/s, the cards' top rate
 }  // namespace
 
 std::vector<BYTE> LoadFileBesideModule(LPCWSTR pszName) {
@@ -25,47 +26,54 @@ std::vector<BYTE> LoadFileBesideModule(LPCWSTR pszName) {
     return bytes;
 }
 
-CSimTransportStream::CSimTransportStream(HRESULT* phr, CSource* pFilter, CSimCaptureDevice* pDevice)
-    : CSourceStream(TEXT("Simulated transport stream pin"), phr, pFilter, L"Capture"),
+CSimClipStream::CSimClipStream(HRESULT* phr, CSource* pFilter, CSimCaptureDevice* pDevice, LPCWSTR pszPin,
+                               const GUID& subtype, LPCWSTR pszClipFile, LONG cbUnit)
+    : CSourceStream(TEXT("Simulated clip pin"), phr, pFilter, pszPin),
       m_pDevice(pDevice),
-      m_clip(LoadFileBesideModule(L"kav_simcapture_clip.ts")) {
-    m_clip.resize(m_clip.size() / 188 * 188);
-    if (m_clip.empty()) m_pDevice->Log("transport stream: no clip beside the module");
+      m_subtype(subtype),
+      m_cbUnit(cbUnit > 0 ? cbUnit : 1),
+      m_cbChunk(c_cbChunk / m_cbUnit * m_cbUnit),
+      m_clip(LoadFileBesideModule(pszClipFile)) {
+    m_clip.resize(m_clip.size() / size_t(m_cbUnit) * size_t(m_cbUnit));
+    if (m_clip.empty()) {
+        char szName[MAX_PATH];
+        WideCharToMultiByte(CP_ACP, 0, pszClipFile, -1, szName, sizeof(szName), NULL, NULL);
+        m_pDevice->Log(std::string("no clip beside the module: ") + szName);
+    }
 }
 
-HRESULT CSimTransportStream::CheckMediaType(const CMediaType* pmt) {
-    return *pmt->Type() == MEDIATYPE_Stream && *pmt->Subtype() == MEDIASUBTYPE_MPEG2_TRANSPORT ? S_OK
-                                                                                              : E_INVALIDARG;
+HRESULT CSimClipStream::CheckMediaType(const CMediaType* pmt) {
+    return *pmt->Type() == MEDIATYPE_Stream && *pmt->Subtype() == m_subtype ? S_OK : E_INVALIDARG;
 }
 
-HRESULT CSimTransportStream::GetMediaType(CMediaType* pmt) {
+HRESULT CSimClipStream::GetMediaType(CMediaType* pmt) {
     pmt->InitMediaType();
     pmt->SetType(&MEDIATYPE_Stream);
-    pmt->SetSubtype(&MEDIASUBTYPE_MPEG2_TRANSPORT);
+    pmt->SetSubtype(&m_subtype);
     pmt->SetFormatType(&GUID_NULL);
-    pmt->SetSampleSize(188);
+    pmt->SetSampleSize(m_cbUnit > 1 ? m_cbUnit : 0);
     pmt->SetVariableSize();
     return S_OK;
 }
 
-HRESULT CSimTransportStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
+HRESULT CSimClipStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
     if (pRequest->cBuffers < 4) pRequest->cBuffers = 4;
-    if (pRequest->cbBuffer < c_cbChunk) pRequest->cbBuffer = c_cbChunk;
+    if (pRequest->cbBuffer < m_cbChunk) pRequest->cbBuffer = m_cbChunk;
     if (pRequest->cbAlign < 1) pRequest->cbAlign = 1;
     ALLOCATOR_PROPERTIES actual;
     HRESULT hr = pAlloc->SetProperties(pRequest, &actual);
     if (FAILED(hr)) return hr;
-    return actual.cbBuffer < c_cbChunk ? E_FAIL : S_OK;
+    return actual.cbBuffer < m_cbChunk ? E_FAIL : S_OK;
 }
 
-HRESULT CSimTransportStream::OnThreadStartPlay() {
+HRESULT CSimClipStream::OnThreadStartPlay() {
     m_cbPosition = 0;
     m_cbSent = 0;
     m_dwStartTick = GetTickCount();
     return S_OK;
 }
 
-HRESULT CSimTransportStream::FillBuffer(IMediaSample* pSample) {
+HRESULT CSimClipStream::FillBuffer(IMediaSample* pSample) {
     if (m_clip.empty()) return E_FAIL;
     if (m_pDevice->FrameLimit() > 0 && m_cbSent >= m_clip.size()) return S_FALSE;
     DWORD dueMs = DWORD(m_cbSent * 1000 / c_bytesPerSecond);
@@ -76,12 +84,12 @@ HRESULT CSimTransportStream::FillBuffer(IMediaSample* pSample) {
     if (FAILED(hr)) return hr;
     if (m_cbPosition >= m_clip.size()) m_cbPosition = 0;
     LONG cb = LONG(m_clip.size() - m_cbPosition);
-    if (cb > c_cbChunk) cb = c_cbChunk;
-    if (cb > pSample->GetSize()) cb = pSample->GetSize() / 188 * 188;
+    if (cb > m_cbChunk) cb = m_cbChunk;
+    if (cb > pSample->GetSize()) cb = pSample->GetSize() / m_cbUnit * m_cbUnit;
     memcpy(pData, m_clip.data() + m_cbPosition, size_t(cb));
     pSample->SetActualDataLength(cb);
     pSample->SetTime(NULL, NULL);
-    pSample->SetSyncPoint(TRUE);
+    pSample->SetSyncPoint(m_cbPosition == 0 || m_cbUnit > 1);
     m_cbPosition += size_t(cb);
     m_cbSent += ULONGLONG(cb);
     return S_OK;
