@@ -179,32 +179,32 @@ void CCaptureWrapper::FindCaptureAndPreviewPins() {
 // ---------------------------------------------------------------------------
 // Video decoder and proc amp
 
-HRESULT CCaptureWrapper::GetVideoStandards(long* pCurrent, long* pAvailable) {
-    if (!m_pFilter) return E_FAIL;
+HRESULT GetDecoderStandards(IBaseFilter* pFilter, long* pCurrent, long* pAvailable) {
+    if (!pFilter) return E_FAIL;
     IAMAnalogVideoDecoder* pDecoder = NULL;
-    HRESULT hr = m_pFilter->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder));
+    HRESULT hr = pFilter->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder));
     if (FAILED(hr)) return hr;
-    if (pAvailable) {
-        hr = pDecoder->get_AvailableTVFormats(pAvailable);
-        if (FAILED(hr)) {
-            pDecoder->Release();
-            return hr;
-        }
-    }
-    if (pCurrent) hr = pDecoder->get_TVFormat(pCurrent);
+    if (pAvailable) hr = pDecoder->get_AvailableTVFormats(pAvailable);
+    if (SUCCEEDED(hr) && pCurrent) hr = pDecoder->get_TVFormat(pCurrent);
     pDecoder->Release();
     return hr;
 }
 
-HRESULT CCaptureWrapper::SetVideoStandard(long standard) {
-    if (!m_pFilter) return E_FAIL;
+HRESULT SetDecoderStandard(IBaseFilter* pFilter, long standard) {
+    if (!pFilter) return E_FAIL;
     IAMAnalogVideoDecoder* pDecoder = NULL;
-    HRESULT hr = m_pFilter->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder));
+    HRESULT hr = pFilter->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder));
     if (FAILED(hr)) return hr;
     hr = pDecoder->put_TVFormat(standard);
     pDecoder->Release();
     return hr;
 }
+
+HRESULT CCaptureWrapper::GetVideoStandards(long* pCurrent, long* pAvailable) {
+    return GetDecoderStandards(m_pFilter, pCurrent, pAvailable);
+}
+
+HRESULT CCaptureWrapper::SetVideoStandard(long standard) { return SetDecoderStandard(m_pFilter, standard); }
 
 HRESULT CCaptureWrapper::IsSignalLocked(long* pLocked) {
     if (!m_pFilter) return E_FAIL;
@@ -464,14 +464,18 @@ BOOL CCaptureWrapper::GetDriverVersion(DWORD* pVersion) {
 // ---------------------------------------------------------------------------
 // GPIO: remote key, audio lines, strobe
 
-BOOL CCaptureWrapper::ReadRemoteKey(BYTE* pKey) {
-    DWORD value = 0;
-    if (!m_pBus || !pKey || FAILED(m_pBus->GpioRead(&value))) return FALSE;
+BOOL KeyOfGpioLines(DWORD value, BYTE* pKey) {
     DWORD k = value & 0x1FF;
     if (k & 0x100) return FALSE;
     BYTE inverted = BYTE(~k & 0xFF);
     *pKey = BYTE((inverted << 4) | (inverted >> 4));
     return TRUE;
+}
+
+BOOL CCaptureWrapper::ReadRemoteKey(BYTE* pKey) {
+    DWORD value = 0;
+    if (!m_pBus || !pKey || FAILED(m_pBus->GpioRead(&value))) return FALSE;
+    return KeyOfGpioLines(value, pKey);
 }
 
 HRESULT CCaptureWrapper::SwitchAudioGpio(int nInput, BOOL bEnable, DWORD dwMask) {

@@ -167,6 +167,13 @@ protected:
 };
 
 void FreeCaptureMediaType(AM_MEDIA_TYPE* pType);
+// The video decoder's standards (IAMAnalogVideoDecoder of the filter): the
+// available set first when asked (its failure is returned at once), then the
+// current one. E_FAIL without a filter.
+HRESULT GetDecoderStandards(IBaseFilter* pFilter, long* pCurrent, long* pAvailable);
+HRESULT SetDecoderStandard(IBaseFilter* pFilter, long standard);
+// The key shown on GPIO bits 0-8 (bit 8 set: none).
+BOOL KeyOfGpioLines(DWORD value, BYTE* pKey);
 // Format id of a video subtype (-1 when none), and the subtype of an id
 // (YUY2 for ids without one).
 int CaptureFormatIdOfSubtype(const GUID& subtype);

@@ -5,12 +5,8 @@
 
 #include <windows.h>
 
-#ifndef KAV_CARD_CONSTRUCTORS
-// Constructors of a card class, declared in the class.
-#define KAV_CARD_CONSTRUCTORS(cls)                             \
-    cls(CFilterGraphWrapper* pOwner, const GUID* pClsid);      \
-    cls(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)
-#endif
+#include "CaptureWrapperFamilies.h"
+
 
 #define KAV_CARD_DEFINITION(cls, base, body)                                                          \
     cls::cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) {                \
@@ -40,17 +36,7 @@
 
 #define KAV_NO_CARD_DATA ((void)0)
 
-#ifndef KAV_FAMILY_CONSTRUCTORS
-// Pass-through constructors of a family class.
-#define KAV_FAMILY_CONSTRUCTORS(cls, base)                                                               \
-    cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) {}                      \
-    cls(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)         \
-        : base(pOwner, pCategory, pszName, bExclude) {}
-#endif
 
-// Shows the message boxes of the card classes (tests answer them through
-// this pointer; MessageBoxA by default).
-extern int (*g_pfnCardMessageBox)(HWND hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType);
 
 // A class with its constructors and nothing else.
 #define KAV_PLAIN_CARD_CLASS(cls, base) \

@@ -5,10 +5,12 @@
 #include <new>
 
 #include "AudioOutputWrapper.h"
+#include "CaptureCardWrappers.h"
 #include "DriverTunerCardWrappers.h"
 #include "DvbcTsCaptureWrapper.h"
 #include "Go7007CaptureWrapper.h"
 #include "SecondSeriesCardWrappers.h"
+#include "SecondSeriesFamilyCards.h"
 #include "UsbVendorBoxWrappers.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
@@ -99,23 +101,35 @@ KAV_CLSID_ROW(s_rowLigosTranscode, CLigosGoMotionMpgSdkTranscodeSampleWrapper, &
 KAV_CLSID_ROW(s_rowLigosCapture, CLigosGoMotionCaptureEncoderFilterWrapper, &CLSID_LigosCaptureEncoder, "Ligos GoMotion Capture Encoder Filter (Orvanta)");
 KAV_CLSID_ROW(s_rowMcEncoder, CMainConceptDemoMpegEncoderWrapper, &CLSID_McMpegEncoder, "MainConcept Demo MPEG Encoder");
 
-// Capture cards of the second series and their crossbars.
+// Capture cards of the second series, their crossbars and TV audio.
 #define KAV_VIDEO_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &CLSID_VideoInputDeviceCategory, text)
 #define KAV_CROSSBAR_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &AM_KSCATEGORY_CROSSBAR, text)
+KAV_VIDEO_ROW(s_row713x4Capture, C713x4TvCardCaptureWrapper, "713x_4 TV Card Capture");
+KAV_VIDEO_ROW(s_row713xDCapture, C713xDTvCardCaptureWrapper, "713x_D TV Card Capture");
 KAV_VIDEO_ROW(s_rowQuilletCapture, CTridentQuilletCaptureWrapper, "Trident Quillet Capture");
 KAV_VIDEO_ROW(s_rowDvbcCapture, CDvbcTsCaptureWrapper, "DVBC TS Capture");
 KAV_VIDEO_ROW(s_rowRaptorCapture, CConexantRaptorVideoCaptureWrapper, "Conexant Raptor Video Capture");
 KAV_VIDEO_ROW(s_rowLisomarCapture, CLisomarCaptureWrapper, "Lisomar Capture");
 KAV_VIDEO_ROW(s_rowDrabelCapture, CDrabelCaptureWrapper, "Drabel Capture");
 KAV_VIDEO_ROW(s_rowHalmorDevice, CHalmorDeviceWrapper, "orvanta Halmor Device");
+KAV_VIDEO_ROW(s_rowCalbrexCapture, CCalbrexVideoCaptureWrapper, "Calbrex Video Capture");
+KAV_VIDEO_ROW(s_rowMorvikCapture, CMorvikVideoCaptureWrapper, "Morvik Video Capture");
+KAV_VIDEO_ROW(s_row2388xVideoCapture, C2388xVideoCaptureWrapper, "2388x Video Capture");
+KAV_VIDEO_ROW(s_rowRavenskCapture, CRavenskCaptureCardWrapper, "Ravensk Capture Card");
+KAV_VIDEO_ROW(s_rowPcEntertainmentCapture, CPcEntertainmentTvCardCaptureWrapper, "PC Entertainment TV Card Capture");
+KAV_VIDEO_ROW(s_rowUsb2881Video, CUsb2881VideoWrapper, "USB 2881 Video");
 KAV_VIDEO_ROW(s_rowFennickCapture, CFennickAvCaptureWrapper, "Fennick A/V Capture");
 KAV_VIDEO_ROW(s_rowTridentUsbCapture, CTridentUsbCaptureWrapper, "Trident USB Capture");
 KAV_VIDEO_ROW(s_rowTridVidCapture, CTridVidCaptureWrapper, "TridVid Capture");
 KAV_VIDEO_ROW(s_rowWendrelCapture, CWendrelAudioVideoCaptureWrapper, "ORVANTA Wendrel Audio/Video Capture");
 KAV_VIDEO_ROW(s_rowBlackBirdCapture, CBlackBirdVideoCaptureWrapper, "BlackBird Video Capture");
+KAV_VIDEO_ROW(s_rowReWellCapture, CReWellRV5200TvCaptureWrapper, "ReWell RV5200 TV Capture");
 KAV_VIDEO_ROW(s_rowPlenarBox, CPlenarBoxWrapper, "Orvanta PlenarBox");
+KAV_VIDEO_ROW(s_rowBoser630Capture, CBoser630TvCaptureWrapper, "Boser 630 TV Capture");
+KAV_VIDEO_ROW(s_rowKaitongCapture, CKaitongCaptureWrapper, "楷通电视通 Capture");
 KAV_VIDEO_ROW(s_rowTftvCapture, CTftvCaptureWrapper, "TFTV Capture");
 KAV_VIDEO_ROW(s_rowTvAvCapture, CTvAvCaptureWrapper, "TV AV Capture");
+KAV_VIDEO_ROW(s_rowUsbCamCapture, CUsbCamCaptureWrapper, "Usb_Cam_Capture");
 KAV_CROSSBAR_ROW(s_row713x4Crossbar, C713x4TvCardCrossbarWrapper, "713x_4 TV Card Crossbar");
 KAV_CROSSBAR_ROW(s_row713xDCrossbar, C713xDTvCardCrossbarWrapper, "713x_D TV Card Crossbar");
 KAV_CROSSBAR_ROW(s_rowQuilletCrossbar, CTridentQuilletCrossbarWrapper, "Trident Quillet Crossbar");
@@ -125,14 +139,56 @@ KAV_CROSSBAR_ROW(s_rowDrabelCrossbar, CDrabelCrossbarWrapper, "Drabel Crossbar")
 KAV_CROSSBAR_ROW(s_rowHalmorCrossbar, CHalmorCrossbarWrapper, "orvanta Halmor Crossbar");
 KAV_CROSSBAR_ROW(s_rowCalbrexCrossbar, CCalbrexCrossbarWrapper, "Calbrex Crossbar");
 KAV_CROSSBAR_ROW(s_rowMorvikCrossbar, CMorvikCrossbarWrapper, "Morvik Crossbar");
+KAV_CROSSBAR_ROW(s_row2388xCardCrossbar, C2388xCrossbarWrapper, "2388x Crossbar");
+KAV_CROSSBAR_ROW(s_rowRavenskCrossbar, CRavenskCrossbarWrapper, "Ravensk Crossbar");
+KAV_CROSSBAR_ROW(s_rowPcEntertainmentCrossbar, CPcEntertainmentTvCardCrossbarWrapper, "PC Entertainment TV Card Crossbar");
+KAV_CROSSBAR_ROW(s_rowUsb2881Crossbar, CUsb2881CrossbarWrapper, "USB 2881 Crossbar");
 KAV_CROSSBAR_ROW(s_rowFennickCrossbar, CFennickCrossBarWrapper, "Fennick CrossBar");
 KAV_CROSSBAR_ROW(s_rowTridentUsbCrossbar, CTridentUsbCrossbarWrapper, "Trident USB Crossbar");
 KAV_CROSSBAR_ROW(s_rowTridVidCrossbar, CTridVidCrossbarWrapper, "TridVid Crossbar");
 KAV_CROSSBAR_ROW(s_rowWendrelCrossbar, CWendrelCrossbarWrapper, "ORVANTA Wendrel Crossbar");
 KAV_CROSSBAR_ROW(s_rowBlackBirdCrossbar, CBlackBirdCrossbarWrapper, "BlackBird Crossbar");
+KAV_CROSSBAR_ROW(s_rowReWellCrossbar, CReWellRV5200TvCrossbarWrapper, "ReWell RV5200 TV Crossbar");
 KAV_CROSSBAR_ROW(s_rowPlenarBoxCrossbar, CPlenarBoxCrossbarWrapper, "Orvanta PlenarBox Crossbar");
+KAV_CROSSBAR_ROW(s_rowBoser630Crossbar, CBoser630TvCrossbarWrapper, "Boser 630 TV Crossbar");
+KAV_CROSSBAR_ROW(s_rowKaitongCrossbar, CKaitongCrossbarWrapper, "楷通电视通 Crossbar");
 KAV_CROSSBAR_ROW(s_rowTftvCrossbar, CTftvCrossbarWrapper, "TFTV Crossbar");
 KAV_CROSSBAR_ROW(s_rowTvAvCrossbar, CTvAvCaptureCrossbarWrapper, "TV AV Capture Crossbar");
+#define KAV_TVAUDIO_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &AM_KSCATEGORY_TVAUDIO, text)
+KAV_TVAUDIO_ROW(s_rowQuilletTvAudio, CTridentQuilletTvAudioWrapper, "Trident Quillet TvAudio");
+KAV_TVAUDIO_ROW(s_rowTridentUsbTvAudio, CTridentUsbTvAudioWrapper, "Trident USB TvAudio");
+KAV_TVAUDIO_ROW(s_rowWendrelTvAudio, CWendrelAudioDecoderWrapper, "ORVANTA Wendrel Audio Decoder");
+KAV_TVAUDIO_ROW(s_row713x3TvAudio, C713x3TvCardTvAudioProteusWrapper, "713x_3 TV Card TV Audio (Proteus)");
+KAV_TVAUDIO_ROW(s_row713xTvAudio, C713xTvCardTvAudioProteusWrapper, "713x TV Card TV Audio (Proteus)");
+
+// Capture cards of the first series, their crossbars and the EMP audio device.
+KAV_NAME_ROW(s_rowUsb2821Video, CUsb2821VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2821 Video");
+KAV_NAME_ROW(s_rowUsb2820Video, CUsb2820VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2820 Video");
+KAV_NAME_ROW(s_rowPellanVideo, CPellanVideoWrapper, &CLSID_VideoInputDeviceCategory, "Orvanta Pellan Video");
+KAV_NAME_ROW(s_rowUsb2800Video, CUsb2800VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2800 Video");
+KAV_NAME_ROW(s_rowSelmoraCapture, CSelmoraCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Orvanta Selmora Capture");
+KAV_NAME_ROW(s_row2388x3Capture, CConexant2388x3VideoCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Conexant 2388x_3 Video Capture");
+KAV_NAME_ROW(s_row2388x1Capture, CConexant2388x1VideoCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Conexant 2388x_1 Video Capture");
+KAV_NAME_ROW(s_row2388xCapture, CConexant2388xVideoCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Conexant 2388x Video Capture");
+KAV_NAME_ROW(s_row713xGeniusCapture, C713xGeniusTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_Genius TV Card Capture");
+KAV_NAME_ROW(s_row713xPipCapture, C713xPipTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_PIP TV Card Capture");
+KAV_NAME_ROW(s_row713x3Capture, C713x3TvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_3 TV Card Capture");
+KAV_NAME_ROW(s_row713xIoCapture, C713xIoTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_IO TV Card Capture");
+KAV_NAME_ROW(s_row713xCapture, C713xTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x TV Card Capture");
+KAV_NAME_ROW(s_rowUsb2821Crossbar, CUsb2821CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "USB 2821 Crossbar");
+KAV_NAME_ROW(s_rowUsb2820Crossbar, CUsb2820CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "USB 2820 Crossbar");
+KAV_NAME_ROW(s_rowPellanCrossbar, CPellanCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Orvanta Pellan Crossbar");
+KAV_NAME_ROW(s_rowUsb2800Crossbar, CUsb2800CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "USB 2800 Crossbar");
+KAV_NAME_ROW(s_rowSelmoraCrossbar, CSelmoraCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Orvanta Selmora Crossbar");
+KAV_NAME_ROW(s_row2388x3Crossbar, CConexant2388x3CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Conexant 2388x_3 Crossbar");
+KAV_NAME_ROW(s_row2388x1Crossbar, CConexant2388x1CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Conexant 2388x_1 Crossbar");
+KAV_NAME_ROW(s_row2388xCrossbar, CConexant2388xCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Conexant 2388x Crossbar");
+KAV_NAME_ROW(s_row713xGeniusCrossbar, C713xGeniusTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_Genius TV Card Crossbar");
+KAV_NAME_ROW(s_row713xPipCrossbar, C713xPipTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_PIP TV Card Crossbar");
+KAV_NAME_ROW(s_row713x3Crossbar, C713x3TvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_3 TV Card Crossbar");
+KAV_NAME_ROW(s_row713xIoCrossbar, C713xIoTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_IO TV Card Crossbar");
+KAV_NAME_ROW(s_row713xCrossbar, C713xTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x TV Card Crossbar");
+KAV_NAME_ROW(s_rowUsbEmpAudio, CUsbEmpAudioDeviceWrapper, &CLSID_AudioInputDeviceCategory, "USB EMP Audio Device");
 
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
@@ -179,20 +235,46 @@ static FilterDescriptor* const s_apListOrder[] = {
     // compressors follow with their classes; the audio input rows
     // "USB EMP Audio Device" and "CLASS_FILTER" end the list.
     // Video-input devices of the second series (in list order).
+    &s_row713x4Capture,
+    &s_row713xDCapture,
     &s_rowQuilletCapture,
     &s_rowDvbcCapture,
     &s_rowRaptorCapture,
     &s_rowLisomarCapture,
     &s_rowDrabelCapture,
     &s_rowHalmorDevice,
+    &s_rowCalbrexCapture,
+    &s_rowMorvikCapture,
+    &s_row2388xVideoCapture,
+    &s_rowRavenskCapture,
+    &s_rowPcEntertainmentCapture,
+    &s_rowUsb2881Video,
     &s_rowFennickCapture,
     &s_rowTridentUsbCapture,
     &s_rowTridVidCapture,
     &s_rowWendrelCapture,
     &s_rowBlackBirdCapture,
+    &s_rowReWellCapture,
     &s_rowPlenarBox,
+    &s_rowBoser630Capture,
+    &s_rowKaitongCapture,
     &s_rowTftvCapture,
     &s_rowTvAvCapture,
+    &s_rowUsbCamCapture,
+    // Video-input devices: the other cards' rows come before these.
+    &s_rowUsb2821Video,
+    &s_rowUsb2820Video,
+    &s_rowPellanVideo,
+    &s_rowUsb2800Video,
+    &s_rowSelmoraCapture,
+    &s_row2388x3Capture,
+    &s_row2388x1Capture,
+    &s_row2388xCapture,
+    &s_row713xGeniusCapture,
+    &s_row713xPipCapture,
+    &s_row713x3Capture,
+    &s_row713xIoCapture,
+    &s_row713xCapture,
     // Crossbars of the second series (in list order).
     &s_row713x4Crossbar,
     &s_row713xDCrossbar,
@@ -203,14 +285,44 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowHalmorCrossbar,
     &s_rowCalbrexCrossbar,
     &s_rowMorvikCrossbar,
+    &s_row2388xCardCrossbar,
+    &s_rowRavenskCrossbar,
+    &s_rowPcEntertainmentCrossbar,
+    &s_rowUsb2881Crossbar,
     &s_rowFennickCrossbar,
     &s_rowTridentUsbCrossbar,
     &s_rowTridVidCrossbar,
     &s_rowWendrelCrossbar,
     &s_rowBlackBirdCrossbar,
+    &s_rowReWellCrossbar,
     &s_rowPlenarBoxCrossbar,
+    &s_rowBoser630Crossbar,
+    &s_rowKaitongCrossbar,
     &s_rowTftvCrossbar,
     &s_rowTvAvCrossbar,
+    // Crossbars: the other cards' rows come before these.
+    &s_rowUsb2821Crossbar,
+    &s_rowUsb2820Crossbar,
+    &s_rowPellanCrossbar,
+    &s_rowUsb2800Crossbar,
+    &s_rowSelmoraCrossbar,
+    &s_row2388x3Crossbar,
+    &s_row2388x1Crossbar,
+    &s_row2388xCrossbar,
+    &s_row713xGeniusCrossbar,
+    &s_row713xPipCrossbar,
+    &s_row713x3Crossbar,
+    &s_row713xIoCrossbar,
+    &s_row713xCrossbar,
+    // TV audio.
+    &s_rowQuilletTvAudio,
+    &s_rowTridentUsbTvAudio,
+    &s_rowWendrelTvAudio,
+    &s_row713x3TvAudio,
+    &s_row713xTvAudio,
+    // Encoders and compressors.
+    // Audio input devices: "CLASS_FILTER" follows as the last record.
+    &s_rowUsbEmpAudio,
 };
 
 // Links the records at start-up: each one goes in front of the head, so the

@@ -4,11 +4,10 @@
 
 #include <new>
 
+#include "CaptureCardWrappers.h"
 #include "CardClassDefinitions.h"
 #include "DriverTunerCardWrappers.h"
 #include "NamedMutex.h"
-
-int (*g_pfnCardMessageBox)(HWND hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType) = MessageBoxA;
 
 CGo7007CaptureWrapper::CGo7007CaptureWrapper(CFilterGraphWrapper* pOwner, const GUID* pClsid)
     : CCaptureWrapper(pOwner, pClsid) {

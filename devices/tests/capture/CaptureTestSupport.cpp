@@ -113,6 +113,15 @@ simhw::CSimCard* SimCardOf(IBaseFilter* pFilter) {
     return pCard;
 }
 
+std::wstring SimFamilyOf(IBaseFilter* pFilter) {
+    IKavSimCapture* pControl = ControlOf(pFilter);
+    if (!pControl) return L"";
+    WCHAR szFamily[128] = {};
+    pControl->GetFamily(szFamily, 128);
+    pControl->Release();
+    return szFamily;
+}
+
 std::string SimLogOf(IBaseFilter* pFilter) {
     IKavSimCapture* pControl = ControlOf(pFilter);
     if (!pControl) return "";
@@ -138,4 +147,40 @@ BOOL SimTuned(IBaseFilter* pFilter, DWORD* pdwHz, BOOL* pbLocked) {
     HRESULT hr = pControl->GetTuned(pdwHz, pbLocked);
     pControl->Release();
     return SUCCEEDED(hr);
+}
+
+CRemoteMutexHolder::CRemoteMutexHolder() {
+    m_hTaken = CreateEventA(NULL, TRUE, FALSE, NULL);
+    m_hRelease = CreateEventA(NULL, TRUE, FALSE, NULL);
+    m_hThread = CreateThread(NULL, 0, Hold, this, 0, NULL);
+    WaitForSingleObject(m_hTaken, 10000);
+}
+
+CRemoteMutexHolder::~CRemoteMutexHolder() {
+    SetEvent(m_hRelease);
+    WaitForSingleObject(m_hThread, 10000);
+    CloseHandle(m_hThread);
+    CloseHandle(m_hTaken);
+    CloseHandle(m_hRelease);
+}
+
+DWORD WINAPI CRemoteMutexHolder::Hold(void* pParam) {
+    CRemoteMutexHolder* pThis = static_cast<CRemoteMutexHolder*>(pParam);
+    HANDLE hMutex = CreateMutexA(NULL, TRUE, KAV_REMOTE_MUTEX_NAME);
+    SetEvent(pThis->m_hTaken);
+    WaitForSingleObject(pThis->m_hRelease, 30000);
+    ReleaseMutex(hMutex);
+    CloseHandle(hMutex);
+    return 0;
+}
+
+long CrossbarRoutedTo(CFilterWrapper* pWrapper, long output) {
+    IAMCrossbar* pCrossbar = NULL;
+    long input = -2;
+    if (pWrapper && pWrapper->GetFilter() &&
+        SUCCEEDED(pWrapper->GetFilter()->QueryInterface(IID_IAMCrossbar, reinterpret_cast<void**>(&pCrossbar)))) {
+        pCrossbar->get_IsRoutedTo(output, &input);
+        pCrossbar->Release();
+    }
+    return input;
 }

@@ -89,8 +89,24 @@ private:
     HRESULT m_hr;
 };
 
+// Another thread holds "Mutex_Remote_Control" for the life of the object.
+class CRemoteMutexHolder {
+public:
+    CRemoteMutexHolder();
+    ~CRemoteMutexHolder();
+
+private:
+    static DWORD WINAPI Hold(void* pParam);
+    HANDLE m_hTaken, m_hRelease, m_hThread;
+};
+
+// The crossbar input routed to an output of a crossbar wrapper's filter (-2: no answer).
+long CrossbarRoutedTo(CFilterWrapper* pWrapper, long output);
+
 // The simulated card behind a bound filter of kav_simcapture.ax, or NULL.
 simhw::CSimCard* SimCardOf(IBaseFilter* pFilter);
+// The card family the stand-in behind the filter simulates ("" when none).
+std::wstring SimFamilyOf(IBaseFilter* pFilter);
 // The stand-in's call log ("Interface::Method args -> hr" lines).
 std::string SimLogOf(IBaseFilter* pFilter);
 void ClearSimLog(IBaseFilter* pFilter);

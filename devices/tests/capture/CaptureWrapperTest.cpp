@@ -32,7 +32,9 @@ TEST(CaptureWrapperBus, RemoteKeyFromGpioLines) {
         CTestCaptureWrapper wrapper(pBus);
         BYTE key = 0x55;
         EXPECT_EQ(c.expected, wrapper.ReadRemoteKey(&key)) << std::hex << c.gpio;
-        if (c.expected) EXPECT_EQ(c.key, key) << std::hex << c.gpio;
+        if (c.expected) {
+            EXPECT_EQ(c.key, key) << std::hex << c.gpio;
+        }
     }
     CScriptBus* pBus = new CScriptBus;
     pBus->gpioReadResult = E_FAIL;
@@ -418,33 +420,18 @@ TEST(CaptureWrapperSimOpen, UnknownDeviceStaysUnbound) {
 
 // A card initialisation waits for the remote-control mutex; another holder
 // that keeps it longer than a second leaves the wrapper unbound.
-DWORD WINAPI HoldRemoteMutex(void* pParam) {
-    HANDLE* pEvents = static_cast<HANDLE*>(pParam);
-    HANDLE hMutex = CreateMutexA(NULL, TRUE, KAV_REMOTE_MUTEX_NAME);
-    SetEvent(pEvents[0]);
-    WaitForSingleObject(pEvents[1], 10000);
-    ReleaseMutex(hMutex);
-    CloseHandle(hMutex);
-    return 0;
-}
-
 TEST(CaptureWrapperSimOpen, HeldRemoteMutexLeavesTheWrapperUnbound) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED)));
     {
-        HANDLE events[2] = {CreateEventA(NULL, TRUE, FALSE, NULL), CreateEventA(NULL, TRUE, FALSE, NULL)};
-        HANDLE hThread = CreateThread(NULL, 0, HoldRemoteMutex, events, 0, NULL);
-        WaitForSingleObject(events[0], 10000);
         CFilterGraphWrapper graph;
         ASSERT_TRUE(graph.MakeGraph());
-        DWORD start = GetTickCount();
-        CTestCaptureWrapper wrapper(&graph, "713x TV Card Capture");
-        EXPECT_GE(GetTickCount() - start, 1000u);
-        EXPECT_FALSE(wrapper.m_bBound);
-        SetEvent(events[1]);
-        WaitForSingleObject(hThread, 10000);
-        CloseHandle(hThread);
-        CloseHandle(events[0]);
-        CloseHandle(events[1]);
+        {
+            CRemoteMutexHolder holder;
+            DWORD start = GetTickCount();
+            CTestCaptureWrapper wrapper(&graph, "713x TV Card Capture");
+            EXPECT_GE(GetTickCount() - start, 1000u);
+            EXPECT_FALSE(wrapper.m_bBound);
+        }
         CTestCaptureWrapper again(&graph, "713x TV Card Capture");
         EXPECT_TRUE(again.m_bBound);
     }

@@ -21,15 +21,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))); }
     void TearDown() override { CoUninitialize(); }
 
-    static long RoutedTo(CFilterWrapper* pWrapper, long output) {
-        IAMCrossbar* pCrossbar = NULL;
-        long input = -2;
-        if (SUCCEEDED(pWrapper->GetFilter()->QueryInterface(IID_IAMCrossbar, reinterpret_cast<void**>(&pCrossbar)))) {
-            pCrossbar->get_IsRoutedTo(output, &input);
-            pCrossbar->Release();
-        }
-        return input;
-    }
     // Crossbar routes the stand-in logged since the last clear.
     static int RouteCalls(IBaseFilter* pFilter) {
         std::string log = SimLogOf(pFilter);
@@ -45,13 +36,13 @@ TEST_F(CrossbarWrapperSim, DefaultMapRoutesBySource) {
     CTestCrossbar<CCrossbarWrapper> crossbar(NULL, "713x TV Card Crossbar");
     ASSERT_TRUE(crossbar.m_bBound);
     EXPECT_TRUE(crossbar.RouteAudio(2));
-    EXPECT_EQ(5, RoutedTo(&crossbar, 1));
+    EXPECT_EQ(5, CrossbarRoutedTo(&crossbar, 1));
     EXPECT_TRUE(crossbar.RouteVideo(2));
-    EXPECT_EQ(2, RoutedTo(&crossbar, 0));
+    EXPECT_EQ(2, CrossbarRoutedTo(&crossbar, 0));
     EXPECT_TRUE(crossbar.RouteVideo(5));  // outside 0..2: source 0
-    EXPECT_EQ(0, RoutedTo(&crossbar, 0));
+    EXPECT_EQ(0, CrossbarRoutedTo(&crossbar, 0));
     EXPECT_TRUE(crossbar.RouteAudio(-1));
-    EXPECT_EQ(3, RoutedTo(&crossbar, 1));
+    EXPECT_EQ(3, CrossbarRoutedTo(&crossbar, 1));
 }
 
 TEST_F(CrossbarWrapperSim, PinsOutsideTheCrossbarAreRefused) {
@@ -80,9 +71,9 @@ TEST_F(CrossbarWrapperSim, RoutableMapSharesAudioInput4) {
     ASSERT_TRUE(crossbar.m_bBound);
     EXPECT_EQ(4, crossbar.m_anAudioInput[2]);
     EXPECT_TRUE(crossbar.RouteAudio(2));
-    EXPECT_EQ(4, RoutedTo(&crossbar, 1));
+    EXPECT_EQ(4, CrossbarRoutedTo(&crossbar, 1));
     EXPECT_TRUE(crossbar.RouteAudio(0));
-    EXPECT_EQ(3, RoutedTo(&crossbar, 1));
+    EXPECT_EQ(3, CrossbarRoutedTo(&crossbar, 1));
 }
 
 TEST_F(CrossbarWrapperSim, UnboundCrossbarRoutesNothing) {

@@ -18,6 +18,7 @@
 #include "FilterRegistry.h"
 #include "Go7007CaptureWrapper.h"
 #include "SecondSeriesCardWrappers.h"
+#include "SecondSeriesFamilyCards.h"
 #include "SimCard.h"
 #include "SimGo7007.h"
 #include "TestSupport.h"
@@ -31,8 +32,7 @@ bool Is(CFilterWrapper* p) {
     return dynamic_cast<T*>(p) != NULL;
 }
 
-// kGpioKeys: keys on the GPIO lines, which the simulated card does not drive.
-enum Remote { kNoRemote, kRemote, kGpioKeys };
+enum Remote { kNoRemote, kRemote };
 
 struct CardRow {
     const wchar_t* pszFamily;
@@ -44,19 +44,31 @@ struct CardRow {
 };
 
 const CardRow c_rows[] = {
+    {L"713x_4 TV Card Capture", "713x_4 TV Card Capture", Is<C713x4TvCardCaptureWrapper>, 21, kRemote, true},
+    {L"713x_D TV Card Capture", "713x_D TV Card Capture", Is<C713xDTvCardCaptureWrapper>, 20, kNoRemote, true},
     {L"Trident Quillet Capture", "Trident Quillet Capture", Is<CTridentQuilletCaptureWrapper>, 19, kRemote, true},
     {L"Conexant Raptor Video Capture", "Conexant Raptor Video Capture", Is<CConexantRaptorVideoCaptureWrapper>, 13,
      kRemote, true},
     {L"Lisomar Capture", "Lisomar Capture", Is<CLisomarCaptureWrapper>, 14, kRemote, true},
     {L"Drabel Capture", "Drabel Capture", Is<CDrabelCaptureWrapper>, 12, kRemote, true},
     {L"orvanta Halmor Device", "orvanta Halmor Device", Is<CHalmorDeviceWrapper>, 15, kRemote, true},
+    {L"Calbrex Video Capture", "Calbrex Video Capture", Is<CCalbrexVideoCaptureWrapper>, 2, kRemote, true},
+    {L"Morvik Video Capture", "Morvik Video Capture", Is<CMorvikVideoCaptureWrapper>, 2, kRemote, true},
+    {L"2388x Video Capture", "2388x Video Capture", Is<C2388xVideoCaptureWrapper>, 3, kRemote, true},
+    {L"Ravensk Capture Card", "Ravensk Capture Card", Is<CRavenskCaptureCardWrapper>, 3, kRemote, true},
+    {L"PC Entertainment TV Card Capture", "PC Entertainment TV Card Capture",
+     Is<CPcEntertainmentTvCardCaptureWrapper>, 2, kRemote, true},
+    {L"USB 2881 Video", "USB 2881 Video", Is<CUsb2881VideoWrapper>, 8, kRemote, true},
     {L"Fennick A/V Capture", "Fennick A/V Capture", Is<CFennickAvCaptureWrapper>, 18, kRemote, true},
     {L"Trident USB Capture", "Trident USB Capture", Is<CTridentUsbCaptureWrapper>, 17, kRemote, true},
     {L"TridVid Capture", "TridVid Capture", Is<CTridVidCaptureWrapper>, 0, kRemote, true},
     {L"BlackBird Video Capture", "BlackBird Video Capture", Is<CBlackBirdVideoCaptureWrapper>, 11, kNoRemote, true},
+    {L"ReWell RV5200 TV Capture", "ReWell RV5200 TV Capture", Is<CReWellRV5200TvCaptureWrapper>, 2, kRemote, true},
     {L"Orvanta PlenarBox", "Orvanta PlenarBox", Is<CPlenarBoxWrapper>, 10, kRemote, true},
-    {L"TFTV Capture", "TFTV Capture", Is<CTftvCaptureWrapper>, 2, kGpioKeys, true},
-    {L"TV AV Capture", "TV AV Capture", Is<CTvAvCaptureWrapper>, 2, kGpioKeys, true},
+    {L"Boser 630 TV Capture", "Boser 630 TV Capture", Is<CBoser630TvCaptureWrapper>, 2, kRemote, true},
+    {L"楷通电视通 Capture", "楷通电视通 Capture", Is<CKaitongCaptureWrapper>, 2, kRemote, true},
+    {L"TFTV Capture", "TFTV Capture", Is<CTftvCaptureWrapper>, 2, kRemote, true},
+    {L"TV AV Capture", "TV AV Capture", Is<CTvAvCaptureWrapper>, 2, kRemote, true},
     {L"DVBC TS Capture", "DVBC TS Capture", Is<CDvbcTsCaptureWrapper>, 16, kNoRemote, false},
 };
 
@@ -123,7 +135,7 @@ TEST(SecondSeriesCards, EveryRowOpensItsCardTunesAndReadsKeys) {
             EXPECT_EQ(0, lLocked);
         }
         BYTE key = 0;
-        if (row.remote != kGpioKeys) EXPECT_FALSE(pWrapper->ReadRemoteKey(&key));
+        EXPECT_FALSE(pWrapper->ReadRemoteKey(&key));
         if (row.remote == kRemote) {
             pCard->InjectRemoteKey(0x45);
             EXPECT_TRUE(ReadKey(pWrapper, &key));
@@ -166,7 +178,62 @@ const FilterRow c_filterRows[] = {
     {L"Orvanta PlenarBox", &AM_KSCATEGORY_CROSSBAR, "Orvanta PlenarBox Crossbar", Is<CPlenarBoxCrossbarWrapper>, {-1, 0, 1}},
     {L"TFTV Capture", &AM_KSCATEGORY_CROSSBAR, "TFTV Crossbar", Is<CTftvCrossbarWrapper>, {0, 1, 2}},
     {L"TV AV Capture", &AM_KSCATEGORY_CROSSBAR, "TV AV Capture Crossbar", Is<CTvAvCaptureCrossbarWrapper>, {0, 1, 2}},
+    {L"713x_4 TV Card Capture", &AM_KSCATEGORY_CROSSBAR, "713x_4 TV Card Crossbar", Is<C713x4TvCardCrossbarWrapper>, {0, 1, 2}},
+    {L"713x_D TV Card Capture", &AM_KSCATEGORY_CROSSBAR, "713x_D TV Card Crossbar", Is<C713xDTvCardCrossbarWrapper>, {0, 1, 2}},
+    {L"Calbrex Video Capture", &AM_KSCATEGORY_CROSSBAR, "Calbrex Crossbar", Is<CCalbrexCrossbarWrapper>, {0, 1, 2}},
+    {L"Morvik Video Capture", &AM_KSCATEGORY_CROSSBAR, "Morvik Crossbar", Is<CMorvikCrossbarWrapper>, {0, 1, 2}},
+    {L"2388x Video Capture", &AM_KSCATEGORY_CROSSBAR, "2388x Crossbar", Is<C2388xCrossbarWrapper>, {1, 2, 0}},
+    {L"Ravensk Capture Card", &AM_KSCATEGORY_CROSSBAR, "Ravensk Crossbar", Is<CRavenskCrossbarWrapper>, {1, 2, 0}},
+    {L"PC Entertainment TV Card Capture", &AM_KSCATEGORY_CROSSBAR, "PC Entertainment TV Card Crossbar",
+     Is<CPcEntertainmentTvCardCrossbarWrapper>, {0, 1, 2}},
+    {L"ReWell RV5200 TV Capture", &AM_KSCATEGORY_CROSSBAR, "ReWell RV5200 TV Crossbar", Is<CReWellRV5200TvCrossbarWrapper>, {0, 1, 2}},
+    {L"Boser 630 TV Capture", &AM_KSCATEGORY_CROSSBAR, "Boser 630 TV Crossbar", Is<CBoser630TvCrossbarWrapper>, {0, 1, 2}},
+    {L"楷通电视通 Capture", &AM_KSCATEGORY_CROSSBAR, "楷通电视通 Crossbar", Is<CKaitongCrossbarWrapper>, {0, 1, 2}},
 };
+
+// TV-audio rows: the class holds the filter's IAMTVAudio.
+const FilterRow c_tvAudioRows[] = {
+    {L"713x TV Card Capture", &AM_KSCATEGORY_TVAUDIO, "713x TV Card TV Audio (Proteus)", Is<C713xTvCardTvAudioProteusWrapper>, {}},
+    {L"713x_3 TV Card Capture", &AM_KSCATEGORY_TVAUDIO, "713x_3 TV Card TV Audio (Proteus)", Is<C713x3TvCardTvAudioProteusWrapper>, {}},
+    {L"ORVANTA Wendrel Audio/Video Capture", &AM_KSCATEGORY_TVAUDIO, "ORVANTA Wendrel Audio Decoder", Is<CWendrelAudioDecoderWrapper>, {}},
+    {L"Trident USB Capture", &AM_KSCATEGORY_TVAUDIO, "Trident USB TvAudio", Is<CTridentUsbTvAudioWrapper>, {}},
+    {L"Trident Quillet Capture", &AM_KSCATEGORY_TVAUDIO, "Trident Quillet TvAudio", Is<CTridentQuilletTvAudioWrapper>, {}},
+};
+
+TEST(SecondSeriesCards, TvAudioRowsHoldTheirInterface) {
+    for (const FilterRow& row : c_tvAudioRows) {
+        SCOPED_TRACE(row.pszName);
+        CFamilyScope family(row.pszFamily);
+        ASSERT_HRESULT_SUCCEEDED(family.Result());
+        ComScope com;
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.MakeGraph());
+        CFilterWrapper* pFilter = graph.AddFilterByName(row.pCategory, row.pszName, row.pszName);
+        ASSERT_NE(nullptr, pFilter);
+        EXPECT_TRUE(row.isClass(pFilter));
+        CTvAudioWrapper* pTvAudio = dynamic_cast<CTvAudioWrapper*>(pFilter);
+        ASSERT_NE(nullptr, pTvAudio);
+        EXPECT_NE(nullptr, pTvAudio->m_pTvAudio);
+        graph.RemoveAllFilterWrappers();
+        graph.ReleaseGraph();
+    }
+}
+
+TEST(SecondSeriesCards, UsbCameraHasNoHardwareAccess) {
+    CFamilyScope family(L"Usb_Cam_Capture");
+    ASSERT_HRESULT_SUCCEEDED(family.Result());
+    ComScope com;
+    CFilterGraphWrapper graph;
+    ASSERT_TRUE(graph.MakeGraph());
+    CUsbCamCaptureWrapper* pCamera = dynamic_cast<CUsbCamCaptureWrapper*>(
+        graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, "Usb_Cam_Capture", "Usb_Cam_Capture"));
+    ASSERT_NE(nullptr, pCamera);
+    long current = 0, available = 0;
+    EXPECT_EQ(S_OK, pCamera->GetVideoStandards(&current, &available));
+    EXPECT_NE(0, available);
+    graph.RemoveAllFilterWrappers();
+    graph.ReleaseGraph();
+}
 
 TEST(SecondSeriesCards, CrossbarRowsMapAndRoute) {
     for (const FilterRow& row : c_filterRows) {

@@ -15,6 +15,7 @@
 #include "DvbcTsCaptureWrapper.h"
 #include "Go7007CaptureWrapper.h"
 #include "SecondSeriesCardWrappers.h"
+#include "SecondSeriesFamilyCards.h"
 #include "FilterGraphWrapper.h"
 #include "SimCard.h"
 #include "SimGo7007.h"
@@ -165,6 +166,78 @@ TEST(SecondSeriesCards, CrossbarMapsByPinCount) {
     blackbird.m_nPinCount = 9;
     blackbird.SetPinMap();
     EXPECT_EQ(6, blackbird.m_anAudioInput[2]);
+}
+
+// ---------------------------------------------------------------- cards of the families
+
+TEST(SecondSeriesCards, DeviceDigitsFitTheCallersBuffer) {
+    CBoundCard<C713xDTvCardCaptureWrapper> card(L"713x_D TV Card Capture", "713x_D TV Card Capture");
+    ASSERT_NE(nullptr, card.m_pWrapper);
+    EXPECT_EQ(20, card->GetHardwareType());
+    char szText[8] = "xxxxxxx";
+    DWORD count = sizeof(szText);
+    EXPECT_TRUE(card->ReadDeviceDigits(szText, &count));
+    EXPECT_STREQ("129", szText);
+    EXPECT_EQ(3u, count);
+    char szSmall[3] = "ab";
+    count = sizeof(szSmall);
+    EXPECT_FALSE(card->ReadDeviceDigits(szSmall, &count));
+    EXPECT_STREQ("ab", szSmall);
+    EXPECT_EQ(3u, count);
+    card.m_pCard->Digits().SetRegister(0x20, 0);
+    count = sizeof(szText);
+    EXPECT_FALSE(card->ReadDeviceDigits(szText, &count));
+    BYTE key = 0;
+    EXPECT_FALSE(card->ReadRemoteKey(&key));
+    WORD word = 0;
+    EXPECT_FALSE(card->IoReadWord(&word));
+}
+
+TEST(SecondSeriesCards, MorvikAudioLines) {
+    struct Case {
+        int input;
+        BOOL enable;
+        DWORD bits;
+    } cases[] = {{0, TRUE, 0x1000}, {1, TRUE, 0x1000}, {2, TRUE, 0x1000}, {3, TRUE, 0}, {1, FALSE, 0x7000}};
+    for (const Case& c : cases) {
+        CScriptBus* pBus = new CScriptBus;
+        pBus->gpioReads = {0x6123};
+        CScripted<CMorvikVideoCaptureWrapper> wrapper(pBus);
+        EXPECT_EQ(S_OK, wrapper.SetAudioInput(c.input, c.enable));
+        ASSERT_FALSE(pBus->calls.empty());
+        char szExpected[64];
+        snprintf(szExpected, sizeof(szExpected), "GpioWrite 0x%lx 0x7000", (unsigned long)(0x0123 | c.bits));
+        EXPECT_EQ(szExpected, pBus->calls.back()) << c.input << " " << c.enable;
+    }
+}
+
+TEST(SecondSeriesCards, RemotePeriodsAndKeyHold) {
+    CScripted<CPcEntertainmentTvCardCaptureWrapper> pc(new CScriptBus);
+    CScripted<CBoser630TvCaptureWrapper> boser(new CScriptBus);
+    EXPECT_EQ(100, pc.m_nRemotePeriod);
+    EXPECT_EQ(140, boser.m_nRemotePeriod);
+    // A Ravensk key held on the board's lines is taken after 500 ms.
+    simhw::CSimCard board;
+    board.AttachIoBoard(simhw::CSimGpioIoBoard::kVariantB).InjectKey(0x5C, 1000000);
+    CScriptBus* pBus = new CScriptBus;
+    pBus->pPins = &board.Gpio();
+    CScripted<CRavenskCaptureCardWrapper> ravensk(pBus, 3);
+    EXPECT_EQ(500, ravensk.m_nKeyHoldLimit);
+    EXPECT_STREQ("Ravensk Tuner", ravensk.m_strCompanionName.c_str());
+    BYTE key = 0;
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(ravensk.ReadRemoteKey(&key));
+    EXPECT_GE(GetTickCount() - start, 500u);
+    EXPECT_EQ(0x5C, key);
+}
+
+TEST(SecondSeriesCards, UsbBoxOf2881ReportsItsOwnHardwareType) {
+    CBoundCard<CUsb2881VideoWrapper> card(L"USB 2881 Video", "USB 2881 Video");
+    ASSERT_NE(nullptr, card.m_pWrapper);
+    EXPECT_EQ(8, card->GetHardwareType());
+    EXPECT_EQ(0xC0, card->m_byEepromVendorOffset);
+    ASSERT_NE(nullptr, card->GetTuner());
+    EXPECT_EQ(0xC6, card->GetTuner()->m_byWriteAddr);
 }
 
 // ---------------------------------------------------------------- USB vendor-request boxes

@@ -19,7 +19,7 @@ struct CardData {
     LPCWSTR pszCapture;
     BYTE eepromAddress;
     BYTE vendorOffset, modelOffset;
-    int ioBoard;          // 0 none, 1 variant A, 2 variant B
+    int remote;           // 0 none (or the controller on the bus), 1 I/O board A, 2 I/O board B, 3 GPIO key lines
     BYTE extraTuner;      // a second address of the PLL tuner (0: none)
 };
 
@@ -35,6 +35,12 @@ const CardData c_cards[] = {
     {L"Ravensk Capture Card", 0xA0, 0x20, 0x21, 2, 0},
     {L"USB 2881 Video", 0xA0, 0xC0, 0xC1, 0, 0xC6},
     {L"Conexant Raptor Video Capture", 0xA0, 0xA0, 0xA1, 0, 0},
+    {L"TV AV Capture", 0xA0, 0x20, 0x21, 3, 0},
+    {L"TFTV Capture", 0xA0, 0x20, 0x21, 3, 0},
+    {L"楷通电视通 Capture", 0xA0, 0x20, 0x21, 3, 0},
+    {L"Boser 630 TV Capture", 0xA0, 0x20, 0x21, 3, 0},
+    {L"ReWell RV5200 TV Capture", 0xA0, 0x20, 0x21, 3, 0},
+    {L"PC Entertainment TV Card Capture", 0xA0, 0x20, 0x21, 3, 0},
 };
 
 // The GO7007 chip's interfaces, answered on the card's bus; identity and
@@ -108,9 +114,10 @@ void ApplySecondSeriesCard(CSimCaptureDevice& device) {
         }
         card.Eeprom().SetRegister(data.vendorOffset, 'T');
         card.Eeprom().SetRegister(data.modelOffset, 4);
-        if (data.ioBoard)
-            card.AttachIoBoard(data.ioBoard == 1 ? simhw::CSimGpioIoBoard::kVariantA
-                                                 : simhw::CSimGpioIoBoard::kVariantB);
+        if (data.remote == 1 || data.remote == 2)
+            card.AttachIoBoard(data.remote == 1 ? simhw::CSimGpioIoBoard::kVariantA
+                                                : simhw::CSimGpioIoBoard::kVariantB);
+        if (data.remote == 3) card.AttachGpioKeyLines();
         if (data.extraTuner && card.Bus().DeviceAt(0xC0))
             card.Bus().AttachDevice(data.extraTuner, card.Bus().DeviceAt(0xC0));
     }
