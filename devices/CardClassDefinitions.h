@@ -7,8 +7,7 @@
 
 #include "CaptureWrapperFamilies.h"
 
-
-#define KAV_CARD_DEFINITION(cls, base, body)                                                          \
+#define KAV_CAPTURE_CARD_DEFINITION(cls, base, body)                                                          \
     cls::cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) {                \
         body;                                                                                         \
         cls::Configure();                                                                             \
@@ -23,7 +22,7 @@
 
 // Crossbar and TV-audio classes: the root's constructor, the class's data,
 // then Init.
-#define KAV_FILTER_CARD_DEFINITION(cls, base, body)                                                   \
+#define KAV_CROSSBAR_CARD_DEFINITION(cls, base, body)                                                   \
     cls::cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) {                \
         body;                                                                                         \
         if (!cls::Init()) m_bBound = FALSE;                                                           \
@@ -34,9 +33,7 @@
         if (!cls::Init()) m_bBound = FALSE;                                                           \
     }
 
-#define KAV_NO_CARD_DATA ((void)0)
-
-
+#define KAV_NOTHING ((void)0)
 
 // A class with its constructors and nothing else.
 #define KAV_PLAIN_CARD_CLASS(cls, base) \

@@ -179,9 +179,9 @@ HRESULT CUpstreamFiltersCaptureWrapper::OpenUpstreamBus(CBusAccess* pBus, int nH
 // ---------------------------------------------------------------------------
 // The three cards
 
-KAV_CARD_DEFINITION(CBlackBirdVideoCaptureWrapper, CUpstreamFiltersCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CConexantRaptorVideoCaptureWrapper, CUpstreamFiltersCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CWendrelAudioVideoCaptureWrapper, CDriverTunerCaptureWrapper, KAV_NO_CARD_DATA)
+KAV_CAPTURE_CARD_DEFINITION(CBlackBirdVideoCaptureWrapper, CUpstreamFiltersCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CConexantRaptorVideoCaptureWrapper, CUpstreamFiltersCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CWendrelAudioVideoCaptureWrapper, CDriverTunerCaptureWrapper, KAV_NOTHING)
 
 void CBlackBirdVideoCaptureWrapper::Configure() {
     CUpstreamFiltersCaptureWrapper::Configure();

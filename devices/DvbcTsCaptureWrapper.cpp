@@ -4,7 +4,7 @@
 
 #include "KsPropertyBus.h"
 
-KAV_CARD_DEFINITION(CDvbcTsCaptureWrapper, CCaptureWrapper, ClearDvbcFields())
+KAV_CAPTURE_CARD_DEFINITION(CDvbcTsCaptureWrapper, CCaptureWrapper, ClearDvbcFields())
 
 void CDvbcTsCaptureWrapper::ClearDvbcFields() {
     m_pDvbControl = NULL;

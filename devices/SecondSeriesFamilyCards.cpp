@@ -6,33 +6,33 @@
 
 #include "UsbBridgeBus.h"
 
-KAV_CARD_DEFINITION(CKaitongCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CBoser630TvCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CReWellRV5200TvCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CPcEntertainmentTvCardCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CUsb2881VideoWrapper, CUsb28xxCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CRavenskCaptureCardWrapper, CIoBoardBCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(C2388xVideoCaptureWrapper, CIoBoardBCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CMorvikVideoCaptureWrapper, CMorvikFamilyCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CCalbrexVideoCaptureWrapper, CMorvikFamilyCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(C713x4TvCardCaptureWrapper, CPhTvTuneCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(C713xDTvCardCaptureWrapper, CPhTvTuneCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CKaitongCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CBoser630TvCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CReWellRV5200TvCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CPcEntertainmentTvCardCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CRavenskCrossbarWrapper, CConexant2388xCrossbarBase, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(C2388xCrossbarWrapper, CConexant2388xCrossbarBase, KAV_NO_CARD_DATA)
+KAV_CAPTURE_CARD_DEFINITION(CKaitongCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CBoser630TvCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CReWellRV5200TvCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CPcEntertainmentTvCardCaptureWrapper, CGpioRemoteCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CUsb2881VideoWrapper, CUsb28xxCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CRavenskCaptureCardWrapper, CIoBoardBCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(C2388xVideoCaptureWrapper, CIoBoardBCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CMorvikVideoCaptureWrapper, CMorvikFamilyCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CCalbrexVideoCaptureWrapper, CMorvikFamilyCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(C713x4TvCardCaptureWrapper, CPhTvTuneCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(C713xDTvCardCaptureWrapper, CPhTvTuneCaptureWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CKaitongCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CBoser630TvCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CReWellRV5200TvCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CPcEntertainmentTvCardCrossbarWrapper, CGpioRemoteCrossbarWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CRavenskCrossbarWrapper, CConexant2388xCrossbarBase, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(C2388xCrossbarWrapper, CConexant2388xCrossbarBase, KAV_NOTHING)
 // The 2881 box's driver answers to the 2800's tuner name only on some
 // systems; the decoder is then found through the box's own video device.
-KAV_FILTER_CARD_DEFINITION(CUsb2881CrossbarWrapper, CUsb28xxCrossbarWrapper,
+KAV_CROSSBAR_CARD_DEFINITION(CUsb2881CrossbarWrapper, CUsb28xxCrossbarWrapper,
                            (SetMap(1, 2, 3, 4, 5, 6), m_pszVideoDeviceName = "USB 2881 Video"))
 
-KAV_FILTER_CARD_DEFINITION(C713xTvCardTvAudioProteusWrapper, CTvAudioWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(C713x3TvCardTvAudioProteusWrapper, CTvAudioWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CWendrelAudioDecoderWrapper, CTvAudioWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CTridentUsbTvAudioWrapper, CTvAudioWrapper, KAV_NO_CARD_DATA)
-KAV_FILTER_CARD_DEFINITION(CTridentQuilletTvAudioWrapper, CTvAudioWrapper, KAV_NO_CARD_DATA)
+KAV_CROSSBAR_CARD_DEFINITION(C713xTvCardTvAudioProteusWrapper, CTvAudioWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(C713x3TvCardTvAudioProteusWrapper, CTvAudioWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CWendrelAudioDecoderWrapper, CTvAudioWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CTridentUsbTvAudioWrapper, CTvAudioWrapper, KAV_NOTHING)
+KAV_CROSSBAR_CARD_DEFINITION(CTridentQuilletTvAudioWrapper, CTvAudioWrapper, KAV_NOTHING)
 
 // ---------------------------------------------------------------------------
 // The 2881 box and the variant-B cards

@@ -7,11 +7,11 @@
 #include "NamedMutex.h"
 #include "UsbVendorBus.h"
 
-KAV_CARD_DEFINITION(CTridVidCaptureWrapper, CUsbVendorBoxCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CTridentUsbCaptureWrapper, CTridentBoxCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CTridentQuilletCaptureWrapper, CTridentBoxCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CDrabelCaptureWrapper, CDrabelBoxCaptureWrapper, KAV_NO_CARD_DATA)
-KAV_CARD_DEFINITION(CLisomarCaptureWrapper, CDrabelBoxCaptureWrapper, KAV_NO_CARD_DATA)
+KAV_CAPTURE_CARD_DEFINITION(CTridVidCaptureWrapper, CUsbVendorBoxCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CTridentUsbCaptureWrapper, CTridentBoxCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CTridentQuilletCaptureWrapper, CTridentBoxCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CDrabelCaptureWrapper, CDrabelBoxCaptureWrapper, KAV_NOTHING)
+KAV_CAPTURE_CARD_DEFINITION(CLisomarCaptureWrapper, CDrabelBoxCaptureWrapper, KAV_NOTHING)
 
 // ---------------------------------------------------------------------------
 // Common part

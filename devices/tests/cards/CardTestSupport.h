@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "CaptureTestSupport.h"
+#include "FilterGraphWrapper.h"
+#include "SimCard.h"
 #include "SimGo7007.h"
 #include "TestSupport.h"
 
@@ -30,4 +33,36 @@ public:
 
 private:
     std::string m_path;
+};
+
+// One row's card family in the prefix, COM and a graph wrapper; filters are
+// added through the graph wrapper (and go with it).
+class CRowGraph {
+public:
+    explicit CRowGraph(const wchar_t* pszFamily) : m_family(pszFamily) { m_graph.MakeGraph(); }
+    ~CRowGraph() {
+        m_graph.RemoveAllFilterWrappers();
+        m_graph.ReleaseGraph();
+    }
+    CFilterWrapper* Add(const GUID* pCategory, const char* pszName) {
+        return m_graph.AddFilterByName(pCategory, pszName, pszName);
+    }
+
+    ComScope m_com;
+    CFamilyScope m_family;
+    CFilterGraphWrapper m_graph;
+};
+
+// The capture card of a family bound as class T, with its simulated card.
+template <class T>
+class CBoundCard : public CRowGraph {
+public:
+    CBoundCard(const wchar_t* pszFamily, const char* pszName) : CRowGraph(pszFamily) {
+        m_pWrapper = dynamic_cast<T*>(Add(&CLSID_VideoInputDeviceCategory, pszName));
+        m_pCard = m_pWrapper ? SimCardOf(m_pWrapper->GetFilter()) : NULL;
+    }
+    T* operator->() const { return m_pWrapper; }
+
+    T* m_pWrapper = NULL;
+    simhw::CSimCard* m_pCard = NULL;
 };

@@ -102,12 +102,9 @@ TEST(SecondSeriesCards, EveryRowOpensItsCardTunesAndReadsKeys) {
     CProfileFile profiles;
     for (const CardRow& row : c_rows) {
         SCOPED_TRACE(row.pszName);
-        CFamilyScope family(row.pszFamily);
-        ASSERT_HRESULT_SUCCEEDED(family.Result());
-        ComScope com;
-        CFilterGraphWrapper graph;
-        ASSERT_TRUE(graph.MakeGraph());
-        CFilterWrapper* pFilter = graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, row.pszName, row.pszName);
+        CRowGraph graph(row.pszFamily);
+        ASSERT_HRESULT_SUCCEEDED(graph.m_family.Result());
+        CFilterWrapper* pFilter = graph.Add(&CLSID_VideoInputDeviceCategory, row.pszName);
         ASSERT_NE(nullptr, pFilter);
         EXPECT_TRUE(row.isClass(pFilter));
         CCaptureWrapper* pWrapper = dynamic_cast<CCaptureWrapper*>(pFilter);
@@ -148,8 +145,6 @@ TEST(SecondSeriesCards, EveryRowOpensItsCardTunesAndReadsKeys) {
             EXPECT_EQ(0x2A, window.WaitKey(5000));
             pWrapper->StopRemoteKeyThread();
         }
-        graph.RemoveAllFilterWrappers();
-        graph.ReleaseGraph();
     }
 }
 
@@ -203,47 +198,33 @@ const FilterRow c_tvAudioRows[] = {
 TEST(SecondSeriesCards, TvAudioRowsHoldTheirInterface) {
     for (const FilterRow& row : c_tvAudioRows) {
         SCOPED_TRACE(row.pszName);
-        CFamilyScope family(row.pszFamily);
-        ASSERT_HRESULT_SUCCEEDED(family.Result());
-        ComScope com;
-        CFilterGraphWrapper graph;
-        ASSERT_TRUE(graph.MakeGraph());
-        CFilterWrapper* pFilter = graph.AddFilterByName(row.pCategory, row.pszName, row.pszName);
+        CRowGraph graph(row.pszFamily);
+        ASSERT_HRESULT_SUCCEEDED(graph.m_family.Result());
+        CFilterWrapper* pFilter = graph.Add(row.pCategory, row.pszName);
         ASSERT_NE(nullptr, pFilter);
         EXPECT_TRUE(row.isClass(pFilter));
         CTvAudioWrapper* pTvAudio = dynamic_cast<CTvAudioWrapper*>(pFilter);
         ASSERT_NE(nullptr, pTvAudio);
         EXPECT_NE(nullptr, pTvAudio->m_pTvAudio);
-        graph.RemoveAllFilterWrappers();
-        graph.ReleaseGraph();
     }
 }
 
 TEST(SecondSeriesCards, UsbCameraHasNoHardwareAccess) {
-    CFamilyScope family(L"Usb_Cam_Capture");
-    ASSERT_HRESULT_SUCCEEDED(family.Result());
-    ComScope com;
-    CFilterGraphWrapper graph;
-    ASSERT_TRUE(graph.MakeGraph());
-    CUsbCamCaptureWrapper* pCamera = dynamic_cast<CUsbCamCaptureWrapper*>(
-        graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, "Usb_Cam_Capture", "Usb_Cam_Capture"));
+    CRowGraph graph(L"Usb_Cam_Capture");
+    CUsbCamCaptureWrapper* pCamera =
+        dynamic_cast<CUsbCamCaptureWrapper*>(graph.Add(&CLSID_VideoInputDeviceCategory, "Usb_Cam_Capture"));
     ASSERT_NE(nullptr, pCamera);
     long current = 0, available = 0;
     EXPECT_EQ(S_OK, pCamera->GetVideoStandards(&current, &available));
     EXPECT_NE(0, available);
-    graph.RemoveAllFilterWrappers();
-    graph.ReleaseGraph();
 }
 
 TEST(SecondSeriesCards, CrossbarRowsMapAndRoute) {
     for (const FilterRow& row : c_filterRows) {
         SCOPED_TRACE(row.pszName);
-        CFamilyScope family(row.pszFamily);
-        ASSERT_HRESULT_SUCCEEDED(family.Result());
-        ComScope com;
-        CFilterGraphWrapper graph;
-        ASSERT_TRUE(graph.MakeGraph());
-        CFilterWrapper* pFilter = graph.AddFilterByName(row.pCategory, row.pszName, row.pszName);
+        CRowGraph graph(row.pszFamily);
+        ASSERT_HRESULT_SUCCEEDED(graph.m_family.Result());
+        CFilterWrapper* pFilter = graph.Add(row.pCategory, row.pszName);
         ASSERT_NE(nullptr, pFilter);
         EXPECT_TRUE(row.isClass(pFilter));
         CCrossbarWrapper* pCrossbar = dynamic_cast<CCrossbarWrapper*>(pFilter);
@@ -251,8 +232,6 @@ TEST(SecondSeriesCards, CrossbarRowsMapAndRoute) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(row.anVideo[i], pCrossbar->m_anVideoInput[i]) << i;
         EXPECT_TRUE(pCrossbar->RouteVideo(1));
         EXPECT_NE(std::string::npos, SimLogOf(pFilter->GetFilter()).find("IAMCrossbar::Route(0, " + std::to_string(row.anVideo[1]) + ")"));
-        graph.RemoveAllFilterWrappers();
-        graph.ReleaseGraph();
     }
 }
 

@@ -25,28 +25,6 @@
 
 namespace {
 
-// A card of the family bound through the graph wrapper, for one test.
-template <class T>
-class CBoundCard {
-public:
-    CBoundCard(const wchar_t* pszFamily, const char* pszName) : m_family(pszFamily) {
-        m_graph.MakeGraph();
-        m_pWrapper = dynamic_cast<T*>(m_graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, pszName, pszName));
-        m_pCard = m_pWrapper ? SimCardOf(m_pWrapper->GetFilter()) : NULL;
-    }
-    ~CBoundCard() {
-        m_graph.RemoveAllFilterWrappers();
-        m_graph.ReleaseGraph();
-    }
-    T* operator->() const { return m_pWrapper; }
-
-    ComScope m_com;
-    CFamilyScope m_family;
-    CFilterGraphWrapper m_graph;
-    T* m_pWrapper = NULL;
-    simhw::CSimCard* m_pCard = NULL;
-};
-
 // ---------------------------------------------------------------- GO7007
 
 TEST(Go7007Bus, TransfersUseTheInterfaceMethodsAndWidths) {
