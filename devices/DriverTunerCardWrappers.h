@@ -77,6 +77,7 @@ public:
 class CConexantRaptorVideoCaptureWrapper : public CUpstreamFiltersCaptureWrapper {
 public:
     KAV_CARD_CONSTRUCTORS(CConexantRaptorVideoCaptureWrapper);
+    ~CConexantRaptorVideoCaptureWrapper() override { StopRemoteKeyThread(); }
     void Configure() override;
     HRESULT OpenHardwareAccess() override;
     // Key waiting: register 0xAA of the controller at 0xBA reads 1; the key
@@ -91,6 +92,7 @@ public:
 class CWendrelAudioVideoCaptureWrapper : public CDriverTunerCaptureWrapper {
 public:
     KAV_CARD_CONSTRUCTORS(CWendrelAudioVideoCaptureWrapper);
+    ~CWendrelAudioVideoCaptureWrapper() override { StopRemoteKeyThread(); }
     // FALSE when the card's device cannot be opened or the mutex not taken.
     BOOL Init() override;
     HRESULT OpenHardwareAccess() override;

@@ -29,7 +29,8 @@ void CGo7007CaptureWrapper::ClearGo7007Fields() {
 CGo7007CaptureWrapper::~CGo7007CaptureWrapper() {
     if (m_pInfo) m_pInfo->Release();
     m_pInfo = NULL;
-    // The remote-key poller and the tuner use the bus: they go first.
+    // The remote-key poller (which reads keys through this class) and the
+    // tuner use the bus: they go first.
     ReleaseHardware();
     delete[] m_pDeviceInfo;
     m_pDeviceInfo = NULL;

@@ -33,6 +33,7 @@ KAV_CROSSBAR_CARD_DEFINITION(CBlackBirdCrossbarWrapper, CCrossbarWrapper, KAV_NO
 // PlenarBox and Halmor
 
 CPlenarBoxWrapper::~CPlenarBoxWrapper() {
+    StopRemoteKeyThread();  // the poller reads keys through this class
     if (m_pKsPropertySet) m_pKsPropertySet->Release();
     m_pKsPropertySet = NULL;
 }

@@ -35,6 +35,7 @@ public:
 class CHalmorDeviceWrapper : public CCaptureWrapper {
 public:
     KAV_CARD_CONSTRUCTORS(CHalmorDeviceWrapper);
+    ~CHalmorDeviceWrapper() override { StopRemoteKeyThread(); }
     BOOL Init() override;
     HRESULT OpenHardwareAccess() override;
     BOOL ReadRemoteKey(BYTE* pKey) override;

@@ -9,6 +9,8 @@
 
 class CUsbVendorBoxCaptureWrapper : public CDriverTunerCaptureWrapper {
 public:
+    // The poller reads keys through this class: it stops first.
+    ~CUsbVendorBoxCaptureWrapper() override { StopRemoteKeyThread(); }
     // Opens the box (the result must be S_OK when m_bOpenMustSucceed), then
     // pins, EEPROM tuner bytes and the tuner, under the remote-control mutex.
     BOOL Init() override;

@@ -7,6 +7,7 @@
 
 #include "CaptureTestSupport.h"
 #include "FilterGraphWrapper.h"
+#include "RemoteKeyThread.h"
 #include "SimCard.h"
 #include "SimGo7007.h"
 #include "TestSupport.h"
@@ -65,4 +66,21 @@ public:
 
     T* m_pWrapper = NULL;
     simhw::CSimCard* m_pCard = NULL;
+};
+
+// A message-only window that collects WM_REMOTE_KEY codes.
+struct KeyWindow {
+    HWND hWnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    ~KeyWindow() { DestroyWindow(hWnd); }
+    // The first key posted within the wait (-1: none).
+    int WaitKey(DWORD dwWaitMs) {
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < dwWaitMs) {
+            MSG msg;
+            while (PeekMessageA(&msg, hWnd, 0, 0, PM_REMOVE))
+                if (msg.message == WM_REMOTE_KEY) return int(msg.wParam);
+            Sleep(10);
+        }
+        return -1;
+    }
 };

@@ -72,23 +72,6 @@ const CardRow c_rows[] = {
     {L"DVBC TS Capture", "DVBC TS Capture", Is<CDvbcTsCaptureWrapper>, 16, kNoRemote, false},
 };
 
-// A message-only window that collects WM_REMOTE_KEY codes.
-struct KeyWindow {
-    HWND hWnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
-    ~KeyWindow() { DestroyWindow(hWnd); }
-    // The first key posted within the wait (-1: none).
-    int WaitKey(DWORD dwWaitMs) {
-        DWORD start = GetTickCount();
-        while (GetTickCount() - start < dwWaitMs) {
-            MSG msg;
-            while (PeekMessageA(&msg, hWnd, 0, 0, PM_REMOVE))
-                if (msg.message == WM_REMOTE_KEY) return int(msg.wParam);
-            Sleep(10);
-        }
-        return -1;
-    }
-};
-
 // Reads keys until one comes (the boards show a key for a few reads).
 bool ReadKey(CCaptureWrapper* pWrapper, BYTE* pKey) {
     for (int i = 0; i < 50; ++i) {

@@ -295,6 +295,32 @@ TEST(DriverTunerCards, BlackBirdKeepsItsUpstreamFiltersForItsLife) {
     graph.ReleaseGraph();
 }
 
+// ---------------------------------------------------------------- destruction
+
+// A card wrapper destroyed while its remote-key poller runs stops the poller
+// before its own parts go (the poller reads keys through the card's class).
+TEST(SecondSeriesCards, WrappersStopTheirPollerWhenDestroyed) {
+    CProfileFile profiles;
+    const std::pair<const wchar_t*, const char*> cards[] = {
+        {L"Orvanta PlenarBox", "Orvanta PlenarBox"},
+        {L"orvanta Halmor Device", "orvanta Halmor Device"},
+        {L"Conexant Raptor Video Capture", "Conexant Raptor Video Capture"},
+        {L"Trident USB Capture", "Trident USB Capture"},
+        {L"Fennick A/V Capture", "Fennick A/V Capture"},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.second);
+        KeyWindow window;
+        CBoundCard<CCaptureWrapper> bound(card.first, card.second);
+        ASSERT_NE(nullptr, bound.m_pWrapper);
+        bound->SetNotifyWindow(window.hWnd);
+        ASSERT_TRUE(bound->StartRemoteKeyThread());
+        bound.m_pCard->InjectRemoteKey(0x11);
+        EXPECT_EQ(0x11, window.WaitKey(5000));
+        bound.m_pCard->InjectRemoteKey(0x12);  // may still be polled while the wrapper goes
+    }
+}
+
 // ---------------------------------------------------------------- DVB-C
 
 struct Dm1105Library {
