@@ -2,39 +2,11 @@
 
 #include <new>
 
+#include "CardClassDefinitions.h"
 #include "KsPropertyBus.h"
 #include "NamedMutex.h"
 
 int (*g_pfnCardMessageBox)(HWND hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType) = MessageBoxA;
-
-// A capture card's constructors: the root's, then the class's data (set by
-// `body`), its Configure and its Init; a failed Init leaves it unbound.
-#define KAV_CAPTURE_CARD_DEFINITION(cls, base, body)                                                   \
-    cls::cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) {                 \
-        body;                                                                                          \
-        cls::Configure();                                                                              \
-        if (!cls::Init()) m_bBound = FALSE;                                                            \
-    }                                                                                                  \
-    cls::cls(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)   \
-        : base(pOwner, pCategory, pszName, bExclude) {                                                 \
-        body;                                                                                          \
-        cls::Configure();                                                                              \
-        if (!cls::Init()) m_bBound = FALSE;                                                            \
-    }
-
-// A crossbar card's constructors: the root's, the map fields, then Init.
-#define KAV_CROSSBAR_CARD_DEFINITION(cls, base, body)                                                  \
-    cls::cls(CFilterGraphWrapper* pOwner, const GUID* pClsid) : base(pOwner, pClsid) {                 \
-        body;                                                                                          \
-        if (!cls::Init()) m_bBound = FALSE;                                                            \
-    }                                                                                                  \
-    cls::cls(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude)   \
-        : base(pOwner, pCategory, pszName, bExclude) {                                                 \
-        body;                                                                                          \
-        if (!cls::Init()) m_bBound = FALSE;                                                            \
-    }
-
-#define KAV_NOTHING ((void)0)
 
 KAV_CAPTURE_CARD_DEFINITION(C713xTvCardCaptureWrapper, CCaptureWrapper, KAV_NOTHING)
 KAV_CAPTURE_CARD_DEFINITION(C713xIoTvCardCaptureWrapper, CIoBoardEventCaptureWrapper, m_bStrobeWithoutBus = TRUE)

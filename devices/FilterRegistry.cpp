@@ -7,7 +7,13 @@
 #include "AudioCaptureWrapper.h"
 #include "AudioOutputWrapper.h"
 #include "CaptureCardWrappers.h"
+#include "DriverTunerCardWrappers.h"
 #include "DvDeviceWrappers.h"
+#include "DvbcTsCaptureWrapper.h"
+#include "Go7007CaptureWrapper.h"
+#include "SecondSeriesCardWrappers.h"
+#include "SecondSeriesFamilyCards.h"
+#include "UsbVendorBoxWrappers.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
 #include "HardwareEncoderWrappers.h"
@@ -109,6 +115,66 @@ KAV_NAME_ROW(s_rowVkiCodecV2, CMicrosoftMpeg4VkiCodecV2Wrapper, &CLSID_VideoComp
 KAV_NAME_ROW(s_rowVkiCodecV1, CMicrosoftMpeg4VkiCodecV1Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V1);
 KAV_NAME_ROW(s_rowAudioInput, CAudioCaptureWrapper, &CLSID_AudioInputDeviceCategory, KAV_CLASS_FILTER_NAME);
 
+// Capture cards of the second series, their crossbars and TV audio.
+#define KAV_VIDEO_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &CLSID_VideoInputDeviceCategory, text)
+#define KAV_CROSSBAR_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &AM_KSCATEGORY_CROSSBAR, text)
+KAV_VIDEO_ROW(s_row713x4Capture, C713x4TvCardCaptureWrapper, "713x_4 TV Card Capture");
+KAV_VIDEO_ROW(s_row713xDCapture, C713xDTvCardCaptureWrapper, "713x_D TV Card Capture");
+KAV_VIDEO_ROW(s_rowQuilletCapture, CTridentQuilletCaptureWrapper, "Trident Quillet Capture");
+KAV_VIDEO_ROW(s_rowDvbcCapture, CDvbcTsCaptureWrapper, "DVBC TS Capture");
+KAV_VIDEO_ROW(s_rowRaptorCapture, CConexantRaptorVideoCaptureWrapper, "Conexant Raptor Video Capture");
+KAV_VIDEO_ROW(s_rowLisomarCapture, CLisomarCaptureWrapper, "Lisomar Capture");
+KAV_VIDEO_ROW(s_rowDrabelCapture, CDrabelCaptureWrapper, "Drabel Capture");
+KAV_VIDEO_ROW(s_rowHalmorDevice, CHalmorDeviceWrapper, "orvanta Halmor Device");
+KAV_VIDEO_ROW(s_rowCalbrexCapture, CCalbrexVideoCaptureWrapper, "Calbrex Video Capture");
+KAV_VIDEO_ROW(s_rowMorvikCapture, CMorvikVideoCaptureWrapper, "Morvik Video Capture");
+KAV_VIDEO_ROW(s_row2388xVideoCapture, C2388xVideoCaptureWrapper, "2388x Video Capture");
+KAV_VIDEO_ROW(s_rowRavenskCapture, CRavenskCaptureCardWrapper, "Ravensk Capture Card");
+KAV_VIDEO_ROW(s_rowPcEntertainmentCapture, CPcEntertainmentTvCardCaptureWrapper, "PC Entertainment TV Card Capture");
+KAV_VIDEO_ROW(s_rowUsb2881Video, CUsb2881VideoWrapper, "USB 2881 Video");
+KAV_VIDEO_ROW(s_rowFennickCapture, CFennickAvCaptureWrapper, "Fennick A/V Capture");
+KAV_VIDEO_ROW(s_rowTridentUsbCapture, CTridentUsbCaptureWrapper, "Trident USB Capture");
+KAV_VIDEO_ROW(s_rowTridVidCapture, CTridVidCaptureWrapper, "TridVid Capture");
+KAV_VIDEO_ROW(s_rowWendrelCapture, CWendrelAudioVideoCaptureWrapper, "ORVANTA Wendrel Audio/Video Capture");
+KAV_VIDEO_ROW(s_rowBlackBirdCapture, CBlackBirdVideoCaptureWrapper, "BlackBird Video Capture");
+KAV_VIDEO_ROW(s_rowReWellCapture, CReWellRV5200TvCaptureWrapper, "ReWell RV5200 TV Capture");
+KAV_VIDEO_ROW(s_rowPlenarBox, CPlenarBoxWrapper, "Orvanta PlenarBox");
+KAV_VIDEO_ROW(s_rowBoser630Capture, CBoser630TvCaptureWrapper, "Boser 630 TV Capture");
+KAV_VIDEO_ROW(s_rowKaitongCapture, CKaitongCaptureWrapper, "楷通电视通 Capture");
+KAV_VIDEO_ROW(s_rowTftvCapture, CTftvCaptureWrapper, "TFTV Capture");
+KAV_VIDEO_ROW(s_rowTvAvCapture, CTvAvCaptureWrapper, "TV AV Capture");
+KAV_VIDEO_ROW(s_rowUsbCamCapture, CUsbCamCaptureWrapper, "Usb_Cam_Capture");
+KAV_CROSSBAR_ROW(s_row713x4Crossbar, C713x4TvCardCrossbarWrapper, "713x_4 TV Card Crossbar");
+KAV_CROSSBAR_ROW(s_row713xDCrossbar, C713xDTvCardCrossbarWrapper, "713x_D TV Card Crossbar");
+KAV_CROSSBAR_ROW(s_rowQuilletCrossbar, CTridentQuilletCrossbarWrapper, "Trident Quillet Crossbar");
+KAV_CROSSBAR_ROW(s_rowRaptorCrossbar, CConexantRaptorCrossbarWrapper, "Conexant Raptor Crossbar");
+KAV_CROSSBAR_ROW(s_rowLisomarCrossbar, CLisomarCrossbarWrapper, "Lisomar Crossbar");
+KAV_CROSSBAR_ROW(s_rowDrabelCrossbar, CDrabelCrossbarWrapper, "Drabel Crossbar");
+KAV_CROSSBAR_ROW(s_rowHalmorCrossbar, CHalmorCrossbarWrapper, "orvanta Halmor Crossbar");
+KAV_CROSSBAR_ROW(s_rowCalbrexCrossbar, CCalbrexCrossbarWrapper, "Calbrex Crossbar");
+KAV_CROSSBAR_ROW(s_rowMorvikCrossbar, CMorvikCrossbarWrapper, "Morvik Crossbar");
+KAV_CROSSBAR_ROW(s_row2388xCardCrossbar, C2388xCrossbarWrapper, "2388x Crossbar");
+KAV_CROSSBAR_ROW(s_rowRavenskCrossbar, CRavenskCrossbarWrapper, "Ravensk Crossbar");
+KAV_CROSSBAR_ROW(s_rowPcEntertainmentCrossbar, CPcEntertainmentTvCardCrossbarWrapper, "PC Entertainment TV Card Crossbar");
+KAV_CROSSBAR_ROW(s_rowUsb2881Crossbar, CUsb2881CrossbarWrapper, "USB 2881 Crossbar");
+KAV_CROSSBAR_ROW(s_rowFennickCrossbar, CFennickCrossBarWrapper, "Fennick CrossBar");
+KAV_CROSSBAR_ROW(s_rowTridentUsbCrossbar, CTridentUsbCrossbarWrapper, "Trident USB Crossbar");
+KAV_CROSSBAR_ROW(s_rowTridVidCrossbar, CTridVidCrossbarWrapper, "TridVid Crossbar");
+KAV_CROSSBAR_ROW(s_rowWendrelCrossbar, CWendrelCrossbarWrapper, "ORVANTA Wendrel Crossbar");
+KAV_CROSSBAR_ROW(s_rowBlackBirdCrossbar, CBlackBirdCrossbarWrapper, "BlackBird Crossbar");
+KAV_CROSSBAR_ROW(s_rowReWellCrossbar, CReWellRV5200TvCrossbarWrapper, "ReWell RV5200 TV Crossbar");
+KAV_CROSSBAR_ROW(s_rowPlenarBoxCrossbar, CPlenarBoxCrossbarWrapper, "Orvanta PlenarBox Crossbar");
+KAV_CROSSBAR_ROW(s_rowBoser630Crossbar, CBoser630TvCrossbarWrapper, "Boser 630 TV Crossbar");
+KAV_CROSSBAR_ROW(s_rowKaitongCrossbar, CKaitongCrossbarWrapper, "楷通电视通 Crossbar");
+KAV_CROSSBAR_ROW(s_rowTftvCrossbar, CTftvCrossbarWrapper, "TFTV Crossbar");
+KAV_CROSSBAR_ROW(s_rowTvAvCrossbar, CTvAvCaptureCrossbarWrapper, "TV AV Capture Crossbar");
+#define KAV_TVAUDIO_ROW(var, cls, text) KAV_NAME_ROW(var, cls, &AM_KSCATEGORY_TVAUDIO, text)
+KAV_TVAUDIO_ROW(s_rowQuilletTvAudio, CTridentQuilletTvAudioWrapper, "Trident Quillet TvAudio");
+KAV_TVAUDIO_ROW(s_rowTridentUsbTvAudio, CTridentUsbTvAudioWrapper, "Trident USB TvAudio");
+KAV_TVAUDIO_ROW(s_rowWendrelTvAudio, CWendrelAudioDecoderWrapper, "ORVANTA Wendrel Audio Decoder");
+KAV_TVAUDIO_ROW(s_row713x3TvAudio, C713x3TvCardTvAudioProteusWrapper, "713x_3 TV Card TV Audio (Proteus)");
+KAV_TVAUDIO_ROW(s_row713xTvAudio, C713xTvCardTvAudioProteusWrapper, "713x TV Card TV Audio (Proteus)");
+
 // Capture cards of the first series, their crossbars and the EMP audio device.
 KAV_NAME_ROW(s_rowUsb2821Video, CUsb2821VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2821 Video");
 KAV_NAME_ROW(s_rowUsb2820Video, CUsb2820VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2820 Video");
@@ -182,6 +248,33 @@ static FilterDescriptor* const s_apListOrder[] = {
     // The rows of the capture cards, crossbars, TV audio, encoders and
     // compressors follow with their classes; the audio input rows
     // "USB EMP Audio Device" and "CLASS_FILTER" end the list.
+    // Video-input devices of the second series (in list order).
+    &s_row713x4Capture,
+    &s_row713xDCapture,
+    &s_rowQuilletCapture,
+    &s_rowDvbcCapture,
+    &s_rowRaptorCapture,
+    &s_rowLisomarCapture,
+    &s_rowDrabelCapture,
+    &s_rowHalmorDevice,
+    &s_rowCalbrexCapture,
+    &s_rowMorvikCapture,
+    &s_row2388xVideoCapture,
+    &s_rowRavenskCapture,
+    &s_rowPcEntertainmentCapture,
+    &s_rowUsb2881Video,
+    &s_rowFennickCapture,
+    &s_rowTridentUsbCapture,
+    &s_rowTridVidCapture,
+    &s_rowWendrelCapture,
+    &s_rowBlackBirdCapture,
+    &s_rowReWellCapture,
+    &s_rowPlenarBox,
+    &s_rowBoser630Capture,
+    &s_rowKaitongCapture,
+    &s_rowTftvCapture,
+    &s_rowTvAvCapture,
+    &s_rowUsbCamCapture,
     // Video-input devices: the other cards' rows come before these.
     &s_rowUsb2821Video,
     &s_rowUsb2820Video,
@@ -196,6 +289,31 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_row713x3Capture,
     &s_row713xIoCapture,
     &s_row713xCapture,
+    // Crossbars of the second series (in list order).
+    &s_row713x4Crossbar,
+    &s_row713xDCrossbar,
+    &s_rowQuilletCrossbar,
+    &s_rowRaptorCrossbar,
+    &s_rowLisomarCrossbar,
+    &s_rowDrabelCrossbar,
+    &s_rowHalmorCrossbar,
+    &s_rowCalbrexCrossbar,
+    &s_rowMorvikCrossbar,
+    &s_row2388xCardCrossbar,
+    &s_rowRavenskCrossbar,
+    &s_rowPcEntertainmentCrossbar,
+    &s_rowUsb2881Crossbar,
+    &s_rowFennickCrossbar,
+    &s_rowTridentUsbCrossbar,
+    &s_rowTridVidCrossbar,
+    &s_rowWendrelCrossbar,
+    &s_rowBlackBirdCrossbar,
+    &s_rowReWellCrossbar,
+    &s_rowPlenarBoxCrossbar,
+    &s_rowBoser630Crossbar,
+    &s_rowKaitongCrossbar,
+    &s_rowTftvCrossbar,
+    &s_rowTvAvCrossbar,
     // Crossbars: the other cards' rows come before these.
     &s_rowUsb2821Crossbar,
     &s_rowUsb2820Crossbar,
@@ -211,6 +329,11 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_row713xIoCrossbar,
     &s_row713xCrossbar,
     // TV audio.
+    &s_rowQuilletTvAudio,
+    &s_rowTridentUsbTvAudio,
+    &s_rowWendrelTvAudio,
+    &s_row713x3TvAudio,
+    &s_row713xTvAudio,
     // Hardware encoders.
     &s_rowRaptorEncoder,
     &s_rowBlackBirdEncoder,

@@ -270,11 +270,18 @@ public:
 
 CUnknown* WINAPI CreateFakeEmpControl(LPUNKNOWN pUnk, HRESULT*) { return new CFakeEmpControl(pUnk); }
 
+// The prefix registers a control object of the stand-ins; this one is not there.
+CUnknown* WINAPI CreateNoEmpControl(LPUNKNOWN, HRESULT* phr) {
+    *phr = REGDB_E_CLASSNOTREG;
+    return NULL;
+}
+
 TEST_F(CardTest, EmpAudioDeviceNeedsItsControlObject) {
     CTestDevice device(CLSID_AudioInputDeviceCategory, "USB EMP Audio Device", "kav_emp_test", CLSID_KavSimTvAudio);
     ASSERT_TRUE(device.Registered());
     g_empCalls.clear();
     {
+        CClassOverride none(CLSID_EmpAudioControl, CreateNoEmpControl);
         CUsbEmpAudioDeviceWrapper missing(&m_graph, &CLSID_AudioInputDeviceCategory, "USB EMP Audio Device", FALSE);
         EXPECT_NE(nullptr, missing.GetFilter());
         EXPECT_FALSE(missing.m_bBound);

@@ -67,6 +67,7 @@ const struct {
     {L"Orvanta Pellan Video", L"Orvanta Pellan TVTuner"},
     {L"USB 2881 Video", L"USB 2881 TVTuner"},
     {L"orvanta Halmor Device", L"orvanta Halmor TvTuner"},
+    {L"TridVid Capture", L"TridVid TvTuner"},
 };
 
 }  // namespace
@@ -80,7 +81,7 @@ LPCWSTR EncoderFilterName(const CaptureFamily* pFamily) {
 
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily) {
     static const LPCWSTR c_names[] = {L"BlackBird Video Capture", L"Conexant Raptor Video Capture",
-                                      L"ORVANTA Wendrel Audio/Video Capture"};
+                                      L"ORVANTA Wendrel Audio/Video Capture", L"TridVid Capture"};
     for (LPCWSTR pszName : c_names)
         if (pFamily && lstrcmpW(pszName, pFamily->pszCapture) == 0) return TRUE;
     return FALSE;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "SecondSeriesCards.h"
 #include "transports/SimCardBusSet.h"
 
 std::shared_ptr<CSimCaptureDevice> CSimCaptureDevice::Acquire() {
@@ -35,6 +36,7 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
     m_pExtras.reset(new CCardExtras(pFamily, m_card, m_pTuner.get()));
     m_strLogFile = ReadCaptureSetting(L"LogFile");
     LoadFailures(ReadCaptureSetting(L"Fail"));
+    ApplySecondSeriesCard(*this);
 }
 
 void CSimCaptureDevice::LoadFailures(const std::wstring& text) {

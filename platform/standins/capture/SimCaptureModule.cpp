@@ -4,6 +4,7 @@
 // the TV-audio filter in their driver categories.
 #include "CaptureFamilies.h"
 #include "SimCompanions.h"
+#include "SimEmpAudio.h"
 #include "SimEncoder.h"
 #include "SimTvTuner.h"
 #include "SimVideoCapture.h"
@@ -17,6 +18,7 @@ CFactoryTemplate g_Templates[] = {
     {L"Kav simulated TV audio", &CLSID_KavSimTvAudio, CSimTvAudio::CreateInstance, NULL, NULL},
     {L"Kav simulated TV tuner", &CLSID_KavSimTvTuner, CSimTvTuner::CreateInstance, NULL, NULL},
     {L"Kav simulated MPEG encoder", &CLSID_KavSimEncoder, CSimEncoder::CreateInstance, NULL, NULL},
+    {L"USB EMP Audio Device control", &CLSID_SimEmpAudioControl, CSimEmpAudioControl::CreateInstance, NULL, NULL},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 

@@ -10,26 +10,6 @@
 #include "SimControl.h"
 #include "Streams.h"
 
-class CSimEncoder;
-
-class CSimMpegStream : public CSourceStream {
-public:
-    CSimMpegStream(HRESULT* phr, CSimEncoder* pFilter);
-
-protected:
-    HRESULT CheckMediaType(const CMediaType* pmt) override;
-    HRESULT GetMediaType(CMediaType* pmt) override;
-    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
-    HRESULT OnThreadStartPlay() override;
-    HRESULT FillBuffer(IMediaSample* pSample) override;
-
-private:
-    CSimEncoder* m_pEncoder;
-    size_t m_cbPosition = 0;
-    DWORD m_dwStartTick = 0;
-    ULONGLONG m_cbSent = 0;
-};
-
 class CSimEncoder : public CSource, public CSimControl, public IKsPropertySet {
 public:
     static CUnknown* WINAPI CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
@@ -42,10 +22,8 @@ public:
                      DWORD* pcbReturned) override;
     STDMETHODIMP QuerySupported(REFGUID set, DWORD id, DWORD* pSupport) override;
 
-    const std::vector<BYTE>& Clip() const { return m_clip; }
     CSimCaptureDevice& Device() { return *m_pDevice; }
 
 private:
     CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr);
-    std::vector<BYTE> m_clip;
 };

@@ -314,8 +314,11 @@ CUnknown* WINAPI CSimVideoCapture::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) 
 
 CSimVideoCapture::CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr)
     : CSource(TEXT("Simulated capture filter"), pUnk, CLSID_KavSimCapture, phr) {
-    new CSimVideoStream(phr, this, L"Capture", PIN_CATEGORY_CAPTURE);
-    new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
+    m_pExtras.reset(CreateCaptureExtras(this, phr));
+    if (!m_pExtras || !m_pExtras->MadePins()) {
+        new CSimVideoStream(phr, this, L"Capture", PIN_CATEGORY_CAPTURE);
+        new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
+    }
     char szName[256];
     WideCharToMultiByte(CP_ACP, 0, m_pDevice->Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
     m_pDevice->Log(std::string("capture filter created: ") + szName);
@@ -326,6 +329,7 @@ STDMETHODIMP CSimVideoCapture::NonDelegatingQueryInterface(REFIID riid, void** p
     if (riid == IID_IAMAnalogVideoDecoder) return GetInterface(static_cast<IAMAnalogVideoDecoder*>(this), ppv);
     if (riid == IID_IAMVideoProcAmp) return GetInterface(static_cast<IAMVideoProcAmp*>(this), ppv);
     if (riid == IID_IKavSimCapture) return GetInterface(static_cast<IKavSimCapture*>(this), ppv);
+    if (m_pExtras && m_pExtras->Query(riid, ppv) == S_OK) return S_OK;
     // Wine's capture graph builder adds no filters upstream by medium: the
     // interfaces of the companions are handed out here, from their own objects.
     if ((riid == IID_IAMTVTuner || riid == IID_IAMCrossbar || riid == IID_IAMTVAudio) && MakeCompanions()) {

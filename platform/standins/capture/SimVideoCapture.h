@@ -4,10 +4,12 @@
 // driver's property sets, answered by the simhw card's transports.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DriverInterfaces.h"
+#include "SecondSeriesCards.h"
 #include "SimControl.h"
 #include "Streams.h"
 
@@ -113,4 +115,5 @@ private:
     IBaseFilter* m_apCompanions[3] = {};  // tuner, crossbar, TV audio (one reference each)
     LONG m_lVcrLocking = 0;
     LONG m_lOutputEnable = 1;
+    std::unique_ptr<CCaptureExtras> m_pExtras;  // interfaces and pins of some families
 };

@@ -1,0 +1,50 @@
+// Private interfaces of the GO7007 capture filter ("WIS GO7007SB A/V
+// Capture"): I2C transfers to the devices behind the chip (tuner, EEPROM,
+// remote-control receiver) and the device information block.
+#pragma once
+
+#include <windows.h>
+#include <unknwn.h>
+
+// {6420803D-D8BA-43D2-BD4A-109BA16C2E32}
+static const GUID IID_IGo7007I2c = {0x6420803d, 0xd8ba, 0x43d2, {0xbd, 0x4a, 0x10, 0x9b, 0xa1, 0x6c, 0x2e, 0x32}};
+// {55F1E004-76CD-412E-9413-68AF75304D73}
+static const GUID IID_IGo7007Info = {0x55f1e004, 0x76cd, 0x412e, {0x94, 0x13, 0x68, 0xaf, 0x75, 0x30, 0x4d, 0x73}};
+
+// Flag word the driver expects as the last argument of every I2C call.
+#define GO7007_I2C_FLAGS 0x8000
+
+// Method table: the 5th, 6th, 7th and 13th methods after IUnknown's three
+// (slots 7, 8, 9 and 15) are the ones the program calls.
+struct IGo7007I2c : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Reserved3() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved4() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved5() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved6() = 0;
+    // Slot 7: one register byte; width is the sub-address width in bits (8 or 16).
+    virtual HRESULT STDMETHODCALLTYPE WriteRegister(DWORD address, DWORD width, DWORD subAddress, DWORD value,
+                                                    DWORD flags) = 0;
+    // Slot 8: one register byte into *pValue.
+    virtual HRESULT STDMETHODCALLTYPE ReadRegister(DWORD address, DWORD width, DWORD subAddress, BYTE* pValue,
+                                                   DWORD flags) = 0;
+    // Slot 9: count bytes to the device, without a sub-address.
+    virtual HRESULT STDMETHODCALLTYPE WriteBlock(DWORD address, DWORD width, DWORD subAddress, DWORD count,
+                                                 const BYTE* pData, DWORD flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved10() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved11() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved12() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved13() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved14() = 0;
+    // Slot 15: the header bytes ({device address, sub-address}) then the value bytes.
+    virtual HRESULT STDMETHODCALLTYPE WriteAfterHeader(DWORD headerLength, const BYTE* pHeader, DWORD valueLength,
+                                                       const BYTE* pValue, DWORD flags) = 0;
+};
+
+// Method table: the 4th method after IUnknown's three (slot 6) fills the
+// device information block (KAV_GO7007_INFO_SIZE bytes, VideoProfiles.h).
+struct IGo7007Info : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Reserved3() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved4() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved5() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeviceInfo(BYTE* pInfo) = 0;  // slot 6
+};
