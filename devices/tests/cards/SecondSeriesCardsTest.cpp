@@ -12,7 +12,7 @@
 #include "CardTestSupport.h"
 #include "KavSimCapture.h"
 #include "RemoteKeyThread.h"
-#include "StreamSink.h"
+#include "StandinTesting.h"
 #include "DriverTunerCardWrappers.h"
 #include "DvbcTsCaptureWrapper.h"
 #include "FilterRegistry.h"
@@ -275,13 +275,11 @@ TEST(SecondSeriesCards, DvbcCardDeliversATransportStream) {
         ASSERT_EQ(S_OK, pCard->GetFilter()->QueryInterface(IID_IKavSimCapture, (void**)&pSim));
         pSim->SetFrameLimit(1);  // one pass of the channel's clip
         pSim->Release();
-        HRESULT hr = S_OK;
-        CStreamSink* pSinkFilter = new CStreamSink(std::wstring(path.begin(), path.end()), &hr);
         IBaseFilter* pSink = NULL;
-        pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, (void**)&pSink);
+        ASSERT_EQ(S_OK, kavstandin::MakeFileWriter(std::wstring(path.begin(), path.end()), &pSink));
         ASSERT_EQ(S_OK, graph.GetGraph()->AddFilter(pSink, L"sink"));
         IPin* pIn = NULL;
-        ASSERT_EQ(S_OK, pSink->FindPin(L"In", &pIn));
+        ASSERT_EQ(S_OK, pSink->FindPin(L"in", &pIn));
         CPinWrapper* pOut = pCard->FindPinByName("Capture");
         ASSERT_NE(nullptr, pOut);
         EXPECT_EQ(S_OK, graph.GetGraph()->ConnectDirect(pOut->m_pPin, pIn, NULL));

@@ -14,7 +14,7 @@
 #include "KavSimCapture.h"
 #include "SimCard.h"
 #include "SimGo7007.h"
-#include "StreamSink.h"
+#include "StandinTesting.h"
 #include "Streams.h"
 #include "TestSupport.h"
 #include "VideoProfiles.h"
@@ -192,15 +192,12 @@ KAV_TEST_CHILD(dvbc_filter) {
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, pGraph.Out())))
         return 6;
     std::string path = argv[0];
-    HRESULT hrSink = S_OK;
-    CStreamSink* pSinkFilter = new CStreamSink(std::wstring(path.begin(), path.end()), &hrSink);
     Ref<IBaseFilter> pSink;
-    pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, pSink.Out());
-    if (FAILED(hrSink)) return 7;
+    if (FAILED(kavstandin::MakeFileWriter(std::wstring(path.begin(), path.end()), &pSink.p))) return 7;
     pGraph->AddFilter(pFilter.p, L"DVBC TS Capture");
     pGraph->AddFilter(pSink.p, L"sink");
     Ref<IPin> pOut, pIn;
-    if (FAILED(pFilter->FindPin(L"Capture", &pOut.p)) || FAILED(pSink->FindPin(L"In", &pIn.p))) return 8;
+    if (FAILED(pFilter->FindPin(L"Capture", &pOut.p)) || FAILED(pSink->FindPin(L"in", &pIn.p))) return 8;
     Ref<IPin> pPreview;
     if (SUCCEEDED(pFilter->FindPin(L"Preview", &pPreview.p))) return 9;
     if (FAILED(pGraph->ConnectDirect(pOut.p, pIn.p, NULL))) return 10;
