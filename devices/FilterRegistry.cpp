@@ -4,10 +4,14 @@
 
 #include <new>
 
+#include "AudioCaptureWrapper.h"
 #include "AudioOutputWrapper.h"
+#include "DvDeviceWrappers.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
+#include "HardwareEncoderWrappers.h"
 #include "MpegEncoderWrapper.h"
+#include "OverlayMixerWrapper.h"
 #include "SoftwareFilterWrappers.h"
 #include "interfaces/ConverterFilters.h"
 #include "interfaces/DumpFilters.h"
@@ -93,10 +97,16 @@ KAV_CLSID_ROW(s_rowMcMultiplexer, CMainConceptDemoMpegMultiplexerWrapper, &CLSID
 KAV_CLSID_ROW(s_rowLigosTranscode, CLigosGoMotionMpgSdkTranscodeSampleWrapper, &CLSID_LigosTranscodeSample, "Ligos GoMotion.MPG SDK Transcode Sample");
 KAV_CLSID_ROW(s_rowLigosCapture, CLigosGoMotionCaptureEncoderFilterWrapper, &CLSID_LigosCaptureEncoder, "Ligos GoMotion Capture Encoder Filter (Orvanta)");
 KAV_CLSID_ROW(s_rowMcEncoder, CMainConceptDemoMpegEncoderWrapper, &CLSID_McMpegEncoder, "MainConcept Demo MPEG Encoder");
+KAV_CLSID_ROW(s_rowOverlayMixer, COverlayMixerWrapper, &CLSID_OverlayMixer, "Overlay Mixer");
+
+KAV_NAME_ROW(s_rowDvCamera, CMicrosoftDvCameraAndVcrWrapper, &CLSID_VideoInputDeviceCategory, "Microsoft DV Camera and VCR");
+KAV_NAME_ROW(s_rowRaptorEncoder, CConexantRaptorEncoderWrapper, &KSCATEGORY_ENCODER, "Conexant Raptor Encoder");
+KAV_NAME_ROW(s_rowBlackBirdEncoder, CBlackBirdMpegEncoderWrapper, &KSCATEGORY_ENCODER, "BlackBird MPEG Encoder");
+KAV_NAME_ROW(s_rowAudioInput, CAudioCaptureWrapper, &CLSID_AudioInputDeviceCategory, KAV_CLASS_FILTER_NAME);
 
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
-    // "Microsoft DV Camera and VCR" comes here, with its wrapper class.
+    &s_rowDvCamera,
     &s_rowDirectSound,
     &s_rowAudioRender,
     &s_rowSorvadux,
@@ -123,7 +133,7 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowIviFileWriter,
     &s_rowIviVideoEncoder,
     &s_rowIviAudioEncoder,
-    // "Overlay Mixer"
+    &s_rowOverlayMixer,
     &s_rowMcVideoEncoder,
     &s_rowMcVideoDecoder,
     &s_rowMcSplitter,
@@ -135,9 +145,14 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowDeinterlace,
     &s_rowLigosTranscode,
     &s_rowLigosCapture,
-    // The rows of the capture cards, crossbars, TV audio, encoders and
-    // compressors follow with their classes; the audio input rows
-    // "USB EMP Audio Device" and "CLASS_FILTER" end the list.
+    // The rows of the capture cards, crossbars and TV audio follow with
+    // their classes.
+    // Hardware encoders.
+    &s_rowRaptorEncoder,
+    &s_rowBlackBirdEncoder,
+    // The compressor rows, then the audio input rows: "USB EMP Audio Device"
+    // and the catch-all, which stays last.
+    &s_rowAudioInput,
 };
 
 // Links the records at start-up: each one goes in front of the head, so the

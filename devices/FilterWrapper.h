@@ -57,6 +57,13 @@ public:
     IBaseFilter* GetFilter() const { return m_pFilter; }
     const char* GetDeviceName() const { return m_szDeviceName; }
 
+    // Applied by the DV graph to the DV splitter's and decoder's wrappers
+    // (DvDeviceWrappers.cpp): pins rebuilt after every (dis)connection; the
+    // decoder's display size (IIPDVDec), FALSE when it has no such interface.
+    BOOL SetDynamicPins(BOOL bDynamic);
+    BOOL SetDisplayResolution(long lValue);
+    BOOL SetHalfResolution();
+
     IBaseFilter* m_pFilter;
     BOOL m_bBound;
     char m_szGraphName[KAV_GRAPH_NAME_SIZE];

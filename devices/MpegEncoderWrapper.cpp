@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "ComHelpers.h"
+
 namespace {
 
 BOOL FillPreset(MpegEncoderPreset* p, BOOL bPal, int nType, int bMpeg2, int nMode, double dAverage, int cx, int cyPal,
@@ -23,14 +25,6 @@ BOOL FillPreset(MpegEncoderPreset* p, BOOL bPal, int nType, int bMpeg2, int nMod
 template <class T>
 void Put(BYTE* pBlock, size_t offset, T value) {
     memcpy(pBlock + offset, &value, sizeof(value));
-}
-
-template <class T>
-void ReleaseInterface(T*& p) {
-    if (p) {
-        p->Release();
-        p = NULL;
-    }
 }
 
 }  // namespace

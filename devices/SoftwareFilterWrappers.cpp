@@ -4,29 +4,10 @@
 
 #include <vector>
 
+#include "ComHelpers.h"
 #include "FilterGraphWrapper.h"
 
 namespace {
-
-template <class T>
-void ReleaseInterface(T*& p) {
-    if (p) {
-        p->Release();
-        p = NULL;
-    }
-}
-
-// Queries the filter; bExact: only S_OK counts.
-template <class T>
-BOOL QueryFilter(IBaseFilter* pFilter, REFIID riid, T** pp, BOOL bExact) {
-    *pp = NULL;
-    HRESULT hr = pFilter->QueryInterface(riid, (void**)pp);
-    if (FAILED(hr) || !*pp) {
-        *pp = NULL;
-        return FALSE;
-    }
-    return !bExact || hr == S_OK;
-}
 
 LONG Switch(BOOL bOn) { return bOn ? -1 : 0; }
 

@@ -73,7 +73,8 @@ INT_PTR CBasePropertyPage::OnReceiveMessage(HWND hwnd, UINT uMsg, WPARAM wParam,
 STDMETHODIMP CBasePropertyPage::Activate(HWND hwndParent, LPCRECT prect, BOOL fModal) {
     if (!prect)
         return E_POINTER;
-    if (m_hwnd)
+    // Without an object the page has nothing to show; and it is made once.
+    if (m_hwnd || !m_bObjectSet)
         return E_UNEXPECTED;
     m_hwnd = CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(m_DialogId), hwndParent, DialogProc, (LPARAM)this);
     if (!m_hwnd)

@@ -1,11 +1,11 @@
 // A recording through the graph wrapper: the test source's frames through
-// Wine's AVI Mux into a file that ffprobe reads afterwards
-// (devices_graph_avi_probe).
+// Wine's AVI Mux and the prefix's File Writer into a file that ffprobe reads
+// afterwards (devices_graph_avi_probe).
 #include <gtest/gtest.h>
 
 #include "ComScope.h"
 #include "FilterGraphWrapper.h"
-#include "StreamWriter.h"
+#include "SoftwareFilterWrappers.h"
 #include "TestDevices.h"
 #include "TestFilters.h"
 #include "TestSupport.h"
@@ -14,22 +14,30 @@ namespace {
 
 class GraphRecording : public ComTest {};
 
-// The source's frames through Wine's AVI Mux into a file; the file is
-// checked by ffprobe afterwards (devices_graph_avi_probe). Wine's mux writes
-// through the IStream of its downstream pin, which Wine's File Writer lacks
-// (the mux then fails to pause with E_NOINTERFACE): the writer here offers it.
+// The source's frames through Wine's AVI Mux into the File Writer, both
+// added through the graph wrapper; the file is checked by ffprobe afterwards
+// (devices_graph_avi_probe). The mux writes through the IStream of the
+// writer's input pin.
 TEST_F(GraphRecording, AviThroughTheMux) {
     std::string path = kavtest::ModuleFolder() + "devices_graph.avi";
     DeleteFileA(path.c_str());
-    g_strStreamWriterPath = path;
-    CClassOverride writer(CLSID_KavStreamWriter, CreateStreamWriter);
+    std::string log = kavtest::MakeTempDir("avirecording") + "\\writer.log";
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", log.c_str());
     {
         CFilterGraphWrapper graph;
         ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
         CFilterWrapper* pSource = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source");
         CFilterWrapper* pMux = AddPlainFilter(&graph, &CLSID_AviDest, "Microsoft Mux Filter");
-        CFilterWrapper* pWriter = graph.AddFilterByClsid(&CLSID_KavStreamWriter, "File Write Filter");
+        CFileWriteFilterWrapper* pWriter =
+            dynamic_cast<CFileWriteFilterWrapper*>(graph.AddFilterByClsid(&CLSID_FileWriter, "File Write Filter"));
         ASSERT_TRUE(pSource && pMux && pWriter);
+        ASSERT_TRUE(pWriter->SetFileName(path.c_str()));
+        LPOLESTR pszName = NULL;
+        ASSERT_HRESULT_SUCCEEDED(pWriter->m_pFileSink->GetCurFile(&pszName, NULL));
+        char szName[MAX_PATH];
+        WideCharToMultiByte(CP_ACP, 0, pszName, -1, szName, sizeof(szName), NULL, NULL);
+        CoTaskMemFree(pszName);
+        EXPECT_EQ(path, szName);
         // Wine's mux writes in full interleave mode only, and a mode set after its
         // inputs are connected makes it reconnect them, which it does not
         // survive: the mode goes first.
@@ -58,7 +66,13 @@ TEST_F(GraphRecording, AviThroughTheMux) {
         EXPECT_EQ(EC_COMPLETE, lCode);
         EXPECT_TRUE(graph.Stop());  // the mux writes its index and header
     }  // the graph and its wrappers go; the writer closes the file
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", NULL);
     EXPECT_GT(kavtest::FileSize(path), 64 * 48 * 3 * 25);
+    // The mux wrote the whole file through the pin's IStream, no sample.
+    std::string text = kavtest::ReadWholeFile(log);
+    size_t at = text.find("FileWriter Close received 0 stream writes ");
+    ASSERT_NE(std::string::npos, at) << text;
+    printf("%s\n", text.substr(at, text.find('\n', at) - at).c_str());
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "FilterRegistry.h"
 #include "TestDevices.h"
 #include "TestFilters.h"
-#include "StreamWriter.h"
 #include "TestSupport.h"
 
 namespace {

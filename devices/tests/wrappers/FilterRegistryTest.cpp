@@ -14,6 +14,7 @@
 #include "FilterGraphWrapper.h"
 #include "FilterRegistry.h"
 #include "HalSwitchWrapper.h"
+#include "HardwareEncoderWrappers.h"
 #include "TestDevices.h"
 #include "TimeShiftWrapper.h"
 
@@ -27,7 +28,8 @@ std::string Key(const FilterDescriptor* p) {
 }
 
 TEST(FilterRegistry, ListOrderAndUniqueKeys) {
-    const char* first[] = {"TimeShift", "Direct Sound Filter", "Audio Render", "Orvanta Sorvadux", "Orvanta HAL Switch"};
+    const char* first[] = {"TimeShift",    "Microsoft DV Camera and VCR", "Direct Sound Filter",
+                           "Audio Render", "Orvanta Sorvadux",            "Orvanta HAL Switch"};
     FilterDescriptor* p = g_pFilterDescriptors;
     for (const char* name : first) {
         ASSERT_TRUE(p != NULL);
@@ -82,6 +84,34 @@ TEST(FilterRegistry, MatchingRules) {
     EXPECT_FALSE(MatchesCategoryAndName(&any, &CLSID_AudioInputDeviceCategory, tooLong.c_str()));
     EXPECT_STREQ("In: default", any.requestedName);
     EXPECT_TRUE(MatchesCategoryAndName(&any, &CLSID_AudioInputDeviceCategory, tooLong.c_str() + 1));
+}
+
+// The device rows: the DV camera, the hardware encoders and the audio input
+// catch-all, which is the last record and takes any audio input name.
+TEST(FilterRegistry, DeviceRows) {
+    struct {
+        const GUID* category;
+        const char* name;
+    } rows[] = {{&CLSID_VideoInputDeviceCategory, "Microsoft DV Camera and VCR"},
+                {&KSCATEGORY_ENCODER, "BlackBird MPEG Encoder"},
+                {&KSCATEGORY_ENCODER, "Conexant Raptor Encoder"}};
+    for (auto& row : rows) {
+        FilterDescriptor* p = FindFilterDescriptorByName(row.category, row.name);
+        ASSERT_TRUE(p != NULL) << row.name;
+        EXPECT_STREQ(row.name, p->name);
+        EXPECT_EQ(1, p->matchedByName);
+        EXPECT_EQ(NULL, FindFilterDescriptorByName(row.category, "microsoft dv camera and vcr"));
+    }
+    EXPECT_EQ(NULL, FindFilterDescriptorByName(&KSCATEGORY_ENCODER, "BlackBird MPEG Encoder 2"));
+    FilterDescriptor* pAny = FindFilterDescriptorByName(&CLSID_AudioInputDeviceCategory, "Line In (Any Card)");
+    ASSERT_TRUE(pAny != NULL);
+    EXPECT_STREQ(KAV_CLASS_FILTER_NAME, pAny->name);
+    EXPECT_STREQ("Line In (Any Card)", pAny->requestedName);
+    EXPECT_EQ(NULL, pAny->next);
+    FilterDescriptor* pMixer = FindFilterDescriptorByClsid(&CLSID_OverlayMixer);
+    ASSERT_TRUE(pMixer != NULL);
+    EXPECT_STREQ("Overlay Mixer", pMixer->name);
+    EXPECT_EQ(NULL, FindFilterDescriptorByName(&CLSID_LegacyAmFilterCategory, "Overlay Mixer"));
 }
 
 class RegistryLookup : public ComTest {};

@@ -4,33 +4,15 @@
 // passed upstream.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "PassFilter.h"
+#include "StandinTesting.h"
 #include "TestFilters.h"
 #include "TestSupport.h"
 
 namespace {
 
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ~ComPtr() { if (p) p->Release(); }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::istringstream in(kavtest::ReadWholeFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using kavstandin::ComPtr;
+using kavstandin::ReadLines;
 
 TEST(FilterChain, SourceThroughQueuedFilterToSink) {
     CoInitializeEx(NULL, COINIT_MULTITHREADED);

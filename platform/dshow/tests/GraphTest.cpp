@@ -2,6 +2,7 @@
 // graph, streaming, end of stream, interplay with Wine's own filters.
 #include <gtest/gtest.h>
 
+#include "StandinTesting.h"
 #include "TestGraphFilters.h"
 
 namespace {
@@ -9,19 +10,8 @@ namespace {
 // Wine's Null Renderer (declared by qedit.h, which the toolchain lacks).
 const CLSID CLSID_NullRenderer = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_MULTITHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ~ComPtr() { if (p) p->Release(); }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
+using kavstandin::ComPtr;
+using kavstandin::ComScope;
 
 IPin* FindPin(IBaseFilter* pFilter, LPCWSTR pName) {
     IPin* pPin = NULL;

@@ -76,13 +76,11 @@ STDMETHODIMP CPassInputPin::NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tSt
 }
 
 CPassOutputPin::CPassOutputPin(CPassFilter* pFilter, CCritSec* pLock, HRESULT* phr)
-    : CBaseOutputPin(TEXT("Pass output"), pFilter, pLock, phr, L"Output"),
-      m_pQueue(NULL),
+    : CQueuedOutputPin(TEXT("Pass output"), pFilter, pLock, phr, L"Output"),
       m_pPass(pFilter),
       m_pPosition(NULL) {}
 
 CPassOutputPin::~CPassOutputPin() {
-    delete m_pQueue;
     if (m_pPosition)
         m_pPosition->Release();
 }
@@ -97,7 +95,7 @@ STDMETHODIMP CPassOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv
         }
         return m_pPosition->QueryInterface(riid, ppv);
     }
-    return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+    return CQueuedOutputPin::NonDelegatingQueryInterface(riid, ppv);
 }
 
 HRESULT CPassOutputPin::CheckMediaType(const CMediaType* pmt) {
@@ -113,37 +111,7 @@ HRESULT CPassOutputPin::GetMediaType(int iPosition, CMediaType* pmt) {
 }
 
 HRESULT CPassOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
-    ALLOCATOR_PROPERTIES want = *pRequest, got;
-    want.cBuffers = 4;
-    want.cbBuffer = 3072;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= 3072 ? S_OK : E_FAIL;
-}
-
-HRESULT CPassOutputPin::Active() {
-    HRESULT hr = CBaseOutputPin::Active();
-    if (FAILED(hr))
-        return hr;
-    if (!m_pQueue) {
-        hr = S_OK;
-        m_pQueue = new (std::nothrow) COutputQueue(GetConnected(), &hr, FALSE, TRUE);
-        if (!m_pQueue)
-            return E_OUTOFMEMORY;
-        if (FAILED(hr)) {
-            delete m_pQueue;
-            m_pQueue = NULL;
-        }
-    }
-    return hr;
-}
-
-HRESULT CPassOutputPin::Inactive() {
-    HRESULT hr = CBaseOutputPin::Inactive();
-    delete m_pQueue;
-    m_pQueue = NULL;
-    return hr;
+    return SetAllocatorSize(pAlloc, pRequest, 4, 3072);
 }
 
 HRESULT CPassOutputPin::Deliver(IMediaSample* pSample) {
@@ -152,30 +120,6 @@ HRESULT CPassOutputPin::Deliver(IMediaSample* pSample) {
         return VFW_E_NOT_COMMITTED;
     }
     return m_pQueue->Receive(pSample);
-}
-
-HRESULT CPassOutputPin::DeliverEndOfStream() {
-    if (m_pQueue)
-        m_pQueue->EOS();
-    return S_OK;
-}
-
-HRESULT CPassOutputPin::DeliverBeginFlush() {
-    if (m_pQueue)
-        m_pQueue->BeginFlush();
-    return S_OK;
-}
-
-HRESULT CPassOutputPin::DeliverEndFlush() {
-    if (m_pQueue)
-        m_pQueue->EndFlush();
-    return S_OK;
-}
-
-HRESULT CPassOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
-    if (m_pQueue)
-        m_pQueue->NewSegment(tStart, tStop, dRate);
-    return S_OK;
 }
 
 CPassFilter::CPassFilter(HRESULT* phr)

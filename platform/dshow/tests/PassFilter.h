@@ -1,6 +1,6 @@
 // A filter built the way a splitter is: one input pin, an output pin made
-// when the input connects, delivery through a COutputQueue with its own
-// thread, and seeking passed upstream through CPosPassThru.
+// when the input connects, delivery through the queue of a CQueuedOutputPin
+// with its own thread, and seeking passed upstream through CPosPassThru.
 #pragma once
 
 #include "Streams.h"
@@ -22,7 +22,7 @@ private:
     CPassFilter* m_pPass;
 };
 
-class CPassOutputPin : public CBaseOutputPin {
+class CPassOutputPin : public CQueuedOutputPin {
 public:
     CPassOutputPin(CPassFilter* pFilter, CCritSec* pLock, HRESULT* phr);
     ~CPassOutputPin();
@@ -31,15 +31,8 @@ public:
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
-    HRESULT Active() override;
-    HRESULT Inactive() override;
+    // Hands the sample (and its reference) to the queue.
     HRESULT Deliver(IMediaSample* pSample) override;
-    HRESULT DeliverEndOfStream() override;
-    HRESULT DeliverBeginFlush() override;
-    HRESULT DeliverEndFlush() override;
-    HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
-
-    COutputQueue* m_pQueue;
 
 private:
     CPassFilter* m_pPass;

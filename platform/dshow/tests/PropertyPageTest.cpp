@@ -143,6 +143,13 @@ TEST(PropertyPage, ConnectRefusesObjectsWithoutTheInterface) {
     CPageSite site;
     pPage->SetPageSite(&site);
     EXPECT_EQ(E_UNEXPECTED, pPage->Apply());  // no object
+    // Nor is the page shown without one: no dialog is made.
+    Window frame;
+    ASSERT_TRUE(frame.hwnd);
+    RECT rc = {10, 10, 410, 210};
+    EXPECT_EQ(E_UNEXPECTED, pPage->Activate(frame.hwnd, &rc, FALSE));
+    EXPECT_EQ(NULL, FindWindowExW(frame.hwnd, NULL, NULL, NULL));
+    EXPECT_EQ(E_UNEXPECTED, pPage->Deactivate());
     EXPECT_EQ(E_POINTER, pPage->SetObjects(1, NULL));
     EXPECT_EQ(S_OK, pPage->SetObjects(0, NULL));
     EXPECT_EQ(1, pPage->m_cDisconnect);

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "StandinTesting.h"
 #include "Streams.h"
 #include "TestFilters.h"
 #include "TestSupport.h"
@@ -54,14 +55,7 @@ public:
     HRESULT StopStreaming() override { m_cStop++; return S_OK; }
 };
 
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ~ComPtr() { if (p) p->Release(); }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
+using kavstandin::ComPtr;
 
 TEST(Transform, BytesTransformedSkipsMarkedAndStreamEndsPassThrough) {
     CoInitializeEx(NULL, COINIT_MULTITHREADED);

@@ -6,6 +6,7 @@
 #include "DvCamera.h"
 #include "DvDecoder.h"
 #include "DvSplitter.h"
+#include "FileWriter.h"
 #include "InfTee.h"
 #include "Mpeg2Demux.h"
 #include "OverlayMixer.h"
@@ -68,6 +69,12 @@ const AMOVIESETUP_PIN sudOverlayPins[] = {
 const AMOVIESETUP_FILTER sudOverlayMixer = {&CLSID_OverlayMixer, L"Overlay Mixer", MERIT_DO_NOT_USE, 2,
                                             sudOverlayPins, NULL};
 
+const AMOVIESETUP_PIN sudFileWriterPins[] = {
+    {(LPWSTR)L"in", FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, NULL, 1, &sudAnyType},
+};
+const AMOVIESETUP_FILTER sudFileWriter = {&CLSID_FileWriter, L"File writer", MERIT_DO_NOT_USE, 1, sudFileWriterPins,
+                                          NULL};
+
 }  // namespace
 
 CFactoryTemplate g_Templates[] = {
@@ -78,5 +85,8 @@ CFactoryTemplate g_Templates[] = {
     {L"DV Splitter", &CLSID_DVSplitter, CDvSplitter::CreateInstance, NULL, &sudDvSplitter},
     {L"DV Video Decoder", &CLSID_DVVideoCodec, CDvDecoder::CreateInstance, NULL, &sudDvDecoder},
     {DV_CAMERA_FRIENDLY_NAME, &CLSID_KavDvCamera, CDvCamera::CreateInstance, NULL, &sudDvCamera},
+    // Replaces the prefix's own File Writer, whose input pin has no IStream
+    // for the AVI Mux to write through (see SysFiltersRegister.cpp).
+    {L"File writer", &CLSID_FileWriter, CFileWriter::CreateInstance, NULL, &sudFileWriter},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -1,6 +1,9 @@
 // COM entry points of the stand-in module. Registration leaves alone every
 // class identifier that the prefix already serves from another module (Wine's
-// own filters), so a stand-in only ever fills a gap.
+// own filters), so a stand-in only ever fills a gap; the one exception is the
+// File Writer, whose Wine version cannot take the AVI Mux's output: it is
+// replaced, and the module it replaced is remembered and put back when the
+// stand-ins are unregistered.
 #include "Streams.h"
 
 #include <strsafe.h>
@@ -41,6 +44,46 @@ BOOL IsOurs(const CLSID& clsid, LPCWSTR szOurFile) {
     return szServer[0] == 0 || lstrcmpiW(BaseName(szServer), BaseName(szOurFile)) == 0;
 }
 
+// Classes whose prefix version the stand-in replaces.
+BOOL Replaces(const CLSID& clsid) { return IsEqualGUID(clsid, CLSID_FileWriter); }
+
+// Where the replaced modules are remembered (HKLM, one REG_SZ per class).
+const WCHAR c_szReplacedKey[] = L"Software\\KavStandins\\SysFilters\\Replaced";
+
+void RememberReplaced(const CLSID& clsid, LPCWSTR szServer) {
+    WCHAR szClsid[40];
+    StringFromGUID2(clsid, szClsid, 40);
+    HKEY hKey = NULL;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, c_szReplacedKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(hKey, szClsid, 0, REG_SZ, (const BYTE*)szServer, (DWORD)((lstrlenW(szServer) + 1) * sizeof(WCHAR)));
+    RegCloseKey(hKey);
+}
+
+// Puts the remembered module back as the class's server.
+void RestoreReplaced(const CLSID& clsid) {
+    WCHAR szClsid[40], szServer[MAX_PATH], szKey[96];
+    StringFromGUID2(clsid, szClsid, 40);
+    DWORD cb = sizeof(szServer);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, c_szReplacedKey, szClsid, RRF_RT_REG_SZ, NULL, szServer, &cb) !=
+        ERROR_SUCCESS)
+        return;
+    StringCchPrintfW(szKey, 96, L"CLSID\\%s\\InprocServer32", szClsid);
+    HKEY hKey = NULL;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, szKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        RegSetValueExW(hKey, NULL, 0, REG_SZ, (const BYTE*)szServer, (DWORD)((lstrlenW(szServer) + 1) * sizeof(WCHAR)));
+        static const WCHAR szBoth[] = L"Both";
+        RegSetValueExW(hKey, L"ThreadingModel", 0, REG_SZ, (const BYTE*)szBoth, sizeof(szBoth));
+        RegCloseKey(hKey);
+    }
+    HKEY hReplaced = NULL;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, c_szReplacedKey, 0, KEY_ALL_ACCESS, &hReplaced) == ERROR_SUCCESS) {
+        RegDeleteValueW(hReplaced, szClsid);
+        RegCloseKey(hReplaced);
+    }
+}
+
 HRESULT RegisterAll(BOOL bRegister) {
     WCHAR szFile[MAX_PATH];
     if (!GetModuleFileNameW(g_hInst, szFile, MAX_PATH))
@@ -50,8 +93,13 @@ HRESULT RegisterAll(BOOL bRegister) {
     HRESULT hr = CoCreateInstance(CLSID_FilterMapper2, NULL, CLSCTX_INPROC_SERVER, IID_IFilterMapper2, (void**)&pFM2);
     for (int i = 0; i < g_cTemplates && SUCCEEDED(hr); i++) {
         const CFactoryTemplate& t = g_Templates[i];
-        if (!IsOurs(*t.m_ClsID, szFile))
-            continue;  // the prefix has this class: never overwrite it
+        if (!IsOurs(*t.m_ClsID, szFile)) {
+            if (!bRegister || !Replaces(*t.m_ClsID))
+                continue;  // the prefix has this class: never overwrite it
+            WCHAR szServer[MAX_PATH];
+            RegisteredServer(*t.m_ClsID, szServer, MAX_PATH);
+            RememberReplaced(*t.m_ClsID, szServer);
+        }
         if (bRegister) {
             hr = AMovieSetupRegisterServer(*t.m_ClsID, t.m_Name, szFile);
             if (SUCCEEDED(hr))
@@ -59,6 +107,8 @@ HRESULT RegisterAll(BOOL bRegister) {
         } else {
             AMovieSetupRegisterFilter2(t.m_pAMovieSetup_Filter, pFM2, FALSE);
             AMovieSetupUnregisterServer(*t.m_ClsID);
+            if (Replaces(*t.m_ClsID))
+                RestoreReplaced(*t.m_ClsID);
         }
     }
     if (pFM2)

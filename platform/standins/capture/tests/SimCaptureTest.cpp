@@ -5,7 +5,7 @@
 
 #include "SimCard.h"
 #include "transports/SimUsbBridge.h"
-#include "StreamSink.h"
+#include "StandinTesting.h"
 #include "Streams.h"
 #include "TestSupport.h"
 
@@ -22,75 +22,13 @@
 
 namespace {
 
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_MULTITHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ~ComPtr() { Reset(); }
-    void Reset() {
-        if (p) p->Release();
-        p = NULL;
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
+using kavstandin::BindDevice;
+using kavstandin::ComPtr;
+using kavstandin::ComScope;
+using kavstandin::DeviceNames;
+using kavstandin::MakeFileWriter;
 
 const GUID c_setCardBus = {0xFC8FACFF, 0x0293, 0x4CE3, {0x85, 0x94, 0x4F, 0x63, 0x8C, 0xCD, 0x6B, 0xB0}};
-
-// Friendly names listed in a device category.
-std::vector<std::wstring> DeviceNames(REFCLSID category) {
-    std::vector<std::wstring> names;
-    ComPtr<ICreateDevEnum> pEnum;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                reinterpret_cast<void**>(&pEnum))))
-        return names;
-    ComPtr<IEnumMoniker> pMonikers;
-    if (pEnum->CreateClassEnumerator(category, &pMonikers, 0) != S_OK) return names;
-    IMoniker* pMoniker = NULL;
-    while (pMonikers->Next(1, &pMoniker, NULL) == S_OK) {
-        ComPtr<IPropertyBag> pBag;
-        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
-            VARIANT var;
-            VariantInit(&var);
-            if (SUCCEEDED(pBag->Read(L"FriendlyName", &var, NULL)) && var.vt == VT_BSTR) names.push_back(var.bstrVal);
-            VariantClear(&var);
-        }
-        pMoniker->Release();
-    }
-    return names;
-}
-
-// Binds the device of that name, as the program's by-name binding does.
-HRESULT BindDevice(REFCLSID category, const std::wstring& name, IBaseFilter** ppFilter) {
-    *ppFilter = NULL;
-    ComPtr<ICreateDevEnum> pEnum;
-    HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                  reinterpret_cast<void**>(&pEnum));
-    if (FAILED(hr)) return hr;
-    ComPtr<IEnumMoniker> pMonikers;
-    if (pEnum->CreateClassEnumerator(category, &pMonikers, 0) != S_OK) return VFW_E_NOT_FOUND;
-    IMoniker* pMoniker = NULL;
-    hr = VFW_E_NOT_FOUND;
-    while (!*ppFilter && pMonikers->Next(1, &pMoniker, NULL) == S_OK) {
-        ComPtr<IPropertyBag> pBag;
-        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
-            VARIANT var;
-            VariantInit(&var);
-            if (SUCCEEDED(pBag->Read(L"FriendlyName", &var, NULL)) && var.vt == VT_BSTR && name == var.bstrVal)
-                hr = pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, reinterpret_cast<void**>(ppFilter));
-            VariantClear(&var);
-        }
-        pMoniker->Release();
-    }
-    return hr;
-}
 
 bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
     for (const std::wstring& n : names)
@@ -368,16 +306,13 @@ void RecordAvi(IBaseFilter* pCapture, IKavSimCapture* pSimControl, DWORD hz, LON
                                               IID_ICaptureGraphBuilder2, reinterpret_cast<void**>(&pBuilder)));
     ASSERT_HRESULT_SUCCEEDED(pBuilder->SetFiltergraph(pGraph));
     ASSERT_HRESULT_SUCCEEDED(pGraph->AddFilter(pCapture, L"capture"));
-    // Wine's builder does not make the file sink, and Wine's File Writer does
-    // not give the mux the IStream it writes through: the test's own sink.
+    // Wine's builder does not make the file sink (SetOutputFileName is not
+    // implemented): the mux and the prefix's File Writer are added here.
     ComPtr<IBaseFilter> pMux;
     ComPtr<IBaseFilter> pWriter;
     ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_AviDest, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                               reinterpret_cast<void**>(&pMux)));
-    HRESULT hrSink = S_OK;
-    CStreamSink* pSinkFilter = new CStreamSink(wpath, &hrSink);
-    pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&pWriter));
-    ASSERT_HRESULT_SUCCEEDED(hrSink);
+    ASSERT_HRESULT_SUCCEEDED(MakeFileWriter(wpath, &pWriter));
     // Wine's mux writes interleaved files only.
     ComPtr<IConfigInterleaving> pInterleave;
     ASSERT_HRESULT_SUCCEEDED(pMux->QueryInterface(IID_IConfigInterleaving, reinterpret_cast<void**>(&pInterleave)));
@@ -568,15 +503,12 @@ KAV_TEST_CHILD(blackbird_encoder) {
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&pGraph))))
         return 7;
-    HRESULT hrSink = S_OK;
-    CStreamSink* pSinkFilter = new CStreamSink(std::wstring(path.begin(), path.end()), &hrSink);
     ComPtr<IBaseFilter> pSink;
-    pSinkFilter->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&pSink));
-    if (FAILED(hrSink)) return 8;
+    if (FAILED(MakeFileWriter(std::wstring(path.begin(), path.end()), &pSink))) return 8;
     pGraph->AddFilter(pEncoder, L"BlackBird MPEG Encoder");
     pGraph->AddFilter(pSink, L"sink");
     ComPtr<IPin> pOut, pIn;
-    if (FAILED(pEncoder->FindPin(L"MPEG", &pOut)) || FAILED(pSink->FindPin(L"In", &pIn))) return 9;
+    if (FAILED(pEncoder->FindPin(L"MPEG", &pOut)) || FAILED(pSink->FindPin(L"in", &pIn))) return 9;
     if (FAILED(pGraph->ConnectDirect(pOut, pIn, NULL))) return 10;
     ComPtr<IMediaControl> pMedia;
     ComPtr<IMediaEvent> pEvent;

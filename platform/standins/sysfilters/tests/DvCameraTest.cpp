@@ -11,33 +11,6 @@ using namespace sysf;
 
 namespace {
 
-// Binds the first video input device of that friendly name, as the capture
-// engine does.
-HRESULT BindCamera(IBaseFilter** ppFilter) {
-    *ppFilter = NULL;
-    ComPtr<ICreateDevEnum> devEnum;
-    HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                  (void**)&devEnum);
-    if (FAILED(hr)) return hr;
-    ComPtr<IEnumMoniker> monikers;
-    if (devEnum->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) != S_OK) return E_FAIL;
-    IMoniker* pMoniker = NULL;
-    hr = E_FAIL;
-    while (hr != S_OK && monikers->Next(1, &pMoniker, NULL) == S_OK) {
-        ComPtr<IPropertyBag> bag;
-        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, (void**)&bag))) {
-            VARIANT v;
-            VariantInit(&v);
-            if (SUCCEEDED(bag->Read(L"FriendlyName", &v, NULL)) && v.vt == VT_BSTR &&
-                lstrcmpW(v.bstrVal, DV_CAMERA_FRIENDLY_NAME) == 0)
-                hr = pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, (void**)ppFilter);
-            VariantClear(&v);
-        }
-        pMoniker->Release();
-    }
-    return hr;
-}
-
 std::string TimecodeText(IAMTimecodeReader* pReader) {
     TIMECODE_SAMPLE tc = {};
     tc.dwFlags = ED_DEVCAP_TIMECODE_READ;

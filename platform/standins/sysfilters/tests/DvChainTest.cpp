@@ -11,30 +11,6 @@ using namespace sysf;
 
 namespace {
 
-HRESULT FindCamera(IBaseFilter** ppFilter) {
-    ComPtr<ICreateDevEnum> devEnum;
-    HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, NULL, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                  (void**)&devEnum);
-    if (FAILED(hr)) return hr;
-    ComPtr<IEnumMoniker> monikers;
-    if (devEnum->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) != S_OK) return E_FAIL;
-    IMoniker* pMoniker = NULL;
-    hr = E_FAIL;
-    while (hr != S_OK && monikers->Next(1, &pMoniker, NULL) == S_OK) {
-        ComPtr<IPropertyBag> bag;
-        if (SUCCEEDED(pMoniker->BindToStorage(NULL, NULL, IID_IPropertyBag, (void**)&bag))) {
-            VARIANT v;
-            VariantInit(&v);
-            if (SUCCEEDED(bag->Read(L"FriendlyName", &v, NULL)) && v.vt == VT_BSTR &&
-                lstrcmpW(v.bstrVal, DV_CAMERA_FRIENDLY_NAME) == 0)
-                hr = pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, (void**)ppFilter);
-            VariantClear(&v);
-        }
-        pMoniker->Release();
-    }
-    return hr;
-}
-
 TEST(DvChain, CameraSplitterDecoderAtHalfSize) {
     ComScope com;
     StandinLog log("dvchain");
@@ -43,7 +19,7 @@ TEST(DvChain, CameraSplitterDecoderAtHalfSize) {
     ComPtr<IBaseFilter> camera, splitter, decoder, sink;
     ASSERT_HRESULT_SUCCEEDED(
         CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph));
-    ASSERT_HRESULT_SUCCEEDED(FindCamera(&camera));
+    ASSERT_HRESULT_SUCCEEDED(BindCamera(&camera));
     ASSERT_HRESULT_SUCCEEDED(
         CoCreateInstance(CLSID_DVSplitter, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&splitter));
     ASSERT_HRESULT_SUCCEEDED(

@@ -1,6 +1,7 @@
 // Registration of the stand-in module: every class it serves points at it,
 // and a class identifier that another module already serves is left alone
-// by registering and unregistering.
+// by registering and unregistering, except the File Writer, which replaces
+// the prefix's own until the module is unregistered.
 #include <gtest/gtest.h>
 
 #include "DvInterfaces.h"
@@ -41,8 +42,9 @@ const GUID kCameraClsid = {0x3c1f7e52, 0x84a6, 0x4d19, {0xb0, 0xe3, 0x6a, 0x2d, 
 
 TEST(SysFiltersRegistration, OwnClassesPointHereAndOthersAreLeftAlone) {
     ComScope com;
-    const CLSID* classes[] = {&CLSID_MPEG2Demultiplexer, &CLSID_InfTee, &CLSID_Colour, &CLSID_OverlayMixer,
-                              &CLSID_DVSplitter, &CLSID_DVVideoCodec, &kCameraClsid};
+    const CLSID* classes[] = {&CLSID_MPEG2Demultiplexer, &CLSID_InfTee,       &CLSID_Colour,
+                              &CLSID_OverlayMixer,       &CLSID_DVSplitter,   &CLSID_DVVideoCodec,
+                              &kCameraClsid,             &CLSID_FileWriter};
     for (const CLSID* p : classes) EXPECT_TRUE(EndsWith(ServerOf(*p), "\\kav_sysfilters.dll")) << ServerOf(*p);
 
     std::string module = kavtest::ModuleFolder() + "kav_sysfilters.dll";
@@ -61,6 +63,9 @@ TEST(SysFiltersRegistration, OwnClassesPointHereAndOthersAreLeftAlone) {
     EXPECT_EQ(S_OK, pfnUnregister());
     EXPECT_EQ("C:\\windows\\system32\\quartz.dll", ServerOf(CLSID_Colour));
     EXPECT_EQ("", ServerOf(CLSID_InfTee));  // ours went
+    // The File Writer replaced the prefix's own one, which comes back.
+    EXPECT_FALSE(EndsWith(ServerOf(CLSID_FileWriter), "\\kav_sysfilters.dll"));
+    EXPECT_TRUE(EndsWith(ServerOf(CLSID_FileWriter), ".dll")) << ServerOf(CLSID_FileWriter);
     // Back as the session registered it.
     ASSERT_TRUE(SetServer(CLSID_Colour, ours));
     EXPECT_EQ(S_OK, pfnRegister());

@@ -1,56 +1,26 @@
-// Shared helpers of the system-filter stand-in tests: COM pointers, the
-// stand-ins' log, and failure requests.
+// Helpers of the system-filter stand-in tests: the stand-ins' log and
+// failure requests, over the helpers all stand-in tests share.
 #pragma once
 
 #include <windows.h>
 #include <dshow.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "DvInterfaces.h"
+#include "StandinTesting.h"
 #include "TestSupport.h"
 
 namespace sysf {
 
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_MULTITHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ~ComPtr() { Reset(); }
-    void Reset() {
-        if (p) p->Release();
-        p = NULL;
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
-
-inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::istringstream in(kavtest::ReadWholeFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-inline bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-    for (const std::string& l : lines)
-        if (l == line) return true;
-    return false;
-}
+using kavstandin::ComPtr;
+using kavstandin::ComScope;
+using kavstandin::HasLine;
+using kavstandin::PinName;
+using kavstandin::PinNames;
+using kavstandin::ReadLines;
+using kavstandin::Wide;
 
 // Points the stand-ins' log at a fresh file for the test's lifetime and
 // clears failure requests.
@@ -69,26 +39,10 @@ struct StandinLog {
     std::string path;
 };
 
-inline std::string PinName(IPin* pPin) {
-    PIN_INFO info = {};
-    if (FAILED(pPin->QueryPinInfo(&info))) return "";
-    if (info.pFilter) info.pFilter->Release();
-    char sz[256];
-    WideCharToMultiByte(CP_ACP, 0, info.achName, -1, sz, sizeof(sz), NULL, NULL);
-    return sz;
-}
-
-inline std::vector<std::string> PinNames(IBaseFilter* pFilter) {
-    std::vector<std::string> names;
-    IEnumPins* pEnum = NULL;
-    if (FAILED(pFilter->EnumPins(&pEnum))) return names;
-    IPin* pPin = NULL;
-    while (pEnum->Next(1, &pPin, NULL) == S_OK) {
-        names.push_back(PinName(pPin));
-        pPin->Release();
-    }
-    pEnum->Release();
-    return names;
+// Binds the DV camera stand-in as the capture engine finds it: the first
+// video input device of its friendly name.
+inline HRESULT BindCamera(IBaseFilter** ppFilter) {
+    return kavstandin::BindDevice(CLSID_VideoInputDeviceCategory, DV_CAMERA_FRIENDLY_NAME, ppFilter);
 }
 
 }  // namespace sysf

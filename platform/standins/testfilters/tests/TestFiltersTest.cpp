@@ -8,61 +8,18 @@
 #include <vector>
 
 #include "MediaType.h"
+#include "StandinTesting.h"
 #include "TestFilters.h"
 #include "TestSupport.h"
 
 namespace {
 
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_MULTITHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ~ComPtr() { Reset(); }
-    void Reset() {
-        if (p) p->Release();
-        p = NULL;
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
-
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::istringstream in(kavtest::ReadWholeFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> f;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) f.push_back(w);
-    return f;
-}
-
-std::string MakeData(size_t cb) {
-    std::string data(cb, '\0');
-    unsigned x = 12345;
-    for (size_t i = 0; i < cb; i++) {
-        x = x * 1103515245u + 12345u;
-        data[i] = (char)(x >> 16);
-    }
-    return data;
-}
+using kavstandin::ComPtr;
+using kavstandin::ComScope;
+using kavstandin::Fields;
+using kavstandin::MakeData;
+using kavstandin::ReadLines;
+using kavstandin::Wide;
 
 // A Wine graph with the registered source and sink in it.
 class StandinGraph : public ::testing::Test {

@@ -4,62 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MediaType.h"
+#include "StandinTesting.h"
 #include "TestFilters.h"
 #include "TestSupport.h"
 
-struct ComScope {
-    ComScope() { CoInitializeEx(NULL, COINIT_MULTITHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
-template <class T>
-struct ComPtr {
-    T* p = NULL;
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ~ComPtr() { Reset(); }
-    void Reset() {
-        if (p) p->Release();
-        p = NULL;
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
-
-inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
-inline std::string MakeData(size_t cb, unsigned seed = 12345) {
-    std::string data(cb, '\0');
-    unsigned x = seed;
-    for (size_t i = 0; i < cb; i++) {
-        x = x * 1103515245u + 12345u;
-        data[i] = (char)(x >> 16);
-    }
-    return data;
-}
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::istringstream in(kavtest::ReadWholeFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-inline IPin* PinOf(IBaseFilter* pFilter, LPCWSTR pszName) {
-    IPin* pPin = NULL;
-    pFilter->FindPin(pszName, &pPin);
-    return pPin;
-}
+using kavstandin::ComPtr;
+using kavstandin::ComScope;
+using kavstandin::MakeData;
+using kavstandin::PinOf;
+using kavstandin::ReadLines;
+using kavstandin::Wide;
 
 // Source -> (filters under test) -> sink, in a Wine graph.
 class VendorGraph : public ::testing::Test {
