@@ -6,6 +6,7 @@
 
 #include "AudioCaptureWrapper.h"
 #include "AudioOutputWrapper.h"
+#include "CaptureCardWrappers.h"
 #include "DvDeviceWrappers.h"
 #include "FilterClsids.h"
 #include "HalSwitchWrapper.h"
@@ -104,6 +105,35 @@ KAV_NAME_ROW(s_rowRaptorEncoder, CConexantRaptorEncoderWrapper, &KSCATEGORY_ENCO
 KAV_NAME_ROW(s_rowBlackBirdEncoder, CBlackBirdMpegEncoderWrapper, &KSCATEGORY_ENCODER, "BlackBird MPEG Encoder");
 KAV_NAME_ROW(s_rowAudioInput, CAudioCaptureWrapper, &CLSID_AudioInputDeviceCategory, KAV_CLASS_FILTER_NAME);
 
+// Capture cards of the first series, their crossbars and the EMP audio device.
+KAV_NAME_ROW(s_rowUsb2821Video, CUsb2821VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2821 Video");
+KAV_NAME_ROW(s_rowUsb2820Video, CUsb2820VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2820 Video");
+KAV_NAME_ROW(s_rowPellanVideo, CPellanVideoWrapper, &CLSID_VideoInputDeviceCategory, "Orvanta Pellan Video");
+KAV_NAME_ROW(s_rowUsb2800Video, CUsb2800VideoWrapper, &CLSID_VideoInputDeviceCategory, "USB 2800 Video");
+KAV_NAME_ROW(s_rowSelmoraCapture, CSelmoraCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Orvanta Selmora Capture");
+KAV_NAME_ROW(s_row2388x3Capture, CConexant2388x3VideoCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Conexant 2388x_3 Video Capture");
+KAV_NAME_ROW(s_row2388x1Capture, CConexant2388x1VideoCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Conexant 2388x_1 Video Capture");
+KAV_NAME_ROW(s_row2388xCapture, CConexant2388xVideoCaptureWrapper, &CLSID_VideoInputDeviceCategory, "Conexant 2388x Video Capture");
+KAV_NAME_ROW(s_row713xGeniusCapture, C713xGeniusTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_Genius TV Card Capture");
+KAV_NAME_ROW(s_row713xPipCapture, C713xPipTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_PIP TV Card Capture");
+KAV_NAME_ROW(s_row713x3Capture, C713x3TvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_3 TV Card Capture");
+KAV_NAME_ROW(s_row713xIoCapture, C713xIoTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x_IO TV Card Capture");
+KAV_NAME_ROW(s_row713xCapture, C713xTvCardCaptureWrapper, &CLSID_VideoInputDeviceCategory, "713x TV Card Capture");
+KAV_NAME_ROW(s_rowUsb2821Crossbar, CUsb2821CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "USB 2821 Crossbar");
+KAV_NAME_ROW(s_rowUsb2820Crossbar, CUsb2820CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "USB 2820 Crossbar");
+KAV_NAME_ROW(s_rowPellanCrossbar, CPellanCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Orvanta Pellan Crossbar");
+KAV_NAME_ROW(s_rowUsb2800Crossbar, CUsb2800CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "USB 2800 Crossbar");
+KAV_NAME_ROW(s_rowSelmoraCrossbar, CSelmoraCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Orvanta Selmora Crossbar");
+KAV_NAME_ROW(s_row2388x3Crossbar, CConexant2388x3CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Conexant 2388x_3 Crossbar");
+KAV_NAME_ROW(s_row2388x1Crossbar, CConexant2388x1CrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Conexant 2388x_1 Crossbar");
+KAV_NAME_ROW(s_row2388xCrossbar, CConexant2388xCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "Conexant 2388x Crossbar");
+KAV_NAME_ROW(s_row713xGeniusCrossbar, C713xGeniusTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_Genius TV Card Crossbar");
+KAV_NAME_ROW(s_row713xPipCrossbar, C713xPipTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_PIP TV Card Crossbar");
+KAV_NAME_ROW(s_row713x3Crossbar, C713x3TvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_3 TV Card Crossbar");
+KAV_NAME_ROW(s_row713xIoCrossbar, C713xIoTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x_IO TV Card Crossbar");
+KAV_NAME_ROW(s_row713xCrossbar, C713xTvCardCrossbarWrapper, &AM_KSCATEGORY_CROSSBAR, "713x TV Card Crossbar");
+KAV_NAME_ROW(s_rowUsbEmpAudio, CUsbEmpAudioDeviceWrapper, &CLSID_AudioInputDeviceCategory, "USB EMP Audio Device");
+
 static FilterDescriptor* const s_apListOrder[] = {
     &s_rowTimeShift,
     &s_rowDvCamera,
@@ -145,13 +175,43 @@ static FilterDescriptor* const s_apListOrder[] = {
     &s_rowDeinterlace,
     &s_rowLigosTranscode,
     &s_rowLigosCapture,
-    // The rows of the capture cards, crossbars and TV audio follow with
-    // their classes.
-    // Hardware encoders.
+    // The rows of the capture cards, crossbars, TV audio, encoders and
+    // compressors follow with their classes; the audio input rows
+    // "USB EMP Audio Device" and "CLASS_FILTER" end the list.
+    // Video-input devices: the other cards' rows come before these.
+    &s_rowUsb2821Video,
+    &s_rowUsb2820Video,
+    &s_rowPellanVideo,
+    &s_rowUsb2800Video,
+    &s_rowSelmoraCapture,
+    &s_row2388x3Capture,
+    &s_row2388x1Capture,
+    &s_row2388xCapture,
+    &s_row713xGeniusCapture,
+    &s_row713xPipCapture,
+    &s_row713x3Capture,
+    &s_row713xIoCapture,
+    &s_row713xCapture,
+    // Crossbars: the other cards' rows come before these.
+    &s_rowUsb2821Crossbar,
+    &s_rowUsb2820Crossbar,
+    &s_rowPellanCrossbar,
+    &s_rowUsb2800Crossbar,
+    &s_rowSelmoraCrossbar,
+    &s_row2388x3Crossbar,
+    &s_row2388x1Crossbar,
+    &s_row2388xCrossbar,
+    &s_row713xGeniusCrossbar,
+    &s_row713xPipCrossbar,
+    &s_row713x3Crossbar,
+    &s_row713xIoCrossbar,
+    &s_row713xCrossbar,
+    // TV audio, then the hardware encoders and the compressors.
     &s_rowRaptorEncoder,
     &s_rowBlackBirdEncoder,
-    // The compressor rows, then the audio input rows: "USB EMP Audio Device"
-    // and the catch-all, which stays last.
+    // Audio input devices: "USB EMP Audio Device", then the catch-all, which
+    // stays last.
+    &s_rowUsbEmpAudio,
     &s_rowAudioInput,
 };
 

@@ -17,8 +17,9 @@ public:
     virtual CBusAccess* GetBus() = 0;
     // Whether a device answers at the tuner's read address (FALSE for null).
     virtual BOOL ProbeTuner(CTunerBase* pTuner) = 0;
-    // Scans the bus and picks the tuner's addresses (the tuner may be null).
-    virtual void ProbeTunerAddress(CTunerBase* pTuner) = 0;
+    // Scans the bus and picks the tuner's addresses (the tuner may be null);
+    // FALSE when nothing but the EEPROM answers.
+    virtual BOOL ProbeTunerAddress(CTunerBase* pTuner) = 0;
 
 protected:
     virtual ~CTunerOwner() {}

@@ -25,7 +25,7 @@ public:
     long GetHardwareType() override { return 0; }
     CBusAccess* GetBus() override { return nullptr; }
     BOOL ProbeTuner(CTunerBase* t) override { return t != nullptr; }
-    void ProbeTunerAddress(CTunerBase*) override {}
+    BOOL ProbeTunerAddress(CTunerBase*) override { return FALSE; }
 
 private:
     CSimBand* m_band;

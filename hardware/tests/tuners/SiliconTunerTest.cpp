@@ -22,7 +22,7 @@ public:
     long GetHardwareType() override { return type; }
     CBusAccess* GetBus() override { return nullptr; }
     BOOL ProbeTuner(CTunerBase* t) override { return t != nullptr; }
-    void ProbeTunerAddress(CTunerBase*) override {}
+    BOOL ProbeTunerAddress(CTunerBase*) override { return FALSE; }
     bool locked = false;
     long type = 0;
 };

@@ -22,9 +22,10 @@ public:
         probed = t;
         return t != nullptr && answers;
     }
-    void ProbeTunerAddress(CTunerBase* t) override {
+    BOOL ProbeTunerAddress(CTunerBase* t) override {
         ++scans;
         scanned = t;
+        return TRUE;
     }
     bool answers = true;
     int probes = 0, scans = 0;

@@ -22,14 +22,6 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
     : m_pFamily(pFamily), m_lStandard(AnalogVideo_PAL_D) {
     m_card.CardBusSet().SetDeviceIds(pFamily->wFirstId, pFamily->wSecondId);
     m_card.AltCardBusSet().SetDeviceIds(pFamily->wFirstId, pFamily->wSecondId);
-    // The EEPROM names a PLL tuner of the default model where the wrappers
-    // look first (maker letter at 0x20, model byte at 0x21).
-    simhw::CardProfile profile;
-    profile.vendorOffset = 0x20;
-    profile.modelOffset = 0x21;
-    profile.vendorLetter = 'T';
-    profile.tunerModel = 4;
-    m_card.ApplyProfile(profile);
     std::vector<simhw::Carrier> carriers;
     for (DWORD hz : PrefixCarriers()) carriers.push_back({hz, 3});
     m_band.SetCarriers(carriers);
@@ -39,6 +31,8 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
         m_card.Bus().AttachDevice(0xC0, m_pTuner.get());
         m_card.Bus().AttachDevice(0x86, m_pDemod.get());
     }
+    // The family's EEPROM layout, remote receiver and box devices.
+    m_pExtras.reset(new CCardExtras(pFamily, m_card, m_pTuner.get()));
     m_strLogFile = ReadCaptureSetting(L"LogFile");
     LoadFailures(ReadCaptureSetting(L"Fail"));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CardHardware.h"
 #include "CaptureFamilies.h"
 #include "SimCard.h"
 #include "tuners/SimTuners.h"
@@ -25,6 +26,7 @@ public:
     const CaptureFamily& Family() const { return *m_pFamily; }
     simhw::CSimCard& Card() { return m_card; }
     simhw::CSimBand& Band() { return m_band; }
+    CCardExtras& Extras() { return *m_pExtras; }
 
     // Appends a line to the log (and to the "LogFile" of the prefix when set).
     void Log(const std::string& line);
@@ -66,6 +68,7 @@ private:
     simhw::CSimCard m_card;
     std::unique_ptr<simhw::CSimPllTuner> m_pTuner;
     std::unique_ptr<simhw::CSimIfDemod> m_pDemod;
+    std::unique_ptr<CCardExtras> m_pExtras;  // the family's own devices
     mutable std::recursive_mutex m_lock;
     std::vector<std::string> m_log;
     std::vector<Failure> m_failures;

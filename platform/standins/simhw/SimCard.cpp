@@ -33,6 +33,7 @@ CSimCard::~CSimCard() {
     m_pFilter->ClearHandlers();
     m_pFilter->Release();
     m_pIoBoard.reset();
+    m_pKeyLines.reset();
 }
 
 void CSimCard::ApplyProfile(const CardProfile& profile) {
@@ -51,9 +52,16 @@ CSimGpioIoBoard& CSimCard::AttachIoBoard(CSimGpioIoBoard::Variant variant) {
     return *m_pIoBoard;
 }
 
+CSimGpioKeyLines& CSimCard::AttachGpioKeyLines() {
+    m_pKeyLines.reset();
+    m_pKeyLines.reset(new CSimGpioKeyLines(m_bridge.Gpio()));
+    return *m_pKeyLines;
+}
+
 void CSimCard::InjectRemoteKey(BYTE key) {
     m_remote.InjectKey(key);
     if (m_pIoBoard) m_pIoBoard->InjectKey(key);
+    if (m_pKeyLines) m_pKeyLines->InjectKey(key);
 }
 
 }  // namespace simhw

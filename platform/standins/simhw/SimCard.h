@@ -6,6 +6,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "SimGpioKeyLines.h"
 #include "transports/SimDevicePort.h"
 
 #include <memory>
@@ -55,6 +56,9 @@ public:
     // Puts the remote-control I/O board on the GPIO lines (replacing one there).
     CSimGpioIoBoard& AttachIoBoard(CSimGpioIoBoard::Variant variant);
     CSimGpioIoBoard* IoBoard() { return m_pIoBoard.get(); }
+    // Puts the infrared receiver on GPIO bits 0-8.
+    CSimGpioKeyLines& AttachGpioKeyLines();
+    CSimGpioKeyLines* GpioKeyLines() { return m_pKeyLines.get(); }
 
     // Applies the profile's maker letter and model byte to the EEPROM.
     void ApplyProfile(const CardProfile& profile);
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<CSimTransferSet> m_pTransferSet;
     std::unique_ptr<CSimEncoderSet> m_pEncoderSet;
     std::unique_ptr<CSimGpioIoBoard> m_pIoBoard;
+    std::unique_ptr<CSimGpioKeyLines> m_pKeyLines;
     CSimCaptureFilter* m_pFilter;
 };
 

@@ -179,6 +179,8 @@ const DWORD kStatusLines = 0xE00;
 }  // namespace
 
 CSimGpioIoBoard::CSimGpioIoBoard(CSimGpioPins& pins, Variant variant) : m_pins(pins), m_variant(variant) {
+    // An idle board holds its status lines low.
+    m_pins.SetExternal(0, kStatusLines);
     m_pins.SetWriteHook([this](DWORD levels) { OnHostWrite(levels); });
     m_pins.SetReadHook([this]() { OnHostRead(); });
 }
@@ -238,7 +240,7 @@ void CSimGpioIoBoard::OnHostWrite(DWORD levels) {
     DWORD status = levels & 0x600;
     m_commands.push_back(data);
     m_bAnswering = false;
-    m_pins.SetExternal(0, 0);
+    m_pins.SetExternal(0, kStatusLines);
     if (status == 0x600) {
         switch (data) {
         case 0x01: Answer(BYTE(m_wWord >> 8), 0x400); break;
