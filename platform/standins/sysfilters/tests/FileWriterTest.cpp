@@ -38,9 +38,11 @@ public:
         graph->QueryInterface(IID_IMediaControl, (void**)&control);
         graph->QueryInterface(IID_IMediaEvent, (void**)&events);
     }
-    // Runs the script to its end of stream and stops.
+    // Runs the script to its end of stream and stops. The source's script
+    // first: a second run's completion may already be signalled by the first.
     void Play() {
         ASSERT_HRESULT_SUCCEEDED(control->Run());
+        EXPECT_EQ(S_OK, script->WaitForIdle(20000));
         long lCode = 0;
         EXPECT_EQ(S_OK, events->WaitForCompletion(20000, &lCode));
         EXPECT_EQ(EC_COMPLETE, lCode);
