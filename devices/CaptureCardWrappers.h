@@ -84,6 +84,7 @@ public:
 class CPellanVideoWrapper : public CUsb28xxCaptureWrapper {
 public:
     KAV_CARD_CONSTRUCTORS(CPellanVideoWrapper);
+    ~CPellanVideoWrapper() override { StopWorkerThreads(); }
     void Configure() override { m_strCompanionName = "Orvanta Pellan Video"; }
     // Clears the controller's key flag before reading the key.
     BOOL ReadRemoteKey(BYTE* pKey) override { return ReadControllerKey(pKey, TRUE); }

@@ -137,11 +137,15 @@ HRESULT CCaptureWrapper::OpenHardwareAccess() {
     return S_OK;
 }
 
-void CCaptureWrapper::ReleaseHardware() {
+void CCaptureWrapper::StopWorkerThreads() {
     delete m_pEventThread;
     m_pEventThread = NULL;
     delete m_pRemoteKeyThread;
     m_pRemoteKeyThread = NULL;
+}
+
+void CCaptureWrapper::ReleaseHardware() {
+    StopWorkerThreads();
     delete m_pTuner;
     m_pTuner = NULL;
     delete m_pBus;
@@ -569,15 +573,8 @@ void CCaptureWrapper::SetNotifyWindow(HWND hWnd) {
 
 BOOL CCaptureWrapper::StartRemoteKeyThread() {
     StopRemoteKeyThread();
-    CRemoteKeyThread* pThread = new (std::nothrow) CRemoteKeyThread(this);
-    if (!pThread) return FALSE;
-    if (!pThread->GetThreadHandle()) {
-        delete pThread;
-        return FALSE;
-    }
-    m_pRemoteKeyThread = pThread;
-    pThread->Resume();
-    return TRUE;
+    m_pRemoteKeyThread = ResumeNewThread(new (std::nothrow) CRemoteKeyThread(this));
+    return m_pRemoteKeyThread != NULL;
 }
 
 void CCaptureWrapper::StopRemoteKeyThread() {

@@ -151,6 +151,10 @@ protected:
     CCaptureWrapper(CFilterGraphWrapper* pOwner, const GUID* pCategory, const char* pszName, BOOL bExclude);
 
     void SetCaptureDefaults();
+    // Stops and deletes the remote-key poller and the event-wait thread; a
+    // family class calls it from its destructor, while its own overrides
+    // are still the ones the threads reach.
+    void StopWorkerThreads();
     // Step 1 of Init: no bus, tuner, pins, poller or event members.
     void ClearHardwareMembers();
     // Steps 4 and 5 of Init, run under the remote-control mutex.
@@ -172,6 +176,17 @@ void FreeCaptureMediaType(AM_MEDIA_TYPE* pType);
 // current one. E_FAIL without a filter.
 HRESULT GetDecoderStandards(IBaseFilter* pFilter, long* pCurrent, long* pAvailable);
 HRESULT SetDecoderStandard(IBaseFilter* pFilter, long standard);
+// Resumes a newly made worker thread; deletes it and gives NULL when it
+// could not be made or has no thread.
+template <class T>
+T* ResumeNewThread(T* pThread) {
+    if (pThread && !pThread->GetThreadHandle()) {
+        delete pThread;
+        pThread = NULL;
+    }
+    if (pThread) pThread->Resume();
+    return pThread;
+}
 // The key shown on GPIO bits 0-8 (bit 8 set: none).
 BOOL KeyOfGpioLines(DWORD value, BYTE* pKey);
 // Format id of a video subtype (-1 when none), and the subtype of an id

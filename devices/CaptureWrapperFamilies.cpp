@@ -146,15 +146,8 @@ BOOL CIoBoardEventCaptureWrapper::StartEventNotify(DWORD value) {
         ReleaseHardware();
         return FALSE;
     }
-    CEventWaitThread* pThread = new (std::nothrow) CEventWaitThread(this);
-    if (!pThread) return FALSE;
-    if (!pThread->GetThreadHandle()) {
-        delete pThread;
-        return FALSE;
-    }
-    m_pEventThread = pThread;
-    pThread->Resume();
-    return TRUE;
+    m_pEventThread = ResumeNewThread(new (std::nothrow) CEventWaitThread(this));
+    return m_pEventThread != NULL;
 }
 
 BOOL CIoBoardEventCaptureWrapper::ReleaseEventThread() {

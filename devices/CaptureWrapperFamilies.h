@@ -26,6 +26,7 @@ class CIoBoardCaptureWrapper : public CCaptureWrapper {
 public:
     enum : DWORD { kStatusLines = 0xE00, kAckLine = 0x800, kIdle = 0x8600 };
 
+    ~CIoBoardCaptureWrapper() override { StopWorkerThreads(); }
     BOOL GpioStrobeWrite(DWORD value, DWORD mask, DWORD dwDelayMs) override;
     BOOL WaitGpioStrobe(DWORD* pValue) override;
     BOOL IoReadWord(WORD* pWord) override;
@@ -122,6 +123,7 @@ HRESULT OpenCompanionBus(CCaptureWrapper* pWrapper, CBusAccess* pBus);
 // write addresses 0xC0-0xC8.
 class CGpioRemoteCaptureWrapper : public CCaptureWrapper {
 public:
+    ~CGpioRemoteCaptureWrapper() override { StopWorkerThreads(); }
     void Configure() override { m_nRemotePeriod = 140; }
     BOOL ReadRemoteKey(BYTE* pKey) override;
     BOOL ProbeTunerAddress(CTunerBase* pTuner) override;
@@ -141,6 +143,7 @@ protected:
 // the microcontroller at 0xBB; the box tuner.
 class CUsb28xxCaptureWrapper : public CCaptureWrapper {
 public:
+    ~CUsb28xxCaptureWrapper() override { StopWorkerThreads(); }
     HRESULT OpenHardwareAccess() override;
     HRESULT SetAudioInput(int nInput, BOOL bEnable) override;
     BOOL ReadRemoteKey(BYTE* pKey) override;

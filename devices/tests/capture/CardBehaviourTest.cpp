@@ -127,6 +127,26 @@ TEST_F(CardTest, RemoteKeyThreadPostsTheCardsKeys) {
     }
 }
 
+TEST_F(CardTest, IoBoardCardsTalkToTheirBoard) {
+    for (const wchar_t* pszFamily : {L"713x_3 TV Card Capture", L"Conexant 2388x_1 Video Capture"}) {
+        CFamilyScope family(pszFamily);
+        std::string name(pszFamily, pszFamily + wcslen(pszFamily));
+        CCaptureWrapper* pCapture = AddCapture(name.c_str());
+        ASSERT_NE(nullptr, pCapture) << name;
+        simhw::CSimCard* pCard = SimCardOf(pCapture->GetFilter());
+        ASSERT_NE(nullptr, pCard->IoBoard()) << name;
+        EXPECT_TRUE(pCapture->IoProbe(FALSE)) << name;
+        EXPECT_TRUE(pCapture->IoProbe(TRUE)) << name;
+        EXPECT_TRUE(pCapture->IoWriteWord(0x1357)) << name;
+        EXPECT_EQ(0x1357, pCard->IoBoard()->Word()) << name;
+        pCard->IoBoard()->SetWord(0x2468);
+        WORD word = 0;
+        EXPECT_TRUE(pCapture->IoReadWord(&word)) << name;
+        EXPECT_EQ(0x2468, word) << name;
+        m_graph.RemoveAllFilterWrappers();
+    }
+}
+
 std::atomic<int> g_nEvents{0};
 void OnDriverEvent() { ++g_nEvents; }
 

@@ -259,7 +259,10 @@ void CSimGpioIoBoard::OnHostWrite(DWORD levels) {
 void CSimGpioIoBoard::OnHostRead() {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_bAnswering) {
-        // The first read saw the answer; from then on it is acknowledged.
+        // Reads while the host still holds the strobe low (a read-modify-write
+        // of the pins) do not count. The first read after it sees the answer;
+        // from then on it is acknowledged.
+        if (!m_bStrobeHigh) return;
         if (m_nAnswerReads++ == 0) return;
         DWORD levels = m_pins.Levels();
         m_pins.SetExternal(levels | kAckBit, Encode(0xFF) | kStatusLines);
