@@ -30,6 +30,8 @@ struct CaptureFormatInfo {
 };
 
 // A video adjustment with its range (VideoProcAmp property values 0..4).
+#ifndef KAV_VIDEOPROPERTYRANGE_DEFINED
+#define KAV_VIDEOPROPERTYRANGE_DEFINED
 struct VIDEOPROPERTYRANGE {
     LONG lValue;
     LONG lMinimum;
@@ -38,6 +40,7 @@ struct VIDEOPROPERTYRANGE {
     LONG lDefault;
     LONG lCapsFlags;
 };
+#endif
 
 #define KAV_REMOTE_MUTEX_NAME "Mutex_Remote_Control"
 
