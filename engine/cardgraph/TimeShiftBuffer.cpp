@@ -1,6 +1,7 @@
 #include "TimeShiftBuffer.h"
 
 #include "DeviceText.h"
+#include "TimeShiftWrapper.h"
 
 CTimeShiftSettings::CTimeShiftSettings()
     : m_bRunning(FALSE),
@@ -44,4 +45,10 @@ LONGLONG CTimeShiftSettings::GetBufferBytes() const {
     LONGLONG llPerSecond = (LONGLONG)m_nKbps * 1000 / 8 + KAV_TF_AUDIO_BYTES_PER_SECOND;
     if (llPerSecond < 0) llPerSecond = 0;
     return llPerSecond * (LONGLONG)m_uSeconds;
+}
+
+BOOL CTimeShiftSettings::ApplyToFilter(CTimeShiftWrapper* pFilter) const {
+    if (!pFilter || !pFilter->SetFile(m_szFilePath)) return FALSE;
+    LONGLONG llBytes = GetBufferBytes();
+    return pFilter->SetBuffer(&llBytes, m_nMode != 0);
 }

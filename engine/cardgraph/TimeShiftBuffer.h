@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+class CTimeShiftWrapper;
+
 #define KAV_TF_MIN_SECONDS 600u
 // Twenty-four hours: the longest buffer a user can ask for.
 #define KAV_TF_MAX_SECONDS 86400u
@@ -32,6 +34,9 @@ public:
     // Size in bytes handed to the time-shift filter:
     // (bit rate x 1000 / 8 + 28000) x length.
     LONGLONG GetBufferBytes() const;
+    // Gives the time-shift filter its buffer file (the index file beside
+    // it) and its buffer size with the mode flag.
+    BOOL ApplyToFilter(CTimeShiftWrapper* pFilter) const;
 
     BOOL m_bRunning;
     int m_nState;

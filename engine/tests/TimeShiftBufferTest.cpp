@@ -1,7 +1,13 @@
 // Time-shift buffer sizes and the bounds of the buffer length.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "FilterClsids.h"
+#include "FilterGraphWrapper.h"
+#include "TestSupport.h"
 #include "TimeShiftBuffer.h"
+#include "TimeShiftWrapper.h"
 
 TEST(TimeShiftBuffer, DefaultSizes) {
     CTimeShiftSettings tf;
@@ -58,4 +64,34 @@ TEST(TimeShiftBuffer, ModePathAndReset) {
     EXPECT_EQ(TF_STATE_STOPPED, tf.m_nState);
     EXPECT_FALSE(tf.m_bPaused);
     EXPECT_EQ(1, tf.m_nMode);
+}
+
+// The time-shift filter of the prefix receives the buffer file and the
+// 64-bit size, past 4 GB too.
+TEST(TimeShiftBuffer, HandedToTheTimeShiftFilter) {
+    std::string dir = kavtest::MakeTempDir("cardgraph_tf");
+    CFilterGraphWrapper graph;
+    ASSERT_TRUE(graph.MakeGraph()) << g_szGraphError;
+    CTimeShiftWrapper* pFilter =
+        dynamic_cast<CTimeShiftWrapper*>(graph.AddFilterByClsid(&CLSID_OrvantaTimeShift, "orvanta Time Shift"));
+    ASSERT_TRUE(pFilter != NULL);
+
+    CTimeShiftSettings tf;
+    EXPECT_FALSE(tf.ApplyToFilter(pFilter));  // no buffer file yet
+    EXPECT_FALSE(tf.ApplyToFilter(NULL));
+    std::string data = dir + "\\buffer";  // the index is "buffer.idx"
+    tf.SetFilePath(data.c_str());
+    const struct {
+        UINT uSeconds;
+        LONGLONG llBytes;
+    } cases[] = {{600, 354300000LL}, {7274, 4295297000LL}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tf.SetSpace(c.uSeconds));
+        ASSERT_TRUE(tf.ApplyToFilter(pFilter)) << c.uSeconds;
+        EXPECT_TRUE(kavtest::FileExists(data + ".idx"));
+        LONGLONG held = -1, position = -1, size = -1;
+        ASSERT_TRUE(pFilter->GetPositions(&held, &position, &size));
+        EXPECT_EQ(c.llBytes, size) << c.uSeconds;
+    }
+    graph.RemoveAllFilterWrappers();
 }
