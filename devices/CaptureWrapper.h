@@ -16,6 +16,7 @@
 #include "TunerBase.h"
 #include "TunerOwner.h"
 #include "WorkerThread.h"
+#include "VideoPropertyRange.h"
 
 // Format of a capture or preview pin: a format id, then the fields of a
 // VIDEOINFOHEADER from the source rectangle on.
@@ -27,16 +28,6 @@ struct CaptureFormatInfo {
     DWORD dwBitErrorRate;
     LONGLONG llAvgTimePerFrame;  // 100 ns units
     BITMAPINFOHEADER bmiHeader;
-};
-
-// A video adjustment with its range (VideoProcAmp property values 0..4).
-struct VIDEOPROPERTYRANGE {
-    LONG lValue;
-    LONG lMinimum;
-    LONG lMaximum;
-    LONG lStep;
-    LONG lDefault;
-    LONG lCapsFlags;
 };
 
 #define KAV_REMOTE_MUTEX_NAME "Mutex_Remote_Control"

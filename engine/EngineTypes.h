@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "VideoPropertyRange.h"
+
 // The input a call addresses.
 enum MMSource : int {
     MMS_SVIDEO = 1,     // S-Video
@@ -133,20 +135,6 @@ enum VideoStandard : int {
     VS_SECAM_L1 = 0x80000,
     VS_PAL_N_COMBO = 0x100000
 };
-
-// Value and range of one video adjustment, six 32-bit values in this order
-// (the same record as the capture wrapper's).
-#ifndef KAV_VIDEOPROPERTYRANGE_DEFINED
-#define KAV_VIDEOPROPERTYRANGE_DEFINED
-struct VIDEOPROPERTYRANGE {
-    LONG lValue;
-    LONG lMinimum;
-    LONG lMaximum;
-    LONG lStep;
-    LONG lDefault;
-    LONG lCapsFlags;
-};
-#endif
 
 // MPEG-1/MPEG-2 encoder profile of Export_Zol_SetCustionRecFormatParam.
 #pragma pack(push, 1)

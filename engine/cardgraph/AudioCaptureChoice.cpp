@@ -1,0 +1,85 @@
+// The audio capture device of a card graph and its mixer input line.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "CardGraphCore.h"
+#include "DeviceText.h"
+#include "MixerControl.h"
+
+static CAudioCaptureWrapper* AddAudioDevice(CFilterGraphWrapper& graph, const char* pszName) {
+    CFilterWrapper* pWrapper = graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, pszName, "AudioDevice");
+    if (!pWrapper) return NULL;
+    CAudioCaptureWrapper* pAudio = dynamic_cast<CAudioCaptureWrapper*>(pWrapper);
+    if (!pAudio) graph.RemoveFilterWrapper(pWrapper);
+    return pAudio;
+}
+
+BOOL CCardGraphCore::AddAudioCapture() {
+    DeviceNameNode* pFirst = m_lists.GetHead(DEVICE_LIST_AUDIO_INPUTS);
+    if (!m_pAudioCapture && pFirst) {
+        if (!m_szAudioDevice[0]) CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), pFirst->szName);
+        m_pAudioCapture = AddAudioDevice(m_graph, m_szAudioDevice);
+        for (DeviceNameNode* p = pFirst; !m_pAudioCapture && p; p = p->pNext) {
+            CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), p->szName);
+            CAudioCaptureWrapper* pAudio = AddAudioDevice(m_graph, p->szName);
+            DWORD dwVolume = 0;
+            if (pAudio && pAudio->GetVolume(&dwVolume))
+                m_pAudioCapture = pAudio;
+            else if (pAudio)
+                m_graph.RemoveFilterWrapper(pAudio);
+        }
+        if (m_pAudioCapture && !m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE) && DeviceHasLineIn())
+            m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE);
+    }
+    return m_pAudioCapture != NULL;
+}
+
+BOOL CCardGraphCore::DeviceHasLineIn() const {
+    CMixerControl mixer;
+    std::vector<std::string> names;
+    if (!m_szAudioDevice[0] || !mixer.GetDeviceNames(names)) return FALSE;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (names[i] != m_szAudioDevice) continue;
+        if (!mixer.Open(m_szAudioDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL)) return FALSE;
+        char szLine[MIXER_LONG_NAME_CHARS];
+        return mixer.GetLineName(MIXERLINE_COMPONENTTYPE_SRC_LINE, szLine);
+    }
+    return FALSE;
+}
+
+BOOL CCardGraphCore::ChooseCaptureInputLine() {
+    CMixerControl mixer;
+    std::vector<std::string> sources;
+    if (!mixer.Open(m_szAudioDevice[0] ? m_szAudioDevice : NULL, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) ||
+        !mixer.GetSourceLineNames(sources))
+        return FALSE;
+    if (m_szCaptureLine[0]) {
+        const char* pszChosen = NULL;
+        for (size_t i = 0; i < sources.size() && !pszChosen; i++)
+            if (sources[i] == "Line In" || sources[i] == "线路输入") pszChosen = sources[i].c_str();
+        if (!pszChosen && !sources.empty()) pszChosen = sources[0].c_str();
+        if (pszChosen) {
+            CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), pszChosen);
+            mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_ONOFF, m_szCaptureLine, 1);
+        }
+    } else {
+        char szLine[MIXER_LONG_NAME_CHARS] = "";
+        if (mixer.GetLineName(MIXERLINE_COMPONENTTYPE_SRC_LINE, szLine) || mixer.GetLineName(MIXERLINE_COMPONENTTYPE_DST_LINE, szLine))
+            CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), szLine);
+    }
+    return TRUE;
+}
+
+BOOL CCardGraphCore::ApplyInputLevel(int* pnPercent) {
+    double dLevel = 0;
+    if (!m_pAudioCapture || !m_pAudioCapture->GetInputMixLevel(m_szCaptureLine, &dLevel)) return FALSE;
+    int nPercent = (int)(dLevel * 100);
+    if (nPercent < 0) nPercent = 0;
+    if (nPercent > 100) nPercent = 100;
+    if (pnPercent) *pnPercent = nPercent;
+    CMixerControl mixer;
+    if (!mixer.Open(m_szAudioDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL)) return FALSE;
+    return mixer.SetVolume(NULL, (DWORD)(nPercent * 655.35));
+}

@@ -1,0 +1,16 @@
+// Capture sizes of the card graphs: the size the capture pin is set to for
+// a requested size, and the size of a view-size index.
+#pragma once
+
+#include <windows.h>
+
+// Maps a requested size to the capture pin's size for the standard's family
+// (a tall request has a height of 480 or more). Sizes without a rule stay.
+void MapCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc);
+
+// Size of a view-size index (0 small, 1 640 by 480, 2 full frame) for the
+// PAL family or not; FALSE for other indexes.
+BOOL ViewSizeOfIndex(int nIndex, BOOL bPalFamily, int* pnWidth, int* pnHeight);
+
+// PAL-D, G, H, I, M or N.
+BOOL IsPalFamily(long lStandard);

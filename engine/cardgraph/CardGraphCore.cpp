@@ -1,0 +1,91 @@
+#include "CardGraphCore.h"
+
+#include "DeviceText.h"
+#include "EngineTypes.h"
+
+// Brightness, contrast, hue, saturation, sharpness.
+static const long kDefaultProcAmp[KAV_PROC_AMP_COUNT] = {128, 68, 0, 64, 0};
+
+CCardGraphCore::CCardGraphCore()
+    : m_pAudioCapture(NULL),
+      m_bUseTable1(TRUE),
+      m_nDisplayQuality(2),
+      m_nRecordFormat(TVRF_AVI),
+      m_bRecording(FALSE),
+      m_bRecordPaused(FALSE),
+      m_hVideoWnd(NULL),
+      m_hMsgWnd(NULL),
+      m_hNotifyWnd(NULL),
+      m_nNoiseLevel(8),
+      m_nCaptureWidth(640),
+      m_nCaptureHeight(480) {
+    m_szRecordPath[0] = '\0';
+    CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), "Line In");
+    m_szAudioDevice[0] = m_szPlayDevice[0] = m_szPlayOutput[0] = m_szAudioCompressor[0] = '\0';
+    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_alProcAmp[i] = kDefaultProcAmp[i];
+}
+
+CCardGraphCore::~CCardGraphCore() { m_lists.FreeAll(); }
+
+void CCardGraphCore::ResetMembers() {
+    m_pAudioCapture = NULL;
+    m_bRecording = FALSE;
+    m_bRecordPaused = FALSE;
+    m_timeShift.Reset();
+}
+
+BOOL CCardGraphCore::SetRecordFormat(int nFormat) {
+    // Negative values are no format either: refused like those above 8.
+    if (nFormat < TVRF_AVI || nFormat > TVRF_NONE) return FALSE;
+    m_nRecordFormat = nFormat;
+    return TRUE;
+}
+
+void CCardGraphCore::SetRecdDispQuality(int nValue) {
+    m_nDisplayQuality = nValue;
+    m_bUseTable1 = nValue == 2;
+}
+
+void CCardGraphCore::SetRecordFilePath(const char* pszPath) {
+    if (!pszPath) pszPath = "";
+    CopyAnsiBounded(m_szRecordPath, (int)sizeof(m_szRecordPath), pszPath);
+}
+
+void CCardGraphCore::SetRecordState(int nValue, BOOL bCardClass) {
+    m_bRecording = nValue;
+    if (bCardClass) m_bRecordPaused = nValue == 0;
+}
+
+HRESULT CCardGraphCore::GetGraphEvent(long* plCode, LONG_PTR* plParam1, LONG_PTR* plParam2) {
+    IMediaEventEx* pEvent = m_graph.GetEvent();
+    if (!pEvent || !plCode || !plParam1 || !plParam2) return E_FAIL;
+    return pEvent->GetEvent(plCode, plParam1, plParam2, 0);
+}
+
+HRESULT CCardGraphCore::FreeGraphEvent(long lCode, LONG_PTR lParam1, LONG_PTR lParam2) {
+    IMediaEventEx* pEvent = m_graph.GetEvent();
+    if (!pEvent) return E_FAIL;
+    return pEvent->FreeEventParams(lCode, lParam1, lParam2);
+}
+
+BOOL CCardGraphCore::ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin,
+                                       const char* pszInPin) {
+    if (!pOut || !pIn) return FALSE;
+    CPinWrapper* pOutPin = pszOutPin && *pszOutPin ? pOut->FindPinByName(pszOutPin) : pOut->FindPin(PINDIR_OUTPUT, FALSE);
+    CPinWrapper* pInPin = pszInPin && *pszInPin ? pIn->FindPinByName(pszInPin) : pIn->FindPin(PINDIR_INPUT, FALSE);
+    if (!pOutPin || !pInPin) return FALSE;
+    return m_graph.ConnectPins(pOutPin, pInPin);
+}
+
+BOOL CCardGraphCore::IsNtsc(long lStandard) {
+    return lStandard == AnalogVideo_NTSC_M || lStandard == AnalogVideo_NTSC_M_J || lStandard == AnalogVideo_NTSC_433;
+}
+
+void CCardGraphCore::FillAudioInputNames() {
+    m_arrAudioInputs.RemoveAll();
+    if (!m_pAudioCapture) return;
+    for (CPinWrapper* p = m_pAudioCapture->GetPinList(); p; p = p->m_pNext) {
+        PIN_DIRECTION direction;
+        if (p->QueryDirection(&direction) && direction == PINDIR_INPUT) m_arrAudioInputs.Add(p->m_szName);
+    }
+}

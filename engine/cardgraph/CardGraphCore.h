@@ -1,0 +1,106 @@
+// CCardGraphCore: what every card and camcorder graph class keeps and does in
+// the same way. The graph classes have no common base class; each embeds one
+// core as its member m_core and forwards the shared operations to it.
+//
+// The core owns the filter-graph wrapper, the device-name lists, the record
+// and time-shift state, the audio capture device with its mixer input line,
+// and the list of audio input names.
+#pragma once
+
+#include <windows.h>
+
+#include "Afx.h"
+#include "AudioCaptureWrapper.h"
+#include "DeviceNameLists.h"
+#include "FilterGraphWrapper.h"
+#include "TimeShiftBuffer.h"
+
+#define KAV_CARD_NAME_SIZE 128
+
+// Proc-amp values in the order brightness, contrast, hue, saturation,
+// sharpness.
+#define KAV_PROC_AMP_COUNT 5
+
+class CCardGraphCore {
+public:
+    CCardGraphCore();
+    ~CCardGraphCore();
+
+    // Record state and settings back to their defaults (the device names,
+    // the capture line and the audio compressor name stay).
+    void ResetMembers();
+
+    // ---- record settings ----
+    BOOL SetRecordFormat(int nFormat);
+    int GetRecordFormat() const { return m_nRecordFormat; }
+    // 2 selects step table 1, any other value table 2.
+    void SetRecdDispQuality(int nValue);
+    void SetRecordFilePath(const char* pszPath);
+    BOOL HasRecordPath() const { return m_szRecordPath[0] != '\0'; }
+    int GetRecordState() const { return m_bRecording; }
+    // Stores the value; the card classes' paused flag follows (1 when the
+    // value is 0, else 0).
+    void SetRecordState(int nValue, BOOL bCardClass);
+    int GetRecordPauseState() const { return m_bRecordPaused; }
+
+    // ---- graph ----
+    int Pause() { return m_graph.Pause(); }
+    int GetGraphState() const { return m_graph.GetState(); }
+    HRESULT GetGraphEvent(long* plCode, LONG_PTR* plParam1, LONG_PTR* plParam2);
+    HRESULT FreeGraphEvent(long lCode, LONG_PTR lParam1, LONG_PTR lParam2);
+    // Connects the named output pin of one filter (its first output pin when
+    // the name is empty) to the named input pin of the other (its first
+    // input pin when empty).
+    BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin);
+    // The NTSC family (AnalogVideoStandard bits 1, 2, 4, 30 frames per second).
+    static BOOL IsNtsc(long lStandard);
+
+    // ---- audio capture device and mixer line ----
+    // Adds the audio capture device (the stored name, else the first of
+    // list 2; when that cannot be added, the first device of list 2 that
+    // answers a volume query) and enables the capture input line on it.
+    // TRUE when an audio capture wrapper exists.
+    BOOL AddAudioCapture();
+    // Whether the mixer of the audio capture device's name has a line-in
+    // source line.
+    BOOL DeviceHasLineIn() const;
+    // Chooses the capture input line on the audio capture device's recording
+    // destination and selects it for recording. FALSE when the mixer could
+    // not be opened or its lines read.
+    BOOL ChooseCaptureInputLine();
+    // Reads the capture line's input level as a percent and writes it back
+    // as the recording destination's volume.
+    BOOL ApplyInputLevel(int* pnPercent);
+    // The audio capture wrapper's input pin names, in pin order.
+    void FillAudioInputNames();
+    const CStringArray& GetAudioInputArray() const { return m_arrAudioInputs; }
+
+    CFilterGraphWrapper m_graph;
+    CDeviceNameLists m_lists;
+    CTimeShiftSettings m_timeShift;
+    CAudioCaptureWrapper* m_pAudioCapture;  // owned by m_graph
+
+    BOOL m_bUseTable1;
+    int m_nDisplayQuality;
+    int m_nRecordFormat;
+    BOOL m_bRecording;
+    BOOL m_bRecordPaused;
+    char m_szRecordPath[MAX_PATH];
+    HWND m_hVideoWnd;
+    HWND m_hMsgWnd;
+    HWND m_hNotifyWnd;
+    char m_szCaptureLine[KAV_CARD_NAME_SIZE];
+    char m_szAudioDevice[KAV_CARD_NAME_SIZE];
+    char m_szPlayDevice[KAV_CARD_NAME_SIZE];
+    char m_szPlayOutput[KAV_CARD_NAME_SIZE];
+    char m_szAudioCompressor[KAV_CARD_NAME_SIZE];
+    long m_alProcAmp[KAV_PROC_AMP_COUNT];
+    int m_nNoiseLevel;
+    int m_nCaptureWidth;
+    int m_nCaptureHeight;
+    CStringArray m_arrAudioInputs;
+
+private:
+    CCardGraphCore(const CCardGraphCore&);
+    CCardGraphCore& operator=(const CCardGraphCore&);
+};
