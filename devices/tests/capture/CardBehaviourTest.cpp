@@ -78,7 +78,7 @@ TEST_F(CardTest, PciCardsReadTheTunerAt20And21) {
 // A hidden window that counts WM_REMOTE_KEY messages.
 struct KeyWindow {
     HWND hWnd;
-    KeyWindow() { hWnd = CreateWindowExA(0, "STATIC", "keys", 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL); }
+    KeyWindow() { hWnd = CreateWindowExA(0, "STATIC", "keys", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL, NULL, NULL); }
     ~KeyWindow() { DestroyWindow(hWnd); }
     // Keys posted within the wait.
     std::vector<BYTE> Collect(DWORD dwMs, size_t want) {
