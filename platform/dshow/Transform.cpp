@@ -211,11 +211,13 @@ STDMETHODIMP CTransformFilter::Stop() {
         m_bEOSDelivered = FALSE;
         return S_OK;
     }
-    // The input first, so no new sample starts; then wait for the one in
-    // progress before the output goes.
+    // Both allocators are decommitted before the receive lock is taken: the
+    // input's so no new sample starts, the output's so a streaming thread
+    // waiting in GetDeliveryBuffer (downstream keeping its last buffer, as a
+    // stopped renderer may) returns. Then wait for the sample in progress.
     m_pInput->Inactive();
-    CAutoLock lockReceive(&m_csReceive);
     m_pOutput->Inactive();
+    CAutoLock lockReceive(&m_csReceive);
     HRESULT hr = StopStreaming();
     if (SUCCEEDED(hr)) {
         m_State = State_Stopped;

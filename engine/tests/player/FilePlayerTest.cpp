@@ -254,8 +254,11 @@ TEST_F(FilePlayerTest, PlaysToTheEndAndTellsTheWindow) {
 }
 
 // Disabled: under Wine here, stopping a graph after a seek made while it was
-// paused never returns when the pictures pass the test prefix's transform
-// stand-ins (deinterlace, colour converter); to be run again once that is mended.
+// paused never returns. Our transforms stop (and their streaming returns);
+// the wait left is inside Wine's GStreamer splitter: its Stop waits for the
+// video stream's thread, which a seek's flush caught waiting for data, took
+// for the end of the stream, and left asleep on its end-of-stream condition.
+// To be run again once that is mended or worked around.
 TEST_F(FilePlayerTest, DISABLED_SeeksAndStepsFrames) {
     for (const MediaCase& c : c_cases) {
         if (!c.bVideo)
