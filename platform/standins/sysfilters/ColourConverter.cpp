@@ -1,4 +1,5 @@
 #include "ColourConverter.h"
+#include "VideoFrames.h"
 
 #include <new>
 
@@ -19,8 +20,6 @@ BOOL IsInputSubtype(const GUID& g) {
     return IsEqualGUID(g, MEDIASUBTYPE_RGB32) || IsEqualGUID(g, MEDIASUBTYPE_RGB24) ||
            IsEqualGUID(g, MEDIASUBTYPE_YUY2) || IsEqualGUID(g, MEDIASUBTYPE_UYVY);
 }
-
-long Stride(long cx, int cBits) { return ((cx * cBits / 8) + 3) & ~3L; }
 
 BYTE Clamp(int v) { return (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -90,7 +89,7 @@ HRESULT CColourConverter::GetMediaType(int iPosition, CMediaType* pmt) {
     vi.bmiHeader.biPlanes = 1;
     vi.bmiHeader.biBitCount = (WORD)cBits;
     vi.bmiHeader.biCompression = BI_RGB;
-    vi.bmiHeader.biSizeImage = (DWORD)(Stride(vi.bmiHeader.biWidth, cBits) * vi.bmiHeader.biHeight);
+    vi.bmiHeader.biSizeImage = (DWORD)(VideoStride(vi.bmiHeader.biWidth, cBits) * vi.bmiHeader.biHeight);
     vi.dwBitRate = (DWORD)((LONGLONG)vi.bmiHeader.biSizeImage * 8 *
                            (pIn->AvgTimePerFrame > 0 ? 10000000 / pIn->AvgTimePerFrame : 25));
     pmt->InitMediaType();
@@ -106,18 +105,8 @@ HRESULT CColourConverter::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROP
     const VIDEOINFOHEADER* pOut = VideoInfo(&m_pOutput->CurrentMediaType());
     if (!pOut)
         return E_UNEXPECTED;
-    long cbImage = Stride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
-    ALLOCATOR_PROPERTIES want = *pProp, got;
-    if (want.cBuffers < 2)
-        want.cBuffers = 2;
-    if (want.cbBuffer < cbImage)
-        want.cbBuffer = cbImage;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= cbImage ? S_OK : E_FAIL;
+    long cbImage = VideoStride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
+    return SetFrameBuffers(pAlloc, pProp, cbImage);
 }
 
 HRESULT CColourConverter::CompleteConnect(PIN_DIRECTION direction, IPin* pReceivePin) {
@@ -138,7 +127,7 @@ HRESULT CColourConverter::Transform(IMediaSample* pIn, IMediaSample* pOut) {
     int cBitsOut = pviOut->bmiHeader.biBitCount, cbOutPixel = cBitsOut / 8;
     BOOL bYuv = IsEqualGUID(subIn, MEDIASUBTYPE_YUY2) || IsEqualGUID(subIn, MEDIASUBTYPE_UYVY);
     int cBitsIn = bYuv ? 16 : IsEqualGUID(subIn, MEDIASUBTYPE_RGB32) ? 32 : 24;
-    long strideIn = bYuv ? cx * 2 : Stride(cx, cBitsIn), strideOut = Stride(cx, cBitsOut);
+    long strideIn = bYuv ? cx * 2 : VideoStride(cx, cBitsIn), strideOut = VideoStride(cx, cBitsOut);
     // YUV is top-down; RGB is bottom-up unless its height is negative.
     BOOL bInTopDown = bYuv || pviIn->bmiHeader.biHeight < 0;
     BYTE *pbIn = NULL, *pbOut = NULL;

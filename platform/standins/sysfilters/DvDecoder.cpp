@@ -1,4 +1,5 @@
 #include "DvDecoder.h"
+#include "VideoFrames.h"
 
 #include <new>
 
@@ -7,18 +8,6 @@
 static const char kLogName[] = "DvDecoder";
 
 namespace {
-
-const VIDEOINFOHEADER* VideoInfo(const CMediaType* pmt) {
-    if (!IsEqualGUID(*pmt->FormatType(), FORMAT_VideoInfo) || pmt->FormatLength() < sizeof(VIDEOINFOHEADER) ||
-        !pmt->Format())
-        return NULL;
-    return (const VIDEOINFOHEADER*)pmt->Format();
-}
-
-const GUID* const kOutputSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB32, &MEDIASUBTYPE_YUY2};
-const WORD kOutputBits[] = {24, 32, 16};
-
-long Stride(long cx, int cBits) { return ((cx * cBits / 8) + 3) & ~3L; }
 
 // Colour bars: white, yellow, cyan, green, magenta, red, blue, black (B, G, R).
 const BYTE kBars[8][3] = {{235, 235, 235}, {16, 235, 235}, {235, 235, 16}, {16, 235, 16},
@@ -67,7 +56,7 @@ STDMETHODIMP CDvDecoder::put_IPDisplay(int displayPix) {
 }
 
 void CDvDecoder::OutputSize(long* pcx, long* pcy) {
-    const VIDEOINFOHEADER* pIn = VideoInfo(&m_pInput->CurrentMediaType());
+    const VIDEOINFOHEADER* pIn = VideoInfoOf(&m_pInput->CurrentMediaType());
     BOOL bPal = !pIn || labs(pIn->bmiHeader.biHeight) != 480;
     static const long kWidth[] = {720, 360, 180, 88};
     static const long kPalHeight[] = {576, 288, 144, 72};
@@ -79,7 +68,7 @@ void CDvDecoder::OutputSize(long* pcx, long* pcy) {
 
 HRESULT CDvDecoder::CheckInputType(const CMediaType* mtIn) {
     if (!IsEqualGUID(*mtIn->Type(), MEDIATYPE_Video) || !IsEqualGUID(*mtIn->Subtype(), MEDIASUBTYPE_dvsd) ||
-        !VideoInfo(mtIn))
+        !VideoInfoOf(mtIn))
         return VFW_E_TYPE_NOT_ACCEPTED;
     return S_OK;
 }
@@ -87,12 +76,10 @@ HRESULT CDvDecoder::CheckInputType(const CMediaType* mtIn) {
 HRESULT CDvDecoder::CheckTransform(const CMediaType* mtIn, const CMediaType* mtOut) {
     if (CheckInputType(mtIn) != S_OK)
         return VFW_E_TYPE_NOT_ACCEPTED;
-    const VIDEOINFOHEADER* pOut = VideoInfo(mtOut);
+    const VIDEOINFOHEADER* pOut = VideoInfoOf(mtOut);
     if (!pOut || !IsEqualGUID(*mtOut->Type(), MEDIATYPE_Video))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    BOOL bKnown = FALSE;
-    for (const GUID* pSub : kOutputSubtypes)
-        bKnown |= IsEqualGUID(*mtOut->Subtype(), *pSub);
+    BOOL bKnown = IsDecodedVideoSubtype(*mtOut->Subtype());
     long cx = 0, cy = 0;
     OutputSize(&cx, &cy);
     if (!bKnown || pOut->bmiHeader.biWidth != cx || labs(pOut->bmiHeader.biHeight) != cy)
@@ -105,46 +92,20 @@ HRESULT CDvDecoder::GetMediaType(int iPosition, CMediaType* pmt) {
         return E_INVALIDARG;
     if (!m_pInput->IsConnected())
         return VFW_E_NOT_CONNECTED;
-    if (iPosition >= 3)
+    if (iPosition >= kDecodedVideoTypes)
         return VFW_S_NO_MORE_ITEMS;
-    const VIDEOINFOHEADER* pIn = VideoInfo(&m_pInput->CurrentMediaType());
+    const VIDEOINFOHEADER* pIn = VideoInfoOf(&m_pInput->CurrentMediaType());
     long cx = 0, cy = 0;
     OutputSize(&cx, &cy);
-    WORD cBits = kOutputBits[iPosition];
-    VIDEOINFOHEADER vi = {};
-    vi.AvgTimePerFrame = pIn->AvgTimePerFrame;
-    vi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    vi.bmiHeader.biWidth = cx;
-    vi.bmiHeader.biHeight = cy;
-    vi.bmiHeader.biPlanes = 1;
-    vi.bmiHeader.biBitCount = cBits;
-    vi.bmiHeader.biCompression = iPosition == 2 ? MAKEFOURCC('Y', 'U', 'Y', '2') : BI_RGB;
-    vi.bmiHeader.biSizeImage = (DWORD)(Stride(cx, cBits) * cy);
-    pmt->InitMediaType();
-    pmt->SetType(&MEDIATYPE_Video);
-    pmt->SetSubtype(kOutputSubtypes[iPosition]);
-    pmt->SetFormatType(&FORMAT_VideoInfo);
-    pmt->SetTemporalCompression(FALSE);
-    pmt->SetSampleSize(vi.bmiHeader.biSizeImage);
-    return pmt->SetFormat((BYTE*)&vi, sizeof(vi)) ? S_OK : E_OUTOFMEMORY;
+    return MakeDecodedVideoType(iPosition, cx, cy, pIn->AvgTimePerFrame, pmt);
 }
 
 HRESULT CDvDecoder::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) {
-    const VIDEOINFOHEADER* pOut = VideoInfo(&m_pOutput->CurrentMediaType());
+    const VIDEOINFOHEADER* pOut = VideoInfoOf(&m_pOutput->CurrentMediaType());
     if (!pOut)
         return E_UNEXPECTED;
-    long cbImage = Stride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
-    ALLOCATOR_PROPERTIES want = *pProp, got;
-    if (want.cBuffers < 2)
-        want.cBuffers = 2;
-    if (want.cbBuffer < cbImage)
-        want.cbBuffer = cbImage;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= cbImage ? S_OK : E_FAIL;
+    long cbImage = VideoStride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
+    return SetFrameBuffers(pAlloc, pProp, cbImage);
 }
 
 HRESULT CDvDecoder::StartStreaming() {
@@ -153,11 +114,11 @@ HRESULT CDvDecoder::StartStreaming() {
 }
 
 HRESULT CDvDecoder::Transform(IMediaSample* pIn, IMediaSample* pOut) {
-    const VIDEOINFOHEADER* pvi = VideoInfo(&m_pOutput->CurrentMediaType());
+    const VIDEOINFOHEADER* pvi = VideoInfoOf(&m_pOutput->CurrentMediaType());
     long cx = pvi->bmiHeader.biWidth, cy = labs(pvi->bmiHeader.biHeight);
     BOOL bYuy2 = IsEqualGUID(m_pOutput->CurrentMediaType().subtype, MEDIASUBTYPE_YUY2);
     int cBits = pvi->bmiHeader.biBitCount;
-    long stride = Stride(cx, cBits);
+    long stride = VideoStride(cx, cBits);
     BYTE* pb = NULL;
     pOut->GetPointer(&pb);
     if (pOut->GetSize() < stride * cy)

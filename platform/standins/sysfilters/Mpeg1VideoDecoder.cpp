@@ -1,4 +1,5 @@
 #include "Mpeg1VideoDecoder.h"
+#include "VideoFrames.h"
 
 #include <cstdio>
 #include <new>
@@ -20,18 +21,6 @@ const VIDEOINFOHEADER* InputInfo(const CMediaType* pmt) {
         return NULL;
     return pvi;
 }
-
-const VIDEOINFOHEADER* OutputInfo(const CMediaType* pmt) {
-    if (!IsEqualGUID(*pmt->FormatType(), FORMAT_VideoInfo) || pmt->FormatLength() < sizeof(VIDEOINFOHEADER) ||
-        !pmt->Format())
-        return NULL;
-    return (const VIDEOINFOHEADER*)pmt->Format();
-}
-
-const GUID* const kOutputSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB32, &MEDIASUBTYPE_YUY2};
-const WORD kOutputBits[] = {24, 32, 16};
-
-long Stride(long cx, int cBits) { return ((cx * cBits / 8) + 3) & ~3L; }
 
 // 3 x 5 digits, '.', ' ' and 'F'/'T' markers; each row three bits, top row first.
 const BYTE* Glyph(char c) {
@@ -78,12 +67,10 @@ HRESULT CMpeg1VideoDecoder::CheckTransform(const CMediaType* mtIn, const CMediaT
     if (CheckInputType(mtIn) != S_OK)
         return VFW_E_TYPE_NOT_ACCEPTED;
     const VIDEOINFOHEADER* pIn = InputInfo(mtIn);
-    const VIDEOINFOHEADER* pOut = OutputInfo(mtOut);
+    const VIDEOINFOHEADER* pOut = VideoInfoOf(mtOut);
     if (!pOut || !IsEqualGUID(*mtOut->Type(), MEDIATYPE_Video))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    BOOL bKnown = FALSE;
-    for (const GUID* pSub : kOutputSubtypes)
-        bKnown |= IsEqualGUID(*mtOut->Subtype(), *pSub);
+    BOOL bKnown = IsDecodedVideoSubtype(*mtOut->Subtype());
     if (!bKnown || pOut->bmiHeader.biWidth < pIn->bmiHeader.biWidth ||
         labs(pOut->bmiHeader.biHeight) != labs(pIn->bmiHeader.biHeight))
         return VFW_E_TYPE_NOT_ACCEPTED;
@@ -95,45 +82,19 @@ HRESULT CMpeg1VideoDecoder::GetMediaType(int iPosition, CMediaType* pmt) {
         return E_INVALIDARG;
     if (!m_pInput->IsConnected())
         return VFW_E_NOT_CONNECTED;
-    if (iPosition >= 3)
+    if (iPosition >= kDecodedVideoTypes)
         return VFW_S_NO_MORE_ITEMS;
     const VIDEOINFOHEADER* pIn = InputInfo(&m_pInput->CurrentMediaType());
     long cx = pIn->bmiHeader.biWidth, cy = labs(pIn->bmiHeader.biHeight);
-    WORD cBits = kOutputBits[iPosition];
-    VIDEOINFOHEADER vi = {};
-    vi.AvgTimePerFrame = pIn->AvgTimePerFrame;
-    vi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    vi.bmiHeader.biWidth = cx;
-    vi.bmiHeader.biHeight = cy;
-    vi.bmiHeader.biPlanes = 1;
-    vi.bmiHeader.biBitCount = cBits;
-    vi.bmiHeader.biCompression = iPosition == 2 ? MAKEFOURCC('Y', 'U', 'Y', '2') : BI_RGB;
-    vi.bmiHeader.biSizeImage = (DWORD)(Stride(cx, cBits) * cy);
-    pmt->InitMediaType();
-    pmt->SetType(&MEDIATYPE_Video);
-    pmt->SetSubtype(kOutputSubtypes[iPosition]);
-    pmt->SetFormatType(&FORMAT_VideoInfo);
-    pmt->SetTemporalCompression(FALSE);
-    pmt->SetSampleSize(vi.bmiHeader.biSizeImage);
-    return pmt->SetFormat((BYTE*)&vi, sizeof(vi)) ? S_OK : E_OUTOFMEMORY;
+    return MakeDecodedVideoType(iPosition, cx, cy, pIn->AvgTimePerFrame, pmt);
 }
 
 HRESULT CMpeg1VideoDecoder::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) {
-    const VIDEOINFOHEADER* pOut = OutputInfo(&m_pOutput->CurrentMediaType());
+    const VIDEOINFOHEADER* pOut = VideoInfoOf(&m_pOutput->CurrentMediaType());
     if (!pOut)
         return E_UNEXPECTED;
-    long cbImage = Stride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
-    ALLOCATOR_PROPERTIES want = *pProp, got;
-    if (want.cBuffers < 2)
-        want.cBuffers = 2;
-    if (want.cbBuffer < cbImage)
-        want.cbBuffer = cbImage;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= cbImage ? S_OK : E_FAIL;
+    long cbImage = VideoStride(pOut->bmiHeader.biWidth, pOut->bmiHeader.biBitCount) * labs(pOut->bmiHeader.biHeight);
+    return SetFrameBuffers(pAlloc, pProp, cbImage);
 }
 
 HRESULT CMpeg1VideoDecoder::StartStreaming() {
@@ -142,11 +103,11 @@ HRESULT CMpeg1VideoDecoder::StartStreaming() {
 }
 
 HRESULT CMpeg1VideoDecoder::Transform(IMediaSample* pIn, IMediaSample* pOut) {
-    const VIDEOINFOHEADER* pvi = OutputInfo(&m_pOutput->CurrentMediaType());
+    const VIDEOINFOHEADER* pvi = VideoInfoOf(&m_pOutput->CurrentMediaType());
     long cx = pvi->bmiHeader.biWidth, cy = labs(pvi->bmiHeader.biHeight);
     BOOL bYuy2 = IsEqualGUID(m_pOutput->CurrentMediaType().subtype, MEDIASUBTYPE_YUY2);
     int cBits = pvi->bmiHeader.biBitCount;
-    long stride = Stride(cx, cBits);
+    long stride = VideoStride(cx, cBits);
     BYTE* pb = NULL;
     pOut->GetPointer(&pb);
     if (pOut->GetSize() < stride * cy)

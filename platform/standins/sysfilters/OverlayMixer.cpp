@@ -1,4 +1,5 @@
 #include "OverlayMixer.h"
+#include "VideoFrames.h"
 
 #include <new>
 
@@ -206,17 +207,7 @@ HRESULT COverlayMixer::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERT
     if (!pvi)
         return E_UNEXPECTED;
     long cbImage = ImageSize(pvi);
-    ALLOCATOR_PROPERTIES want = *pProp, got;
-    if (want.cBuffers < 2)
-        want.cBuffers = 2;
-    if (want.cbBuffer < cbImage)
-        want.cbBuffer = cbImage;
-    if (want.cbAlign < 1)
-        want.cbAlign = 1;
-    HRESULT hr = pAlloc->SetProperties(&want, &got);
-    if (FAILED(hr))
-        return hr;
-    return got.cbBuffer >= cbImage ? S_OK : E_FAIL;
+    return SetFrameBuffers(pAlloc, pProp, cbImage);
 }
 
 HRESULT COverlayMixer::Transform(IMediaSample* pIn, IMediaSample* pOut) {
