@@ -5,6 +5,7 @@
 #include <initguid.h>
 
 #include "KavSimCapture.h"
+#include "SimCaptureFamily.h"
 #include "SimDevices.h"
 
 namespace {
@@ -73,30 +74,7 @@ HRESULT CScriptBus::GpioWriteDelayed(DWORD value, DWORD mask, DWORD delayMs) {
     return S_OK;
 }
 
-HRESULT SelectCardFamily(const wchar_t* pszFamily) {
-    HKEY hKey = NULL;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
-        ERROR_SUCCESS)
-        return E_FAIL;
-    if (pszFamily)
-        RegSetValueExW(hKey, L"Family", 0, REG_SZ, reinterpret_cast<const BYTE*>(pszFamily),
-                       DWORD((wcslen(pszFamily) + 1) * sizeof(wchar_t)));
-    else
-        RegDeleteValueW(hKey, L"Family");
-    RegCloseKey(hKey);
-    WCHAR szPath[MAX_PATH] = {};
-    DWORD cb = sizeof(szPath);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, L"CLSID\\{5A1CCA01-3D2E-4F61-9A57-6B0C2E41D701}\\InprocServer32", NULL,
-                     RRF_RT_REG_SZ, NULL, szPath, &cb) != ERROR_SUCCESS)
-        return E_FAIL;
-    HMODULE hModule = LoadLibraryW(szPath);
-    if (!hModule) return E_FAIL;
-    typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
-    RegisterFn pfnRegister = reinterpret_cast<RegisterFn>(GetProcAddress(hModule, "DllRegisterServer"));
-    HRESULT hr = pfnRegister ? pfnRegister() : E_FAIL;
-    FreeLibrary(hModule);
-    return hr;
-}
+HRESULT SelectCardFamily(const wchar_t* pszFamily) { return SelectSimCaptureFamily(pszFamily); }
 
 static IKavSimCapture* ControlOf(IBaseFilter* pFilter) {
     IKavSimCapture* pControl = NULL;
