@@ -9,6 +9,7 @@
 #include "EngineFactory.h"
 #include "MediaFileFormat.h"
 #include "MessageWait.h"
+#include "MediaType.h"
 #include "interfaces/DeinterlaceFilter.h"
 #include "interfaces/MainConceptFilters.h"
 #include "interfaces/MixerPinConfig.h"
@@ -25,8 +26,9 @@ void SafeRelease(T*& p) {
 
 const MMSource c_nFileSource = MMS_MEDIAFILE;
 
-// The first pin of the filter in the direction, AddRef'ed, or NULL.
-IPin* FirstPin(IBaseFilter* pFilter, PIN_DIRECTION dir) {
+// The first pin of the filter that satisfies the test, AddRef'ed, or NULL.
+template <class Test>
+IPin* FindPinWhere(IBaseFilter* pFilter, Test test) {
     if (!pFilter)
         return NULL;
     IEnumPins* pEnum = NULL;
@@ -35,8 +37,7 @@ IPin* FirstPin(IBaseFilter* pFilter, PIN_DIRECTION dir) {
     IPin* pPin = NULL;
     IPin* pFound = NULL;
     while (!pFound && pEnum->Next(1, &pPin, NULL) == S_OK) {
-        PIN_DIRECTION pd;
-        if (SUCCEEDED(pPin->QueryDirection(&pd)) && pd == dir)
+        if (test(pPin))
             pFound = pPin;
         else
             pPin->Release();
@@ -45,41 +46,26 @@ IPin* FirstPin(IBaseFilter* pFilter, PIN_DIRECTION dir) {
     return pFound;
 }
 
-// The pin of the filter with the name, AddRef'ed, or NULL.
-IPin* PinByName(IBaseFilter* pFilter, LPCWSTR pszName) {
-    if (!pFilter)
-        return NULL;
-    IEnumPins* pEnum = NULL;
-    if (FAILED(pFilter->EnumPins(&pEnum)) || !pEnum)
-        return NULL;
-    IPin* pPin = NULL;
-    IPin* pFound = NULL;
-    while (!pFound && pEnum->Next(1, &pPin, NULL) == S_OK) {
-        PIN_INFO pi = {};
-        if (SUCCEEDED(pPin->QueryPinInfo(&pi))) {
-            if (pi.pFilter)
-                pi.pFilter->Release();
-            if (wcscmp(pi.achName, pszName) == 0) {
-                pFound = pPin;
-                continue;
-            }
-        }
-        pPin->Release();
-    }
-    pEnum->Release();
-    return pFound;
+// The first pin of the filter in the direction, AddRef'ed, or NULL.
+IPin* FirstPin(IBaseFilter* pFilter, PIN_DIRECTION dir) {
+    return FindPinWhere(pFilter, [dir](IPin* pPin) {
+        PIN_DIRECTION pd;
+        return SUCCEEDED(pPin->QueryDirection(&pd)) && pd == dir;
+    });
 }
 
-void FreeMediaType(AM_MEDIA_TYPE& mt) {
-    if (mt.cbFormat && mt.pbFormat)
-        CoTaskMemFree(mt.pbFormat);
-    mt.cbFormat = 0;
-    mt.pbFormat = NULL;
-    if (mt.pUnk) {
-        mt.pUnk->Release();
-        mt.pUnk = NULL;
-    }
+// The pin of the filter with the name, AddRef'ed, or NULL.
+IPin* PinByName(IBaseFilter* pFilter, LPCWSTR pszName) {
+    return FindPinWhere(pFilter, [pszName](IPin* pPin) {
+        PIN_INFO pi = {};
+        if (FAILED(pPin->QueryPinInfo(&pi)))
+            return false;
+        if (pi.pFilter)
+            pi.pFilter->Release();
+        return wcscmp(pi.achName, pszName) == 0;
+    });
 }
+
 
 }  // namespace
 
