@@ -11,11 +11,10 @@ static const char kMakerCrossbar[] = "Orvanta Selmora Crossbar";
 static const char kGenericCrossbar[] = "713x_3 TV Card Crossbar";
 
 CSaa713xGraph::CSaa713xGraph()
-    : m_pCapture(NULL),
-      m_pCrossbar(NULL),
-      m_nCardType(1),
+    : m_nCardType(1),
       m_nInputCode(3),
       m_nCurrentSource(MMS_UNKNOWN),
+      m_lTunerStandard(0),
       m_lDecoderStandard(0),
       m_bPal(TRUE),
       m_nViewSizeIndex(1000),
@@ -28,6 +27,8 @@ CSaa713xGraph::CSaa713xGraph()
       m_nInputLevel(50),
       m_nCountryCode(1201),
       m_lLastFrequency(-1) {
+    ClearFilterPointers();
+    InitStepTables();
     m_core.m_graph.MakeGraph();
 }
 
@@ -38,10 +39,46 @@ CSaa713xGraph::~CSaa713xGraph() {
 
 void CSaa713xGraph::FreeDeviceLists() { m_core.m_lists.FreeAll(); }
 
-void CSaa713xGraph::ResetMembers() {
+void CSaa713xGraph::ClearFilterPointers() {
     m_pCapture = NULL;
     m_pCrossbar = NULL;
+    m_pDeinterlace = NULL;
+    m_pVideoRenderer = NULL;
+    m_pPreviewAudio = NULL;
+    m_pAviMux = NULL;
+    m_pAviWriter = NULL;
+    m_pAudioTee = NULL;
+    m_pEncoder = NULL;
+    m_pDump = NULL;
+    m_pAvSwitch = NULL;
+    m_pAcm = NULL;
+    m_pXvid = NULL;
+    m_pAudioCompressor = NULL;
+    m_pTimeShift = NULL;
+    m_pDemux = NULL;
+    m_pVideoDecoder = NULL;
+    m_pAudioDecoder = NULL;
+    m_pOverlayMixer = NULL;
+    m_pDefaultRenderer = NULL;
+    m_pTimeShiftAudio = NULL;
+}
+
+void CSaa713xGraph::ResetMembers() {
+    ClearFilterPointers();
     m_core.ResetMembers();
+}
+
+void CSaa713xGraph::SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd) {
+    m_core.m_hVideoWnd = hVideoWnd;
+    m_core.m_hMsgWnd = hOwnerWnd;
+}
+
+void CSaa713xGraph::SetAudioPlayDev(const char* pszDevice) {
+    if (pszDevice) CopyAnsiBounded(m_core.m_szPlayDevice, (int)sizeof(m_core.m_szPlayDevice), pszDevice);
+}
+
+void CSaa713xGraph::SetAudioPlayOutput(const char* pszOutput) {
+    if (pszOutput) CopyAnsiBounded(m_core.m_szPlayOutput, (int)sizeof(m_core.m_szPlayOutput), pszOutput);
 }
 
 void CSaa713xGraph::Close() {

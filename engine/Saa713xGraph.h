@@ -9,12 +9,19 @@
 #include "CaptureWrapper.h"
 #include "CrossbarWrapper.h"
 #include "RecordSteps.h"
+#include "SoftwareFilterWrappers.h"
+#include "AudioOutputWrapper.h"
+#include "MpegEncoderWrapper.h"
+#include "OverlayMixerWrapper.h"
+#include "TimeShiftWrapper.h"
+#include "CaptureWrapperFamilies.h"
 
 class CSaa713xGraph {
 public:
     CSaa713xGraph();
     virtual ~CSaa713xGraph();
 
+    // ---- life cycle (Saa713xGraph.cpp) ----
     // Finds the card's devices and adds the preview filters; nonzero keeps
     // the object. On failure no filter wrapper is left.
     int Detect();
@@ -33,17 +40,118 @@ public:
     int SetVidoViewSize(int nIndex);
     int IsHaveCard() const { return m_pCapture != NULL; }
     int GetCardType() const { return m_nCardType; }
+    int bHALCard() const { return 0; }
     const CStringArray& GetAudioInputArray() const { return m_core.GetAudioInputArray(); }
+
+    // ---- shared record settings and graph state (Saa713xGraph.cpp) ----
+    int Pause() { return m_core.Pause(); }
+    int GetGraphState() const { return m_core.GetGraphState(); }
+    HRESULT GetGraphEvent(long* plCode, LONG_PTR* plParam1, LONG_PTR* plParam2) {
+        return m_core.GetGraphEvent(plCode, plParam1, plParam2);
+    }
+    HRESULT FreeGraphEvent(long lCode, LONG_PTR lParam1, LONG_PTR lParam2) {
+        return m_core.FreeGraphEvent(lCode, lParam1, lParam2);
+    }
+    int SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
+    int GetRecordFormat() const { return m_core.GetRecordFormat(); }
+    void SetRecdDispQuality(int nValue) { m_core.SetRecdDispQuality(nValue); }
+    void SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+    int GetRecordState() const { return m_core.GetRecordState(); }
+    void SetRecordState(int nValue) { m_core.SetRecordState(nValue, TRUE); }
+    int GetRecordPauseState() const { return m_core.GetRecordPauseState(); }
+    void SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd);
+    void SetMsgWindow(HWND hWnd) { m_core.m_hMsgWnd = hWnd; }
+    void SetDefaultViewSize(int nIndex) { m_nDefaultViewSizeIndex = nIndex; }
+    void SetShowQuality(int nValue) { m_nShowQuality = nValue; }
+    void SetMPeg4Size(int nWidth, int nHeight) {
+        m_nMpeg4Width = nWidth;
+        m_nMpeg4Height = nHeight;
+    }
+    void SetAudioPlayDev(const char* pszDevice);
+    void SetAudioPlayOutput(const char* pszOutput);
+
+    // ---- preview, input, picture and audio settings (Saa713xPreview.cpp) ----
+    // Rebuilds the preview graph and runs it; both arguments are ignored.
+    int Run(int nRebuild, int nShow);
+    int Stop(int nFlag);
+    void SwitchSourVideo(int nSource);
+    int RouteCrossbar(int nCode, int bEnable);
+    BOOL SetCaptureSize(int nWidth, int nHeight);
+    void SetTunerVideoStandard(long lStandard);
+    int SetHalfRate(int nValue);
+    int SetNoiseReduceValue(long lLevel);
+    int SetVideoPropertyValue(int nProperty, long lValue);
+    int GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange);
+    int SnapToFile(HDC hDC, const char* pszPath, int nType, int nQuality);
+    void SetAudioInput(const char* pszName);
+    void SetAudioDevInput(const char* pszName);
+    int Is7134Card();
+    int GetVolumeMute();
+    long SetNotifyWindow(HWND hWnd);
+    long ResetWindowPosition(const RECT& rc);
+
+    // ---- tuner (Saa713xTuner.cpp) ----
+    int bHaveTune();
+    int SetFrequence(long lKHz);
+    void GetFreqScope(long& lMin, long& lMax);
+    int SetChannelTable(float* pFrequencies, long lCount);
+    int StartChannelSearch(int bTv, int bFullBand);
+    void StopChannelSearch();
+    int SetCountryCodeByTuner(unsigned long ulCode);
+    void TriggerRemotCtrl();
+
+    // ---- recording (Saa713xRecord.cpp, Saa713xRecordSteps.cpp) ----
+    int StartRecord();
+    int StopRecord();
+    int PauseRecord(int bPause);
+
+    // ---- time shift (Saa713xTimeShift.cpp) ----
+    int StartTimeShift();
+    int PauseTimeShift();
+    int StopTimeShift();
+    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }
+    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }
+    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }
+    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }
+    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }
+    int SetTFReadPos(__int64& llPos);
+    int GetTFCurBufLen(__int64& llLen);
+    int GetTFCurReadPos(__int64& llPos);
+    int GetTFCurWritePos(__int64& llPos);
+    int GetTFTotalSize(__int64& llSize);
+    void SetTFVolumeParam(int nVolume, int nMute);
 
     CCardGraphCore m_core;
     CRecordStepTable<CSaa713xGraph> m_table1;
     CRecordStepTable<CSaa713xGraph> m_table2;
 
-    CCaptureWrapper* m_pCapture;    // owned by m_core.m_graph
-    CCrossbarWrapper* m_pCrossbar;  // owned by m_core.m_graph
+    // Filter wrappers, all owned by m_core.m_graph; null until added.
+    CCaptureWrapper* m_pCapture;
+    CCrossbarWrapper* m_pCrossbar;
+    CDeinterlaceFilterWrapper* m_pDeinterlace;
+    CFilterWrapper* m_pVideoRenderer;          // "VRM Render"
+    CAudioOutputWrapper* m_pPreviewAudio;      // preview DirectSound renderer
+    CMicrosoftMuxFilterWrapper* m_pAviMux;
+    CFileWriteFilterWrapper* m_pAviWriter;
+    CFilterWrapper* m_pAudioTee;               // "Audio SmartTee"
+    CMainConceptDemoMpegEncoderWrapper* m_pEncoder;
+    CDumpWrapper* m_pDump;
+    CAvSwitchWrapper* m_pAvSwitch;
+    CFilterWrapper* m_pAcm;
+    CVideoCompressorWrapper* m_pXvid;
+    CFilterWrapper* m_pAudioCompressor;
+    CTimeShiftWrapper* m_pTimeShift;
+    CFilterWrapper* m_pDemux;
+    CFilterWrapper* m_pVideoDecoder;
+    CFilterWrapper* m_pAudioDecoder;
+    COverlayMixerWrapper* m_pOverlayMixer;
+    CFilterWrapper* m_pDefaultRenderer;        // "Video Default Video Reander"
+    CAudioOutputWrapper* m_pTimeShiftAudio;    // time-shift DirectSound renderer
+
     int m_nCardType;                // DVHAL_TYPE: 1 maker's names, 0 generic "713x_3" names
     int m_nInputCode;               // 1 composite, 2 S-Video, 3 tuner
     int m_nCurrentSource;
+    long m_lTunerStandard;          // 0 until the first preview build
     long m_lDecoderStandard;
     BOOL m_bPal;
     int m_nViewSizeIndex;
@@ -58,7 +166,18 @@ public:
     long m_lLastFrequency;
 
 private:
+    // ---- life cycle helpers ----
     BOOL AddCardFilters();
+    void ClearFilterPointers();
+
+    // ---- preview helpers ----
+
+    // ---- tuner helpers ----
+
+    // ---- record step functions and helpers ----
+    void InitStepTables();
+
+    // ---- time-shift helpers ----
 
     CSaa713xGraph(const CSaa713xGraph&);
     CSaa713xGraph& operator=(const CSaa713xGraph&);
