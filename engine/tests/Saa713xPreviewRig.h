@@ -3,6 +3,8 @@
 // test interface. Children tell the first failed check on stderr.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 // The graph's headers first: they take tchar.h before dshow.h's strsafe.h.
@@ -14,6 +16,8 @@
 #include <string>
 
 #include "KavSimCapture.h"
+#include "SimCaptureFamily.h"
+#include "TestSupport.h"
 
 // A child's check: a failure is told on stderr with its line, and the child
 // ends with 1.
@@ -26,6 +30,20 @@
     } while (0)
 
 namespace saa713xtest {
+
+const wchar_t kSelmora[] = L"Orvanta Selmora Capture";  // SAA7134: the capture filter has "Audio"
+const wchar_t kGeneric[] = L"713x_3 TV Card Capture";    // SAA7130: no "Audio" pin
+
+// Tests that run a child on a chosen simulated card; the prefix's card is
+// put back afterwards.
+class CCardFamilyTest : public ::testing::Test {
+protected:
+    void TearDown() override { SelectSimCaptureFamily(NULL); }
+    int RunOn(const wchar_t* pszFamily, const char* pszChild, const std::vector<std::string>& args = {}) {
+        if (FAILED(SelectSimCaptureFamily(pszFamily))) return -2;
+        return kavtest::RunChild(pszChild, args, 120000);
+    }
+};
 
 // COM of the child's thread, for as long as the rig lives.
 struct CComScope {

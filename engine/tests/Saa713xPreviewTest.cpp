@@ -18,9 +18,6 @@ using namespace saa713xtest;
 
 namespace {
 
-const wchar_t kSelmora[] = L"Orvanta Selmora Capture";
-const wchar_t kGeneric[] = L"713x_3 TV Card Capture";
-
 // The GPIO lines that carry the card's audio switch (both set: sound off).
 DWORD AudioLines(CSaa713xGraph& graph) {
     IKavSimCapture* pSim = SimOf(graph);
@@ -303,14 +300,7 @@ KAV_TEST_CHILD(audio_inputs) {
     return 0;
 }
 
-class Saa713xPreview : public ::testing::Test {
-protected:
-    void TearDown() override { SelectSimCaptureFamily(NULL); }
-    int RunOn(const wchar_t* pszFamily, const char* pszChild, const std::vector<std::string>& args = {}) {
-        if (FAILED(SelectSimCaptureFamily(pszFamily))) return -2;
-        return kavtest::RunChild(pszChild, args, 120000);
-    }
-};
+class Saa713xPreview : public CCardFamilyTest {};
 
 }  // namespace
 

@@ -20,9 +20,6 @@ using namespace saa713xtest;
 
 namespace {
 
-const wchar_t kSelmora[] = L"Orvanta Selmora Capture";
-const wchar_t kGeneric[] = L"713x_3 TV Card Capture";
-
 // The tuned frequency (kHz, rounded) and the lock, as the card's bus shows them.
 BOOL Tuned(CSaa713xGraph& graph, long* plKHz, BOOL* pbLocked) {
     IKavSimCapture* pSim = SimOf(graph);
@@ -188,14 +185,7 @@ KAV_TEST_CHILD(have_tuner) {
     return 0;
 }
 
-class Saa713xTuner : public ::testing::Test {
-protected:
-    void TearDown() override { SelectSimCaptureFamily(NULL); }
-    int RunOn(const wchar_t* pszFamily, const char* pszChild, const std::vector<std::string>& args = {}) {
-        if (FAILED(SelectSimCaptureFamily(pszFamily))) return -2;
-        return kavtest::RunChild(pszChild, args, 120000);
-    }
-};
+class Saa713xTuner : public CCardFamilyTest {};
 
 }  // namespace
 
