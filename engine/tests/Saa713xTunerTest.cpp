@@ -176,12 +176,21 @@ KAV_TEST_CHILD(remote_keys) {
 }
 
 // Child: the tuner interface on the capture pin: none on the SAA713x cards
-// (their tuner is on the card's bus), found on a card whose driver gives one.
+// (their tuner is on the card's bus). argv[0]: a capture filter whose driver
+// gives one, put in the graph in place of the card's.
 KAV_TEST_CHILD(have_tuner) {
     CPreviewRig rig;
-    CHECK(rig.Detect());
     CSaa713xGraph& graph = rig.graph;
-    CHECK(graph.bHaveTune() == 0);
+    if (argc == 0) {
+        CHECK(rig.Detect());
+        CHECK(graph.bHaveTune() == 0);
+        return 0;
+    }
+    CHECK(graph.bHaveTune() == 0);  // no capture filter
+    CFilterWrapper* p = graph.m_core.m_graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, argv[0], argv[0]);
+    graph.m_pCapture = dynamic_cast<CCaptureWrapper*>(p);
+    CHECK(graph.m_pCapture != NULL);
+    CHECK(graph.bHaveTune() == 1);
     return 0;
 }
 
@@ -200,4 +209,7 @@ TEST_F(Saa713xTuner, CountryCodeByTuner) {
 
 TEST_F(Saa713xTuner, RemoteKeysReachTheNotifyWindow) { EXPECT_EQ(0, RunOn(kSelmora, "remote_keys")); }
 
-TEST_F(Saa713xTuner, NoTunerInterfaceOnTheCapturePin) { EXPECT_EQ(0, RunOn(kSelmora, "have_tuner")); }
+TEST_F(Saa713xTuner, TunerInterfaceOnTheCapturePin) {
+    EXPECT_EQ(0, RunOn(kSelmora, "have_tuner"));
+    EXPECT_EQ(0, RunOn(L"BlackBird Video Capture", "have_tuner", {"BlackBird Video Capture"}));
+}
