@@ -300,6 +300,24 @@ KAV_TEST_CHILD(audio_inputs) {
     return 0;
 }
 
+// Child: without the card's sound the mute reading is the audio capture
+// device's and its capture line's.
+KAV_TEST_CHILD(volume_mute_line) {
+    CPreviewRig rig;
+    CSaa713xGraph& graph = rig.graph;
+    CHECK(graph.GetVolumeMute() == 0);  // no audio capture device
+    CHECK(rig.Start());
+    CHECK(graph.m_pPreviewAudio == NULL);
+    BOOL bDevice = FALSE, bLine = FALSE;
+    CHECK(graph.m_core.m_pAudioCapture->GetMute(&bDevice));
+    BOOL bLineRead = graph.m_core.m_pAudioCapture->GetLineMute(graph.m_core.m_szCaptureLine, &bLine);
+    CHECK(graph.GetVolumeMute() == (bLineRead && (bDevice || bLine) ? 1 : 0));
+    // A line the mixer does not have gives no reading: not muted.
+    graph.SetAudioInput("No Such Line");
+    CHECK(graph.GetVolumeMute() == 0);
+    return 0;
+}
+
 class Saa713xPreview : public CCardFamilyTest {};
 
 }  // namespace
@@ -332,3 +350,5 @@ TEST_F(Saa713xPreview, SnapshotsOfThePreview) {
 }
 
 TEST_F(Saa713xPreview, AudioInputs) { EXPECT_EQ(0, RunOn(kSelmora, "audio_inputs")); }
+
+TEST_F(Saa713xPreview, VolumeMuteOfTheCaptureLine) { EXPECT_EQ(0, RunOn(kGeneric, "volume_mute_line")); }
