@@ -48,14 +48,14 @@ STDMETHODIMP CPlayerSeeking::SetPositions(LONGLONG* pCurrent, DWORD dwCurrentFla
                                           DWORD dwStopFlags) {
     OAFilterState state = State_Stopped;
     BOOL bMoves = (dwCurrentFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning;
-    if (!bMoves || !m_pControl || FAILED(m_pControl->GetState(0, &state)) || state != State_Paused)
+    if (!bMoves || !m_pControl || FAILED(m_pControl->GetState(0, &state)) || state == State_Stopped)
         return m_pSeeking->SetPositions(pCurrent, dwCurrentFlags, pStop, dwStopFlags);
 
     InterlockedExchange(&m_nRestoreState, (LONG)state);
     InterlockedIncrement(&m_nRestarts);
     HRESULT hr = ChangeGraphState(m_pControl, State_Stopped);
     HRESULT hrSeek = m_pSeeking->SetPositions(pCurrent, dwCurrentFlags, pStop, dwStopFlags);
-    HRESULT hrBack = ChangeGraphState(m_pControl, State_Paused);
+    HRESULT hrBack = ChangeGraphState(m_pControl, (int)state);
     InterlockedDecrement(&m_nRestarts);
     if (FAILED(hr))
         return hr;

@@ -1,9 +1,10 @@
 // CPlayerSeeking: the file player's IMediaSeeking over its graph's. A seek
-// of a paused graph is made while the graph is stopped, and the graph is
-// paused again afterwards: Wine's splitters take the flush of a seek made
-// while paused for the end of their stream and never stop again (Stop waits
-// for ever), and the picture does not come back. Paused again, the graph
-// shows the frame at the new position. Every other call passes unchanged.
+// of a paused or running graph is made while the graph is stopped, and the
+// graph goes back to its state afterwards: Wine's splitters take the flush
+// of a seek made while streaming for the end of their stream and never stop
+// again (Stop waits for ever), and the pictures do not come back. Paused
+// again, the graph shows the frame at the new position; running again, it
+// plays on from there. Every other call passes unchanged.
 #pragma once
 
 #include <windows.h>

@@ -255,8 +255,8 @@ TEST_F(FilePlayerTest, PlaysToTheEndAndTellsTheWindow) {
     }
 }
 
-// Seeks made while paused go through the player's stop-seek-pause: Wine's
-// splitters would otherwise never stop again after one.
+// Seeks of a streaming graph go through the player's stop, seek and back:
+// Wine's splitters would otherwise never stop again after one.
 TEST_F(FilePlayerTest, SeeksAndStepsFrames) {
     for (const MediaCase& c : c_cases) {
         if (!c.bVideo)
@@ -279,6 +279,18 @@ TEST_F(FilePlayerTest, SeeksAndStepsFrames) {
         EXPECT_EQ(c_llSecond - 2 * c.llFrame, m_pPlayer->GetCurrentPosition());
         EXPECT_EQ(S_OK, m_pPlayer->SingleFrameToStep(0, 1000));
         EXPECT_EQ(0, m_pPlayer->GetCurrentPosition()) << "not before the start";
+        EXPECT_EQ(State_Paused, m_pPlayer->GetGraphState(MMS_MEDIAFILE)) << "seeks keep the graph paused";
+        EXPECT_EQ(1, m_pPlayer->GetLastState());
+
+        // The streams come back after the paused seeks: playing on reaches the
+        // end, a seek while running is taken, and the graph stops.
+        EXPECT_EQ(S_OK, m_pPlayer->SetCurrentPosition(c_llSecond));
+        EXPECT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 0), 0);
+        EXPECT_EQ(S_OK, m_pPlayer->SetCurrentPosition(15 * c_llSecond / 10));
+        EXPECT_GE(m_pPlayer->GetCurrentPosition(), 15 * c_llSecond / 10);
+        EXPECT_TRUE(WaitForGraphEvent(EC_COMPLETE, 15000));
+        EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 0), 0);
+        EXPECT_EQ(State_Stopped, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
         m_pPlayer->DestoryGraph();
     }
 }

@@ -165,15 +165,7 @@ TEST_P(DemuxPullSplit, PulledStreamsEqualFfmpegsWithTimes) {
     EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(1, 30000));
     ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
 
-    std::string gotVideo = kavtest::ReadWholeFile(sinkLog + ".video.bin");
-    std::string gotAudio = kavtest::ReadWholeFile(sinkLog + ".audio.bin");
-    std::string wantVideo = kavtest::ReadWholeFile(kavtest::FixturePath(c.video));
-    std::string wantAudio = kavtest::ReadWholeFile(kavtest::FixturePath(c.audio));
-    ASSERT_FALSE(wantVideo.empty());
-    EXPECT_EQ(wantVideo.size(), gotVideo.size());
-    EXPECT_TRUE(wantVideo == gotVideo);
-    EXPECT_EQ(wantAudio.size(), gotAudio.size());
-    EXPECT_TRUE(wantAudio == gotAudio);
+    ExpectSinkGotStreams(sinkLog, c.video, c.audio);
 
     // Every stream starts with a timed sync point; no time is before the
     // first one of the file.
@@ -189,6 +181,73 @@ TEST_P(DemuxPullSplit, PulledStreamsEqualFfmpegsWithTimes) {
             }
         EXPECT_TRUE(bFound) << pszTag;
     }
+}
+
+// A seek while the filter streams: the outputs are flushed, get a new
+// segment from the place sought and the rest of the file once more.
+TEST_F(DemuxPull, ASeekWhileStreamingFlushesAndPullsAgain) {
+    std::string sinkLog = kavtest::MakeTempDir("demuxseek") + "\\sink.log";
+    ConnectFile("ps_mpeg2.mpg");
+    ComPtr<IBaseFilter> sink;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+    ComPtr<IKavRecordingSink> recorder;
+    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+    ASSERT_HRESULT_SUCCEEDED(recorder->SetLogFile(Wide(sinkLog).c_str()));
+    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(sink, L"Sink"));
+    ComPtr<IPin> video, audio, videoIn, audioIn;
+    ASSERT_HRESULT_SUCCEEDED(m_demux->FindPin(L"Video", &video));
+    ASSERT_HRESULT_SUCCEEDED(m_demux->FindPin(L"Audio", &audio));
+    sink->FindPin(KAV_SINK_VIDEO_PIN, &videoIn);
+    sink->FindPin(KAV_SINK_AUDIO_PIN, &audioIn);
+    ASSERT_HRESULT_SUCCEEDED(m_graph->ConnectDirect(video, videoIn, NULL));
+    ASSERT_HRESULT_SUCCEEDED(m_graph->ConnectDirect(audio, audioIn, NULL));
+    ComPtr<IMediaFilter> filter;
+    ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, (void**)&filter));
+    ASSERT_HRESULT_SUCCEEDED(filter->SetSyncSource(NULL));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    ASSERT_EQ(S_OK, recorder->WaitForEndOfStream(0, 30000));
+    ASSERT_EQ(S_OK, recorder->WaitForEndOfStream(1, 30000));
+    LONG cSamples = 0, cEnds = 0;
+    LONGLONG cbWhole = 0;
+    ASSERT_HRESULT_SUCCEEDED(recorder->GetCounts(0, &cSamples, &cbWhole, &cEnds));
+
+    ComPtr<IMediaSeeking> videoSeeking, audioSeeking;
+    ASSERT_HRESULT_SUCCEEDED(video->QueryInterface(IID_IMediaSeeking, (void**)&videoSeeking));
+    ASSERT_HRESULT_SUCCEEDED(audio->QueryInterface(IID_IMediaSeeking, (void**)&audioSeeking));
+    LONGLONG llPos = c_llSecond;
+    EXPECT_EQ(S_OK, audioSeeking->SetPositions(&llPos, AM_SEEKING_AbsolutePositioning, NULL,
+                                               AM_SEEKING_NoPositioning)) << "the video pin leads";
+    auto seeks = [this]() {
+        int n = 0;
+        for (const std::string& l : m_log.Lines())
+            n += l.rfind("Mpeg2Demux Seek ", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(0, seeks());
+    ASSERT_EQ(S_OK, videoSeeking->SetPositions(&llPos, AM_SEEKING_AbsolutePositioning, NULL,
+                                               AM_SEEKING_NoPositioning));
+    EXPECT_EQ(1, seeks());
+    LONGLONG llCurrent = 0;
+    EXPECT_EQ(S_OK, videoSeeking->GetCurrentPosition(&llCurrent));
+    EXPECT_EQ(c_llSecond, llCurrent);
+    LONGLONG cbAfter = 0;
+    for (int i = 0; i < 300 && cEnds < 2; i++) {
+        Sleep(50);
+        recorder->GetCounts(0, &cSamples, &cbAfter, &cEnds);
+    }
+    ASSERT_EQ(2, cEnds) << "the rest of the file came again";
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    EXPECT_GT(cbAfter - cbWhole, 0);
+    EXPECT_LT(cbAfter - cbWhole, cbWhole) << "from the place sought, not the start";
+    std::vector<std::string> lines = ReadLines(sinkLog);
+    int nFlushes = 0, nSegments = 0;
+    for (const std::string& l : lines) {
+        nFlushes += l == "video beginflush" || l == "audio endflush";
+        nSegments += l.rfind("video newsegment 1", 0) == 0;
+    }
+    EXPECT_EQ(2, nFlushes) << "one flush of each output";
+    EXPECT_EQ(1, nSegments) << "a new segment from one second";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DemuxPullSplit,
