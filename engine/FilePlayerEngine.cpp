@@ -9,6 +9,7 @@
 #include "EngineFactory.h"
 #include "MediaFileFormat.h"
 #include "MessageWait.h"
+#include "PlayerSeeking.h"
 #include "MediaType.h"
 #include "interfaces/DeinterlaceFilter.h"
 #include "interfaces/MainConceptFilters.h"
@@ -76,6 +77,7 @@ CMediaEngine* CFilePlayerEngine::CreateEngine() { return new (std::nothrow) CFil
 CFilePlayerEngine::CFilePlayerEngine()
     : m_pGraph(NULL),
       m_pSeeking(NULL),
+      m_pSeekGuard(NULL),
       m_pControl(NULL),
       m_pEvents(NULL),
       m_pBasicVideo(NULL),
@@ -149,8 +151,14 @@ long CFilePlayerEngine::CreateGraph() {
         SUCCEEDED(CoCreateInstance(CLSID_VideoMixingRenderer, NULL, CLSCTX_ALL, IID_IBaseFilter, (void**)&pVmr));
     SafeRelease(pVmr);
 
-    m_pGraph->QueryInterface(IID_IMediaSeeking, (void**)&m_pSeeking);
     m_pGraph->QueryInterface(IID_IMediaControl, (void**)&m_pControl);
+    IMediaSeeking* pGraphSeeking = NULL;
+    if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaSeeking, (void**)&pGraphSeeking)) && pGraphSeeking) {
+        // Seeks pass through the player's own seeking (see PlayerSeeking.h).
+        m_pSeekGuard = new (std::nothrow) CPlayerSeeking(pGraphSeeking, m_pControl);
+        m_pSeeking = m_pSeekGuard;
+        pGraphSeeking->Release();
+    }
     m_pGraph->QueryInterface(IID_IMediaEventEx, (void**)&m_pEvents);
     m_pGraph->QueryInterface(IID_IBasicVideo, (void**)&m_pBasicVideo);
     m_pGraph->QueryInterface(IID_IBasicAudio, (void**)&m_pBasicAudio);
@@ -310,7 +318,11 @@ HRESULT CFilePlayerEngine::InsertDeinterlace() {
         }
         IPin* pDeiIn = FirstPin(m_pDeinterlaceFilter, PINDIR_INPUT);
         IPin* pDeiOut = FirstPin(m_pDeinterlaceFilter, PINDIR_OUTPUT);
-        if (pVideoOut && pDeiIn && pDeiOut && pRenIn) {
+        DropRecordingBranch();
+        if (pVideoOut && pDeiIn && pDeiOut && pRenIn && IsConnectedTo(pVideoOut, pDeiIn) &&
+            IsConnectedTo(pDeiOut, pRenIn)) {
+            hr = S_OK;  // the graph builder already put it there
+        } else if (pVideoOut && pDeiIn && pDeiOut && pRenIn) {
             if (!pPeer)
                 pVideoOut->ConnectedTo(&pPeer);
             // The picture keeps the type the renderer took, when it had one.
@@ -320,6 +332,11 @@ HRESULT CFilePlayerEngine::InsertDeinterlace() {
                 m_pGraph->Disconnect(pPeer);
                 m_pGraph->Disconnect(pVideoOut);
             }
+            // The deinterlace filter and the renderer may hold connections
+            // of their own from the graph builder.
+            DisconnectBoth(pDeiIn);
+            DisconnectBoth(pDeiOut);
+            DisconnectBoth(pRenIn);
             // Uncompressed RGB or packed YUV first: the deinterlace filter
             // saves its snapshots from those; then the renderer's old type.
             hr = ConnectUncompressed(pVideoOut, pDeiIn, pDeiOut, pRenIn);
@@ -346,6 +363,43 @@ HRESULT CFilePlayerEngine::InsertDeinterlace() {
     SafeRelease(pDecoder);
     SafeRelease(pRenderer);
     return hr;
+}
+
+BOOL CFilePlayerEngine::IsConnectedTo(IPin* pOut, IPin* pIn) {
+    IPin* pPeer = NULL;
+    if (FAILED(pOut->ConnectedTo(&pPeer)) || !pPeer)
+        return FALSE;
+    BOOL bSame = pPeer == pIn;
+    pPeer->Release();
+    return bSame;
+}
+
+void CFilePlayerEngine::DisconnectBoth(IPin* pPin) {
+    IPin* pPeer = NULL;
+    if (SUCCEEDED(pPin->ConnectedTo(&pPeer)) && pPeer) {
+        m_pGraph->Disconnect(pPeer);
+        m_pGraph->Disconnect(pPin);
+        pPeer->Release();
+    }
+}
+
+// The deinterlace filter's recording output feeds recordings only: what the
+// graph builder rendered from it (a second video window) is taken out.
+void CFilePlayerEngine::DropRecordingBranch() {
+    IPin* pCapture = PinByName(m_pDeinterlaceFilter, DEINTERLACE_CAPTURE_PIN);
+    IPin* pPeer = NULL;
+    if (pCapture && SUCCEEDED(pCapture->ConnectedTo(&pPeer)) && pPeer) {
+        PIN_INFO pi = {};
+        pPeer->QueryPinInfo(&pi);
+        DisconnectBoth(pCapture);
+        IPin* pOut = pi.pFilter ? FirstPin(pi.pFilter, PINDIR_OUTPUT) : NULL;
+        if (pi.pFilter && !pOut)
+            m_pGraph->RemoveFilter(pi.pFilter);  // a renderer of its own
+        SafeRelease(pOut);
+        SafeRelease(pi.pFilter);
+        pPeer->Release();
+    }
+    SafeRelease(pCapture);
 }
 
 HRESULT CFilePlayerEngine::ConnectUncompressed(IPin* pVideoOut, IPin* pDeiIn, IPin* pDeiOut, IPin* pRenIn) {
@@ -490,6 +544,7 @@ long CFilePlayerEngine::DestoryGraph() {
             m_pEvents->FreeEventParams(e.lCode, e.lpParam1, e.lpParam2);
     m_takenEvents.clear();
     SafeRelease(m_pSeeking);
+    m_pSeekGuard = NULL;
     SafeRelease(m_pControl);
     SafeRelease(m_pEvents);
     SafeRelease(m_pBasicVideo);
@@ -618,6 +673,10 @@ _FilterState CFilePlayerEngine::GetGraphState(MMSource) {
     if (!m_pControl)
         return State_Stopped;
     OAFilterState state = State_Stopped;
+    // A seek made while paused stops the graph for a moment; callers see
+    // the state it goes back to.
+    if (m_pSeekGuard && m_pSeekGuard->InRestart(&state))
+        return (_FilterState)state;
     m_pControl->GetState(500, &state);
     return (_FilterState)state;
 }

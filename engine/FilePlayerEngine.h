@@ -14,6 +14,8 @@
 
 #include "SpeedMover.h"
 
+class CPlayerSeeking;
+
 #define WM_PLAYER_GRAPH_NOTIFY 0x717
 
 class CFilePlayerEngine : public CMediaEngine, public CSpeedMoverOwner {
@@ -76,6 +78,9 @@ protected:
     IBaseFilter* FindFilter(LPCWSTR pszName);  // AddRef'ed, or NULL
     HRESULT AddDecoders();
     HRESULT InsertDeinterlace();
+    BOOL IsConnectedTo(IPin* pOut, IPin* pIn);
+    void DisconnectBoth(IPin* pPin);
+    void DropRecordingBranch();
     HRESULT ConnectUncompressed(IPin* pVideoOut, IPin* pDeiIn, IPin* pDeiOut, IPin* pRenIn);
     IBaseFilter* FindRenderer(REFGUID majorType);  // AddRef'ed, or NULL
     void FindSplitter();
@@ -88,6 +93,7 @@ protected:
 
     IGraphBuilder* m_pGraph;
     IMediaSeeking* m_pSeeking;
+    CPlayerSeeking* m_pSeekGuard;  // the same object as m_pSeeking, not referenced
     IMediaControl* m_pControl;
     IMediaEventEx* m_pEvents;
     IBasicVideo* m_pBasicVideo;

@@ -18,5 +18,6 @@
 #include "OutputQueue.h"
 #include "QueuedOutputPin.h"
 #include "PosPassThru.h"
+#include "PullPin.h"
 #include "PropertyPage.h"
 #include "Transform.h"

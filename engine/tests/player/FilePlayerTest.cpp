@@ -107,6 +107,7 @@ struct MediaCase {
 };
 const MediaCase c_cases[] = {
     {"clip1.mpg", EMFMT_MPEG1, TRUE, L"Mpeg Video Decoder", 400000},
+    {"clip2.mpg", EMFMT_MPEG2, TRUE, L"MACVideo Decoder", 400000},
     {"clip.avi", EMFMT_AVI, TRUE, L"Grabber", 1000000},
     {"tone.wav", EMFMT_AUDIO, FALSE, NULL, 0},
 };
@@ -230,7 +231,8 @@ TEST_F(FilePlayerTest, LoadsEachKindWithItsTypeAndDuration) {
             EXPECT_EQ(240, size.cy);
         }
         // MPEG pictures pass the deinterlace filter on their way to the renderer.
-        EXPECT_EQ(c.nType == EMFMT_MPEG1, FilterConnected(m_pPlayer->GetGraph(), L"Deinterlace"));
+        BOOL bMpeg = c.nType == EMFMT_MPEG1 || c.nType == EMFMT_MPEG2;
+        EXPECT_EQ(bMpeg, FilterConnected(m_pPlayer->GetGraph(), L"Deinterlace"));
         EXPECT_EQ(c.nType == EMFMT_AVI, FilterConnected(m_pPlayer->GetGraph(), L"Grabber"));
         m_pPlayer->DestoryGraph();
     }
@@ -253,13 +255,9 @@ TEST_F(FilePlayerTest, PlaysToTheEndAndTellsTheWindow) {
     }
 }
 
-// Disabled: under Wine here, stopping a graph after a seek made while it was
-// paused never returns. Our transforms stop (and their streaming returns);
-// the wait left is inside Wine's GStreamer splitter: its Stop waits for the
-// video stream's thread, which a seek's flush caught waiting for data, took
-// for the end of the stream, and left asleep on its end-of-stream condition.
-// To be run again once that is mended or worked around.
-TEST_F(FilePlayerTest, DISABLED_SeeksAndStepsFrames) {
+// Seeks of a streaming graph go through the player's stop, seek and back:
+// Wine's splitters would otherwise never stop again after one.
+TEST_F(FilePlayerTest, SeeksAndStepsFrames) {
     for (const MediaCase& c : c_cases) {
         if (!c.bVideo)
             continue;
@@ -281,12 +279,23 @@ TEST_F(FilePlayerTest, DISABLED_SeeksAndStepsFrames) {
         EXPECT_EQ(c_llSecond - 2 * c.llFrame, m_pPlayer->GetCurrentPosition());
         EXPECT_EQ(S_OK, m_pPlayer->SingleFrameToStep(0, 1000));
         EXPECT_EQ(0, m_pPlayer->GetCurrentPosition()) << "not before the start";
+        EXPECT_EQ(State_Paused, m_pPlayer->GetGraphState(MMS_MEDIAFILE)) << "seeks keep the graph paused";
+        EXPECT_EQ(1, m_pPlayer->GetLastState());
+
+        // The streams come back after the paused seeks: playing on reaches the
+        // end, a seek while running is taken, and the graph stops.
+        EXPECT_EQ(S_OK, m_pPlayer->SetCurrentPosition(c_llSecond));
+        EXPECT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 0), 0);
+        EXPECT_EQ(S_OK, m_pPlayer->SetCurrentPosition(15 * c_llSecond / 10));
+        EXPECT_GE(m_pPlayer->GetCurrentPosition(), 15 * c_llSecond / 10);
+        EXPECT_TRUE(WaitForGraphEvent(EC_COMPLETE, 15000));
+        EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 0), 0);
+        EXPECT_EQ(State_Stopped, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
         m_pPlayer->DestoryGraph();
     }
 }
 
-// Disabled for the same reason as the seek test above.
-TEST_F(FilePlayerTest, DISABLED_SpeedMoveRunsToItsEndMessage) {
+TEST_F(FilePlayerTest, SpeedMoveRunsToItsEndMessage) {
     ASSERT_EQ(S_OK, Load("clip1.mpg"));
     struct Move {
         int nDirection;

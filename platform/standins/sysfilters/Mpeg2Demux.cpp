@@ -147,11 +147,14 @@ CMpeg2DemuxOutputPin::CMpeg2DemuxOutputPin(CMpeg2Demux* pFilter, LPCWSTR pszName
     : CQueuedOutputPin(TEXT("MPEG-2 demultiplexer output"), pFilter, &pFilter->m_csFilter, phr, pszName),
       m_pDemux(pFilter),
       m_type(*pmt),
-      m_bDiscontinuity(TRUE) {}
+      m_bDiscontinuity(TRUE),
+      m_seeking(this, pFilter) {}
 
 STDMETHODIMP CMpeg2DemuxOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IMPEG2StreamIdMap)
         return GetInterface(static_cast<IMPEG2StreamIdMap*>(this), ppv);
+    if (riid == IID_IMediaSeeking && m_pDemux->IsPulling())
+        return GetInterface(static_cast<IMediaSeeking*>(&m_seeking), ppv);
     return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
 }
 
@@ -287,7 +290,14 @@ CMpeg2Demux::CMpeg2Demux(LPUNKNOWN pUnk, HRESULT* phr)
       m_pInput(NULL),
       m_parser(this),
       m_bHaveBase(FALSE),
-      m_llPtsBase(0) {
+      m_llPtsBase(0),
+      m_puller(this),
+      m_bPull(FALSE),
+      m_llFileSize(0),
+      m_llDuration(0),
+      m_rtStart(0),
+      m_rtStop(0),
+      m_dRate(1.0) {
     m_pInput = new (std::nothrow) CMpeg2DemuxInputPin(this, phr);
     if (!m_pInput && phr)
         *phr = E_OUTOFMEMORY;
@@ -295,6 +305,7 @@ CMpeg2Demux::CMpeg2Demux(LPUNKNOWN pUnk, HRESULT* phr)
 }
 
 CMpeg2Demux::~CMpeg2Demux() {
+    m_puller.Disconnect();
     for (CMpeg2DemuxOutputPin* p : m_outputs)
         delete p;
     for (CMpeg2DemuxOutputPin* p : m_removed)
@@ -406,12 +417,16 @@ STDMETHODIMP CMpeg2Demux::SetSyncSource(IReferenceClock* pClock) {
 
 STDMETHODIMP CMpeg2Demux::Pause() {
     CAutoLock lock(&m_csFilter);
-    if (IsStopped()) {
+    BOOL bWasStopped = IsStopped();
+    if (bWasStopped) {
         CAutoLock lockReceive(&m_csReceive);
         m_parser.Reset();
-        m_bHaveBase = FALSE;
+        m_bHaveBase = m_bPull;  // pulled files keep their first time as 0
     }
-    return CBaseFilter::Pause();
+    HRESULT hr = CBaseFilter::Pause();
+    if (SUCCEEDED(hr) && bWasStopped && m_bPull)
+        StartPulling();
+    return hr;
 }
 
 STDMETHODIMP CMpeg2Demux::Stop() {
@@ -422,6 +437,8 @@ STDMETHODIMP CMpeg2Demux::Stop() {
         if (m_pInput->IsConnected())
             m_pInput->Inactive();
     }
+    if (m_bPull)
+        StopPulling();
     CAutoLock lockReceive(&m_csReceive);
     CAutoLock lock(&m_csFilter);
     return CBaseFilter::Stop();
@@ -444,6 +461,8 @@ void CMpeg2Demux::OnPacket(const PsPacket& packet) {
             m_llPtsBase = packet.llPts;
         }
         tStart = (packet.llPts - m_llPtsBase) * 1000 / 9;
+        if (m_bPull)
+            tStart -= m_rtStart;  // times count from the position sought
     }
     for (CMpeg2DemuxOutputPin* p : m_outputs)
         p->DeliverPacket(packet, packet.bHasPts ? &tStart : NULL);
@@ -467,7 +486,7 @@ void CMpeg2Demux::EndFlush() {
     {
         CAutoLock lockReceive(&m_csReceive);
         m_parser.Reset();
-        m_bHaveBase = FALSE;
+        m_bHaveBase = m_bPull;
     }
     for (CMpeg2DemuxOutputPin* p : m_outputs)
         if (p->IsConnected())

@@ -5,6 +5,9 @@
 // split for real: a pin mapped with MPEG2_PROGRAM_ELEMENTARY_STREAM gets the
 // PES payloads of its stream ids, one with MPEG2_PROGRAM_PES_STREAM the whole
 // PES packets; PTS become sample times.
+// Connected to a file source (a peer with IAsyncReader), it pulls the file
+// itself, makes its output pins from the streams it finds ("Video", "Audio",
+// "AC3") and seeks through IMediaSeeking on them (Mpeg2DemuxPull.cpp).
 #pragma once
 
 #include "QueuedOutputPin.h"
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "PsParser.h"
+#include "PullPin.h"
 #include "Streams.h"
 
 class CMpeg2Demux;
@@ -26,6 +30,56 @@ public:
     STDMETHODIMP BeginFlush() override;
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
+    HRESULT CompleteConnect(IPin* pReceivePin) override;
+    HRESULT BreakConnect() override;
+    HRESULT Inactive() override;
+
+private:
+    CMpeg2Demux* m_pDemux;
+};
+
+class CMpeg2DemuxOutputPin;
+
+// IMediaSeeking of an output pin in pull mode: the filter's position.
+class CDemuxPinSeeking : public IMediaSeeking {
+public:
+    CDemuxPinSeeking(CMpeg2DemuxOutputPin* pPin, CMpeg2Demux* pDemux) : m_pPin(pPin), m_pDemux(pDemux) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP GetCapabilities(DWORD* pCapabilities) override;
+    STDMETHODIMP CheckCapabilities(DWORD* pCapabilities) override;
+    STDMETHODIMP IsFormatSupported(const GUID* pFormat) override;
+    STDMETHODIMP QueryPreferredFormat(GUID* pFormat) override;
+    STDMETHODIMP GetTimeFormat(GUID* pFormat) override;
+    STDMETHODIMP IsUsingTimeFormat(const GUID* pFormat) override;
+    STDMETHODIMP SetTimeFormat(const GUID* pFormat) override;
+    STDMETHODIMP GetDuration(LONGLONG* pDuration) override;
+    STDMETHODIMP GetStopPosition(LONGLONG* pStop) override;
+    STDMETHODIMP GetCurrentPosition(LONGLONG* pCurrent) override;
+    STDMETHODIMP ConvertTimeFormat(LONGLONG* pTarget, const GUID* pTargetFormat, LONGLONG llSource,
+                                   const GUID* pSourceFormat) override;
+    STDMETHODIMP SetPositions(LONGLONG* pCurrent, DWORD dwCurrentFlags, LONGLONG* pStop, DWORD dwStopFlags) override;
+    STDMETHODIMP GetPositions(LONGLONG* pCurrent, LONGLONG* pStop) override;
+    STDMETHODIMP GetAvailable(LONGLONG* pEarliest, LONGLONG* pLatest) override;
+    STDMETHODIMP SetRate(double dRate) override;
+    STDMETHODIMP GetRate(double* pdRate) override;
+    STDMETHODIMP GetPreroll(LONGLONG* pllPreroll) override;
+
+private:
+    CMpeg2DemuxOutputPin* m_pPin;
+    CMpeg2Demux* m_pDemux;
+};
+
+// Pulls the file of the input's peer in pull mode.
+class CDemuxPuller : public CPullPin {
+public:
+    explicit CDemuxPuller(CMpeg2Demux* pDemux) : m_pDemux(pDemux) {}
+
+protected:
+    HRESULT Receive(const BYTE* pb, LONG cb, LONGLONG llPos, BOOL bDiscontinuity) override;
+    void EndOfStream() override;
+    void OnError(HRESULT hr) override;
 
 private:
     CMpeg2Demux* m_pDemux;
@@ -59,6 +113,7 @@ private:
     CMediaType m_type;           // the type given at creation
     std::vector<STREAM_ID_MAP> m_maps;
     BOOL m_bDiscontinuity;
+    CDemuxPinSeeking m_seeking;
 };
 
 class CMpeg2Demux : public CBaseFilter, public IMpeg2Demultiplexer, public CPsParser::CSink {
@@ -92,8 +147,24 @@ public:
     CCritSec m_csFilter;
     CCritSec m_csReceive;
 
+    // Pull mode (Mpeg2DemuxPull.cpp).
+    HRESULT ConnectPull(IPin* pPeer);
+    void DisconnectPull();
+    BOOL IsPulling() const { return m_bPull; }
+    HRESULT PullReceive(const BYTE* pb, LONG cb, BOOL bDiscontinuity);
+    void PullEnd(HRESULT hrError);
+    HRESULT Seek(CMpeg2DemuxOutputPin* pPin, LONGLONG* pCurrent, DWORD dwCurrentFlags, LONGLONG* pStop,
+                 DWORD dwStopFlags);
+    LONGLONG Duration() const { return m_llDuration; }
+    void GetPositions(LONGLONG* pllStart, LONGLONG* pllStop);
+    double Rate() const { return m_dRate; }
+    HRESULT SetRate(double dRate);
+
 private:
     CMpeg2DemuxOutputPin* FindOutput(LPCWSTR pszName);
+    void StartPulling();
+    void StopPulling();
+    LONGLONG ByteOf(REFERENCE_TIME rt) const;
 
     CMpeg2DemuxInputPin* m_pInput;
     std::vector<CMpeg2DemuxOutputPin*> m_outputs;
@@ -101,4 +172,13 @@ private:
     CPsParser m_parser;
     BOOL m_bHaveBase;
     LONGLONG m_llPtsBase;  // first PTS after start or flush: stream time 0
+
+    CDemuxPuller m_puller;
+    BOOL m_bPull;
+    LONGLONG m_llFileSize;
+    LONGLONG m_llDuration;      // 100-ns units
+    CCritSec m_csPosition;      // the segment's times
+    REFERENCE_TIME m_rtStart;   // segment being pulled
+    REFERENCE_TIME m_rtStop;
+    double m_dRate;
 };

@@ -21,8 +21,15 @@ CDeinterlaceFilter::CDeinterlaceFilter(HRESULT* phr)
       m_lOption13(0) {
     ZeroMemory(&m_bih, sizeof(m_bih));
     AddInput(DEINTERLACE_INPUT_PIN, &MEDIATYPE_Video, phr);
-    AddOutput(DEINTERLACE_PREVIEW_PIN, 0, phr);
+    CVendorOutputPin* pPreview = AddOutput(DEINTERLACE_PREVIEW_PIN, 0, phr);
+    if (pPreview)
+        pPreview->EnableSeekingPassThru();  // a player seeks through it
     AddOutput(DEINTERLACE_CAPTURE_PIN, 0, phr);
+}
+
+HRESULT CDeinterlaceFilter::CheckInputType(CVendorInputPin*, const CMediaType* pmt) {
+    const GUID& format = *pmt->FormatType();
+    return IsEqualGUID(format, FORMAT_MPEGVideo) || IsEqualGUID(format, FORMAT_MPEG2Video) ? S_FALSE : S_OK;
 }
 
 STDMETHODIMP CDeinterlaceFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {

@@ -30,6 +30,8 @@ public:
     STDMETHODIMP SetOption13(LONG lOn) override;
 
     HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
+    // Pictures only: compressed (MPEG) video is refused.
+    HRESULT CheckInputType(CVendorInputPin* pPin, const CMediaType* pmt) override;
 
 private:
     HRESULT Switch(const char* pszMethod, LONG lOn, LONG* plStore);

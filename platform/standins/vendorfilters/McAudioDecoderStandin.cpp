@@ -37,6 +37,8 @@ CMcAudioDecoderFilter::CMcAudioDecoderFilter(HRESULT* phr)
         mt.SetSampleSize(c_nBlock);
         pOut->SetFixedType(mt);
         pOut->SetBufferSize(c_cbMax);
+        pOut->SetFedBy(0);
+        pOut->EnableSeekingPassThru();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "McDecoderStandin.h"
 
+#include <dvdmedia.h>
+
 #include <new>
 
 static const int c_nDefaultWidth = 720, c_nDefaultHeight = 480;
@@ -11,7 +13,7 @@ CUnknown* CALLBACK CMcVideoDecoderFilter::CreateInstance(LPUNKNOWN, HRESULT* phr
     return p;
 }
 
-static CMediaType PictureType(int nWidth, int nHeight) {
+static CMediaType PictureType(int nWidth, int nHeight, REFERENCE_TIME rtFrame = 333667) {
     CMediaType mt;
     mt.SetType(&MEDIATYPE_Video);
     mt.SetSubtype(&MEDIASUBTYPE_YUY2);
@@ -19,7 +21,7 @@ static CMediaType PictureType(int nWidth, int nHeight) {
     VIDEOINFOHEADER* pvih = (VIDEOINFOHEADER*)mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER));
     if (pvih) {
         ZeroMemory(pvih, sizeof(*pvih));
-        pvih->AvgTimePerFrame = 333667;
+        pvih->AvgTimePerFrame = rtFrame;
         pvih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         pvih->bmiHeader.biWidth = nWidth;
         pvih->bmiHeader.biHeight = nHeight;
@@ -41,7 +43,32 @@ CMcVideoDecoderFilter::CMcVideoDecoderFilter(HRESULT* phr)
     if (pOut) {
         pOut->SetFixedType(PictureType(c_nDefaultWidth, c_nDefaultHeight));
         pOut->SetBufferSize(c_nDefaultWidth * c_nDefaultHeight * 2);
+        pOut->SetFedBy(0);
+        pOut->EnableSeekingPassThru();
     }
+}
+
+void CMcVideoDecoderFilter::OnInputConnected(CVendorInputPin* pPin) {
+    // Pictures of the size and frame time the video's format gives.
+    CVendorOutputPin* pOut = Output(0);
+    const CMediaType& mt = pPin->CurrentMediaType();
+    const VIDEOINFOHEADER* pvih = NULL;
+    const VIDEOINFOHEADER2* pvih2 = NULL;
+    if ((mt.formattype == FORMAT_VideoInfo || mt.formattype == FORMAT_MPEGVideo) &&
+        mt.cbFormat >= sizeof(VIDEOINFOHEADER))
+        pvih = (const VIDEOINFOHEADER*)mt.pbFormat;
+    else if ((mt.formattype == FORMAT_MPEG2Video || mt.formattype == FORMAT_VideoInfo2) &&
+             mt.cbFormat >= sizeof(VIDEOINFOHEADER2))
+        pvih2 = (const VIDEOINFOHEADER2*)mt.pbFormat;
+    const BITMAPINFOHEADER* pbmi = pvih ? &pvih->bmiHeader : pvih2 ? &pvih2->bmiHeader : NULL;
+    REFERENCE_TIME rtFrame = pvih ? pvih->AvgTimePerFrame : pvih2 ? pvih2->AvgTimePerFrame : 0;
+    if (!pOut || pOut->IsConnected() || !pbmi)
+        return;
+    int w = pbmi->biWidth, h = pbmi->biHeight < 0 ? -pbmi->biHeight : pbmi->biHeight;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        return;
+    pOut->SetFixedType(PictureType(w, h, rtFrame > 0 ? rtFrame : 333667));
+    pOut->SetBufferSize(w * h * 2);
 }
 
 STDMETHODIMP CMcVideoDecoderFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {

@@ -1,7 +1,7 @@
 // MainConcept MPEG video decoder stand-in ("MainConcept Demo MPEG Video
 // Decoder"): takes MPEG video on "Video In" and sends one placeholder
-// picture per sample received on "Video Out" (packed YUY2, 720 x 480, the
-// size of the demultiplexer's fixed video type): grey with a white bar whose
+// picture per sample received on "Video Out" (packed YUY2 of the size and
+// frame time of the input's video format, 720 x 480 without one): grey with a white bar whose
 // place moves with every frame, times taken from the input sample. Answers the decoder's configuration
 // and parameter interfaces; the configuration record is stored as given.
 #pragma once
@@ -25,6 +25,7 @@ public:
     STDMETHODIMP SetParameter(LONG lId, LONG lValue) override;
 
     HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
+    void OnInputConnected(CVendorInputPin* pPin) override;
 
 private:
     DWORD m_adwConfig[MC_DECODER_CONFIG_SIZE / 4];

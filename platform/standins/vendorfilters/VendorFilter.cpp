@@ -15,7 +15,14 @@ CVendorInputPin::CVendorInputPin(CVendorFilter* pFilter, int nIndex, LPCWSTR psz
 HRESULT CVendorInputPin::CheckMediaType(const CMediaType* pmt) {
     if (m_pMajorType && !IsEqualGUID(*pmt->Type(), *m_pMajorType))
         return S_FALSE;
-    return S_OK;
+    return m_pVendor->CheckInputType(this, pmt);
+}
+
+HRESULT CVendorInputPin::CompleteConnect(IPin* pReceivePin) {
+    HRESULT hr = CBaseInputPin::CompleteConnect(pReceivePin);
+    if (SUCCEEDED(hr))
+        m_pVendor->OnInputConnected(this);
+    return hr;
 }
 
 STDMETHODIMP CVendorInputPin::Receive(IMediaSample* pSample) {
@@ -38,7 +45,7 @@ STDMETHODIMP CVendorInputPin::BeginFlush() {
     CAutoLock lock(m_pLock);
     CBaseInputPin::BeginFlush();
     for (int i = 0; CVendorOutputPin* pOut = m_pVendor->Output(i); i++)
-        if (pOut->Route() == m_nIndex && pOut->IsConnected())
+        if (pOut->FedBy() == m_nIndex && pOut->IsConnected())
             pOut->DeliverBeginFlush();
     return S_OK;
 }
@@ -46,7 +53,7 @@ STDMETHODIMP CVendorInputPin::BeginFlush() {
 STDMETHODIMP CVendorInputPin::EndFlush() {
     CAutoLock lock(m_pLock);
     for (int i = 0; CVendorOutputPin* pOut = m_pVendor->Output(i); i++)
-        if (pOut->Route() == m_nIndex && pOut->IsConnected())
+        if (pOut->FedBy() == m_nIndex && pOut->IsConnected())
             pOut->DeliverEndFlush();
     return CBaseInputPin::EndFlush();
 }
@@ -54,7 +61,7 @@ STDMETHODIMP CVendorInputPin::EndFlush() {
 STDMETHODIMP CVendorInputPin::NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
     CBasePin::NewSegment(tStart, tStop, dRate);
     for (int i = 0; CVendorOutputPin* pOut = m_pVendor->Output(i); i++)
-        if (pOut->Route() == m_nIndex && pOut->IsConnected())
+        if (pOut->FedBy() == m_nIndex && pOut->IsConnected())
             pOut->DeliverNewSegment(tStart, tStop, dRate);
     return S_OK;
 }
@@ -64,7 +71,29 @@ CVendorOutputPin::CVendorOutputPin(CVendorFilter* pFilter, int nRoute, LPCWSTR p
       m_pVendor(pFilter),
       m_nRoute(nRoute),
       m_bFixed(FALSE),
-      m_cbBuffer(0) {}
+      m_cbBuffer(0),
+      m_nFedBy(-1),
+      m_bSeekPassThru(FALSE),
+      m_pPosition(NULL) {}
+
+CVendorOutputPin::~CVendorOutputPin() {
+    if (m_pPosition)
+        m_pPosition->Release();
+}
+
+STDMETHODIMP CVendorOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+    CVendorInputPin* pIn = m_pVendor->Input(FedBy());
+    if ((riid == IID_IMediaPosition || riid == IID_IMediaSeeking) && m_bSeekPassThru && pIn) {
+        CAutoLock lock(m_pLock);
+        if (!m_pPosition) {
+            HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, pIn, &m_pPosition);
+            if (FAILED(hr))
+                return hr;
+        }
+        return m_pPosition->QueryInterface(riid, ppv);
+    }
+    return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
+}
 
 HRESULT CVendorOutputPin::CheckMediaType(const CMediaType* pmt) {
     if (m_bFixed)
@@ -205,7 +234,7 @@ HRESULT CVendorFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
 HRESULT CVendorFilter::OnEndOfStream(CVendorInputPin* pPin) {
     BOOL bRouted = FALSE;
     for (CVendorOutputPin* pOut : m_outputs) {
-        if (pOut->Route() != pPin->Index())
+        if (pOut->FedBy() != pPin->Index())
             continue;
         bRouted = TRUE;
         if (pOut->IsConnected())

@@ -17,6 +17,7 @@ class CVendorInputPin : public CBaseInputPin {
 public:
     CVendorInputPin(CVendorFilter* pFilter, int nIndex, LPCWSTR pszName, const GUID* pMajorType, HRESULT* phr);
     HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT CompleteConnect(IPin* pReceivePin) override;
     STDMETHODIMP Receive(IMediaSample* pSample) override;
     STDMETHODIMP EndOfStream() override;
     STDMETHODIMP BeginFlush() override;
@@ -36,6 +37,8 @@ private:
 class CVendorOutputPin : public CBaseOutputPin {
 public:
     CVendorOutputPin(CVendorFilter* pFilter, int nRoute, LPCWSTR pszName, HRESULT* phr);
+    ~CVendorOutputPin() override;
+    STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     HRESULT CheckMediaType(const CMediaType* pmt) override;
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
@@ -44,6 +47,12 @@ public:
     void SetFixedType(const CMediaType& mt) { m_mtFixed = mt; m_bFixed = TRUE; }
     void SetBufferSize(long cb) { m_cbBuffer = cb; }
     int Route() const { return m_nRoute; }
+    // A pin making its own data (no route) may still follow one input's
+    // stream: flushes, new segments and the end of stream pass to it.
+    void SetFedBy(int nInput) { m_nFedBy = nInput; }
+    int FedBy() const { return m_nRoute >= 0 ? m_nRoute : m_nFedBy; }
+    // Seeking asked of this pin passes upstream through the input it follows.
+    void EnableSeekingPassThru() { m_bSeekPassThru = TRUE; }
 
 private:
     CVendorFilter* m_pVendor;
@@ -51,6 +60,9 @@ private:
     BOOL m_bFixed;
     CMediaType m_mtFixed;
     long m_cbBuffer;
+    int m_nFedBy;
+    BOOL m_bSeekPassThru;
+    IUnknown* m_pPosition;  // CPosPassThru, made when asked
 };
 
 class CVendorFilter : public CBaseFilter, public IAMFilterMiscFlags {
@@ -75,6 +87,10 @@ public:
     // Data arriving at an input: by default copied to every output routed from it.
     virtual HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample);
     virtual HRESULT OnEndOfStream(CVendorInputPin* pPin);
+    // Whether an input takes the type (its major type already matched).
+    virtual HRESULT CheckInputType(CVendorInputPin* pPin, const CMediaType* pmt) { return S_OK; }
+    // An input got its connection (and media type).
+    virtual void OnInputConnected(CVendorInputPin* pPin) { (void)pPin; }
     // Whether data of this input passes now (switches hold it back).
     virtual BOOL Passes(int nInput) { return TRUE; }
 

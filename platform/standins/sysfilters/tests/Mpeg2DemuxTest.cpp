@@ -276,16 +276,7 @@ TEST_P(DemuxSplit, ElementaryStreamsEqualFfmpegs) {
     EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(1, 30000));
     ASSERT_HRESULT_SUCCEEDED(m_mediaControl->Stop());
 
-    std::string gotVideo = kavtest::ReadWholeFile(sinkLog + ".video.bin");
-    std::string gotAudio = kavtest::ReadWholeFile(sinkLog + ".audio.bin");
-    std::string wantVideo = kavtest::ReadWholeFile(kavtest::FixturePath(c.video));
-    std::string wantAudio = kavtest::ReadWholeFile(kavtest::FixturePath(c.audio));
-    ASSERT_FALSE(wantVideo.empty());
-    ASSERT_FALSE(wantAudio.empty());
-    EXPECT_EQ(wantVideo.size(), gotVideo.size());
-    EXPECT_TRUE(wantVideo == gotVideo);
-    EXPECT_EQ(wantAudio.size(), gotAudio.size());
-    EXPECT_TRUE(wantAudio == gotAudio);
+    ExpectSinkGotStreams(sinkLog, c.video, c.audio);
 
     // Samples carry the packets' times: the first is a sync point at 0.
     std::vector<std::string> lines = ReadLines(sinkLog);

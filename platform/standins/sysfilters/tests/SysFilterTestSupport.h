@@ -2,6 +2,8 @@
 // failure requests, over the helpers all stand-in tests share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <dshow.h>
 
@@ -38,6 +40,21 @@ struct StandinLog {
     static void Fail(const char* calls) { SetEnvironmentVariableA("KAV_SYSFILTERS_FAIL", calls); }
     std::string path;
 };
+
+// Checks that the recording sink of the log got the elementary streams of
+// the two fixture files, byte for byte.
+inline void ExpectSinkGotStreams(const std::string& sinkLog, const char* pszVideo, const char* pszAudio) {
+    std::string gotVideo = kavtest::ReadWholeFile(sinkLog + ".video.bin");
+    std::string gotAudio = kavtest::ReadWholeFile(sinkLog + ".audio.bin");
+    std::string wantVideo = kavtest::ReadWholeFile(kavtest::FixturePath(pszVideo));
+    std::string wantAudio = kavtest::ReadWholeFile(kavtest::FixturePath(pszAudio));
+    ASSERT_FALSE(wantVideo.empty());
+    ASSERT_FALSE(wantAudio.empty());
+    EXPECT_EQ(wantVideo.size(), gotVideo.size());
+    EXPECT_TRUE(wantVideo == gotVideo);
+    EXPECT_EQ(wantAudio.size(), gotAudio.size());
+    EXPECT_TRUE(wantAudio == gotAudio);
+}
 
 // Binds the DV camera stand-in as the capture engine finds it: the first
 // video input device of its friendly name.
