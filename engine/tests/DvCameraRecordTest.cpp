@@ -108,10 +108,10 @@ TEST_F(DvRecordTest, AviRecordsAndThePreviewComesBack) {
 }
 
 // Every MPEG format of the first table writes the encoder's program stream.
-// Disabled: with the preview branch connected (deinterlace "Preview" to the
+// Disabled: with both preview ends connected (deinterlace "Preview" to the
 // VMR, the tee's preview to the DirectSound renderer) stopping the record
-// graph does not return under Wine with the prefix's stand-ins, as with the
-// file player's graphs (engine/README.md).
+// graph now and then does not return under Wine with the prefix's stand-ins
+// (engine/README.md).
 TEST_F(DvRecordTest, DISABLED_MpegFormatsWriteProgramStreams) {
     ASSERT_FALSE(kavtest::FixturePath("clip.mpg").empty()) << "KAV_FIXTURES not set";
     const struct {
