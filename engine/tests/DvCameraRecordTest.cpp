@@ -152,6 +152,8 @@ TEST_F(DvRecordTest, SecondTableVcdWithoutPreview) {
     ASSERT_FALSE(kavtest::FixturePath("clip.mpg").empty()) << "KAV_FIXTURES not set";
     std::string path = Path("dv_table2_vcd.mpg");
     DeleteFileA(path.c_str());
+    std::string log = kavtest::MakeTempDir("dvvcd") + "\\vendor.log";
+    SetEnvironmentVariableA("KAV_VENDOR_LOG", log.c_str());
     m_pGraph->SetRecordFilePath(path.c_str());
     m_pGraph->SetRecdDispQuality(0);
     m_pGraph->HideRecordPrev(1);
@@ -161,7 +163,15 @@ TEST_F(DvRecordTest, SecondTableVcdWithoutPreview) {
     EXPECT_EQ("", PinPeerName(m_pGraph->m_pTee, "Preview"));
     EXPECT_EQ("Video Input", PinPeerName(m_pGraph->m_pDeinterlace, "Capture"));
     RecordFor(2000);
+    SetEnvironmentVariableA("KAV_VENDOR_LOG", NULL);
     EXPECT_GT(kavtest::FileSize(path), 2048);
+    // The VCD preset for PAL, the MPEG-1 stream kind, the deinterlace
+    // options; the PAL post-check adds nothing.
+    std::string text = kavtest::ReadWholeFile(log);
+    EXPECT_NE(std::string::npos, text.find("VideoSetSettings vcd=1 avg=1150000 max=9800000 size=352x288")) << text;
+    EXPECT_NE(std::string::npos, text.find("AudioSetParameter 1 2 -> 0x00000000")) << text;
+    EXPECT_NE(std::string::npos, text.find("Orvanta Deinterlace Filter SetOption13 -1")) << text;
+    EXPECT_EQ(text.find("VideoSetSettings"), text.rfind("VideoSetSettings")) << text;
 }
 
 TEST_F(DvRecordTest, Mpeg4RecordsThroughTheXvidCodec) {
@@ -178,15 +188,19 @@ TEST_F(DvRecordTest, Mpeg4RecordsThroughTheXvidCodec) {
     EXPECT_GT(kavtest::FileSize(path), 100000);
 }
 
-// The second table cannot connect MPEG-2: the start fails at its connect
-// step and the preview is back.
-TEST_F(DvRecordTest, SecondTableMpeg2FailsAndThePreviewComesBack) {
+// The second table cannot connect MPEG-1, MPEG-2, SVCD, DVD or HiDVD: each
+// start fails at its connect step and the preview is back.
+TEST_F(DvRecordTest, SecondTableFormatsWithoutChainFailAndThePreviewComesBack) {
     m_pGraph->SetRecordFilePath(Path("dv_table2.mpg").c_str());
     m_pGraph->SetRecdDispQuality(1);
-    ASSERT_EQ(1, m_pGraph->SetRecordFormat(TVRF_MPEG2));
-    EXPECT_EQ(0, m_pGraph->StartRecord());
-    EXPECT_EQ(0, m_pGraph->GetRecordState());
-    ExpectPreviewRuns();
+    const TVRecordFormat formats[] = {TVRF_MPEG1, TVRF_MPEG2, TVRF_SVCD, TVRF_DVD, TVRF_HIDVD};
+    for (TVRecordFormat format : formats) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(1, m_pGraph->SetRecordFormat(format));
+        EXPECT_EQ(0, m_pGraph->StartRecord());
+        EXPECT_EQ(0, m_pGraph->GetRecordState());
+        ExpectPreviewRuns();
+    }
     EXPECT_EQ(1, m_pGraph->SetTransportMode(ED_MODE_PLAY));
 }
 
