@@ -37,6 +37,10 @@ int CDvCameraGraph::StartRecord() {
 int CDvCameraGraph::StopRecord() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     m_core.m_bRecording = FALSE;
+    // The camera stops delivering before the record filters stop: Wine's AVI
+    // Mux writes a frame that reaches it after its own stop into a stream it
+    // has already let go, and crashes.
+    if (m_pCamera && m_pCamera->GetFilter() && graph.GetState() != GRAPH_STOPPED) m_pCamera->GetFilter()->Stop();
     graph.Stop();
     graph.DisconnectAll();
     RemoveWrapper(m_pAudioCompressor);
