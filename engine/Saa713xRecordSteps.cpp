@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include "DebugTrace.h"
 #include "interfaces/CodecFilters.h"
 #include "interfaces/DumpFilters.h"
 
@@ -29,26 +30,12 @@ CFilterWrapper* CSaa713xGraph::AddRecordFilter(CFilterWrapper* pPresent, const G
 
 BOOL CSaa713xGraph::ReadIsNtsc() { return GetMode() != 0; }
 
-// Deinterlacing on, option 8 off, noise reduction at the stored level
-// (a negative level switches it off).
-void CSaa713xGraph::ApplyRecordDeinterlace() {
-    if (!m_pDeinterlace) return;
-    m_pDeinterlace->EnableDeinterlace(TRUE);
-    m_pDeinterlace->SetOption8(FALSE);
-    if (m_core.m_nNoiseLevel >= 0) {
-        m_pDeinterlace->EnableNoiseReduction(TRUE);
-        m_pDeinterlace->SetNoiseReductionLevel(m_core.m_nNoiseLevel);
-    } else {
-        m_pDeinterlace->EnableNoiseReduction(FALSE);
-    }
-}
-
 BOOL CSaa713xGraph::AddRecordDeinterlace() {
     if (m_pDeinterlace) return TRUE;
     m_pDeinterlace = dynamic_cast<CDeinterlaceFilterWrapper*>(
         m_core.m_graph.AddFilterByClsid(&CLSID_OrvantaDeinterlace, kRecordDeinterlace));
     if (!m_pDeinterlace) return FALSE;
-    ApplyRecordDeinterlace();
+    ApplyDeinterlaceOptions(TRUE, FALSE);
     return TRUE;
 }
 
@@ -64,7 +51,7 @@ BOOL CSaa713xGraph::ConnectPreviewVideo() {
 // whose "Capture" is recorded; otherwise the audio capture device's
 // "Capture" pin. NULL when there is none or a connection failed.
 CPinWrapper* CSaa713xGraph::ConnectAudioSource() {
-    if (m_pCapture && m_pCapture->FindPinByName("Audio")) {
+    if (HasCaptureAudioPin()) {
         if (!m_pAudioTee || !m_core.ConnectByPinNames(m_pCapture, m_pAudioTee, "Audio", "")) return NULL;
         if (m_pPreviewAudio &&
             !m_core.ConnectByPinNames(m_pAudioTee, m_pPreviewAudio, "Preview", "Audio Input pin (rendered)"))
@@ -97,15 +84,34 @@ BOOL CSaa713xGraph::SetAudioRate(int nFormat) {
 
 // Settings shared by the MPEG formats: the dump filter writes the record
 // path, the capture size, deinterlace option 13 and the audio rate. Plain
-// MPEG-1/MPEG-2 also set the deinterlace mode of the AVI settings.
+// MPEG-1/MPEG-2 set the deinterlace options of the AVI settings (option 13
+// off), the disc formats only option 13.
 BOOL CSaa713xGraph::ConfigureMpegBranch(int nFormat, int cx, int cy, BOOL bOption13, BOOL bPlainMpeg) {
     if (!m_core.HasRecordPath()) return FALSE;
     BOOL bName = m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath);
     BOOL bSize = SetCaptureSize(cx, cy);
-    BOOL bOption = m_pDeinterlace && m_pDeinterlace->SetOption13(bOption13);
-    if (bPlainMpeg) ApplyRecordDeinterlace();
+    BOOL bOption = bPlainMpeg ? ApplyDeinterlaceOptions(TRUE, FALSE)
+                              : m_pDeinterlace && m_pDeinterlace->SetOption13(bOption13);
     BOOL bAudio = SetAudioRate(nFormat);
     return bName && bSize && bOption && bAudio;
+}
+
+// The sound into the next free input of the AVI mux. A mux that takes no
+// sound (Wine's) records the picture alone: the compressor and the audio tee
+// leave the graph's connections (a tee output left unconnected is not safe
+// with every tee) and the card's sound goes straight to the preview's
+// renderer again.
+BOOL CSaa713xGraph::ConnectSoundToMux(CPinWrapper* pSound, CFilterWrapper* pCompressor) {
+    CFilterGraphWrapper& graph = m_core.m_graph;
+    if (m_pAviMux && graph.ConnectPins(pSound, m_pAviMux->FindPin(PINDIR_INPUT, TRUE))) return TRUE;
+    DebugTrace("SAA713x record: the AVI mux takes no sound; the picture is recorded alone");
+    if (pCompressor) graph.DisconnectFilter(pCompressor);
+    if (m_pAudioTee && HasCaptureAudioPin()) {
+        graph.DisconnectFilter(m_pAudioTee);
+        if (m_pPreviewAudio)
+            m_core.ConnectByPinNames(m_pCapture, m_pPreviewAudio, "Audio", "Audio Input pin (rendered)");
+    }
+    return FALSE;
 }
 
 BOOL CSaa713xGraph::ApplyMpegPreset(BOOL (*pfnFill)(MpegEncoderPreset*, BOOL), BOOL bResetParam1) {
@@ -132,8 +138,7 @@ int CSaa713xGraph::ConfigureAvi() {
     if (!m_core.HasRecordPath()) return 0;
     BOOL bName = m_pAviWriter && m_pAviWriter->SetFileName(m_core.m_szRecordPath);
     BOOL bSize = SetCaptureSize(m_core.m_nCaptureWidth, m_core.m_nCaptureHeight);
-    BOOL bOption = m_pDeinterlace && m_pDeinterlace->SetOption13(FALSE);
-    ApplyRecordDeinterlace();
+    BOOL bOption = ApplyDeinterlaceOptions(TRUE, FALSE);
     if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(m_core.m_szCaptureLine, TRUE);
     return bName && bSize && bOption;
 }
@@ -149,7 +154,8 @@ int CSaa713xGraph::ConnectAvi() {
     if (!ConnectPreviewVideo() || !m_pAviMux || !m_pAviWriter) return 0;
     if (!m_core.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "")) return 0;
     CPinWrapper* pAudio = ConnectAudioSource();
-    if (!pAudio || !graph.ConnectPins(pAudio, m_pAviMux->FindPin(PINDIR_INPUT, TRUE))) return 0;
+    if (!pAudio) return 0;
+    ConnectSoundToMux(pAudio, NULL);
     return m_core.ConnectByPinNames(m_pDeinterlace, m_pAviMux, "Capture", "");
 }
 
@@ -203,8 +209,14 @@ int CSaa713xGraph::ConnectMpeg() {
     if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Video Output", "Input Video")) return 0;
     CPinWrapper* pAudio = ConnectAudioSource();
     if (!pAudio || !m_pAvSwitch || !graph.ConnectPins(pAudio, m_pAvSwitch->FindPinByName("Audio Input"))) return 0;
-    if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pAcm, "Audio Output", "Input")) return 0;
-    if (!m_core.ConnectByPinNames(m_pAcm, m_pEncoder, "Output", "Input Audio")) return 0;
+    if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pAcm, "Audio Output", "Input") ||
+        !m_core.ConnectByPinNames(m_pAcm, m_pEncoder, "Output", "Input Audio")) {
+        // An ACM wrapper that takes no PCM (Wine's) is left out: the sound
+        // goes to the encoder as it comes.
+        graph.DisconnectFilter(m_pAcm);
+        DebugTrace("SAA713x record: the ACM wrapper takes no such sound; it is left out");
+        if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Audio Output", "Input Audio")) return 0;
+    }
     return m_core.ConnectByPinNames(m_pEncoder, m_pDump, "Output", "Input");
 }
 
@@ -253,9 +265,8 @@ int CSaa713xGraph::ConnectMpeg4() {
     if (!m_bMpeg4Audio) return 1;
     CPinWrapper* pAudio = ConnectAudioSource();
     if (!pAudio) return 0;
-    if (m_pAudioCompressor) {
-        if (!graph.ConnectPins(pAudio, m_pAudioCompressor->FindPin(PINDIR_INPUT, TRUE))) return 0;
-        return m_core.ConnectByPinNames(m_pAudioCompressor, m_pAviMux, "", "");
-    }
-    return graph.ConnectPins(pAudio, m_pAviMux->FindPin(PINDIR_INPUT, TRUE));
+    if (m_pAudioCompressor && !graph.ConnectPins(pAudio, m_pAudioCompressor->FindPin(PINDIR_INPUT, TRUE))) return 0;
+    ConnectSoundToMux(m_pAudioCompressor ? m_pAudioCompressor->FindPin(PINDIR_OUTPUT, TRUE) : pAudio,
+                      m_pAudioCompressor);
+    return 1;
 }

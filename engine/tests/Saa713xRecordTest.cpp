@@ -214,3 +214,28 @@ TEST(Saa713xRecordTables, NothingRecordsWithoutARecording) {
 }
 
 TEST_F(Saa713xRecord, AddFiltersOfEachFormat) { EXPECT_EQ(0, kavtest::RunChild("saa_record_filters", {}, 60000)); }
+
+TEST_F(Saa713xRecord, EachFormatOfBothTables) {
+    for (const RecordCase& c : kRecordCases) {
+        SCOPED_TRACE(c.pszFile);
+        EXPECT_EQ(c.nExpected, kavtest::RunChild("saa_record", {std::to_string(c.nFormat), std::to_string(c.nQuality),
+                                                                  c.pszFile},
+                                                 60000));
+    }
+}
+
+TEST_F(Saa713xRecord, SecondStartEndsTheRecording) { EXPECT_EQ(0, kavtest::RunChild("saa_record_twice", {}, 60000)); }
+
+TEST_F(Saa713xRecord, PauseSwitchesTheAvSwitch) {
+    std::string log = kavtest::MakeTempDir("saapause") + "\\vendor.log";
+    SetEnvironmentVariableA("KAV_VENDOR_LOG", log.c_str());
+    int nCode = kavtest::RunChild("saa_record_pause", {}, 60000);
+    SetEnvironmentVariableA("KAV_VENDOR_LOG", NULL);
+    EXPECT_EQ(0, nCode);
+    std::string text = kavtest::ReadWholeFile(log);
+    size_t at0 = text.find("Orvanta AV Switch Select 0");
+    size_t atOn = text.find("Orvanta AV Switch Select -1", at0 == std::string::npos ? 0 : at0);
+    EXPECT_NE(std::string::npos, at0) << text;
+    EXPECT_NE(std::string::npos, atOn) << text;
+}
+

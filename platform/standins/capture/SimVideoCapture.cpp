@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "SimAudioStream.h"
 #include "SimCompanions.h"
 #include "SimTvTuner.h"
 #include "TestCard.h"
@@ -17,16 +18,10 @@ const SimVideoFormat c_formats[] = {
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 640, 480},
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 720, 576},
     {&MEDIASUBTYPE_RGB555, 16, BI_RGB, 320, 240}, {&MEDIASUBTYPE_RGB555, 16, BI_RGB, 720, 576},
-    // The further sizes the record formats ask a scaling decoder for.
-    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 352, 240},
-    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 480, 480},
+    // The further 625-line sizes the SVCD and VCD recordings ask for.
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 480, 576},
-    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 704, 480},
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 704, 576},
-    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 720, 480},
-    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 352, 240},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 480},
-    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 576},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 480},
-    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 576},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 720, 480},
+    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 576},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 576},
 };
 const int c_cFormats = int(sizeof(c_formats) / sizeof(c_formats[0]));
 
@@ -92,6 +87,16 @@ bool CSimVideoStream::MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pm
     return true;
 }
 
+int CSimVideoStream::FormatAt(int iPosition) const {
+    // The SAA713x drivers offer packed YUV first, as the video renderer takes it.
+    LPCWSTR pszFamily = m_pCapture->Device().Family().pszCapture;
+    bool bYuvFirst = lstrcmpW(pszFamily, L"Orvanta Selmora Capture") == 0 ||
+                     lstrcmpW(pszFamily, L"713x_3 TV Card Capture") == 0;
+    if (!bYuvFirst) return iPosition;
+    const int c_iYuy2 = 4;  // the first YUY2 entry
+    return iPosition == 0 ? c_iYuy2 : iPosition <= c_iYuy2 ? iPosition - 1 : iPosition;
+}
+
 REFERENCE_TIME CSimVideoStream::FrameTime() const {
     return IsNtscLike(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
 }
@@ -120,7 +125,7 @@ HRESULT CSimVideoStream::GetMediaType(int iPosition, CMediaType* pmt) {
         *pmt = m_mtFormat;
         return S_OK;
     }
-    return MakeType(iPosition, FrameTime(), pmt) ? S_OK : VFW_S_NO_MORE_ITEMS;
+    return MakeType(FormatAt(iPosition), FrameTime(), pmt) ? S_OK : VFW_S_NO_MORE_ITEMS;
 }
 
 HRESULT CSimVideoStream::SetMediaType(const CMediaType* pmt) {
@@ -253,7 +258,7 @@ STDMETHODIMP CSimVideoStream::GetFormat(AM_MEDIA_TYPE** ppmt) {
     else if (m_mtFormat.IsValid())
         mt = m_mtFormat;
     else
-        MakeType(0, FrameTime(), &mt);
+        MakeType(FormatAt(0), FrameTime(), &mt);
     *ppmt = CreateMediaType(&mt);
     return *ppmt ? S_OK : E_OUTOFMEMORY;
 }
@@ -328,6 +333,7 @@ CSimVideoCapture::CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr)
     if (!m_pExtras || !m_pExtras->MadePins()) {
         new CSimVideoStream(phr, this, L"Capture", PIN_CATEGORY_CAPTURE);
         new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
+        if (CSimAudioStream::FamilyHasAudioPin(m_pDevice->Family().pszCapture)) new CSimAudioStream(phr, this);
     }
     char szName[256];
     WideCharToMultiByte(CP_ACP, 0, m_pDevice->Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
