@@ -61,8 +61,6 @@ BOOL CSaa713xGraph::AddTimeShiftFilters() {
     m_pDeinterlace = AddAs<CDeinterlaceFilterWrapper>(graph, &CLSID_OrvantaDeinterlace, kDeinterlaceName);
     m_pEncoder = AddAs<CMainConceptDemoMpegEncoderWrapper>(graph, &CLSID_McMpegEncoder, kEncoderName);
     m_pDefaultRenderer = graph.AddFilterByClsid(&CLSID_VideoRendererDefault, kRendererName);
-    // A mixing renderer makes its input pin once it is in a graph.
-    if (m_pDefaultRenderer) m_pDefaultRenderer->EnumeratePins();
     m_pOverlayMixer = AddAs<COverlayMixerWrapper>(graph, &CLSID_OverlayMixer, kOverlayMixerName);
     if (m_pOverlayMixer) m_pOverlayMixer->SetLetterBox(FALSE);
     // The ACM wrapper only carries the live sound into the encoder; one that
