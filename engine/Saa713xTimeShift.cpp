@@ -42,6 +42,11 @@ static const char* FirstPinName(CFilterWrapper* pFilter, PIN_DIRECTION direction
     return "";
 }
 
+// The five picture settings to the capture filter.
+static void WriteProcAmp(CCaptureWrapper* pCapture, const long* plValues) {
+    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) pCapture->SetVideoProcAmp(i, plValues[i]);
+}
+
 template <class T>
 static T* AddAs(CFilterGraphWrapper& graph, const GUID* pClsid, const char* pszName) {
     CFilterWrapper* pWrapper = graph.AddFilterByClsid(pClsid, pszName);
@@ -144,7 +149,7 @@ BOOL CSaa713xGraph::RunTimeShiftGraph() {
     MuteCard(0);
     if (m_pCapture->GetTuner()) m_pCapture->GetTuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
     m_pCapture->StartRemoteKeyThread();
-    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+    WriteProcAmp(m_pCapture, m_core.m_alProcAmp);
     if (m_pCrossbar) m_core.m_graph.DisconnectFilter(m_pCrossbar);
     m_tfMixer.SwitchCaptureLineOff(m_core);
     if (!m_core.m_graph.Run()) return FALSE;
@@ -161,16 +166,17 @@ int CSaa713xGraph::StartTimeShift() {
     if (!m_core.m_graph.MakeGraph()) return 0;
 
     BOOL bOk = AddTimeShiftFilters();
+    BOOL bNtsc = bOk && GetMode();  // the decoder's standard
     if (bOk) {
-        SetCaptureSize(352, CCardGraphCore::IsNtsc(m_lDecoderStandard) ? 480 : 576);
-        for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+        SetCaptureSize(352, bNtsc ? 480 : 576);
+        WriteProcAmp(m_pCapture, m_core.m_alProcAmp);
         bOk = ConnectTimeShift();
     }
     if (bOk) {
         MpegEncoderPreset preset;
         bOk = tf.ApplyToFilter(m_pTimeShift);
         if (!bOk) DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
-        else if (!FillMpeg2Preset(&preset, !CCardGraphCore::IsNtsc(m_lDecoderStandard)) ||
+        else if (!FillMpeg2Preset(&preset, !bNtsc) ||
                  !m_pEncoder->ApplyPreset(&preset)) {
             DebugTrace("Time shift: the encoder refuses its preset");
             bOk = FALSE;
