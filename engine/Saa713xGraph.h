@@ -14,6 +14,7 @@
 #include "MpegEncoderWrapper.h"
 #include "OverlayMixerWrapper.h"
 #include "TimeShiftWrapper.h"
+#include "TimeShiftMixer.h"
 #include "CaptureWrapperFamilies.h"
 
 class CSaa713xGraph {
@@ -233,6 +234,11 @@ private:
     BOOL ReadIsNtsc();
 
     // ---- time-shift helpers ----
+    BOOL AddTimeShiftFilters();
+    BOOL ConnectTimeShift();
+    void ConnectTimeShiftAudio();
+    BOOL RunTimeShiftGraph();
+    CTimeShiftMixer m_tfMixer;
 
     CSaa713xGraph(const CSaa713xGraph&);
     CSaa713xGraph& operator=(const CSaa713xGraph&);
