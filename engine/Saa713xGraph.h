@@ -228,6 +228,8 @@ private:
     BOOL ConfigureMpegBranch(int nFormat, int cx, int cy, BOOL bOption13, BOOL bPlainMpeg);
     BOOL SetAudioRate(int nFormat);
     BOOL ConnectPreviewVideo();
+    void StopRunningGraph();
+    BOOL ConnectAviOutput();
     CPinWrapper* ConnectAudioSource();
     BOOL ConnectSoundToMux(CPinWrapper* pSound, CFilterWrapper* pCompressor);
     BOOL ApplyMpegPreset(BOOL (*pfnFill)(MpegEncoderPreset*, BOOL), BOOL bResetParam1);

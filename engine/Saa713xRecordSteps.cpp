@@ -143,16 +143,26 @@ int CSaa713xGraph::ConfigureAvi() {
     return bName && bSize && bOption;
 }
 
-// The mux's output goes to the writer before its inputs are connected: a
-// mux may reconnect inputs already connected when its output connects.
-int CSaa713xGraph::ConnectAvi() {
+// A running graph is stopped and its pins disconnected before a chain is
+// built.
+void CSaa713xGraph::StopRunningGraph() {
     CFilterGraphWrapper& graph = m_core.m_graph;
-    if (graph.GetState() != GRAPH_STOPPED) {
-        graph.Stop();
-        graph.DisconnectAll();
-    }
-    if (!ConnectPreviewVideo() || !m_pAviMux || !m_pAviWriter) return 0;
-    if (!m_core.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "")) return 0;
+    if (graph.GetState() == GRAPH_STOPPED) return;
+    graph.Stop();
+    graph.DisconnectAll();
+}
+
+// The preview video and the AVI mux's output to the writer, which goes
+// before the mux's inputs: a mux may reconnect inputs already connected when
+// its output connects.
+BOOL CSaa713xGraph::ConnectAviOutput() {
+    StopRunningGraph();
+    return ConnectPreviewVideo() && m_pAviMux && m_pAviWriter &&
+           m_core.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
+}
+
+int CSaa713xGraph::ConnectAvi() {
+    if (!ConnectAviOutput()) return 0;
     CPinWrapper* pAudio = ConnectAudioSource();
     if (!pAudio) return 0;
     ConnectSoundToMux(pAudio, NULL);
@@ -200,10 +210,7 @@ int CSaa713xGraph::ConfigureHiDvd() {
 
 int CSaa713xGraph::ConnectMpeg() {
     CFilterGraphWrapper& graph = m_core.m_graph;
-    if (graph.GetState() != GRAPH_STOPPED) {
-        graph.Stop();
-        graph.DisconnectAll();
-    }
+    StopRunningGraph();
     if (!ConnectPreviewVideo()) return 0;
     if (!m_core.ConnectByPinNames(m_pDeinterlace, m_pAvSwitch, "Capture", "Video Input")) return 0;
     if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Video Output", "Input Video")) return 0;
@@ -254,12 +261,7 @@ int CSaa713xGraph::ConfigureMpeg4() {
 
 int CSaa713xGraph::ConnectMpeg4() {
     CFilterGraphWrapper& graph = m_core.m_graph;
-    if (graph.GetState() != GRAPH_STOPPED) {
-        graph.Stop();
-        graph.DisconnectAll();
-    }
-    if (!ConnectPreviewVideo() || !m_pAviMux || !m_pAviWriter) return 0;
-    if (!m_core.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "")) return 0;
+    if (!ConnectAviOutput()) return 0;
     if (!m_core.ConnectByPinNames(m_pDeinterlace, m_pXvid, "Capture", "")) return 0;
     if (!m_core.ConnectByPinNames(m_pXvid, m_pAviMux, "", "")) return 0;
     if (!m_bMpeg4Audio) return 1;
