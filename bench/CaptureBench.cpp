@@ -1,0 +1,213 @@
+// Live capture figures on the prefix's simulated Selmora card, through the
+// exported engine API only:
+// - time from Export_Zol_Run to the first video frame seen in the window: the
+//   window is painted a colour no frame has (magenta) and the screen pixels
+//   at three points of its client area are read until one of them changes;
+// - CPU load of this process (GetProcessTimes over wall time, in percent of
+//   one core) while the preview runs, and while recording runs.
+//   capture_bench.exe [rounds] [seconds]
+// The program chooses the simulated card for a second copy of itself, which
+// does the measuring, and gives the prefix its default card back afterwards.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EngineApi.h"
+#include "SimCaptureFamily.h"
+
+namespace {
+
+const COLORREF c_crEmpty = RGB(255, 0, 255);
+const int c_nWidth = 640, c_nHeight = 480;
+
+double Now() {
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart / f.QuadPart;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+void PumpFor(double dSeconds) {
+    double dEnd = Now() + dSeconds;
+    while (Now() < dEnd) {
+        Pump();
+        Sleep(5);
+    }
+}
+
+LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+// Whether any of three points of the client area shows something other
+// than the empty colour.
+bool FrameShown(HWND hWnd) {
+    POINT pts[3] = {{c_nWidth / 2, c_nHeight / 2}, {c_nWidth / 4, c_nHeight / 3}, {3 * c_nWidth / 4, 2 * c_nHeight / 3}};
+    HDC hdc = GetDC(NULL);
+    bool bShown = false;
+    for (POINT p : pts) {
+        ClientToScreen(hWnd, &p);
+        COLORREF cr = GetPixel(hdc, p.x, p.y);
+        if (cr != CLR_INVALID && cr != c_crEmpty) bShown = true;
+    }
+    ReleaseDC(NULL, hdc);
+    return bShown;
+}
+
+void PaintEmpty(HWND hWnd) {
+    InvalidateRect(hWnd, NULL, TRUE);
+    UpdateWindow(hWnd);
+    for (int i = 0; i < 200 && FrameShown(hWnd); i++) PumpFor(0.01);
+}
+
+// CPU time of this process over a stretch of wall time, in percent of one core.
+double CpuLoad(double dSeconds) {
+    FILETIME ftCreate, ftExit, k0, u0, k1, u1;
+    GetProcessTimes(GetCurrentProcess(), &ftCreate, &ftExit, &k0, &u0);
+    double t0 = Now();
+    PumpFor(dSeconds);
+    GetProcessTimes(GetCurrentProcess(), &ftCreate, &ftExit, &k1, &u1);
+    double dWall = Now() - t0;
+    auto ticks = [](const FILETIME& ft) { return ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime; };
+    double dCpu = (double)(ticks(k1) - ticks(k0) + ticks(u1) - ticks(u0)) / 1e7;
+    return 100.0 * dCpu / dWall;
+}
+
+int Measure(int nRounds, double dSeconds) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandle(NULL);
+    wc.hbrBackground = CreateSolidBrush(c_crEmpty);
+    wc.lpszClassName = "KavCaptureBench";
+    RegisterClassA(&wc);
+    HWND hWnd = CreateWindowExA(0, wc.lpszClassName, "capture bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                c_nWidth, c_nHeight, NULL, NULL, wc.hInstance, NULL);
+    PumpFor(0.5);
+
+    double t0 = Now();
+    void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+    double dCreate = Now() - t0;
+    if (!hEngine || !Export_Zol_IsHaveCard(hEngine, MMS_TUNER)) {
+        printf("no capture card found\n");
+        if (hEngine) Export_Zol_DestoryMediaPlayer(hEngine);
+        DestroyWindow(hWnd);
+        return 1;
+    }
+    printf("engine created and card found in %.0f ms\n", dCreate * 1000);
+    Export_Zol_SetDisplayWindow(hEngine, MMS_TUNER, hWnd, hWnd);
+    Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
+
+    std::vector<double> firstFrame;
+    int nMissed = 0;
+    for (int r = 0; r < nRounds; r++) {
+        Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+        PaintEmpty(hWnd);
+        double tRun = Now();
+        int nRun = Export_Zol_Run(hEngine, MMS_TUNER, 0);
+        double dSeen = -1;
+        while (Now() - tRun < 10.0) {
+            Pump();
+            if (FrameShown(hWnd)) {
+                dSeen = Now() - tRun;
+                break;
+            }
+            Sleep(2);
+        }
+        if (dSeen < 0) {
+            nMissed++;
+            printf("round %d: Run gave %d, no frame within 10 s\n", r + 1, nRun);
+        } else {
+            firstFrame.push_back(dSeen * 1000);
+        }
+    }
+    if (!firstFrame.empty()) {
+        std::sort(firstFrame.begin(), firstFrame.end());
+        printf("Run to first frame in the window: median %.0f ms, min %.0f ms, max %.0f ms (%d rounds, %d missed)\n",
+               firstFrame[firstFrame.size() / 2], firstFrame.front(), firstFrame.back(), (int)firstFrame.size(),
+               nMissed);
+    }
+
+    if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) == 1) {
+        PumpFor(1.0);
+        printf("CPU load, preview running: %.1f %% of one core over %.0f s\n", CpuLoad(dSeconds), dSeconds);
+    } else {
+        printf("CPU load, preview: not measured (preview not running)\n");
+    }
+
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    const struct {
+        TVRecordFormat nFormat;
+        const char* pszName;
+        const char* pszFile;
+    } formats[] = {{TVRF_AVI, "AVI", "kav_bench.avi"}, {TVRF_MPEG2, "MPEG-2", "kav_bench.mpg"}};
+    for (const auto& f : formats) {
+        std::string strPath = std::string(szTemp) + f.pszFile;
+        DeleteFileA(strPath.c_str());
+        Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, f.nFormat);
+        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, strPath.c_str());
+        if (!Export_Zol_StartRecord(hEngine, MMS_TUNER)) {
+            printf("CPU load, %s recording: not measured (StartRecord refused)\n", f.pszName);
+            continue;
+        }
+        PumpFor(1.0);
+        double dLoad = CpuLoad(dSeconds);
+        long lStop = Export_Zol_StopRecord(hEngine, MMS_TUNER);
+        WIN32_FILE_ATTRIBUTE_DATA fa = {};
+        GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &fa);
+        printf("CPU load, %s recording: %.1f %% of one core over %.0f s (file %lu bytes, stop %ld)\n", f.pszName,
+               dLoad, dSeconds, fa.nFileSizeLow, lStop);
+        DeleteFileA(strPath.c_str());
+    }
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    printf("(%lu processors)\n", si.dwNumberOfProcessors);
+
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    DestroyWindow(hWnd);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && strcmp(argv[1], "--measure") == 0) {
+        int nRounds = argc >= 3 ? atoi(argv[2]) : 5;
+        double dSeconds = argc >= 4 ? atof(argv[3]) : 5.0;
+        return Measure(nRounds < 1 ? 1 : nRounds, dSeconds < 1 ? 1 : dSeconds);
+    }
+    // The simulated card is chosen per process: measure in a second copy.
+    if (FAILED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"))) {
+        printf("cannot choose the simulated card\n");
+        return 2;
+    }
+    char szExe[MAX_PATH];
+    GetModuleFileNameA(NULL, szExe, MAX_PATH);
+    std::string strCmd = std::string("\"") + szExe + "\" --measure";
+    for (int i = 1; i < argc; i++) strCmd += std::string(" ") + argv[i];
+    STARTUPINFOA si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    DWORD dwCode = 3;
+    fflush(stdout);
+    if (CreateProcessA(NULL, &strCmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        GetExitCodeProcess(pi.hProcess, &dwCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    SelectSimCaptureFamily(NULL);
+    return (int)dwCode;
+}
