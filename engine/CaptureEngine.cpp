@@ -1,6 +1,7 @@
 #include "CaptureEngine.h"
 
 #include <new>
+#include <vector>
 
 #include "DvCameraGraph.h"
 #include "EngineFactory.h"
@@ -38,11 +39,11 @@ BOOL DetectGraph(TGraph*& pGraph) {
 
 // Whether the DV camcorder's device is listed among the video inputs.
 BOOL IsDvCameraListed() {
-    static DeviceNameEntry s_names[KAV_MAX_DEVICE_NAMES];
+    std::vector<DeviceNameEntry> names(KAV_MAX_DEVICE_NAMES);
     int nCount = 0;
-    if (!CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_VIDEO_INPUT, s_names, &nCount)) return FALSE;
+    if (!CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_VIDEO_INPUT, names.data(), &nCount)) return FALSE;
     for (int i = 0; i < nCount; i++)
-        if (FriendlyNameMatches(s_names[i], c_szDvCameraName)) return TRUE;
+        if (FriendlyNameMatches(names[i], c_szDvCameraName)) return TRUE;
     return FALSE;
 }
 
