@@ -9,12 +9,7 @@
 #include "interfaces/DvInterfaces.h"
 
 // Kind of IEEE 1394 device, as GetWorkMode tells it.
-enum Device1394_Type {
-    DEVICE1394_NONE = 0,   // no device, or it did not answer
-    DEVICE1394_TYPE0 = 1,  // device type 0
-    DEVICE1394_VCR = 2,    // a VCR (camcorder tape)
-    DEVICE1394_OTHER = 3,  // any other device type
-};
+#include "Device1394Type.h"
 
 // Start text of the time code, before a time code was read.
 #define DV_TIMECODE_START_TEXT "当前时间:"

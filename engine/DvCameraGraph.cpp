@@ -1,53 +1,146 @@
 #include "DvCameraGraph.h"
 
-CDvCameraGraph::CDvCameraGraph() : m_nViewSizeIndex(-1), m_nPreviewSizeIndex(1000) {}
-CDvCameraGraph::~CDvCameraGraph() {}
-int CDvCameraGraph::Detect() { return 0; }
+#include <string.h>
+
+#include "DeviceText.h"
+
+CDvCameraGraph::CDvCameraGraph()
+    : m_nViewSizeIndex(-1),
+      m_nPreviewSizeIndex(1000),
+      m_bFirstPlacement(TRUE),
+      m_bLetterBox(TRUE),
+      m_bPal(TRUE),
+      m_nShowQuality(0),
+      m_nHalfRate(1),
+      m_bHideRecordPreview(FALSE),
+      m_pCodecState(NULL),
+      m_nCodecStateSize(KAV_DV_CODEC_STATE_SIZE) {
+    m_core.m_nNoiseLevel = 0;
+    ResetMembers();
+    FillStepTables();
+}
+
+CDvCameraGraph::~CDvCameraGraph() { Close(); }
+
 void CDvCameraGraph::FreeDeviceLists() { m_core.m_lists.FreeAll(); }
-void CDvCameraGraph::ResetMembers() { m_core.ResetMembers(); }
-void CDvCameraGraph::Close() {}
-int CDvCameraGraph::PreInitialize() { return 0; }
-int CDvCameraGraph::Run(int, int) { return 0; }
-int CDvCameraGraph::Stop(int) { return 0; }
-int CDvCameraGraph::Pause() { return m_core.Pause(); }
-int CDvCameraGraph::GetGraphState() const { return m_core.GetGraphState(); }
-HRESULT CDvCameraGraph::GetGraphEvent(long* plCode, LONG_PTR* plParam1, LONG_PTR* plParam2) {
-    return m_core.GetGraphEvent(plCode, plParam1, plParam2);
+
+void CDvCameraGraph::ResetMembers() {
+    m_core.ResetMembers();
+    m_pCamera = NULL;
+    m_pRecordSplitter = m_pPreviewSplitter = NULL;
+    m_pRecordDecoder = m_pPreviewDecoder = NULL;
+    m_pDeinterlace = NULL;
+    m_pVideoRenderer = NULL;
+    m_pAudioRenderer = NULL;
+    m_pTee = NULL;
+    m_pAviMux = NULL;
+    m_pAviWriter = NULL;
+    m_pEncoder = NULL;
+    m_pDump = NULL;
+    m_pAvSwitch = NULL;
+    m_pMpegAcm = m_pMpeg4Acm = NULL;
+    m_pXvid = NULL;
+    m_pAudioCompressor = NULL;
+    m_pOverlayMixer = NULL;
+    m_bFirstPlacement = TRUE;
 }
-HRESULT CDvCameraGraph::FreeGraphEvent(long lCode, LONG_PTR lParam1, LONG_PTR lParam2) {
-    return m_core.FreeGraphEvent(lCode, lParam1, lParam2);
+
+int CDvCameraGraph::Detect() {
+    CopyAnsiBounded(m_core.m_szAudioCompressor, (int)sizeof(m_core.m_szAudioCompressor), "IMA ADPCM");
+    m_core.m_lists.Fill();
+    ResetMembers();
+    if ((!m_core.m_graph.GetGraph() && !m_core.m_graph.MakeGraph()) || !AddPreviewFilters()) {
+        m_core.m_graph.RemoveAllFilterWrappers();
+        ResetMembers();
+        return 0;
+    }
+    return 1;
 }
-void CDvCameraGraph::SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd) {
-    m_core.m_hVideoWnd = hVideoWnd;
-    m_core.m_hMsgWnd = hOwnerWnd;
+
+void CDvCameraGraph::Close() {
+    m_core.m_graph.ReleaseGraph();
+    ResetMembers();
+    delete[] m_pCodecState;
+    m_pCodecState = NULL;
 }
-void CDvCameraGraph::SetMsgWindow(HWND hWnd) { m_core.m_hMsgWnd = hWnd; }
-long CDvCameraGraph::SetNotifyWindow(HWND hWnd) {
-    m_core.m_hNotifyWnd = hWnd;
+
+int CDvCameraGraph::PreInitialize() {
+    m_core.m_graph.ReleaseGraph();
+    ResetMembers();
+    return m_core.m_graph.MakeGraph();
+}
+
+void CDvCameraGraph::SaveCodecState(const void* pState, int nSize) {
+    delete[] m_pCodecState;
+    m_pCodecState = NULL;
+    if (!pState || nSize <= 0) return;
+    if (nSize > KAV_DV_CODEC_STATE_SIZE) nSize = KAV_DV_CODEC_STATE_SIZE;
+    m_pCodecState = new BYTE[KAV_DV_CODEC_STATE_SIZE]();
+    memcpy(m_pCodecState, pState, nSize);
+    m_nCodecStateSize = KAV_DV_CODEC_STATE_SIZE;
+}
+
+// ---------------------------------------------------------------- settings
+
+void CDvCameraGraph::SetMode(int nMode) {
+    if (nMode == 1)
+        m_bPal = FALSE;
+    else if (nMode == 0)
+        m_bPal = TRUE;
+}
+
+void CDvCameraGraph::SetShowQuality(int nValue) { m_nShowQuality = nValue; }
+
+int CDvCameraGraph::SetHalfRate(int nValue) {
+    if (!m_pDeinterlace) return 0;
+    m_nHalfRate = nValue;
+    return m_pDeinterlace->SetOption8(FALSE);
+}
+
+void CDvCameraGraph::SetNoiseReduceValue(long lLevel) {
+    m_core.m_nNoiseLevel = (int)lLevel;
+    if (m_pDeinterlace) m_pDeinterlace->SetNoiseReductionLevel((int)lLevel);
+}
+
+int CDvCameraGraph::SetVideoPropertyValue(int nProperty, long lValue) {
+    if (nProperty >= 0 && nProperty < KAV_PROC_AMP_COUNT) m_core.m_alProcAmp[nProperty] = lValue;
     return 0;
 }
-int CDvCameraGraph::SetVideoSize(int, int) { return 1; }
-void CDvCameraGraph::SetMode(int) {}
-void CDvCameraGraph::SetShowQuality(int) {}
-int CDvCameraGraph::SetHalfRate(int) { return 0; }
-void CDvCameraGraph::SetNoiseReduceValue(long) {}
-int CDvCameraGraph::SetVideoPropertyValue(int, long) { return 0; }
-void CDvCameraGraph::HideRecordPrev(int) {}
-int CDvCameraGraph::SnapToFile(HDC, const char*, int, int) { return 0; }
+
+void CDvCameraGraph::HideRecordPrev(int bHide) { m_bHideRecordPreview = bHide; }
+
+int CDvCameraGraph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
+    if (m_core.m_bRecording && !m_core.m_bUseTable1) return 0;
+    if (!m_pDeinterlace) return 0;
+    return m_pDeinterlace->SnapToFile(pszPath, nType, nQuality);
+}
+
+void CDvCameraGraph::SetAudioInput(const char* pszName) {
+    if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(pszName, TRUE);
+}
+
+void CDvCameraGraph::SetAudioDevInput(const char* pszName) {
+    if (!pszName || !*pszName) return;
+    m_core.m_graph.Stop();
+    m_core.m_graph.DisconnectAll();
+    CAudioCaptureWrapper* pNew = dynamic_cast<CAudioCaptureWrapper*>(
+        m_core.m_graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, pszName, "AudioDevice"));
+    if (!pNew) return;
+    DWORD dwVolume = 0;
+    if (!pNew->GetVolume(&dwVolume)) {
+        m_core.m_graph.RemoveFilterWrapper(pNew);
+        return;
+    }
+    if (m_core.m_pAudioCapture) m_core.m_graph.RemoveFilterWrapper(m_core.m_pAudioCapture);
+    m_core.m_pAudioCapture = pNew;
+    CopyAnsiBounded(m_core.m_szAudioDevice, (int)sizeof(m_core.m_szAudioDevice), pszName);
+}
+
+// ---------------------------------------------------------------- record settings
+
 int CDvCameraGraph::SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
 int CDvCameraGraph::GetRecordFormat() const { return m_core.GetRecordFormat(); }
 void CDvCameraGraph::SetRecdDispQuality(int nValue) { m_core.SetRecdDispQuality(nValue); }
 void CDvCameraGraph::SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
-int CDvCameraGraph::StartRecord() { return 0; }
-int CDvCameraGraph::StopRecord() { return 0; }
-int CDvCameraGraph::PauseRecord(int) { return 0; }
 int CDvCameraGraph::GetRecordState() const { return m_core.GetRecordState(); }
 void CDvCameraGraph::SetRecordState(int nValue) { m_core.SetRecordState(nValue, FALSE); }
-void CDvCameraGraph::SetAudioInput(const char*) {}
-void CDvCameraGraph::SetAudioDevInput(const char*) {}
-int CDvCameraGraph::SetTransportMode(long) { return 0; }
-Device1394_Type CDvCameraGraph::GetDVWorkMode() { return (Device1394_Type)0; }
-void CDvCameraGraph::GetDVTimeCode(char*) {}
-int CDvCameraGraph::GetDVPlayRate(unsigned long*) { return 0; }
-long CDvCameraGraph::GetDVPlayState() { return -1; }
-int CDvCameraGraph::DVActiveDeviceLost() { return 0; }

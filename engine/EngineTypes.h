@@ -79,13 +79,8 @@ enum DVHAL_TYPE : int {
     DVHAL_MAKER = 1     // answered under the maker's names (or no such card)
 };
 
-// Kind of the IEEE 1394 device.
-enum Device1394_Type : int {
-    DEV1394_NONE = 0,
-    DEV1394_TYPE0 = 1,  // device type 0
-    DEV1394_VCR = 2,
-    DEV1394_OTHER = 3
-};
+// Kind of the IEEE 1394 device (shared with the DV camera's wrapper).
+#include "Device1394Type.h"
 
 // Value of Export_Zol_SetRecdDispQuality: 2 selects the first record step
 // table, any other value the second (in the graphs that have a choice).

@@ -97,7 +97,10 @@ HRESULT CDvDecoder::GetMediaType(int iPosition, CMediaType* pmt) {
     const VIDEOINFOHEADER* pIn = VideoInfoOf(&m_pInput->CurrentMediaType());
     long cx = 0, cy = 0;
     OutputSize(&cx, &cy);
-    return MakeDecodedVideoType(iPosition, cx, cy, pIn->AvgTimePerFrame, pmt);
+    // RGB32 first: a video renderer's surfaces take it where RGB24 is
+    // refused (Wine's VMR-7 under Xvfb).
+    static const int kOrder[kDecodedVideoTypes] = {1, 0, 2};
+    return MakeDecodedVideoType(kOrder[iPosition], cx, cy, pIn->AvgTimePerFrame, pmt);
 }
 
 HRESULT CDvDecoder::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pProp) {
