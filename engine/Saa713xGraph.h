@@ -89,6 +89,18 @@ public:
     int GetVolumeMute();
     long SetNotifyWindow(HWND hWnd);
     long ResetWindowPosition(const RECT& rc);
+    // Deinterlace filter options shared by the preview and the record steps:
+    // deinterlacing on or off, option 13 as given, option 8 off, noise
+    // reduction by the stored level. FALSE without deinterlace filter or when
+    // a call failed.
+    BOOL ApplyDeinterlaceOptions(BOOL bDeinterlace, BOOL bOption13);
+    // The preview's options: deinterlacing by the show quality, option 13 on.
+    BOOL ApplyPreviewDeinterlace() { return ApplyDeinterlaceOptions(m_nShowQuality != 0, TRUE); }
+    // Whether the capture filter has an "Audio" pin (SAA7134 cards).
+    BOOL HasCaptureAudioPin() const;
+    // Video window placement of the preview: owned by the video window,
+    // messages to the message window, child style, filling the client area.
+    void PlaceVideoInWindow();
 
     // ---- tuner (Saa713xTuner.cpp) ----
     int bHaveTune();
@@ -171,8 +183,14 @@ private:
     void ClearFilterPointers();
 
     // ---- preview helpers ----
+    BOOL AddPreviewFilters();
+    void CheckTunerStandard();
+    BOOL ConnectPreview();
+    void ApplyProcAmpValues();
+    BOOL ApplyNoiseReduction();
 
     // ---- tuner helpers ----
+    CTunerBase* Tuner() const { return m_pCapture ? m_pCapture->GetTuner() : NULL; }
 
     // ---- record step functions and helpers ----
     void InitStepTables();

@@ -71,8 +71,9 @@ HRESULT CCardGraphCore::FreeGraphEvent(long lCode, LONG_PTR lParam1, LONG_PTR lP
 BOOL CCardGraphCore::ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin,
                                        const char* pszInPin) {
     if (!pOut || !pIn) return FALSE;
-    CPinWrapper* pOutPin = pszOutPin && *pszOutPin ? pOut->FindPinByName(pszOutPin) : pOut->FindPin(PINDIR_OUTPUT, FALSE);
-    CPinWrapper* pInPin = pszInPin && *pszInPin ? pIn->FindPinByName(pszInPin) : pIn->FindPin(PINDIR_INPUT, FALSE);
+    // Unnamed: the first pin of the direction that is still free.
+    CPinWrapper* pOutPin = pszOutPin && *pszOutPin ? pOut->FindPinByName(pszOutPin) : pOut->FindPin(PINDIR_OUTPUT, TRUE);
+    CPinWrapper* pInPin = pszInPin && *pszInPin ? pIn->FindPinByName(pszInPin) : pIn->FindPin(PINDIR_INPUT, TRUE);
     if (!pOutPin || !pInPin) return FALSE;
     return m_graph.ConnectPins(pOutPin, pInPin);
 }

@@ -68,6 +68,7 @@ const struct {
     {L"USB 2881 Video", L"USB 2881 TVTuner"},
     {L"orvanta Halmor Device", L"orvanta Halmor TvTuner"},
     {L"TridVid Capture", L"TridVid TvTuner"},
+    {L"Orvanta Selmora Capture", L"PhTVTune"},
 };
 
 }  // namespace

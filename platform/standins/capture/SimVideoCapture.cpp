@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "SimAudioStream.h"
 #include "SimCompanions.h"
 #include "SimTvTuner.h"
 #include "TestCard.h"
@@ -82,6 +83,16 @@ bool CSimVideoStream::MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pm
     return true;
 }
 
+int CSimVideoStream::FormatAt(int iPosition) const {
+    // The SAA713x drivers offer packed YUV first, as the video renderer takes it.
+    LPCWSTR pszFamily = m_pCapture->Device().Family().pszCapture;
+    bool bYuvFirst = lstrcmpW(pszFamily, L"Orvanta Selmora Capture") == 0 ||
+                     lstrcmpW(pszFamily, L"713x_3 TV Card Capture") == 0;
+    if (!bYuvFirst) return iPosition;
+    const int c_iYuy2 = 4;  // the first YUY2 entry
+    return iPosition == 0 ? c_iYuy2 : iPosition <= c_iYuy2 ? iPosition - 1 : iPosition;
+}
+
 REFERENCE_TIME CSimVideoStream::FrameTime() const {
     return IsNtscLike(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
 }
@@ -110,7 +121,7 @@ HRESULT CSimVideoStream::GetMediaType(int iPosition, CMediaType* pmt) {
         *pmt = m_mtFormat;
         return S_OK;
     }
-    return MakeType(iPosition, FrameTime(), pmt) ? S_OK : VFW_S_NO_MORE_ITEMS;
+    return MakeType(FormatAt(iPosition), FrameTime(), pmt) ? S_OK : VFW_S_NO_MORE_ITEMS;
 }
 
 HRESULT CSimVideoStream::SetMediaType(const CMediaType* pmt) {
@@ -243,7 +254,7 @@ STDMETHODIMP CSimVideoStream::GetFormat(AM_MEDIA_TYPE** ppmt) {
     else if (m_mtFormat.IsValid())
         mt = m_mtFormat;
     else
-        MakeType(0, FrameTime(), &mt);
+        MakeType(FormatAt(0), FrameTime(), &mt);
     *ppmt = CreateMediaType(&mt);
     return *ppmt ? S_OK : E_OUTOFMEMORY;
 }
@@ -318,6 +329,7 @@ CSimVideoCapture::CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr)
     if (!m_pExtras || !m_pExtras->MadePins()) {
         new CSimVideoStream(phr, this, L"Capture", PIN_CATEGORY_CAPTURE);
         new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
+        if (CSimAudioStream::FamilyHasAudioPin(m_pDevice->Family().pszCapture)) new CSimAudioStream(phr, this);
     }
     char szName[256];
     WideCharToMultiByte(CP_ACP, 0, m_pDevice->Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);

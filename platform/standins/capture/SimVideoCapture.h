@@ -55,6 +55,8 @@ protected:
 
 private:
     REFERENCE_TIME FrameTime() const;
+    // The format list's entry offered at a position (the family's order).
+    int FormatAt(int iPosition) const;
     CSimVideoCapture* m_pCapture;
     GUID m_category;
     CMediaType m_mtFormat;  // chosen by SetFormat (empty: the first format)

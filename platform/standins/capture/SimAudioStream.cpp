@@ -1,0 +1,110 @@
+#include "SimAudioStream.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "SimVideoCapture.h"
+
+namespace {
+
+const REFERENCE_TIME c_rtPal = 400000;
+const REFERENCE_TIME c_rtNtsc = 333667;
+const double c_dToneHz = 1000.0;
+const double c_dAmplitude = 3277.0;  // -20 dB of full scale
+
+bool IsNtscFamily(LONG standard) {
+    return (standard & (AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
+                        AnalogVideo_PAL_60)) != 0;
+}
+
+}  // namespace
+
+CSimAudioStream::CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter)
+    : CSourceStream(TEXT("Simulated audio pin"), phr, pFilter, L"Audio"), m_pCapture(pFilter) {}
+
+BOOL CSimAudioStream::FamilyHasAudioPin(LPCWSTR pszCapture) {
+    return pszCapture && lstrcmpW(pszCapture, L"Orvanta Selmora Capture") == 0;
+}
+
+REFERENCE_TIME CSimAudioStream::BufferTime() const {
+    return IsNtscFamily(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
+}
+
+HRESULT CSimAudioStream::GetMediaType(int iPosition, CMediaType* pmt) {
+    if (iPosition < 0) return E_INVALIDARG;
+    if (iPosition > 0) return VFW_S_NO_MORE_ITEMS;
+    WAVEFORMATEX* pwfx = reinterpret_cast<WAVEFORMATEX*>(pmt->AllocFormatBuffer(sizeof(WAVEFORMATEX)));
+    if (!pwfx) return E_OUTOFMEMORY;
+    memset(pwfx, 0, sizeof(*pwfx));
+    pwfx->wFormatTag = WAVE_FORMAT_PCM;
+    pwfx->nChannels = c_wChannels;
+    pwfx->nSamplesPerSec = c_dwRate;
+    pwfx->wBitsPerSample = 16;
+    pwfx->nBlockAlign = WORD(c_wChannels * 2);
+    pwfx->nAvgBytesPerSec = c_dwRate * pwfx->nBlockAlign;
+    pmt->SetType(&MEDIATYPE_Audio);
+    pmt->SetSubtype(&MEDIASUBTYPE_PCM);
+    pmt->SetFormatType(&FORMAT_WaveFormatEx);
+    pmt->SetTemporalCompression(FALSE);
+    pmt->SetSampleSize(pwfx->nBlockAlign);
+    return S_OK;
+}
+
+HRESULT CSimAudioStream::CheckMediaType(const CMediaType* pmt) {
+    CMediaType mt;
+    GetMediaType(0, &mt);
+    if (!pmt || *pmt->Type() != MEDIATYPE_Audio || *pmt->Subtype() != MEDIASUBTYPE_PCM ||
+        *pmt->FormatType() != FORMAT_WaveFormatEx || pmt->FormatLength() < sizeof(WAVEFORMATEX))
+        return E_INVALIDARG;
+    return memcmp(pmt->Format(), mt.Format(), sizeof(WAVEFORMATEX) - sizeof(WORD)) == 0 ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CSimAudioStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
+    // Room for one buffer of the longer (PAL) frame time.
+    LONG cb = LONG((c_rtPal * c_dwRate / 10000000 + 1) * c_wChannels * 2);
+    if (pRequest->cBuffers < 4) pRequest->cBuffers = 4;
+    if (pRequest->cbBuffer < cb) pRequest->cbBuffer = cb;
+    if (pRequest->cbAlign < 1) pRequest->cbAlign = 1;
+    ALLOCATOR_PROPERTIES actual;
+    HRESULT hr = pAlloc->SetProperties(pRequest, &actual);
+    if (FAILED(hr)) return hr;
+    return actual.cbBuffer < cb ? E_FAIL : S_OK;
+}
+
+HRESULT CSimAudioStream::OnThreadStartPlay() {
+    m_lBuffer = 0;
+    m_llSample = 0;
+    m_dwStartTick = GetTickCount();
+    return S_OK;
+}
+
+HRESULT CSimAudioStream::FillBuffer(IMediaSample* pSample) {
+    CSimCaptureDevice& device = m_pCapture->Device();
+    LONG limit = device.FrameLimit();
+    if (limit > 0 && m_lBuffer >= limit) return S_FALSE;
+    REFERENCE_TIME rtBuffer = BufferTime();
+    // Ready, like the video frames, one buffer time after another.
+    DWORD dueMs = DWORD(m_lBuffer * rtBuffer / 10000);
+    DWORD elapsed = GetTickCount() - m_dwStartTick;
+    if (elapsed < dueMs) Sleep(dueMs - elapsed);
+
+    REFERENCE_TIME tStart = m_lBuffer * rtBuffer, tStop = tStart + rtBuffer;
+    LONG lSamples = SamplesIn(tStop) - SamplesIn(tStart);
+    BYTE* pOut = NULL;
+    HRESULT hr = pSample->GetPointer(&pOut);
+    if (FAILED(hr)) return hr;
+    LONG cb = lSamples * c_wChannels * 2;
+    if (pSample->GetSize() < cb) return E_FAIL;
+    short* pPcm = reinterpret_cast<short*>(pOut);
+    for (LONG i = 0; i < lSamples; ++i) {
+        double t = double(m_llSample + i) / c_dwRate;
+        short s = short(c_dAmplitude * std::sin(2.0 * 3.14159265358979 * c_dToneHz * t));
+        for (WORD c = 0; c < c_wChannels; ++c) pPcm[i * c_wChannels + c] = s;
+    }
+    m_llSample += lSamples;
+    pSample->SetActualDataLength(cb);
+    pSample->SetTime(&tStart, &tStop);
+    pSample->SetSyncPoint(TRUE);
+    ++m_lBuffer;
+    return S_OK;
+}

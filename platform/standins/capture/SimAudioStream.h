@@ -1,0 +1,35 @@
+// The capture filter's "Audio" pin of the cards whose decoder also captures
+// the sound (the SAA7134 card "Orvanta Selmora Capture"): 16-bit stereo PCM
+// at 48 kHz, a 1 kHz tone, one buffer per video frame time with times on the
+// same clock as the video pins.
+#pragma once
+
+#include "Streams.h"
+
+class CSimVideoCapture;
+
+class CSimAudioStream : public CSourceStream {
+public:
+    CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter);
+
+    // TRUE for the families whose capture filter has the pin.
+    static BOOL FamilyHasAudioPin(LPCWSTR pszCapture);
+
+    static const DWORD c_dwRate = 48000;
+    static const WORD c_wChannels = 2;
+
+protected:
+    HRESULT CheckMediaType(const CMediaType* pmt) override;
+    HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
+    HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
+    HRESULT OnThreadStartPlay() override;
+    HRESULT FillBuffer(IMediaSample* pSample) override;
+
+private:
+    REFERENCE_TIME BufferTime() const;
+    LONG SamplesIn(REFERENCE_TIME rt) const { return LONG(rt * c_dwRate / 10000000); }
+    CSimVideoCapture* m_pCapture;
+    LONG m_lBuffer = 0;
+    LONGLONG m_llSample = 0;  // samples sent since the start
+    DWORD m_dwStartTick = 0;
+};
