@@ -1,8 +1,11 @@
 // Live capture figures on the prefix's simulated Selmora card, through the
 // exported engine API only:
-// - time from Export_Zol_Run to the first video frame seen in the window: the
-//   window is painted a colour no frame has (magenta) and the screen pixels
-//   at three points of its client area are read until one of them changes;
+// - time from Export_Zol_Run to the first video frame handed to the renderer
+//   of the window: Export_Zol_SnapToFile is asked every 2 ms for a BMP of the
+//   picture the deinterlace filter last passed to the renderer, and the first
+//   one that is written marks the frame (Wine's VMR-7 presents through
+//   Direct3D, whose pictures never reach the Xvfb screen here, so the
+//   window's pixels cannot tell);
 // - CPU load of this process (GetProcessTimes over wall time, in percent of
 //   one core) while the preview runs, and while recording runs.
 //   capture_bench.exe [rounds] [seconds]
@@ -21,7 +24,7 @@
 
 namespace {
 
-const COLORREF c_crEmpty = RGB(255, 0, 255);
+const COLORREF c_crEmpty = RGB(255, 0, 255);  // the window's own colour
 const int c_nWidth = 640, c_nHeight = 480;
 
 double Now() {
@@ -51,25 +54,11 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
-// Whether any of three points of the client area shows something other
-// than the empty colour.
-bool FrameShown(HWND hWnd) {
-    POINT pts[3] = {{c_nWidth / 2, c_nHeight / 2}, {c_nWidth / 4, c_nHeight / 3}, {3 * c_nWidth / 4, 2 * c_nHeight / 3}};
-    HDC hdc = GetDC(NULL);
-    bool bShown = false;
-    for (POINT p : pts) {
-        ClientToScreen(hWnd, &p);
-        COLORREF cr = GetPixel(hdc, p.x, p.y);
-        if (cr != CLR_INVALID && cr != c_crEmpty) bShown = true;
-    }
-    ReleaseDC(NULL, hdc);
-    return bShown;
-}
-
-void PaintEmpty(HWND hWnd) {
-    InvalidateRect(hWnd, NULL, TRUE);
-    UpdateWindow(hWnd);
-    for (int i = 0; i < 200 && FrameShown(hWnd); i++) PumpFor(0.01);
+// Whether the preview has handed a frame to the renderer: a snapshot of it
+// can be written.
+bool FrameShown(void* hEngine, const std::string& strProbe) {
+    DeleteFileA(strProbe.c_str());
+    return Export_Zol_SnapToFile(hEngine, NULL, MMS_TUNER, strProbe.c_str(), 1, 0) == 1;
 }
 
 // CPU time of this process over a stretch of wall time, in percent of one core.
@@ -109,17 +98,20 @@ int Measure(int nRounds, double dSeconds) {
     Export_Zol_SetDisplayWindow(hEngine, MMS_TUNER, hWnd, hWnd);
     Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
 
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    std::string strProbe = std::string(szTemp) + "kav_bench_probe.bmp";
     std::vector<double> firstFrame;
     int nMissed = 0;
     for (int r = 0; r < nRounds; r++) {
         Export_Zol_Stop(hEngine, MMS_TUNER, 1);
-        PaintEmpty(hWnd);
+        PumpFor(0.2);
         double tRun = Now();
         int nRun = Export_Zol_Run(hEngine, MMS_TUNER, 0);
         double dSeen = -1;
         while (Now() - tRun < 10.0) {
             Pump();
-            if (FrameShown(hWnd)) {
+            if (FrameShown(hEngine, strProbe)) {
                 dSeen = Now() - tRun;
                 break;
             }
@@ -134,7 +126,7 @@ int Measure(int nRounds, double dSeconds) {
     }
     if (!firstFrame.empty()) {
         std::sort(firstFrame.begin(), firstFrame.end());
-        printf("Run to first frame in the window: median %.0f ms, min %.0f ms, max %.0f ms (%d rounds, %d missed)\n",
+        printf("Run to first frame at the renderer: median %.0f ms, min %.0f ms, max %.0f ms (%d rounds, %d missed)\n",
                firstFrame[firstFrame.size() / 2], firstFrame.front(), firstFrame.back(), (int)firstFrame.size(),
                nMissed);
     }
@@ -146,8 +138,7 @@ int Measure(int nRounds, double dSeconds) {
         printf("CPU load, preview: not measured (preview not running)\n");
     }
 
-    char szTemp[MAX_PATH];
-    GetTempPathA(MAX_PATH, szTemp);
+    DeleteFileA(strProbe.c_str());
     const struct {
         TVRecordFormat nFormat;
         const char* pszName;
