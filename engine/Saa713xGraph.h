@@ -14,6 +14,7 @@
 #include "MpegEncoderWrapper.h"
 #include "OverlayMixerWrapper.h"
 #include "TimeShiftWrapper.h"
+#include "TimeShiftMixer.h"
 #include "CaptureWrapperFamilies.h"
 
 class CSaa713xGraph {
@@ -196,6 +197,12 @@ private:
     void InitStepTables();
 
     // ---- time-shift helpers ----
+    BOOL AddTimeShiftFilters();
+    BOOL ConnectTimeShift();
+    void ConnectTimeShiftAudio();
+    void PlaceTimeShiftVideo();
+    BOOL RunTimeShiftGraph();
+    CTimeShiftMixer m_tfMixer;
 
     CSaa713xGraph(const CSaa713xGraph&);
     CSaa713xGraph& operator=(const CSaa713xGraph&);

@@ -1,12 +1,228 @@
-// CSaa713xGraph: time shift on the tuner input.
+// CSaa713xGraph: time shift on the tuner input. The capture filter's video
+// and the audio capture device's sound are encoded to an MPEG-2 program
+// stream, kept in the time-shift filter's buffer file and played back from
+// its read position through the MPEG-2 demultiplexer, the decoders, the
+// deinterlace filter and the overlay mixer.
 #include "Saa713xGraph.h"
 
-int CSaa713xGraph::StartTimeShift() { return 0; }
-int CSaa713xGraph::PauseTimeShift() { return 0; }
-int CSaa713xGraph::StopTimeShift() { return 0; }
-int CSaa713xGraph::SetTFReadPos(__int64&) { return 0; }
-int CSaa713xGraph::GetTFCurBufLen(__int64&) { return 0; }
-int CSaa713xGraph::GetTFCurReadPos(__int64&) { return 0; }
-int CSaa713xGraph::GetTFCurWritePos(__int64&) { return 0; }
-int CSaa713xGraph::GetTFTotalSize(__int64&) { return 0; }
-void CSaa713xGraph::SetTFVolumeParam(int, int) {}
+#include "DebugTrace.h"
+#include "TimeShiftControl.h"
+#include "TimeShiftMediaTypes.h"
+
+static const char kTimeShiftName[] = "orvanta Time Shift";
+static const char kDemuxName[] = "Microsoft Mpeg2 Demux";
+static const char kVideoDecoderName[] = "MAC Video Decoder";
+static const char kAudioDecoderName[] = "MAC Audio Decodec";
+static const char kDeinterlaceName[] = "Deinterlace for orvanta";
+static const char kEncoderName[] = "MAC MPEG Encoder";
+static const char kRendererName[] = "Video Default Video Reander";
+static const char kOverlayMixerName[] = "Overlay Mixer";
+static const char kAcmName[] = "ACM Wrapper";
+static const char kSoundName[] = "Default DirectSound Device";
+
+// Style of the video inside the video window: child, clip siblings.
+static const long kVideoChildStyle = 0x44000000;
+
+// A connection of the time-shift graph; a failure is traced with its pins.
+static BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOut,
+                    const char* pszIn) {
+    if (core.ConnectByPinNames(pOut, pIn, pszOut, pszIn)) return TRUE;
+    DebugTrace("Time shift: %s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOut,
+               pIn ? pIn->GetName() : "(none)", pszIn);
+    return FALSE;
+}
+
+// Name of a filter's first pin of a direction, connected or not ("" when it
+// has none, which no pin is called).
+static const char* FirstPinName(CFilterWrapper* pFilter, PIN_DIRECTION direction) {
+    for (CPinWrapper* p = pFilter ? pFilter->GetPinList() : NULL; p; p = p->m_pNext) {
+        PIN_DIRECTION dir;
+        if (p->QueryDirection(&dir) && dir == direction) return p->m_szName;
+    }
+    return "";
+}
+
+template <class T>
+static T* AddAs(CFilterGraphWrapper& graph, const GUID* pClsid, const char* pszName) {
+    CFilterWrapper* pWrapper = graph.AddFilterByClsid(pClsid, pszName);
+    T* pTyped = dynamic_cast<T*>(pWrapper);
+    if (pWrapper && !pTyped) graph.RemoveFilterWrapper(pWrapper);
+    return pTyped;
+}
+
+BOOL CSaa713xGraph::AddTimeShiftFilters() {
+    CFilterGraphWrapper& graph = m_core.m_graph;
+    if (!AddCardFilters() || !m_core.AddAudioCapture()) return FALSE;
+    m_pTimeShift = AddAs<CTimeShiftWrapper>(graph, &CLSID_OrvantaTimeShift, kTimeShiftName);
+    m_pDemux = graph.AddFilterByClsid(&CLSID_MPEG2Demultiplexer, kDemuxName);
+    m_pVideoDecoder = graph.AddFilterByClsid(&CLSID_McMpegVideoDecoder, kVideoDecoderName);
+    m_pAudioDecoder = graph.AddFilterByClsid(&CLSID_McMpegAudioDecoder, kAudioDecoderName);
+    m_pTimeShiftAudio = AddAs<CAudioOutputWrapper>(graph, &CLSID_DSoundRender, kSoundName);
+    m_pDeinterlace = AddAs<CDeinterlaceFilterWrapper>(graph, &CLSID_OrvantaDeinterlace, kDeinterlaceName);
+    m_pEncoder = AddAs<CMainConceptDemoMpegEncoderWrapper>(graph, &CLSID_McMpegEncoder, kEncoderName);
+    m_pDefaultRenderer = graph.AddFilterByClsid(&CLSID_VideoRendererDefault, kRendererName);
+    // A mixing renderer makes its input pin once it is in a graph.
+    if (m_pDefaultRenderer) m_pDefaultRenderer->EnumeratePins();
+    m_pOverlayMixer = AddAs<COverlayMixerWrapper>(graph, &CLSID_OverlayMixer, kOverlayMixerName);
+    if (m_pOverlayMixer) m_pOverlayMixer->SetLetterBox(FALSE);
+    // The ACM wrapper only carries the live sound into the encoder; one that
+    // offers no stream configuration downstream (Wine's) leaves the buffer
+    // without sound, and the picture still shifts.
+    m_pAcm = graph.AddFilterByClsid(&CLSID_ACMWrapper, kAcmName);
+    if (!m_pAcm) DebugTrace("Time shift: no ACM wrapper, no live sound into the encoder");
+    if (m_pDemux) m_pDemux->SetDynamicPins(TRUE);
+    if (!m_pOverlayMixer) DebugTrace("Time shift: no overlay mixer");
+    return m_pOverlayMixer != NULL;
+}
+
+// The live sound into the encoder: the capture filter's own "Audio" pin when
+// it has one, otherwise the audio capture device. A device without an output
+// pin leaves the buffer without sound; the picture still shifts.
+void CSaa713xGraph::ConnectTimeShiftAudio() {
+    if (!m_pAcm) return;
+    BOOL bOk;
+    if (m_pCapture->FindPinByName("Audio"))
+        bOk = Connect(m_core, m_pCapture, m_pAcm, "Audio", "Input");
+    else
+        bOk = Connect(m_core, m_core.m_pAudioCapture, m_pAcm, FirstPinName(m_core.m_pAudioCapture, PINDIR_OUTPUT),
+                      "Input");
+    if (!bOk || !Connect(m_core, m_pAcm, m_pEncoder, "Output", "Input Audio"))
+        DebugTrace("Time shift: no live sound into the encoder");
+}
+
+BOOL CSaa713xGraph::ConnectTimeShift() {
+    if (!m_pCapture || !m_pEncoder || !m_pTimeShift || !m_pDemux || !m_pVideoDecoder || !m_pDeinterlace ||
+        !m_pDefaultRenderer) {
+        DebugTrace("Time shift: filters missing (encoder %d, time shift %d, demultiplexer %d, decoder %d, "
+                   "deinterlace %d, renderer %d)",
+                   m_pEncoder != NULL, m_pTimeShift != NULL, m_pDemux != NULL, m_pVideoDecoder != NULL,
+                   m_pDeinterlace != NULL, m_pDefaultRenderer != NULL);
+        return FALSE;
+    }
+    CCardGraphCore& core = m_core;
+    if (!Connect(core, m_pCapture, m_pEncoder, "Capture", "Input Video")) return FALSE;
+    ConnectTimeShiftAudio();
+    if (!Connect(core, m_pEncoder, m_pTimeShift, "Output", "XForm In")) return FALSE;
+
+    if (!CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) return FALSE;
+    m_pDemux->RefreshPins();
+    if (!Connect(core, m_pTimeShift, m_pDemux, "XForm Out", "MPEG-2 Stream")) return FALSE;
+    CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
+    if (!pVideoOut || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
+        !Connect(core, m_pDemux, m_pVideoDecoder, KAV_TF_VIDEO_PIN, "Video In"))
+        return FALSE;
+    CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
+    if (!pAudioOut || !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) ||
+        !Connect(core, m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, "Audio In") ||
+        !Connect(core, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", FirstPinName(m_pTimeShiftAudio, PINDIR_INPUT)))
+        DebugTrace("Time shift: the buffered sound is not played");
+
+    // Video: decoder, deinterlace filter, overlay mixer, renderer.
+    if (!Connect(core, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input") ||
+        !Connect(core, m_pDeinterlace, m_pOverlayMixer, "Preview", "Input0") ||
+        !Connect(core, m_pOverlayMixer, m_pDefaultRenderer, "Output", FirstPinName(m_pDefaultRenderer, PINDIR_INPUT)))
+        return FALSE;
+    PlaceTimeShiftVideo();
+    return TRUE;
+}
+
+void CSaa713xGraph::PlaceTimeShiftVideo() {
+    HWND hVideo = m_core.m_hVideoWnd;
+    if (!hVideo) return;
+    CFilterGraphWrapper& graph = m_core.m_graph;
+    graph.SetVideoOwner(hVideo);
+    graph.SetMessageDrain(m_core.m_hMsgWnd);
+    graph.SetWindowStyle(kVideoChildStyle);
+    RECT rc;
+    GetClientRect(hVideo, &rc);
+    graph.SetWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
+}
+
+// As in the preview: the card's sound for its input, the tuner's notices,
+// the remote control and the picture settings; the crossbar leaves the graph
+// with its route set, the live line goes quiet, the graph runs and the
+// buffered sound gets the volume read from the playback mixer.
+BOOL CSaa713xGraph::RunTimeShiftGraph() {
+    MuteCard(0);
+    if (m_pCapture->GetTuner()) m_pCapture->GetTuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
+    m_pCapture->StartRemoteKeyThread();
+    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+    if (m_pCrossbar) m_core.m_graph.DisconnectFilter(m_pCrossbar);
+    m_tfMixer.SwitchCaptureLineOff(m_core);
+    if (!m_core.m_graph.Run()) return FALSE;
+    TimeShiftSetVolume(m_pTimeShiftAudio, m_core.m_timeShift.m_nVolume, 0);
+    return TRUE;
+}
+
+int CSaa713xGraph::StartTimeShift() {
+    if (m_core.m_bRecording) return 0;
+    CTimeShiftSettings& tf = m_core.m_timeShift;
+    CTimeShiftMixer::ReadPlayVolume(m_core, &tf.m_nVolume);
+    m_core.m_graph.ReleaseGraph();
+    ResetMembers();
+    if (!m_core.m_graph.MakeGraph()) return 0;
+
+    BOOL bOk = AddTimeShiftFilters();
+    if (bOk) {
+        SetCaptureSize(352, CCardGraphCore::IsNtsc(m_lDecoderStandard) ? 480 : 576);
+        for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+        bOk = ConnectTimeShift();
+    }
+    if (bOk) {
+        MpegEncoderPreset preset;
+        bOk = tf.ApplyToFilter(m_pTimeShift);
+        if (!bOk) DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
+        else if (!FillMpeg2Preset(&preset, !CCardGraphCore::IsNtsc(m_lDecoderStandard)) ||
+                 !m_pEncoder->ApplyPreset(&preset)) {
+            DebugTrace("Time shift: the encoder refuses its preset");
+            bOk = FALSE;
+        }
+    }
+    if (bOk) {
+        bOk = RunTimeShiftGraph();
+        if (!bOk) DebugTrace("Time shift: the graph does not run");
+    }
+    if (!bOk) {
+        tf.m_nState = TF_STATE_STOPPED;
+        StopTimeShift();
+        return 0;
+    }
+    tf.m_bRunning = TRUE;
+    tf.m_bPaused = FALSE;
+    tf.m_nState = TF_STATE_PLAYING;
+    return 1;
+}
+
+int CSaa713xGraph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
+
+int CSaa713xGraph::StopTimeShift() {
+    CTimeShiftSettings& tf = m_core.m_timeShift;
+    BOOL bStarted = tf.m_bRunning;
+    tf.Reset();
+    m_tfMixer.BeginStop(m_core, bStarted);
+    int nResult = StopRecord();
+    m_tfMixer.EndStop(m_core);
+    return nResult;
+}
+
+int CSaa713xGraph::SetTFReadPos(__int64& llPos) {
+    return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos);
+}
+
+int CSaa713xGraph::GetTFCurBufLen(__int64& llLen) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
+}
+
+int CSaa713xGraph::GetTFCurReadPos(__int64& llPos) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
+}
+
+int CSaa713xGraph::GetTFCurWritePos(__int64& llPos) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
+}
+
+int CSaa713xGraph::GetTFTotalSize(__int64& llSize) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
+}
+
+void CSaa713xGraph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pTimeShiftAudio, nVolume, nMute); }

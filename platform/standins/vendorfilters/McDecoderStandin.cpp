@@ -11,10 +11,13 @@ CUnknown* CALLBACK CMcVideoDecoderFilter::CreateInstance(LPUNKNOWN, HRESULT* phr
     return p;
 }
 
-static CMediaType PictureType(int nWidth, int nHeight) {
+// The placeholder picture as YUY2 or as bottom-up RGB32 (which renderers
+// without YUV support take).
+static CMediaType PictureType(int nWidth, int nHeight, BOOL bRgb) {
+    int nBytes = bRgb ? 4 : 2;
     CMediaType mt;
     mt.SetType(&MEDIATYPE_Video);
-    mt.SetSubtype(&MEDIASUBTYPE_YUY2);
+    mt.SetSubtype(bRgb ? &MEDIASUBTYPE_RGB32 : &MEDIASUBTYPE_YUY2);
     mt.SetFormatType(&FORMAT_VideoInfo);
     VIDEOINFOHEADER* pvih = (VIDEOINFOHEADER*)mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER));
     if (pvih) {
@@ -24,11 +27,11 @@ static CMediaType PictureType(int nWidth, int nHeight) {
         pvih->bmiHeader.biWidth = nWidth;
         pvih->bmiHeader.biHeight = nHeight;
         pvih->bmiHeader.biPlanes = 1;
-        pvih->bmiHeader.biBitCount = 16;
-        pvih->bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
-        pvih->bmiHeader.biSizeImage = (DWORD)(nWidth * nHeight * 2);
+        pvih->bmiHeader.biBitCount = (WORD)(nBytes * 8);
+        pvih->bmiHeader.biCompression = bRgb ? BI_RGB : MAKEFOURCC('Y', 'U', 'Y', '2');
+        pvih->bmiHeader.biSizeImage = (DWORD)(nWidth * nHeight * nBytes);
     }
-    mt.SetSampleSize((ULONG)(nWidth * nHeight * 2));
+    mt.SetSampleSize((ULONG)(nWidth * nHeight * nBytes));
     return mt;
 }
 
@@ -39,8 +42,9 @@ CMcVideoDecoderFilter::CMcVideoDecoderFilter(HRESULT* phr)
     AddInput(MCVDEC_INPUT_PIN, &MEDIATYPE_Video, phr);
     CVendorOutputPin* pOut = AddOutput(MCVDEC_OUTPUT_PIN, -1, phr);
     if (pOut) {
-        pOut->SetFixedType(PictureType(c_nDefaultWidth, c_nDefaultHeight));
-        pOut->SetBufferSize(c_nDefaultWidth * c_nDefaultHeight * 2);
+        pOut->SetFixedType(PictureType(c_nDefaultWidth, c_nDefaultHeight, TRUE));
+        pOut->AddFixedType(PictureType(c_nDefaultWidth, c_nDefaultHeight, FALSE));
+        pOut->SetBufferSize(c_nDefaultWidth * c_nDefaultHeight * 4);
     }
 }
 
@@ -100,17 +104,24 @@ HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample*) {
         return hr;
     BYTE* pb = NULL;
     pSample->GetPointer(&pb);
-    long cb = (long)w * h * 2;
+    BOOL bRgb = *mt.Subtype() == MEDIASUBTYPE_RGB32;
+    long cbLine = (long)w * (bRgb ? 4 : 2);
+    long cb = cbLine * h;
     if (cb > pSample->GetSize())
         cb = pSample->GetSize();
     int bar = (int)((m_nFrame++ * 8) % (h > 16 ? h - 16 : 1));
     for (long i = 0; i + 3 < cb; i += 4) {
-        int y = (int)(i / (w * 2));
+        int y = (int)(i / cbLine);
         BYTE l = y >= bar && y < bar + 16 ? 235 : 128;
-        pb[i] = l;
-        pb[i + 1] = 128;
-        pb[i + 2] = l;
-        pb[i + 3] = 128;
+        if (bRgb) {
+            pb[i] = pb[i + 1] = pb[i + 2] = l;
+            pb[i + 3] = 0;
+        } else {
+            pb[i] = l;
+            pb[i + 1] = 128;
+            pb[i + 2] = l;
+            pb[i + 3] = 128;
+        }
     }
     pSample->SetActualDataLength(cb);
     pSample->SetSyncPoint(TRUE);

@@ -67,8 +67,12 @@ CVendorOutputPin::CVendorOutputPin(CVendorFilter* pFilter, int nRoute, LPCWSTR p
       m_cbBuffer(0) {}
 
 HRESULT CVendorOutputPin::CheckMediaType(const CMediaType* pmt) {
-    if (m_bFixed)
-        return *pmt == m_mtFixed ? S_OK : S_FALSE;
+    if (m_bFixed) {
+        for (const CMediaType& mt : m_fixedTypes)
+            if (*pmt == mt)
+                return S_OK;
+        return S_FALSE;
+    }
     CVendorInputPin* pIn = m_pVendor->Input(m_nRoute);
     if (!pIn || !pIn->IsConnected())
         return S_FALSE;
@@ -78,10 +82,10 @@ HRESULT CVendorOutputPin::CheckMediaType(const CMediaType* pmt) {
 HRESULT CVendorOutputPin::GetMediaType(int iPosition, CMediaType* pmt) {
     if (iPosition < 0)
         return E_INVALIDARG;
+    if (m_bFixed)
+        return iPosition < (int)m_fixedTypes.size() ? pmt->Set(m_fixedTypes[iPosition]) : VFW_S_NO_MORE_ITEMS;
     if (iPosition > 0)
         return VFW_S_NO_MORE_ITEMS;
-    if (m_bFixed)
-        return pmt->Set(m_mtFixed);
     CVendorInputPin* pIn = m_pVendor->Input(m_nRoute);
     if (!pIn || !pIn->IsConnected())
         return VFW_S_NO_MORE_ITEMS;

@@ -41,7 +41,15 @@ public:
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     // Copies bytes (with the times and flags given) into a new sample and delivers it.
     HRESULT DeliverBytes(const BYTE* pb, long cb, const AM_SAMPLE2_PROPERTIES* pProps);
-    void SetFixedType(const CMediaType& mt) { m_mtFixed = mt; m_bFixed = TRUE; }
+    void SetFixedType(const CMediaType& mt) {
+        m_fixedTypes.assign(1, mt);
+        m_bFixed = TRUE;
+    }
+    // A further type the pin offers after those set before.
+    void AddFixedType(const CMediaType& mt) {
+        m_fixedTypes.push_back(mt);
+        m_bFixed = TRUE;
+    }
     void SetBufferSize(long cb) { m_cbBuffer = cb; }
     int Route() const { return m_nRoute; }
 
@@ -49,7 +57,7 @@ private:
     CVendorFilter* m_pVendor;
     int m_nRoute;  // index of the input pin feeding it, -1 none
     BOOL m_bFixed;
-    CMediaType m_mtFixed;
+    std::vector<CMediaType> m_fixedTypes;
     long m_cbBuffer;
 };
 

@@ -1,0 +1,43 @@
+// The output pins a time-shift graph makes on the MPEG-2 demultiplexer: one
+// for the MPEG-2 video of the buffered program stream, one for its MPEG-1
+// layer 2 sound. The types are fixed whatever the video standard.
+#pragma once
+
+#include <windows.h>
+#include <dshow.h>
+#include <mmreg.h>
+#include <dvdmedia.h>
+
+#define KAV_TF_VIDEO_PIN "Video Out"
+#define KAV_TF_AUDIO_PIN "Audio Out"
+#define KAV_TF_VIDEO_STREAM_ID 0xE0
+#define KAV_TF_AUDIO_STREAM_ID 0xC0
+
+// Length of the sequence header with its sequence extension.
+#define KAV_TF_SEQUENCE_HEADER_SIZE 86
+// MPEG2VIDEOINFO up to its sequence header, plus the header.
+#define KAV_TF_VIDEO_FORMAT_SIZE ((int)offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + KAV_TF_SEQUENCE_HEADER_SIZE)
+
+// Picture values the video type describes.
+#define KAV_TF_VIDEO_WIDTH 720
+#define KAV_TF_VIDEO_HEIGHT 480
+#define KAV_TF_VIDEO_BITRATE 4000000
+#define KAV_TF_VIDEO_FRAME_TIME 333667
+
+// Writes the MPEG-2 sequence header (720 x 480, 4:3, 29.97 frames a second,
+// 4 Mbit/s, the encoder's non-intra matrix) and its sequence extension (main
+// profile at main level, interlaced 4:2:0). pHeader holds
+// KAV_TF_SEQUENCE_HEADER_SIZE bytes.
+void BuildTimeShiftSequenceHeader(BYTE* pHeader);
+
+// Fill a media type whose format block is the caller's buffer: pFormat holds
+// KAV_TF_VIDEO_FORMAT_SIZE bytes for the video, one MPEG1WAVEFORMAT for the
+// sound. The media type does not own the block.
+void FillTimeShiftVideoType(AM_MEDIA_TYPE* pmt, BYTE* pFormat);
+void FillTimeShiftAudioType(AM_MEDIA_TYPE* pmt, MPEG1WAVEFORMAT* pFormat);
+
+// Makes "Video Out" and "Audio Out" on the demultiplexer (IMpeg2Demultiplexer).
+BOOL CreateTimeShiftDemuxPins(IBaseFilter* pDemux);
+// Maps a stream id to the output pin as an elementary stream of the program
+// stream (IMPEG2StreamIdMap on the pin).
+BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId);
