@@ -311,6 +311,11 @@ KAV_TEST_CHILD(selmora_routing) {
     Export_Zol_SetDisplayWindow(hEngine, MMS_DV1394, NULL, NULL);
     Export_Zol_SetNotifyWindow(hEngine, MMS_DV1394, NULL);
     Export_Zol_SendMsgWnd(hEngine, NULL);
+    // Any source reaches the card's input switch, the DV one included.
+    Export_Zol_SwitchSourVideo(hEngine, MMS_DV1394, SWITCHMODE_2);
+    check(35, pCard->m_nCurrentSource == MMS_DV1394);
+    Export_Zol_SwitchSourVideo(hEngine, MMS_COMPOSITE, SWITCHMODE_0);
+    check(36, pCard->m_nCurrentSource == MMS_COMPOSITE && pCard->m_nInputCode == 1);
     // DV view and preview size indexes: 0..3 only.
     Export_Zol_SetVidoViewSize(hEngine, MMS_DV1394, 7);
     check(40, pDv->m_nViewSizeIndex == -1);
