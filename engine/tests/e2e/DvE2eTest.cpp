@@ -89,6 +89,18 @@ KAV_TEST_CHILD(dv_preview_record) {
             else if (Export_Zol_GetRecordState(hEngine, MMS_DV1394) || Export_Zol_GetGraphState(hEngine, MMS_DV1394) != 1)
                 nCode = e2e::Fail(30 + i, "%s: preview not back", records[i].pszFile);
         }
+        // Graph events: each one taken is freed once; one never handed out is not.
+        long lCode = 0, lParam1 = 0, lParam2 = 0;
+        for (int n = 0; n < 100 && !nCode &&
+                        Export_Zol_GetGraphEvent(hEngine, MMS_DV1394, &lCode, &lParam1, &lParam2) == S_OK;
+             n++) {
+            if (Export_Zol_FreeGraphEvent(hEngine, MMS_DV1394, &lCode, &lParam1, &lParam2) != S_OK ||
+                Export_Zol_FreeGraphEvent(hEngine, MMS_DV1394, &lCode, &lParam1, &lParam2) != S_FALSE)
+                nCode = e2e::Fail(40, "event 0x%lx not freed exactly once", lCode);
+        }
+        lCode = 0x7FFF;
+        if (!nCode && Export_Zol_FreeGraphEvent(hEngine, MMS_DV1394, &lCode, &lParam1, &lParam2) != S_FALSE)
+            nCode = e2e::Fail(41, "an event never handed out was freed");
         Export_Zol_Stop(hEngine, MMS_DV1394, 1);
     } while (false);
     Export_Zol_DestoryMediaPlayer(hEngine);
