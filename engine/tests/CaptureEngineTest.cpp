@@ -39,6 +39,13 @@ struct Call {
     std::function<long(void*, MMSource)> call;
 };
 
+// A time-shift position query: its result, or 1000 when it wrote its output.
+long TfQuery(int (*pfnQuery)(void*, MMSource, __int64&), void* hEngine, MMSource nSource) {
+    __int64 ll = 77;
+    int n = pfnQuery(hEngine, nSource, ll);
+    return ll == 77 ? (long)n : 1000L;
+}
+
 // Every routed call with a result (or an output) to look at.
 const Call* Calls(int* pnCount) {
     static char s_szTimeCode[32];
@@ -113,30 +120,10 @@ const Call* Calls(int* pnCount) {
              __int64 ll = 5;
              return (long)Export_Zol_SetTFReadPos(h, s, ll);
          }},
-        {"GetTFCurBufLen", ROUTE_TUNER, 0,
-         [](void* h, MMSource s) {
-             __int64 ll = 77;
-             int n = Export_Zol_GetTFCurBufLen(h, s, ll);
-             return ll == 77 ? (long)n : 1000L;
-         }},
-        {"GetTFCurReadPos", ROUTE_TUNER, 0,
-         [](void* h, MMSource s) {
-             __int64 ll = 77;
-             int n = Export_Zol_GetTFCurReadPos(h, s, ll);
-             return ll == 77 ? (long)n : 1000L;
-         }},
-        {"GetTFCurWritePos", ROUTE_TUNER, 0,
-         [](void* h, MMSource s) {
-             __int64 ll = 77;
-             int n = Export_Zol_GetTFCurWritePos(h, s, ll);
-             return ll == 77 ? (long)n : 1000L;
-         }},
-        {"GetTFTotalSize", ROUTE_TUNER, 0,
-         [](void* h, MMSource s) {
-             __int64 ll = 77;
-             int n = Export_Zol_GetTFTotalSize(h, s, ll);
-             return ll == 77 ? (long)n : 1000L;
-         }},
+        {"GetTFCurBufLen", ROUTE_TUNER, 0, [](void* h, MMSource s) { return TfQuery(Export_Zol_GetTFCurBufLen, h, s); }},
+        {"GetTFCurReadPos", ROUTE_TUNER, 0, [](void* h, MMSource s) { return TfQuery(Export_Zol_GetTFCurReadPos, h, s); }},
+        {"GetTFCurWritePos", ROUTE_TUNER, 0, [](void* h, MMSource s) { return TfQuery(Export_Zol_GetTFCurWritePos, h, s); }},
+        {"GetTFTotalSize", ROUTE_TUNER, 0, [](void* h, MMSource s) { return TfQuery(Export_Zol_GetTFTotalSize, h, s); }},
         {"GetTFBufFileSize", ROUTE_TUNER, -1, [](void* h, MMSource s) { return Export_Zol_GetTFBufFileSize(h, s); }},
         {"SetFrequence", ROUTE_TUNER, 0, [](void* h, MMSource s) { return (long)Export_Zol_SetFrequence(h, s, 495250); }},
         {"SetCountryCodeByTuner", ROUTE_TUNER, 0,
