@@ -7,7 +7,8 @@
 //   Direct3D, whose pictures never reach the Xvfb screen here, so the
 //   window's pixels cannot tell);
 // - CPU load of this process (GetProcessTimes over wall time, in percent of
-//   one core) while the preview runs, and while recording runs.
+//   one core) while the card's preview runs, while it records to AVI and
+//   MPEG-2, while the DV camcorder's preview runs and while it records to AVI.
 //   capture_bench.exe [rounds] [seconds]
 // The program chooses the simulated card for a second copy of itself, which
 // does the measuring, and gives the prefix its default card back afterwards.
@@ -72,6 +73,30 @@ double CpuLoad(double dSeconds) {
     auto ticks = [](const FILETIME& ft) { return ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime; };
     double dCpu = (double)(ticks(k1) - ticks(k0) + ticks(u1) - ticks(u0)) / 1e7;
     return 100.0 * dCpu / dWall;
+}
+
+// CPU load while the source records in the format; the file is removed.
+void MeasureRecording(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const char* pszName,
+                      const char* pszFile, double dSeconds) {
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    std::string strPath = std::string(szTemp) + pszFile;
+    DeleteFileA(strPath.c_str());
+    Export_Zol_SetRecdDispQuality(hEngine, nSource, GOODDISPLAY_GOOD);
+    Export_Zol_SetRecordFormat(hEngine, nSource, nFormat);
+    Export_Zol_SetRecordFilePath(hEngine, nSource, strPath.c_str());
+    if (!Export_Zol_StartRecord(hEngine, nSource)) {
+        printf("CPU load, %s recording: not measured (StartRecord refused)\n", pszName);
+        return;
+    }
+    PumpFor(1.0);
+    double dLoad = CpuLoad(dSeconds);
+    long lStop = Export_Zol_StopRecord(hEngine, nSource);
+    WIN32_FILE_ATTRIBUTE_DATA fa = {};
+    GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &fa);
+    printf("CPU load, %s recording: %.1f %% of one core over %.0f s (file %lu bytes, stop %ld)\n", pszName, dLoad,
+           dSeconds, fa.nFileSizeLow, lStop);
+    DeleteFileA(strPath.c_str());
 }
 
 int Measure(int nRounds, double dSeconds) {
@@ -139,34 +164,25 @@ int Measure(int nRounds, double dSeconds) {
     }
 
     DeleteFileA(strProbe.c_str());
-    const struct {
-        TVRecordFormat nFormat;
-        const char* pszName;
-        const char* pszFile;
-    } formats[] = {{TVRF_AVI, "AVI", "kav_bench.avi"}, {TVRF_MPEG2, "MPEG-2", "kav_bench.mpg"}};
-    for (const auto& f : formats) {
-        std::string strPath = std::string(szTemp) + f.pszFile;
-        DeleteFileA(strPath.c_str());
-        Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, f.nFormat);
-        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, strPath.c_str());
-        if (!Export_Zol_StartRecord(hEngine, MMS_TUNER)) {
-            printf("CPU load, %s recording: not measured (StartRecord refused)\n", f.pszName);
-            continue;
-        }
+    MeasureRecording(hEngine, MMS_TUNER, TVRF_AVI, "card AVI", "kav_bench.avi", dSeconds);
+    MeasureRecording(hEngine, MMS_TUNER, TVRF_MPEG2, "card MPEG-2", "kav_bench.mpg", dSeconds);
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+
+    // The DV camcorder: preview, then an AVI recording.
+    Export_Zol_SetDisplayWindow(hEngine, MMS_DV1394, hWnd, hWnd);
+    if (Export_Zol_IsHaveCard(hEngine, MMS_DV1394) && Export_Zol_Run(hEngine, MMS_DV1394, 0) &&
+        Export_Zol_GetGraphState(hEngine, MMS_DV1394) == 1) {
         PumpFor(1.0);
-        double dLoad = CpuLoad(dSeconds);
-        long lStop = Export_Zol_StopRecord(hEngine, MMS_TUNER);
-        WIN32_FILE_ATTRIBUTE_DATA fa = {};
-        GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &fa);
-        printf("CPU load, %s recording: %.1f %% of one core over %.0f s (file %lu bytes, stop %ld)\n", f.pszName,
-               dLoad, dSeconds, fa.nFileSizeLow, lStop);
-        DeleteFileA(strPath.c_str());
+        printf("CPU load, DV preview running: %.1f %% of one core over %.0f s\n", CpuLoad(dSeconds), dSeconds);
+        MeasureRecording(hEngine, MMS_DV1394, TVRF_AVI, "DV AVI", "kav_bench_dv.avi", dSeconds);
+        Export_Zol_Stop(hEngine, MMS_DV1394, 1);
+    } else {
+        printf("CPU load, DV preview: not measured (no DV preview)\n");
     }
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     printf("(%lu processors)\n", si.dwNumberOfProcessors);
 
-    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);
     DestroyWindow(hWnd);
     return 0;
