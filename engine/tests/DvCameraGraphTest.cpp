@@ -232,4 +232,23 @@ TEST_F(DvCameraGraphTest, SettingsWithAndWithoutDeinterlaceFilter) {
     graph.Close();
 }
 
+// The audio input device by name: one that answers a volume query replaces
+// the previous one; an unknown name changes nothing.
+TEST_F(DvCameraGraphTest, AudioInputDeviceByName) {
+    CDvCameraGraph graph;
+    ASSERT_EQ(1, graph.Detect());
+    graph.SetAudioDevInput("No Such Audio Device");
+    EXPECT_EQ(NULL, graph.m_core.m_pAudioCapture);
+    EXPECT_EQ(6, CountFilters(graph.m_core.m_graph));
+    graph.SetAudioDevInput("In: default");
+    ASSERT_TRUE(graph.m_core.m_pAudioCapture != NULL);
+    EXPECT_STREQ("AudioDevice", graph.m_core.m_pAudioCapture->GetName());
+    CAudioCaptureWrapper* pFirst = graph.m_core.m_pAudioCapture;
+    graph.SetAudioDevInput("In: default");
+    EXPECT_NE(pFirst, graph.m_core.m_pAudioCapture);
+    EXPECT_EQ(7, CountFilters(graph.m_core.m_graph));
+    graph.SetAudioInput("no such input");  // Wine's device has no input pins: nothing happens
+    graph.Close();
+}
+
 }  // namespace

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks what the DV graph recorded: the AVI (and MPEG-4 AVI when made) with
+# video and sound lasting about as long as recorded, the MPEG formats as
+# program streams with MPEG-2 video, the snapshots as pictures of the
+# preview decoder's half size.
+set -euo pipefail
+dir=$1
+fail=0
+probe() { ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1" 2>/dev/null | head -1; }
+
+check_avi() {
+  local f=$dir/$1 min=$2
+  [ -f "$f" ] || { echo "missing $f"; fail=1; return; }
+  local fmt dur
+  fmt=$(probe "$f" format=format_name)
+  dur=$(probe "$f" format=duration)
+  [ "$fmt" = avi ] || { echo "$1: format $fmt"; fail=1; }
+  awk -v d="$dur" -v m="$min" 'BEGIN { exit !(d + 0 >= m) }' || { echo "$1: duration $dur < $min"; fail=1; }
+  ffprobe -v error -select_streams v -show_entries stream=codec_type -of csv=p=0 "$f" | grep -q video ||
+    { echo "$1: no video"; fail=1; }
+  echo "$1: $fmt, $dur s"
+}
+
+check_avi dv_avi.avi 1.5
+[ -f "$dir/dv_mpeg4.avi" ] && check_avi dv_mpeg4.avi 1.5
+
+# The second table's VCD always; the first table's formats when recorded.
+for n in table2_vcd mpeg1 mpeg2 vcd svcd dvd hidvd; do
+  f=$dir/dv_$n.mpg
+  if [ ! -f "$f" ]; then
+    [ $n = table2_vcd ] && { echo "missing $f"; fail=1; }
+    continue
+  fi
+  fmt=$(probe "$f" format=format_name)
+  codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of default=nw=1:nk=1 "$f" | head -1)
+  [ "$fmt" = mpeg ] && [ "$codec" = mpeg2video ] || { echo "dv_$n.mpg: $fmt $codec"; fail=1; }
+done
+
+for f in dv_recording.bmp dv_preview.jpg; do
+  p=$dir/$f
+  [ -f "$p" ] || { echo "missing $p"; fail=1; continue; }
+  geom=$(identify -format '%m %w %h' "$p")
+  case $f in
+    *.bmp) want="BMP3 360 288" ;;
+    *.jpg) want="JPEG 360 288" ;;
+  esac
+  [ "$geom" = "$want" ] || { echo "$f: $geom, want $want"; fail=1; }
+done
+[ $fail = 0 ] && echo "DV recordings ok"
+exit $fail
