@@ -1,6 +1,6 @@
 // The simulated DV camcorder through the exported API only: preview in a
 // real window, a new view size rebuilding the preview once, recording to AVI
-// with the preview back and the stop notice, snapshots.
+// and MPEG-4 with the preview back and the stop notice, snapshots.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -58,11 +58,11 @@ KAV_TEST_CHILD(dv_preview_record) {
             nCode = e2e::Fail(8, "no DV snapshot");
             break;
         }
-        // Recording to AVI.
+        // Recording to AVI and to MPEG-4 (XviD in AVI).
         const struct {
             TVRecordFormat nFormat;
             const char* pszFile;
-        } records[] = {{TVRF_AVI, "dv_avi.avi"}};
+        } records[] = {{TVRF_AVI, "dv_avi.avi"}, {TVRF_MPEG4, "dv_mpeg4.avi"}};
         Export_Zol_SetRecdDispQuality(hEngine, MMS_DV1394, GOODDISPLAY_GOOD);
         for (int i = 0; i < (int)(sizeof(records) / sizeof(records[0])) && !nCode; i++) {
             std::string strPath = e2e::OutputDir() + records[i].pszFile;
