@@ -200,7 +200,6 @@ private:
     BOOL AddTimeShiftFilters();
     BOOL ConnectTimeShift();
     void ConnectTimeShiftAudio();
-    void PlaceTimeShiftVideo();
     BOOL RunTimeShiftGraph();
     CTimeShiftMixer m_tfMixer;
 

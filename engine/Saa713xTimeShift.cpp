@@ -20,9 +20,6 @@ static const char kOverlayMixerName[] = "Overlay Mixer";
 static const char kAcmName[] = "ACM Wrapper";
 static const char kSoundName[] = "Default DirectSound Device";
 
-// Style of the video inside the video window: child, clip siblings.
-static const long kVideoChildStyle = 0x44000000;
-
 // A connection of the time-shift graph; a failure is traced with its pins.
 static BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOut,
                     const char* pszIn) {
@@ -30,16 +27,6 @@ static BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* 
     DebugTrace("Time shift: %s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOut,
                pIn ? pIn->GetName() : "(none)", pszIn);
     return FALSE;
-}
-
-// Name of a filter's first pin of a direction, connected or not ("" when it
-// has none, which no pin is called).
-static const char* FirstPinName(CFilterWrapper* pFilter, PIN_DIRECTION direction) {
-    for (CPinWrapper* p = pFilter ? pFilter->GetPinList() : NULL; p; p = p->m_pNext) {
-        PIN_DIRECTION dir;
-        if (p->QueryDirection(&dir) && dir == direction) return p->m_szName;
-    }
-    return "";
 }
 
 template <class T>
@@ -52,7 +39,10 @@ static T* AddAs(CFilterGraphWrapper& graph, const GUID* pClsid, const char* pszN
 
 BOOL CSaa713xGraph::AddTimeShiftFilters() {
     CFilterGraphWrapper& graph = m_core.m_graph;
-    if (!AddCardFilters() || !m_core.AddAudioCapture()) return FALSE;
+    AddCardFilters();
+    if (!m_pCapture) return FALSE;
+    CheckTunerStandard();
+    if (!m_core.AddAudioCapture()) return FALSE;
     m_pTimeShift = AddAs<CTimeShiftWrapper>(graph, &CLSID_OrvantaTimeShift, kTimeShiftName);
     m_pDemux = graph.AddFilterByClsid(&CLSID_MPEG2Demultiplexer, kDemuxName);
     m_pVideoDecoder = graph.AddFilterByClsid(&CLSID_McMpegVideoDecoder, kVideoDecoderName);
@@ -61,8 +51,6 @@ BOOL CSaa713xGraph::AddTimeShiftFilters() {
     m_pDeinterlace = AddAs<CDeinterlaceFilterWrapper>(graph, &CLSID_OrvantaDeinterlace, kDeinterlaceName);
     m_pEncoder = AddAs<CMainConceptDemoMpegEncoderWrapper>(graph, &CLSID_McMpegEncoder, kEncoderName);
     m_pDefaultRenderer = graph.AddFilterByClsid(&CLSID_VideoRendererDefault, kRendererName);
-    // A mixing renderer makes its input pin once it is in a graph.
-    if (m_pDefaultRenderer) m_pDefaultRenderer->EnumeratePins();
     m_pOverlayMixer = AddAs<COverlayMixerWrapper>(graph, &CLSID_OverlayMixer, kOverlayMixerName);
     if (m_pOverlayMixer) m_pOverlayMixer->SetLetterBox(FALSE);
     // The ACM wrapper only carries the live sound into the encoder; one that
@@ -81,11 +69,10 @@ BOOL CSaa713xGraph::AddTimeShiftFilters() {
 void CSaa713xGraph::ConnectTimeShiftAudio() {
     if (!m_pAcm) return;
     BOOL bOk;
-    if (m_pCapture->FindPinByName("Audio"))
+    if (HasCaptureAudioPin())
         bOk = Connect(m_core, m_pCapture, m_pAcm, "Audio", "Input");
     else
-        bOk = Connect(m_core, m_core.m_pAudioCapture, m_pAcm, FirstPinName(m_core.m_pAudioCapture, PINDIR_OUTPUT),
-                      "Input");
+        bOk = Connect(m_core, m_core.m_pAudioCapture, m_pAcm, "", "Input");
     if (!bOk || !Connect(m_core, m_pAcm, m_pEncoder, "Output", "Input Audio"))
         DebugTrace("Time shift: no live sound into the encoder");
 }
@@ -114,28 +101,16 @@ BOOL CSaa713xGraph::ConnectTimeShift() {
     CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
     if (!pAudioOut || !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) ||
         !Connect(core, m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, "Audio In") ||
-        !Connect(core, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", FirstPinName(m_pTimeShiftAudio, PINDIR_INPUT)))
+        !Connect(core, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", ""))
         DebugTrace("Time shift: the buffered sound is not played");
 
     // Video: decoder, deinterlace filter, overlay mixer, renderer.
     if (!Connect(core, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input") ||
         !Connect(core, m_pDeinterlace, m_pOverlayMixer, "Preview", "Input0") ||
-        !Connect(core, m_pOverlayMixer, m_pDefaultRenderer, "Output", FirstPinName(m_pDefaultRenderer, PINDIR_INPUT)))
+        !Connect(core, m_pOverlayMixer, m_pDefaultRenderer, "Output", ""))
         return FALSE;
-    PlaceTimeShiftVideo();
+    PlaceVideoInWindow();
     return TRUE;
-}
-
-void CSaa713xGraph::PlaceTimeShiftVideo() {
-    HWND hVideo = m_core.m_hVideoWnd;
-    if (!hVideo) return;
-    CFilterGraphWrapper& graph = m_core.m_graph;
-    graph.SetVideoOwner(hVideo);
-    graph.SetMessageDrain(m_core.m_hMsgWnd);
-    graph.SetWindowStyle(kVideoChildStyle);
-    RECT rc;
-    GetClientRect(hVideo, &rc);
-    graph.SetWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
 }
 
 // As in the preview: the card's sound for its input, the tuner's notices,
@@ -146,7 +121,7 @@ BOOL CSaa713xGraph::RunTimeShiftGraph() {
     MuteCard(0);
     if (m_pCapture->GetTuner()) m_pCapture->GetTuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
     m_pCapture->StartRemoteKeyThread();
-    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+    ApplyProcAmpValues();
     if (m_pCrossbar) m_core.m_graph.DisconnectFilter(m_pCrossbar);
     m_tfMixer.SwitchCaptureLineOff(m_core);
     if (!m_core.m_graph.Run()) return FALSE;
@@ -163,16 +138,17 @@ int CSaa713xGraph::StartTimeShift() {
     if (!m_core.m_graph.MakeGraph()) return 0;
 
     BOOL bOk = AddTimeShiftFilters();
+    BOOL bNtsc = bOk && GetMode();  // the decoder's standard
     if (bOk) {
-        SetCaptureSize(352, CCardGraphCore::IsNtsc(m_lDecoderStandard) ? 480 : 576);
-        for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+        SetCaptureSize(352, bNtsc ? 480 : 576);
+        ApplyProcAmpValues();
         bOk = ConnectTimeShift();
     }
     if (bOk) {
         MpegEncoderPreset preset;
         bOk = tf.ApplyToFilter(m_pTimeShift);
         if (!bOk) DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
-        else if (!FillMpeg2Preset(&preset, !CCardGraphCore::IsNtsc(m_lDecoderStandard)) ||
+        else if (!FillMpeg2Preset(&preset, !bNtsc) ||
                  !m_pEncoder->ApplyPreset(&preset)) {
             DebugTrace("Time shift: the encoder refuses its preset");
             bOk = FALSE;

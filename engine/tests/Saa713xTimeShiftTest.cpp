@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MixerControl.h"
 #include "Saa713xGraph.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
@@ -188,6 +189,34 @@ KAV_TEST_CHILD(saa713x_timeshift_while_recording) {
     return nCode;
 }
 
+// Child: 0 when a start whose buffer file the time-shift filter refuses
+// returns 0, leaves the time shift stopped and the playback unmuted.
+KAV_TEST_CHILD(saa713x_timeshift_refused_file) {
+    if (argc < 1 || FAILED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))) return 300;
+    SetEnvironmentVariableA("KAV_VENDOR_FAIL", "TimeShift:SetFile");
+    int nCode = 0;
+    {
+        CSaa713xGraph graph;
+        if (!graph.Detect()) nCode = 301;
+        graph.SetTFFilePath((std::string(argv[0]) + "\\refused.mpg").c_str());
+        if (!nCode && graph.StartTimeShift() != 0) nCode = 302;
+        __int64 llValue = 5;
+        if (!nCode && (graph.GetTFState() != 0 || graph.m_core.m_timeShift.m_nState != TF_STATE_STOPPED ||
+                       graph.GetTFCurReadPos(llValue) != 0 || llValue != 0 || graph.PauseTimeShift() != 0))
+            nCode = 303;
+        CMixerControl speakers;
+        DWORD dwMute = 1;
+        if (!nCode && (!speakers.Open(NULL, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) ||
+                       !speakers.GetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, NULL, &dwMute) || dwMute != 0))
+            nCode = 304;
+        graph.FreeDeviceLists();
+        graph.Close();
+    }
+    SetEnvironmentVariableA("KAV_VENDOR_FAIL", NULL);
+    CoUninitialize();
+    return nCode;
+}
+
 class Saa713xTimeShift : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture")); }
@@ -207,6 +236,11 @@ TEST_F(Saa713xTimeShift, BuildsRunsAndFillsTheBuffer) {
 TEST_F(Saa713xTimeShift, RefusedWhileRecording) {
     std::string dir = TempFolder("saa_timeshift_rec");
     EXPECT_EQ(0, kavtest::RunChild("saa713x_timeshift_while_recording", {dir}));
+}
+
+TEST_F(Saa713xTimeShift, RefusedBufferFileLeavesItStopped) {
+    std::string dir = TempFolder("saa_timeshift_file");
+    EXPECT_EQ(0, kavtest::RunChild("saa713x_timeshift_refused_file", {dir}));
 }
 
 TEST(Saa713xTimeShiftSettings, SpaceAndBufferFileSize) {
