@@ -1,0 +1,594 @@
+#include "CaptureEngine.h"
+
+#include <new>
+#include <vector>
+
+#include "DvCameraGraph.h"
+#include "EngineFactory.h"
+#include "FilterGraphWrapper.h"
+#include "Saa713xGraph.h"
+
+KAV_REGISTER_ENGINE(EMPMS_CAPTURE, &CCaptureEngine::CreateEngine)
+
+namespace {
+
+const char c_szDvCameraName[] = "Microsoft DV Camera and VCR";
+
+// Finds, deletes and forgets one graph object the way the engine takes any
+// graph down: device lists, graph, members, object.
+template <class TGraph>
+void TearDownGraph(TGraph*& pGraph) {
+    if (!pGraph) return;
+    pGraph->FreeDeviceLists();
+    pGraph->Close();
+    pGraph->ResetMembers();
+    delete pGraph;
+    pGraph = NULL;
+}
+
+// Makes a graph object and keeps it when its Detect succeeds; an object that
+// cannot be made counts as not found.
+template <class TGraph>
+BOOL DetectGraph(TGraph*& pGraph) {
+    pGraph = new (std::nothrow) TGraph;
+    if (!pGraph) return FALSE;
+    if (pGraph->Detect()) return TRUE;
+    TearDownGraph(pGraph);
+    return FALSE;
+}
+
+// Whether the DV camcorder's device is listed among the video inputs.
+BOOL IsDvCameraListed() {
+    std::vector<DeviceNameEntry> names(KAV_MAX_DEVICE_NAMES);
+    int nCount = 0;
+    if (!CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_VIDEO_INPUT, names.data(), &nCount)) return FALSE;
+    for (int i = 0; i < nCount; i++)
+        if (FriendlyNameMatches(names[i], c_szDvCameraName)) return TRUE;
+    return FALSE;
+}
+
+BOOL IsCardSource(MMSource nSource) {
+    return nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER;
+}
+
+}  // namespace
+
+CCaptureEngine::CCaptureEngine()
+    : m_pSaa713xGraph(NULL),
+      m_pDvCameraGraph(NULL),
+      m_pCx23416Graph(NULL),
+      m_pCx23418Graph(NULL),
+      m_pPlenarBoxGraph(NULL) {}
+
+CCaptureEngine::~CCaptureEngine() { Uninitialize(); }
+
+CMediaEngine* CCaptureEngine::CreateEngine() { return new (std::nothrow) CCaptureEngine; }
+
+BOOL CCaptureEngine::HasCardGraph() const {
+    return m_pSaa713xGraph || m_pCx23416Graph || m_pCx23418Graph || m_pPlenarBoxGraph;
+}
+
+BOOL CCaptureEngine::DetectSaa713x() { return DetectGraph(m_pSaa713xGraph); }
+
+void CCaptureEngine::Initialize() {
+    if (HasCardGraph() || m_pDvCameraGraph) return;
+    // Card graph classes in the order they are tried; the first whose Detect
+    // succeeds stays. The encoder cards (CX23416, CX23418) and the encoder
+    // box follow the SAA713x cards here as their graph classes come.
+    typedef BOOL (CCaptureEngine::*PFN_DETECT_CARD)();
+    static const PFN_DETECT_CARD s_detectOrder[] = {
+        &CCaptureEngine::DetectSaa713x,
+    };
+    m_pDvCameraGraph = new (std::nothrow) CDvCameraGraph;
+    for (size_t i = 0; i < sizeof(s_detectOrder) / sizeof(s_detectOrder[0]); i++)
+        if ((this->*s_detectOrder[i])()) break;
+    if (m_pDvCameraGraph) m_pDvCameraGraph->Detect();
+}
+
+void CCaptureEngine::Uninitialize() {
+    FreeTakenEvents();
+    // Order: SAA713x, CX23416, DV, CX23418, encoder box.
+    TearDownGraph(m_pSaa713xGraph);
+    TearDownGraph(m_pDvCameraGraph);
+}
+
+// Events still held by the caller are freed while their graphs exist.
+void CCaptureEngine::FreeTakenEvents() {
+    CTakenGraphEvents::Event e;
+    while (m_takenEvents.TakeAny(EVENTS_CARD, &e))
+        if (m_pSaa713xGraph) m_pSaa713xGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
+    while (m_takenEvents.TakeAny(EVENTS_DV, &e))
+        if (m_pDvCameraGraph) m_pDvCameraGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
+}
+
+CSaa713xGraph* CCaptureEngine::CardFor(MMSource nSource) const {
+    return IsCardSource(nSource) ? m_pSaa713xGraph : NULL;
+}
+
+CSaa713xGraph* CCaptureEngine::TunerCardFor(MMSource nSource) const {
+    return nSource == MMS_TUNER ? m_pSaa713xGraph : NULL;
+}
+
+CDvCameraGraph* CCaptureEngine::DvFor(MMSource nSource) const {
+    return nSource == MMS_DV1394 ? m_pDvCameraGraph : NULL;
+}
+
+// ---- life cycle and windows ----
+
+void CCaptureEngine::SetCMTMode(EMControlManagerType nMode) { m_nCMTMode = nMode; }
+
+long CCaptureEngine::SetDisplayWindow(MMSource, HWND hVideoWnd, HWND hOwnerWnd) {
+    m_hVideoWnd = hVideoWnd;
+    m_hOwnerWnd = hOwnerWnd;
+    if (m_pDvCameraGraph) m_pDvCameraGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
+    if (m_pSaa713xGraph) m_pSaa713xGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
+    return 0;
+}
+
+long CCaptureEngine::SetNotifyWindow(MMSource, HWND hWnd) {
+    if (m_pDvCameraGraph) m_pDvCameraGraph->SetNotifyWindow(hWnd);
+    if (m_pSaa713xGraph) m_pSaa713xGraph->SetNotifyWindow(hWnd);
+    return 0;
+}
+
+void CCaptureEngine::SendMsgWnd(HWND hWnd) {
+    m_hMsgWnd = hWnd;
+    if (m_pSaa713xGraph) m_pSaa713xGraph->SetMsgWindow(hWnd);
+    if (m_pDvCameraGraph) m_pDvCameraGraph->SetMsgWindow(hWnd);
+}
+
+long CCaptureEngine::ResetWindowPosition(MMSource nSource, tagRECT rcVideo) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) {
+        long cx = rcVideo.right - rcVideo.left, cy = rcVideo.bottom - rcVideo.top;
+        pDv->SetVideoSize(cx < 0 ? -cx : cx, cy < 0 ? -cy : cy);
+        return 1;
+    }
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->ResetWindowPosition(rcVideo);
+    return E_FAIL;
+}
+
+long CCaptureEngine::CreateGraph() { return 0; }
+
+// ---- graph state and events ----
+
+int CCaptureEngine::Run(MMSource nSource, int nFlag) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->Run(nFlag, 1);
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Run(nFlag, 1);
+    return 0;
+}
+
+int CCaptureEngine::Stop(MMSource nSource, int nFlag) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->Stop(nFlag);
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Stop(nFlag);
+    return 0;
+}
+
+int CCaptureEngine::Pause(MMSource nSource) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->Pause();
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Pause();
+    return 0;
+}
+
+_FilterState CCaptureEngine::GetGraphState(MMSource nSource) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return (_FilterState)pDv->GetGraphState();
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return (_FilterState)pCard->GetGraphState();
+    return State_Stopped;
+}
+
+long CCaptureEngine::GetGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    CSaa713xGraph* pCard = CardFor(nSource);
+    if (!pDv && !pCard) return E_FAIL;
+    if (!plEventCode || !plParam1 || !plParam2) return E_POINTER;
+    long lCode = 0;
+    LONG_PTR lp1 = 0, lp2 = 0;
+    HRESULT hr = pDv ? pDv->GetGraphEvent(&lCode, &lp1, &lp2) : pCard->GetGraphEvent(&lCode, &lp1, &lp2);
+    if (hr == S_OK) {
+        *plEventCode = lCode;
+        *plParam1 = (long)lp1;
+        *plParam2 = (long)lp2;
+        m_takenEvents.Add(pDv ? EVENTS_DV : EVENTS_CARD, lCode, lp1, lp2);
+    }
+    return hr;
+}
+
+long CCaptureEngine::FreeGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    CSaa713xGraph* pCard = CardFor(nSource);
+    if (!pDv && !pCard) return E_FAIL;
+    if (!plEventCode || !plParam1 || !plParam2) return E_POINTER;
+    // Freed with the full parameters of the event handed out; an event this
+    // engine never handed out is left alone.
+    CTakenGraphEvents::Event e;
+    if (!m_takenEvents.Take(pDv ? EVENTS_DV : EVENTS_CARD, *plEventCode, *plParam1, *plParam2, &e)) return S_FALSE;
+    return pDv ? pDv->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2)
+               : pCard->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
+}
+
+// ---- source, preview and snapshot ----
+
+int CCaptureEngine::IsHaveCard(MMSource nSource) {
+    // The DV source is there when the camcorder's device is.
+    if (DvFor(nSource)) return IsDvCameraListed();
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->IsHaveCard();
+    return 0;
+}
+
+void CCaptureEngine::SwitchSourVideo(MMSource nSource, Switch_Mode) {
+    // Any source value reaches the card; the mode is not used.
+    if (m_pSaa713xGraph) m_pSaa713xGraph->SwitchSourVideo(nSource);
+}
+
+void CCaptureEngine::SetMode(MMSource nSource, MMModes nMode) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetMode(nMode);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetMode(nMode);
+}
+
+int CCaptureEngine::GetMode(MMSource nSource) {
+    if (DvFor(nSource)) return 1;
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetMode();
+    return -1;
+}
+
+int CCaptureEngine::GetDataSignal(MMSource nSource) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetDataSignal();
+    return -1;
+}
+
+void CCaptureEngine::SetVidoViewSize(MMSource nSource, int nIndex) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) {
+        // A new DV view size rebuilds the preview with it.
+        if (nIndex < 0 || nIndex > 3 || nIndex == pDv->m_nViewSizeIndex) return;
+        pDv->m_nViewSizeIndex = nIndex;
+        pDv->Run(0, 1);
+    } else if (CSaa713xGraph* pCard = CardFor(nSource)) {
+        pCard->SetVidoViewSize(nIndex);
+    }
+}
+
+void CCaptureEngine::SetShowQuality(MMSource nSource, int nQuality) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetShowQuality(nQuality);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetShowQuality(nQuality);
+}
+
+void CCaptureEngine::SetDefaultViewSize(MMSource nSource, int nIndex) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetDefaultViewSize(nIndex);
+}
+
+int CCaptureEngine::SetHalfRate(MMSource nSource, int nHalfRate) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->SetHalfRate(nHalfRate);
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SetHalfRate(nHalfRate);
+    return 0;
+}
+
+void CCaptureEngine::SetNoiseReduceValue(MMSource nSource, long nLevel) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetNoiseReduceValue(nLevel);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetNoiseReduceValue(nLevel);
+}
+
+int CCaptureEngine::SetCardPreviewSize(MMSource nSource, int nWidth, int nHeight) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    if (!pDv) return 0;
+    pDv->SetVideoSize(nWidth, nHeight);
+    return 1;
+}
+
+void CCaptureEngine::SetPreviewSize(MMSource nSource, int nIndex) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    if (pDv && nIndex >= 0 && nIndex <= 3) pDv->m_nPreviewSizeIndex = nIndex;
+}
+
+void CCaptureEngine::HideRecordPrev(MMSource nSource, int bHide) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) pDv->HideRecordPrev(bHide);
+}
+
+int CCaptureEngine::PreInitialize(MMSource nSource) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->PreInitialize();
+    return 0;
+}
+
+int CCaptureEngine::SnapToFile(HDC hDC, MMSource nSource, const char* pszPath, int bBitmap, int nQuality) {
+    // Picture type 1 BMP, 2 JPEG.
+    int nType = bBitmap ? 1 : 2;
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->SnapToFile(hDC, pszPath, nType, nQuality);
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SnapToFile(hDC, pszPath, nType, nQuality);
+    return 0;
+}
+
+// ---- recording ----
+
+int CCaptureEngine::SetRecordFormat(MMSource nSource, TVRecordFormat nFormat) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->SetRecordFormat(nFormat);
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SetRecordFormat(nFormat);
+    return 0;
+}
+
+TVRecordFormat CCaptureEngine::GetRecordFormat(MMSource nSource) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return (TVRecordFormat)pDv->GetRecordFormat();
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return (TVRecordFormat)pCard->GetRecordFormat();
+    return TVRF_NONE;
+}
+
+void CCaptureEngine::SetRecdDispQuality(MMSource nSource, GoodDisplay nQuality) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetRecdDispQuality(nQuality);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetRecdDispQuality(nQuality);
+}
+
+void CCaptureEngine::SetRecordFilePath(MMSource nSource, const char* pszPath) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetRecordFilePath(pszPath);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetRecordFilePath(pszPath);
+}
+
+int CCaptureEngine::StartRecord(MMSource nSource) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->StartRecord();
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->StartRecord();
+    return 0;
+}
+
+long CCaptureEngine::StopRecord(MMSource nSource) {
+    // Callers read a nonzero result as "stopped": a stop that could not be
+    // routed or that failed answers 0, never an error code.
+    int nResult = 0;
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        nResult = pDv->StopRecord();
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        nResult = pCard->StopRecord();
+    return nResult > 0 ? nResult : 0;
+}
+
+int CCaptureEngine::PauseRecord(MMSource nSource, int bPause) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->PauseRecord(bPause);
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->PauseRecord(bPause);
+    return 0;
+}
+
+int CCaptureEngine::GetRecordState(MMSource nSource) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->GetRecordState();
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetRecordState();
+    return 0;
+}
+
+int CCaptureEngine::GetRecordRunState(MMSource nSource) { return GetRecordState(nSource); }
+
+int CCaptureEngine::GetRecordPauseState(MMSource nSource, int) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetRecordPauseState();
+    return 0;
+}
+
+void CCaptureEngine::SetRecordState(MMSource nSource, int nState) {
+    m_nRecordState = nState;
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetRecordState(nState);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetRecordState(nState);
+}
+
+void CCaptureEngine::SetMPeg4Size(MMSource nSource, int nWidth, int nHeight) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetMPeg4Size(nWidth, nHeight);
+}
+
+// ---- card queries, picture and audio settings ----
+// The encoder-only operations (SetMPEG4AudioCode, SetMPEG4Param,
+// SetCustionRecFormatParam, GetVideoStandard, GetHALChipType, SetDVDParam,
+// Set3DComb) reach only the encoder card graphs; the SAA713x cards keep the
+// engine's fixed answers.
+
+DVHAL_TYPE CCaptureEngine::GetCardType(MMSource nSource) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return (DVHAL_TYPE)pCard->GetCardType();
+    return DVHAL_MAKER;
+}
+
+int CCaptureEngine::Is7134Card(MMSource nSource) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Is7134Card();
+    return 0;
+}
+
+int CCaptureEngine::bHALCard(MMSource nSource) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->bHALCard();
+    return 0;
+}
+
+int CCaptureEngine::bHaveTune(MMSource nSource) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->bHaveTune();
+    return 0;
+}
+
+int CCaptureEngine::GetVideoPropValue(MMSource nSource, VideoProperty nProperty, VIDEOPROPERTYRANGE* pRange) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetVideoPropValue(nProperty, pRange);
+    return 0;
+}
+
+int CCaptureEngine::SetVideoPropertyValue(MMSource nSource, VideoProperty nProperty, long nValue) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) {
+        pDv->SetVideoPropertyValue(nProperty, nValue);
+        return 0;
+    }
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SetVideoPropertyValue(nProperty, nValue);
+    return 0;
+}
+
+int CCaptureEngine::MuteCard(MMSource nSource, int bMute) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->MuteCard(bMute);
+    return 0;
+}
+
+void CCaptureEngine::SetTunerVideoStandard(MMSource nSource, VideoStandard nStandard) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetTunerVideoStandard(nStandard);
+}
+
+const CStringArray& CCaptureEngine::GetAudioInputArray(MMSource nSource) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetAudioInputArray();
+    return m_arrNoInputs;
+}
+
+void CCaptureEngine::SetAudioInput(MMSource nSource, const char* pszInput) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetAudioInput(pszInput);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetAudioInput(pszInput);
+}
+
+void CCaptureEngine::SetAudioDevInput(MMSource nSource, const char* pszDevice) {
+    if (CDvCameraGraph* pDv = DvFor(nSource))
+        pDv->SetAudioDevInput(pszDevice);
+    else if (CSaa713xGraph* pCard = CardFor(nSource))
+        pCard->SetAudioDevInput(pszDevice);
+}
+
+void CCaptureEngine::SetAudioPlayDev(MMSource nSource, const char* pszDevice) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetAudioPlayDev(pszDevice);
+}
+
+void CCaptureEngine::SetAudioPlayOutput(MMSource nSource, const char* pszOutput) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetAudioPlayOutput(pszOutput);
+}
+
+void CCaptureEngine::SetTFVolumeParam(MMSource nSource, int nVolume, int nMute) {
+    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetTFVolumeParam(nVolume, nMute);
+}
+
+// ---- time shift: tuner source only ----
+
+int CCaptureEngine::StartTimeShift(MMSource nSource) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->StartTimeShift() : 0;
+}
+
+int CCaptureEngine::PauseTimeShift(MMSource nSource) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->PauseTimeShift() : 0;
+}
+
+int CCaptureEngine::StopTimeShift(MMSource nSource) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->StopTimeShift() : 0;
+}
+
+int CCaptureEngine::GetTFState(MMSource nSource) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetTFState() : 0;
+}
+
+int CCaptureEngine::SetTFMode(MMSource nSource, int nMode) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->SetTFMode(nMode) : 0;
+}
+
+int CCaptureEngine::SetTFSpace(MMSource nSource, unsigned long nSeconds) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->SetTFSpace(nSeconds) : 0;
+}
+
+int CCaptureEngine::SetTFReadPos(MMSource nSource, __int64& llPos) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->SetTFReadPos(llPos) : 0;
+}
+
+int CCaptureEngine::GetTFCurBufLen(MMSource nSource, __int64& llLen) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetTFCurBufLen(llLen) : 0;
+}
+
+int CCaptureEngine::GetTFCurReadPos(MMSource nSource, __int64& llPos) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetTFCurReadPos(llPos) : 0;
+}
+
+int CCaptureEngine::GetTFCurWritePos(MMSource nSource, __int64& llPos) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetTFCurWritePos(llPos) : 0;
+}
+
+int CCaptureEngine::GetTFTotalSize(MMSource nSource, __int64& llSize) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetTFTotalSize(llSize) : 0;
+}
+
+long CCaptureEngine::GetTFBufFileSize(MMSource nSource) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetTFBufFileSize() : -1;
+}
+
+void CCaptureEngine::SetTFFilePath(MMSource nSource, const char* pszPath) {
+    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->SetTFFilePath(pszPath);
+}
+
+// ---- tuner and channels: tuner source only ----
+
+int CCaptureEngine::SetFrequence(MMSource nSource, long nKHz) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->SetFrequence(nKHz) : 0;
+}
+
+int CCaptureEngine::SetCountryCodeByTuner(MMSource nSource, unsigned long nCountry) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->SetCountryCodeByTuner(nCountry) : 0;
+}
+
+int CCaptureEngine::StartChannelSearch(MMSource nSource, int bTv, int bFullBand) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->StartChannelSearch(bTv, bFullBand) : 0;
+}
+
+int CCaptureEngine::SetChannelTable(MMSource nSource, float* pFrequencies, long nCount) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->SetChannelTable(pFrequencies, nCount) : 0;
+}
+
+int CCaptureEngine::GetVolumeMute(MMSource nSource) {
+    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    return pCard ? pCard->GetVolumeMute() : 0;
+}
+
+void CCaptureEngine::GetFreqScope(MMSource nSource, long& nMin, long& nMax) {
+    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->GetFreqScope(nMin, nMax);
+}
+
+void CCaptureEngine::StopChannelSearch(MMSource nSource) {
+    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->StopChannelSearch();
+}
+
+void CCaptureEngine::TriggerRemotCtrl(MMSource nSource) {
+    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->TriggerRemotCtrl();
+}
+
+// ---- DV camcorder tape and device ----
+
+int CCaptureEngine::SetTransportMode(MMSource nSource, long nMode) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    return pDv ? pDv->SetTransportMode(nMode) : 0;
+}
+
+Device1394_Type CCaptureEngine::GetDVWorkMode(MMSource nSource) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    return pDv ? pDv->GetDVWorkMode() : DEV1394_NONE;
+}
+
+int CCaptureEngine::DVActiveDeviceLost(MMSource nSource) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    return pDv ? pDv->DVActiveDeviceLost() : 0;
+}
+
+long CCaptureEngine::GetDVPlayState(MMSource nSource) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    return pDv ? pDv->GetDVPlayState() : -1;
+}
+
+int CCaptureEngine::GetDVPlayRate(MMSource nSource, unsigned long* pRate) {
+    CDvCameraGraph* pDv = DvFor(nSource);
+    return pDv ? pDv->GetDVPlayRate(pRate) : 0;
+}
+
+void CCaptureEngine::GetDVTimeCode(MMSource nSource, char* pszTimeCode) {
+    if (CDvCameraGraph* pDv = DvFor(nSource)) pDv->GetDVTimeCode(pszTimeCode);
+}

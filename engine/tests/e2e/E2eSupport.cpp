@@ -1,0 +1,267 @@
+#include "E2eSupport.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace e2e {
+
+namespace {
+
+std::vector<CVideoWindow::Message> s_received;
+const char c_szClass[] = "KavE2eVideoWindow";
+
+}  // namespace
+
+LRESULT CALLBACK CVideoWindow::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg >= WM_USER) {
+        s_received.push_back(Message{uMsg, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+CVideoWindow::CVideoWindow() : m_hWnd(NULL) {
+    s_received.clear();
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandle(NULL);
+    wc.hbrBackground = CreateSolidBrush(c_crEmpty);
+    wc.lpszClassName = c_szClass;
+    RegisterClassA(&wc);
+    m_hWnd = CreateWindowExA(0, c_szClass, "video", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c_nVideoWidth,
+                             c_nVideoHeight, NULL, NULL, wc.hInstance, NULL);
+    Pump(300);
+}
+
+CVideoWindow::~CVideoWindow() {
+    if (m_hWnd) DestroyWindow(m_hWnd);
+}
+
+std::vector<CVideoWindow::Message> CVideoWindow::Received(UINT uFirst, UINT uLast) const {
+    std::vector<Message> out;
+    for (const Message& m : s_received)
+        if (m.uMsg >= uFirst && m.uMsg <= uLast) out.push_back(m);
+    return out;
+}
+
+COLORREF CPicture::At(int x, int y) const {
+    const BYTE* p = &bits[size_t(nHeight - 1 - y) * Stride() + size_t(x) * 3];
+    return RGB(p[2], p[1], p[0]);
+}
+
+bool CPicture::SaveBmp(const std::string& path) const {
+    BITMAPFILEHEADER bf = {};
+    BITMAPINFOHEADER bi = {};
+    bi.biSize = sizeof(bi);
+    bi.biWidth = nWidth;
+    bi.biHeight = nHeight;
+    bi.biPlanes = 1;
+    bi.biBitCount = 24;
+    bi.biSizeImage = DWORD(bits.size());
+    bf.bfType = 0x4D42;
+    bf.bfOffBits = sizeof(bf) + sizeof(bi);
+    bf.bfSize = bf.bfOffBits + bi.biSizeImage;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    fwrite(&bf, sizeof(bf), 1, f);
+    fwrite(&bi, sizeof(bi), 1, f);
+    fwrite(bits.data(), 1, bits.size(), f);
+    fclose(f);
+    return true;
+}
+
+bool CPicture::LoadBmp(const std::string& path) {
+    std::string data;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.append(buf, n);
+    fclose(f);
+    if (data.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+    const BITMAPFILEHEADER* pbf = reinterpret_cast<const BITMAPFILEHEADER*>(data.data());
+    const BITMAPINFOHEADER* pbi = reinterpret_cast<const BITMAPINFOHEADER*>(data.data() + sizeof(BITMAPFILEHEADER));
+    if (pbf->bfType != 0x4D42 || (pbi->biBitCount != 24 && pbi->biBitCount != 32) || pbi->biCompression != BI_RGB)
+        return false;
+    int w = pbi->biWidth, h = pbi->biHeight > 0 ? pbi->biHeight : -pbi->biHeight;
+    int bpp = pbi->biBitCount / 8, srcStride = (w * bpp + 3) & ~3;
+    if (w <= 0 || h <= 0 || data.size() < pbf->bfOffBits + size_t(srcStride) * h) return false;
+    nWidth = w;
+    nHeight = h;
+    bits.assign(size_t(Stride()) * h, 0);
+    for (int y = 0; y < h; y++) {
+        int srcRow = pbi->biHeight > 0 ? y : h - 1 - y;  // keep bottom-up
+        const BYTE* pSrc = reinterpret_cast<const BYTE*>(data.data()) + pbf->bfOffBits + size_t(srcRow) * srcStride;
+        BYTE* pDst = &bits[size_t(y) * Stride()];
+        for (int x = 0; x < w; x++) memcpy(pDst + 3 * x, pSrc + bpp * x, 3);
+    }
+    return true;
+}
+
+bool SnapPicture(void* hEngine, MMSource nSource, CPicture* pPic) {
+    std::string path = OutputDir() + "probe.tmp";
+    DeleteFileA(path.c_str());
+    bool bOk = Export_Zol_SnapToFile(hEngine, NULL, nSource, path.c_str(), 1, 0) && pPic->LoadBmp(path);
+    DeleteFileA(path.c_str());
+    return bOk;
+}
+
+bool WaitForPicture(void* hEngine, MMSource nSource, const std::function<bool(const CPicture&)>& pred,
+                    DWORD dwTimeoutMs, CPicture* pLast) {
+    CPicture pic;
+    bool bOk = WaitFor([&] { return SnapPicture(hEngine, nSource, &pic) && pred(pic); }, dwTimeoutMs);
+    if (pLast) *pLast = pic;
+    return bOk;
+}
+
+bool VideoCoversWindow(HWND hWnd) {
+    RECT rcClient;
+    GetClientRect(hWnd, &rcClient);
+    for (HWND hChild = GetWindow(hWnd, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        RECT rc;
+        GetWindowRect(hChild, &rc);
+        MapWindowPoints(NULL, hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        if (IsWindowVisible(hChild) && rc.left <= 0 && rc.top <= 0 && rc.right >= rcClient.right &&
+            rc.bottom >= rcClient.bottom)
+            return true;
+    }
+    return false;
+}
+
+CPicture GrabClient(HWND hWnd) {
+    CPicture pic;
+    RECT rc;
+    GetClientRect(hWnd, &rc);
+    POINT pt = {0, 0};
+    ClientToScreen(hWnd, &pt);
+    pic.nWidth = rc.right;
+    pic.nHeight = rc.bottom;
+    pic.bits.resize(size_t(pic.Stride()) * pic.nHeight);
+    HDC hScreen = GetDC(NULL);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = pic.nWidth;
+    bmi.bmiHeader.biHeight = pic.nHeight;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    void* pBits = NULL;
+    HBITMAP hbm = CreateDIBSection(hMem, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = SelectObject(hMem, hbm);
+    BitBlt(hMem, 0, 0, pic.nWidth, pic.nHeight, hScreen, pt.x, pt.y, SRCCOPY);
+    GdiFlush();
+    memcpy(pic.bits.data(), pBits, pic.bits.size());
+    SelectObject(hMem, hOld);
+    DeleteObject(hbm);
+    DeleteDC(hMem);
+    ReleaseDC(NULL, hScreen);
+    return pic;
+}
+
+void Pump(DWORD dwMs) {
+    DWORD dwEnd = GetTickCount() + dwMs;
+    do {
+        MSG msg;
+        while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    } while ((LONG)(dwEnd - GetTickCount()) > 0);
+}
+
+bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs) {
+    DWORD dwEnd = GetTickCount() + dwTimeoutMs;
+    for (;;) {
+        if (pred()) return true;
+        if ((LONG)(dwEnd - GetTickCount()) <= 0) return false;
+        Pump(20);
+    }
+}
+
+bool ShowsVideo(const CPicture& pic) {
+    if (pic.nWidth <= 0) return false;
+    int nEmpty = 0, nTotal = 0;
+    for (int y = 8; y < pic.nHeight; y += 16)
+        for (int x = 8; x < pic.nWidth; x += 16, nTotal++)
+            if (pic.At(x, y) == c_crEmpty) nEmpty++;
+    return nEmpty * 10 < nTotal;  // at most a tenth of the window left empty
+}
+
+namespace {
+bool Near(COLORREF a, COLORREF b, int nTol) {
+    return abs(GetRValue(a) - GetRValue(b)) <= nTol && abs(GetGValue(a) - GetGValue(b)) <= nTol &&
+           abs(GetBValue(a) - GetBValue(b)) <= nTol;
+}
+}  // namespace
+
+bool ShowsColourBars(const CPicture& pic) {
+    static const COLORREF c_bars[] = {RGB(192, 192, 192), RGB(192, 192, 0), RGB(0, 192, 192), RGB(0, 192, 0),
+                                      RGB(192, 0, 192),   RGB(192, 0, 0),   RGB(0, 0, 192)};
+    if (pic.nWidth <= 0) return false;
+    for (int i = 0; i < 7; i++) {
+        int x = pic.nWidth * (2 * i + 1) / 14;
+        // Above and below the caption box, which covers the middle third.
+        if (!Near(pic.At(x, pic.nHeight / 8), c_bars[i], 24) || !Near(pic.At(x, pic.nHeight * 7 / 8), c_bars[i], 24))
+            return false;
+    }
+    return true;
+}
+
+std::string OutputDir() {
+    const char* psz = getenv("KAV_E2E_DIR");
+    std::string s = psz && *psz ? psz : ".";
+    if (s.back() != '\\') s += '\\';
+    CreateDirectoryA(s.c_str(), NULL);
+    return s;
+}
+
+void* OpenEngine(HWND hWnd, MMSource nSource) {
+    void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+    if (!hEngine) {
+        Fail(0, "no engine");
+        return NULL;
+    }
+    if (!Export_Zol_IsHaveCard(hEngine, nSource)) {
+        Fail(0, "no device for source %d", (int)nSource);
+        Export_Zol_DestoryMediaPlayer(hEngine);
+        return NULL;
+    }
+    Export_Zol_SetDisplayWindow(hEngine, nSource, hWnd, hWnd);
+    Export_Zol_SetNotifyWindow(hEngine, nSource, hWnd);
+    Export_Zol_SendMsgWnd(hEngine, hWnd);
+    return hEngine;
+}
+
+void* OpenTunerPreview(HWND hWnd, long lKHz) {
+    void* hEngine = OpenEngine(hWnd, MMS_TUNER);
+    if (!hEngine) return NULL;
+    const char* pszFailure = NULL;
+    Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
+    Export_Zol_SwitchSourVideo(hEngine, MMS_TUNER, SWITCHMODE_0);
+    if (!Export_Zol_Run(hEngine, MMS_TUNER, 0))
+        pszFailure = "Run refused";
+    else if (!Export_Zol_SetFrequence(hEngine, MMS_TUNER, lKHz))
+        pszFailure = "tuning refused";
+    else if (!WaitForPicture(hEngine, MMS_TUNER, ShowsColourBars, 15000))
+        pszFailure = "no picture of the carrier";
+    else if (!VideoCoversWindow(hWnd))
+        pszFailure = "the video does not fill the window";
+    if (!pszFailure) return hEngine;
+    Fail(0, "%s", pszFailure);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return NULL;
+}
+
+int Fail(int nCode, const char* pszFormat, ...) {
+    va_list args;
+    va_start(args, pszFormat);
+    fprintf(stderr, "check %d: ", nCode);
+    vfprintf(stderr, pszFormat, args);
+    fprintf(stderr, "\n");
+    va_end(args);
+    return nCode;
+}
+
+}  // namespace e2e

@@ -1,0 +1,91 @@
+// Helpers of the end-to-end checks: a real video window on the display, its
+// pixels as the user sees them, an engine made through the exported API,
+// and the folder the Linux-side checks read afterwards.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineApi.h"
+
+namespace e2e {
+
+// Client size of the video window: the capture size of view index 1.
+const int c_nVideoWidth = 640;
+const int c_nVideoHeight = 480;
+// The window's own colour; no frame of the simulated devices has it.
+const COLORREF c_crEmpty = RGB(255, 0, 255);
+
+// A shown top-level window whose client area is c_nVideoWidth x
+// c_nVideoHeight; it records the messages posted to it.
+class CVideoWindow {
+public:
+    CVideoWindow();
+    ~CVideoWindow();
+    HWND GetHwnd() const { return m_hWnd; }
+
+    struct Message {
+        UINT uMsg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    // Messages of these numbers received so far, in order.
+    std::vector<Message> Received(UINT uFirst, UINT uLast) const;
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    HWND m_hWnd;
+};
+
+// Bottom-up 24-bit picture of the window's client area as the screen shows it.
+struct CPicture {
+    int nWidth = 0, nHeight = 0;
+    std::vector<BYTE> bits;  // rows padded to 4 bytes
+    int Stride() const { return (nWidth * 3 + 3) & ~3; }
+    COLORREF At(int x, int y) const;  // y counted from the top
+    bool SaveBmp(const std::string& path) const;
+    // Reads a 24- or 32-bit uncompressed BMP file.
+    bool LoadBmp(const std::string& path);
+};
+CPicture GrabClient(HWND hWnd);
+
+// The picture the source's preview hands to its renderer now, read back
+// from a BMP snapshot (Export_Zol_SnapToFile); false when there is none.
+bool SnapPicture(void* hEngine, MMSource nSource, CPicture* pPic);
+// Pumps messages until the source's picture satisfies the predicate or the
+// time is up; the last picture read is left in *pLast when given.
+bool WaitForPicture(void* hEngine, MMSource nSource, const std::function<bool(const CPicture&)>& pred,
+                    DWORD dwTimeoutMs, CPicture* pLast = NULL);
+// Whether the renderer's window is a shown child that covers the client
+// area of the video window.
+bool VideoCoversWindow(HWND hWnd);
+
+// Pumps messages until the predicate holds or the time is up.
+bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs);
+void Pump(DWORD dwMs);
+
+// Whether a picture shows video rather than the empty window.
+bool ShowsVideo(const CPicture& pic);
+// Whether a picture shows the seven colour bars of a locked carrier.
+bool ShowsColourBars(const CPicture& pic);
+
+// The folder of the outputs that the Linux-side checks read (Windows path
+// with a trailing backslash), from KAV_E2E_DIR.
+std::string OutputDir();
+
+// An engine made through the exported API whose source is there, with the
+// window as its video, notice and message window; NULL (reason printed)
+// otherwise.
+void* OpenEngine(HWND hWnd, MMSource nSource);
+// An engine made through the exported API with its tuner preview running in
+// the window, tuned to lKHz and showing the carrier's colour bars; NULL (and the reason printed) when any of it
+// fails.
+void* OpenTunerPreview(HWND hWnd, long lKHz);
+
+// Fails the current check: prints the text and returns the code.
+int Fail(int nCode, const char* pszFormat, ...);
+
+}  // namespace e2e

@@ -1,0 +1,98 @@
+// Recording from the simulated Selmora card through the exported API only:
+// every format of both step tables, the file written and the preview back in
+// the window afterwards, and the formats the second table cannot make refused with
+// the preview back. ffprobe reads the files afterwards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "E2eSupport.h"
+#include "EngineApi.h"
+#include "SimCaptureFamily.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct RecordCase {
+    GoodDisplay nQuality;  // 2 chooses the first step table
+    TVRecordFormat nFormat;
+    bool bRecords;
+    const char* pszFile;
+};
+
+const RecordCase c_cases[] = {
+    {GOODDISPLAY_GOOD, TVRF_AVI, true, "card_t1_avi.avi"},
+    {GOODDISPLAY_GOOD, TVRF_MPEG1, true, "card_t1_mpeg1.mpg"},
+    {GOODDISPLAY_GOOD, TVRF_MPEG2, true, "card_t1_mpeg2.mpg"},
+    {GOODDISPLAY_GOOD, TVRF_MPEG4, true, "card_t1_mpeg4.avi"},
+    {GOODDISPLAY_GOOD, TVRF_VCD, true, "card_t1_vcd.mpg"},
+    {GOODDISPLAY_GOOD, TVRF_SVCD, true, "card_t1_svcd.mpg"},
+    {GOODDISPLAY_GOOD, TVRF_DVD, true, "card_t1_dvd.mpg"},
+    {GOODDISPLAY_GOOD, TVRF_HIDVD, true, "card_t1_hidvd.mpg"},
+    {GOODDISPLAY_1, TVRF_AVI, true, "card_t2_avi.avi"},
+    {GOODDISPLAY_1, TVRF_MPEG1, false, "card_t2_mpeg1.mpg"},
+    {GOODDISPLAY_1, TVRF_MPEG2, false, "card_t2_mpeg2.mpg"},
+    {GOODDISPLAY_1, TVRF_MPEG4, true, "card_t2_mpeg4.avi"},
+    {GOODDISPLAY_1, TVRF_VCD, true, "card_t2_vcd.mpg"},
+    {GOODDISPLAY_1, TVRF_SVCD, false, "card_t2_svcd.mpg"},
+    {GOODDISPLAY_1, TVRF_DVD, false, "card_t2_dvd.mpg"},
+    {GOODDISPLAY_1, TVRF_HIDVD, false, "card_t2_hidvd.mpg"},
+};
+
+KAV_TEST_CHILD(record_formats) {
+    e2e::CVideoWindow window;
+    HWND hWnd = window.GetHwnd();
+    void* hEngine = e2e::OpenTunerPreview(hWnd, 57750);
+    if (!hEngine) return 1;
+    int nCode = 0;
+    for (int i = 0; i < (int)(sizeof(c_cases) / sizeof(c_cases[0])) && !nCode; i++) {
+        const RecordCase& c = c_cases[i];
+        std::string strPath = e2e::OutputDir() + c.pszFile;
+        DeleteFileA(strPath.c_str());
+        Export_Zol_SetRecdDispQuality(hEngine, MMS_TUNER, c.nQuality);
+        Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, c.nFormat);
+        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, strPath.c_str());
+        int nStart = Export_Zol_StartRecord(hEngine, MMS_TUNER);
+        int nBase = 10 * (i + 1);
+        if (!c.bRecords) {
+            if (nStart) nCode = e2e::Fail(nBase + 1, "%s: recording started", c.pszFile);
+            else if (Export_Zol_GetRecordState(hEngine, MMS_TUNER))
+                nCode = e2e::Fail(nBase + 2, "%s: recording flag set", c.pszFile);
+            else if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
+                     !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsVideo, 15000))
+                nCode = e2e::Fail(nBase + 3, "%s: no preview after the refusal", c.pszFile);
+            continue;
+        }
+        if (!nStart) {
+            nCode = e2e::Fail(nBase + 4, "%s: StartRecord refused", c.pszFile);
+            break;
+        }
+        if (!Export_Zol_GetRecordState(hEngine, MMS_TUNER) || Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1) {
+            nCode = e2e::Fail(nBase + 5, "%s: not recording", c.pszFile);
+            break;
+        }
+        // The file grows while the graph runs.
+        e2e::Pump(4000);
+        long lStop = Export_Zol_StopRecord(hEngine, MMS_TUNER);
+        bool bGrows = kavtest::FileSize(strPath) > 0;
+        if (!bGrows) nCode = e2e::Fail(nBase + 6, "%s: nothing written", c.pszFile);
+        else if (lStop != 1) nCode = e2e::Fail(nBase + 8, "%s: StopRecord gave %ld", c.pszFile, lStop);
+        else if (Export_Zol_GetRecordState(hEngine, MMS_TUNER) || Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1)
+            nCode = e2e::Fail(nBase + 9, "%s: preview not back", c.pszFile);
+        else if (!e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsVideo, 15000) || !e2e::VideoCoversWindow(hWnd))
+            nCode = e2e::Fail(nBase + 10, "%s: no picture after the stop", c.pszFile);
+    }
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return nCode;
+}
+
+}  // namespace
+
+TEST(CardRecording, EveryFormatOfBothStepTables) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("record_formats", {}, 600000));
+    SelectSimCaptureFamily(NULL);
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Reads what the end-to-end checks wrote: recordings with ffprobe (AVI files
+# with a duration, MPEG program streams accepted with a video stream),
+# snapshots and screenshots with ImageMagick (format and size).
+#   check_e2e_outputs.sh <outputs folder>
+set -uo pipefail
+dir=$1
+fail=0
+shopt -s nullglob
+probe() { ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1" 2>/dev/null; }
+for f in "$dir"/*.avi; do
+  fmt=$(probe "$f" format=format_name)
+  dur=$(probe "$f" format=duration)
+  vids=$(ffprobe -v error -select_streams v -show_entries stream=codec_type -of csv=p=0 "$f" 2>/dev/null | wc -l)
+  if [ "$fmt" != avi ] || [ "$vids" -lt 1 ] || ! python3 -c "import sys; sys.exit(0 if float('$dur') >= 1.0 else 1)" 2>/dev/null; then
+    echo "$(basename "$f"): format '$fmt', duration '$dur', $vids video streams"; fail=1
+  fi
+done
+for f in "$dir"/*.mpg; do
+  fmt=$(probe "$f" format=format_name)
+  vids=$(ffprobe -v error -select_streams v -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1)
+  if [ "$fmt" != mpeg ] || [ -z "$vids" ]; then
+    echo "$(basename "$f"): format '$fmt', video '$vids'"; fail=1
+  fi
+done
+for f in "$dir"/*.bmp "$dir"/*.jpg; do
+  name=$(basename "$f")
+  geom=$(identify -format '%m %w %h' "$f" 2>/dev/null)
+  case $name in
+    *_wrong_*) echo "$name: left by a failed check"; fail=1 ;;
+    snap_*.bmp) [[ $geom =~ ^BMP3?\ 640\ 480$ ]] || { echo "$name: $geom"; fail=1; } ;;
+    snap_*.jpg) [ "$geom" = "JPEG 640 480" ] || { echo "$name: $geom"; fail=1; } ;;
+    dvsnap_*) [[ $geom =~ ^(BMP3?|JPEG)\ [0-9]+\ [0-9]+$ ]] || { echo "$name: $geom"; fail=1; } ;;
+    *) [[ $geom =~ ^BMP3?\ 640\ 480$ ]] || { echo "$name: $geom"; fail=1; } ;;
+  esac
+done
+[ $fail = 0 ] && echo "end-to-end outputs ok: $(ls "$dir" | wc -l) files"
+exit $fail
