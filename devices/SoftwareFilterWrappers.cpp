@@ -122,6 +122,25 @@ BOOL CSampleGrabberWrapper::Init() {
 
 // ---------------------------------------------------------------- AVI multiplexer
 
+static BOOL HasConnectedInput(IBaseFilter* pFilter) {
+    IEnumPins* pEnum = NULL;
+    if (FAILED(pFilter->EnumPins(&pEnum)) || !pEnum) return FALSE;
+    BOOL bConnected = FALSE;
+    IPin* pPin = NULL;
+    while (!bConnected && pEnum->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION direction;
+        IPin* pPeer = NULL;
+        if (SUCCEEDED(pPin->QueryDirection(&direction)) && direction == PINDIR_INPUT &&
+            SUCCEEDED(pPin->ConnectedTo(&pPeer)) && pPeer) {
+            bConnected = TRUE;
+            pPeer->Release();
+        }
+        pPin->Release();
+    }
+    pEnum->Release();
+    return bConnected;
+}
+
 BOOL CMicrosoftMuxFilterWrapper::Init() {
     m_bDynamicPins = TRUE;
     return CFilterWrapper::Init() && Configure(0);
@@ -137,7 +156,10 @@ BOOL CMicrosoftMuxFilterWrapper::Configure(int nMasterStream) {
     HRESULT hr = pMux->SetOutputCompatibilityIndex(TRUE);
     pMux->SetMasterStream(nMasterStream);
     pMux->Release();
-    if (hr != S_OK) return FALSE;
+    // A mux without the compatibility index (Wine's) writes plain AVI files,
+    // and only when it interleaves fully.
+    BOOL bNoIndex = hr == E_NOTIMPL;
+    if (hr != S_OK && !bNoIndex) return FALSE;
     IConfigInterleaving* pInterleaving = NULL;
     if (m_pFilter->QueryInterface(IID_IConfigInterleaving, (void**)&pInterleaving) != S_OK || !pInterleaving) {
         ReleaseInterface(pInterleaving);
@@ -145,7 +167,9 @@ BOOL CMicrosoftMuxFilterWrapper::Configure(int nMasterStream) {
     }
     REFERENCE_TIME rtInterleave = 1000, rtPreroll = 750;
     pInterleaving->put_Interleaving(&rtInterleave, &rtPreroll);
-    pInterleaving->put_Mode(INTERLEAVE_NONE);
+    // A mode set while inputs are connected may make the mux reconnect them:
+    // the mode goes only to a mux without connected inputs.
+    if (!HasConnectedInput(m_pFilter)) pInterleaving->put_Mode(bNoIndex ? INTERLEAVE_FULL : INTERLEAVE_NONE);
     pInterleaving->Release();
     return TRUE;
 }
@@ -159,9 +183,8 @@ BOOL CAcmWrapperWrapper::Init() {
     if (!m_pFilter || !m_pOwnerGraph || !m_pOwnerGraph->GetBuilder()) return FALSE;
     HRESULT hr = m_pOwnerGraph->GetBuilder()->FindInterface(&LOOK_DOWNSTREAM_ONLY, &MEDIATYPE_Audio, m_pFilter,
                                                             IID_IAMStreamConfig, (void**)&m_pStreamConfig);
-    if (hr != S_OK) {
-        ReleaseInterface(m_pStreamConfig);
-        return FALSE;
-    }
+    // An ACM wrapper whose output offers no stream configuration (Wine's)
+    // still converts the sound: it is kept, without the interface.
+    if (hr != S_OK) ReleaseInterface(m_pStreamConfig);
     return TRUE;
 }

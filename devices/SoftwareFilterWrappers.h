@@ -134,7 +134,7 @@ public:
     ~CAcmWrapperWrapper() override;
     BOOL Init() override;
 
-    IAMStreamConfig* m_pStreamConfig = NULL;
+    IAMStreamConfig* m_pStreamConfig = NULL;  // null when the output offers none
 };
 
 // Passes a file name to IFileSinkFilter (UTF-16 of the system code page, the

@@ -151,7 +151,7 @@ public:
     CDumpWrapper* m_pDump;
     CAvSwitchWrapper* m_pAvSwitch;
     CFilterWrapper* m_pAcm;
-    CVideoCompressorWrapper* m_pXvid;
+    CFilterWrapper* m_pXvid;                   // "XviD MPEG-4 Codec"
     CFilterWrapper* m_pAudioCompressor;
     CTimeShiftWrapper* m_pTimeShift;
     CFilterWrapper* m_pDemux;
@@ -195,6 +195,43 @@ private:
 
     // ---- record step functions and helpers ----
     void InitStepTables();
+    // Disconnects the crossbar's pins before a graph runs (the route stays
+    // set in the driver).
+    void DisconnectCrossbar();
+    // Steps of the tables (Saa713xRecordSteps.cpp); each returns nonzero on
+    // success.
+    int StepFails() { return 0; }
+    int AddAviFilters();
+    int ConfigureAvi();
+    int ConnectAvi();
+    int IsGraphStopped();
+    int AddMpegFilters();
+    int ConfigureMpeg1();
+    int ConfigureMpeg2();
+    int ConfigureVcd();
+    int ConfigureSvcd();
+    int ConfigureDvd();
+    int ConfigureHiDvd();
+    int ConnectMpeg();
+    int ApplyMpeg1Preset();
+    int ApplyMpeg2Preset();
+    int ApplyVcdPreset();
+    int ApplySvcdPreset();
+    int ApplyDvdPreset();
+    int ApplyHiDvdPreset();
+    int AddMpeg4Filters();
+    int ConfigureMpeg4();
+    int ConnectMpeg4();
+    // Helpers of the steps.
+    CFilterWrapper* AddRecordFilter(CFilterWrapper* pPresent, const GUID* pClsid, const char* pszGraphName);
+    BOOL AddRecordDeinterlace();
+    BOOL ConfigureMpegBranch(int nFormat, int cx, int cy, BOOL bOption13, BOOL bPlainMpeg);
+    BOOL SetAudioRate(int nFormat);
+    BOOL ConnectPreviewVideo();
+    CPinWrapper* ConnectAudioSource();
+    BOOL ConnectSoundToMux(CPinWrapper* pSound, CFilterWrapper* pCompressor);
+    BOOL ApplyMpegPreset(BOOL (*pfnFill)(MpegEncoderPreset*, BOOL), BOOL bResetParam1);
+    BOOL ReadIsNtsc();
 
     // ---- time-shift helpers ----
     BOOL AddTimeShiftFilters();

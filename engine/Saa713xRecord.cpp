@@ -1,7 +1,88 @@
 // CSaa713xGraph: recording through the step tables, its end and its pause.
 #include "Saa713xGraph.h"
 
-void CSaa713xGraph::InitStepTables() {}
-int CSaa713xGraph::StartRecord() { return 0; }
-int CSaa713xGraph::StopRecord() { return 0; }
-int CSaa713xGraph::PauseRecord(int) { return 0; }
+#include "CaptureSize.h"
+#include "RecordProcedure.h"
+
+// Table 1 records every format; table 2 has no MPEG chain for MPEG-1,
+// MPEG-2, SVCD, DVD and HiDVD, which therefore never record with it.
+void CSaa713xGraph::InitStepTables() {
+    typedef CSaa713xGraph G;
+    struct Row {
+        TVRecordFormat format;
+        int (G::*pfnAdd)();
+        int (G::*pfnConfigure)();
+        int (G::*pfnConnect)();
+        int (G::*pfnPostCheck)();
+        BOOL bConnectInTable2;
+    };
+    static const Row rows[8] = {
+        {TVRF_AVI, &G::AddAviFilters, &G::ConfigureAvi, &G::ConnectAvi, &G::IsGraphStopped, TRUE},
+        {TVRF_MPEG1, &G::AddMpegFilters, &G::ConfigureMpeg1, &G::ConnectMpeg, &G::ApplyMpeg1Preset, FALSE},
+        {TVRF_MPEG2, &G::AddMpegFilters, &G::ConfigureMpeg2, &G::ConnectMpeg, &G::ApplyMpeg2Preset, FALSE},
+        {TVRF_MPEG4, &G::AddMpeg4Filters, &G::ConfigureMpeg4, &G::ConnectMpeg4, &G::IsGraphStopped, TRUE},
+        {TVRF_VCD, &G::AddMpegFilters, &G::ConfigureVcd, &G::ConnectMpeg, &G::ApplyVcdPreset, TRUE},
+        {TVRF_SVCD, &G::AddMpegFilters, &G::ConfigureSvcd, &G::ConnectMpeg, &G::ApplySvcdPreset, FALSE},
+        {TVRF_DVD, &G::AddMpegFilters, &G::ConfigureDvd, &G::ConnectMpeg, &G::ApplyDvdPreset, FALSE},
+        {TVRF_HIDVD, &G::AddMpegFilters, &G::ConfigureHiDvd, &G::ConnectMpeg, &G::ApplyHiDvdPreset, FALSE},
+    };
+    m_table1.RemoveAll();
+    m_table2.RemoveAll();
+    for (int i = 0; i < 8; i++) {
+        const Row& r = rows[i];
+        m_table1.Add(r.format, r.pfnAdd, r.pfnConfigure, r.pfnConnect, r.pfnPostCheck);
+        m_table2.Add(r.format, r.pfnAdd, r.pfnConfigure, r.bConnectInTable2 ? r.pfnConnect : &G::StepFails,
+                     r.pfnPostCheck);
+    }
+}
+
+void CSaa713xGraph::DisconnectCrossbar() {
+    if (m_pCrossbar) m_core.m_graph.DisconnectFilter(m_pCrossbar);
+}
+
+// A second start ends the recording; after a failed step the preview is
+// rebuilt with Run(0, 0).
+int CSaa713xGraph::StartRecord() {
+    static const RecordPolicy<CSaa713xGraph> policy = {TRUE, TRUE, 0, NULL, &CSaa713xGraph::DisconnectCrossbar,
+                                                       NULL};
+    return StartRecordWithSteps(this, m_core, m_table1, m_table2, policy);
+}
+
+// Ends the recording by dropping the whole graph, then builds the preview
+// again at the default view size. The result is whether the preview runs.
+int CSaa713xGraph::StopRecord() {
+    CFilterGraphWrapper& graph = m_core.m_graph;
+    m_core.m_bRecording = FALSE;
+    // The card stops delivering before the record filters stop: Wine's AVI
+    // Mux does not survive a sample arriving while it stops.
+    if (m_pCapture && m_pCapture->GetFilter() && graph.GetState() != GRAPH_STOPPED) m_pCapture->GetFilter()->Stop();
+    graph.Stop();
+    graph.DisconnectAll();
+    // The decoder's standard as it is now decides the size of the preview.
+    if (m_pCapture) GetMode();
+    graph.ReleaseGraph();
+    ResetMembers();
+    if (!graph.MakeGraph()) return 0;
+
+    BOOL bPal = IsPalFamily(m_lDecoderStandard);
+    int cx = 640, cy = 480;
+    if (m_nDefaultViewSizeIndex == 0) {
+        cx = 352;
+        cy = bPal ? 288 : 240;
+    } else if (m_nDefaultViewSizeIndex == 2) {
+        cx = 720;
+        cy = bPal ? 576 : 480;
+    }
+    m_core.m_nCaptureWidth = cx;
+    m_core.m_nCaptureHeight = cy;
+    return Run(0, 0);
+}
+
+// Remembers the flag and lets the AV switch drop (pause) or pass the
+// streams; the flag stays when the switch refuses. Always 0.
+int CSaa713xGraph::PauseRecord(int bPause) {
+    if (!m_core.m_bRecording) return 0;
+    m_core.m_bRecordPaused = bPause;
+    if (m_pAvSwitch) m_pAvSwitch->Select(!bPause);
+    return 0;
+}

@@ -184,9 +184,9 @@ TEST_F(SoftwareWrappers, MpegDecoderOffersPackedYuy2Only) {
     EXPECT_EQ(nBefore + 1, log.Lines().size());
 }
 
-// Wine's AVI Mux answers E_NOTIMPL to SetOutputCompatibilityIndex, so its
-// wrapper stays unbound there; the configuration is checked on a mux of this
-// process that records what it is told.
+// The configuration is checked on a mux of this process that records what it
+// is told (Wine's mux answers E_NOTIMPL to SetOutputCompatibilityIndex; see
+// WineAviMuxAndAcmWrapperAreKept).
 TEST_F(SoftwareWrappers, AviMuxConfiguration) {
     CClassOverride mux(CLSID_AviDest, CreateFakeAviMux);
     g_fakeOptions = FakeOptions();
@@ -209,6 +209,25 @@ TEST_F(SoftwareWrappers, AviMuxConfiguration) {
     g_fakeOptions.bOfferInterface = false;
     EXPECT_EQ(NULL, graph.AddFilterByClsid(&CLSID_AviDest, "Mux 2"));
     EXPECT_FALSE(pMux->Configure(0));
+}
+
+// Wine's AVI Mux has no compatibility index: its wrapper keeps it (and has it
+// interleave fully, the one mode it writes in: the engine's recording tests
+// write AVI files through it). Wine's ACM Wrapper offers no
+// stream configuration: its wrapper keeps it without one.
+TEST_F(SoftwareWrappers, WineAviMuxAndAcmWrapperAreKept) {
+    CFilterGraphWrapper graph;
+    ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
+    CMicrosoftMuxFilterWrapper* pMux =
+        dynamic_cast<CMicrosoftMuxFilterWrapper*>(graph.AddFilterByClsid(&CLSID_AviDest, "AVI Mux"));
+    ASSERT_TRUE(pMux != NULL);
+    EXPECT_TRUE(pMux->m_bDynamicPins);
+    EXPECT_TRUE(pMux->Configure(1));
+
+    CAcmWrapperWrapper* pAcm = dynamic_cast<CAcmWrapperWrapper*>(graph.AddFilterByClsid(&CLSID_ACMWrapper, "ACM Wrapper"));
+    ASSERT_TRUE(pAcm != NULL);
+    EXPECT_EQ(NULL, pAcm->m_pStreamConfig);
+    EXPECT_TRUE(pAcm->FindPinByName("Input") && pAcm->FindPinByName("Output"));
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ const SimVideoFormat c_formats[] = {
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 640, 480},
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 720, 576},
     {&MEDIASUBTYPE_RGB555, 16, BI_RGB, 320, 240}, {&MEDIASUBTYPE_RGB555, 16, BI_RGB, 720, 576},
+    // The further 625-line sizes the SVCD and VCD recordings ask for.
+    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 480, 576},
+    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 704, 576},
+    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 576},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 576},
 };
 const int c_cFormats = int(sizeof(c_formats) / sizeof(c_formats[0]));
 
