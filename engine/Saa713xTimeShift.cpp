@@ -64,16 +64,20 @@ BOOL CSaa713xGraph::AddTimeShiftFilters() {
 }
 
 // The live sound into the encoder: the capture filter's own "Audio" pin when
-// it has one, otherwise the audio capture device. A device without an output
-// pin leaves the buffer without sound; the picture still shifts.
+// it has one, otherwise the audio capture device, through the ACM wrapper.
+// An ACM wrapper that is missing or takes no PCM (Wine's) is left out and
+// the sound goes straight into the encoder. A device without an output pin
+// leaves the buffer without sound; the picture still shifts.
 void CSaa713xGraph::ConnectTimeShiftAudio() {
-    if (!m_pAcm) return;
-    BOOL bOk;
-    if (HasCaptureAudioPin())
-        bOk = Connect(m_core, m_pCapture, m_pAcm, "Audio", "Input");
-    else
-        bOk = Connect(m_core, m_core.m_pAudioCapture, m_pAcm, "", "Input");
-    if (!bOk || !Connect(m_core, m_pAcm, m_pEncoder, "Output", "Input Audio"))
+    BOOL bCardAudio = HasCaptureAudioPin();
+    CFilterWrapper* pSource = bCardAudio ? static_cast<CFilterWrapper*>(m_pCapture) : m_core.m_pAudioCapture;
+    const char* pszSourcePin = bCardAudio ? "Audio" : "";
+    if (m_pAcm && Connect(m_core, pSource, m_pAcm, pszSourcePin, "Input")) {
+        if (!Connect(m_core, m_pAcm, m_pEncoder, "Output", "Input Audio"))
+            DebugTrace("Time shift: no live sound into the encoder");
+        return;
+    }
+    if (!Connect(m_core, pSource, m_pEncoder, pszSourcePin, "Input Audio"))
         DebugTrace("Time shift: no live sound into the encoder");
 }
 

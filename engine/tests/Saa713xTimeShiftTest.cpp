@@ -99,6 +99,10 @@ KAV_TEST_CHILD(saa713x_timeshift) {
                        graph.GetGraphState() != GRAPH_RUNNING))
             nCode = 104;
         if (!nCode && FilterNames(graph) != TimeShiftFilterNames(graph.m_pAcm != NULL)) nCode = 105;
+        // The card's own sound reaches the encoder (through the ACM wrapper
+        // where it takes PCM).
+        CPinWrapper* pSoundIn = graph.m_pEncoder ? graph.m_pEncoder->FindPinByName("Input Audio") : NULL;
+        if (!nCode && (!pSoundIn || !pSoundIn->m_pPeer)) nCode = 126;
         if (!nCode) {
             AM_MEDIA_TYPE video, audio;
             BYTE abVideo[KAV_TF_VIDEO_FORMAT_SIZE];
@@ -149,12 +153,23 @@ KAV_TEST_CHILD(saa713x_timeshift) {
                            graph.m_pTimeShiftAudio->m_nVolume != graph.m_pTimeShiftAudio->ConvertVolume(30)))
                 nCode = 121;
         }
-        // Back to the preview; the time shift is over.
+        // Back to the live preview; the time shift is over and the playback
+        // is not left muted.
         if (!nCode) {
-            graph.StopTimeShift();
-            if (graph.GetTFState() != 0 || graph.m_core.m_timeShift.m_nState != TF_STATE_STOPPED ||
-                graph.GetTFCurBufLen(llValue) != 0 || llValue != 0)
-                nCode = 122;
+            if (graph.StopTimeShift() != 1) nCode = 122;
+            if (!nCode && (graph.GetTFState() != 0 || graph.m_core.m_timeShift.m_nState != TF_STATE_STOPPED ||
+                           graph.GetTFCurBufLen(llValue) != 0 || llValue != 0))
+                nCode = 123;
+            std::vector<std::string> names = FilterNames(graph);
+            if (!nCode && (graph.GetGraphState() != GRAPH_RUNNING || graph.m_pTimeShift || !graph.m_pVideoRenderer ||
+                           std::count(names.begin(), names.end(), "orvanta Time Shift") != 0 ||
+                           std::count(names.begin(), names.end(), "VRM Render") != 1))
+                nCode = 124;
+            CMixerControl speakers;
+            DWORD dwMute = 1;
+            if (!nCode && (!speakers.Open(NULL, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) ||
+                           !speakers.GetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, NULL, &dwMute) || dwMute != 0))
+                nCode = 125;
         }
         graph.FreeDeviceLists();
         graph.Close();
@@ -190,7 +205,8 @@ KAV_TEST_CHILD(saa713x_timeshift_while_recording) {
 }
 
 // Child: 0 when a start whose buffer file the time-shift filter refuses
-// returns 0, leaves the time shift stopped and the playback unmuted.
+// returns 0, leaves the time shift stopped, the preview running and the
+// playback unmuted.
 KAV_TEST_CHILD(saa713x_timeshift_refused_file) {
     if (argc < 1 || FAILED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))) return 300;
     SetEnvironmentVariableA("KAV_VENDOR_FAIL", "TimeShift:SetFile");
@@ -204,6 +220,9 @@ KAV_TEST_CHILD(saa713x_timeshift_refused_file) {
         if (!nCode && (graph.GetTFState() != 0 || graph.m_core.m_timeShift.m_nState != TF_STATE_STOPPED ||
                        graph.GetTFCurReadPos(llValue) != 0 || llValue != 0 || graph.PauseTimeShift() != 0))
             nCode = 303;
+        // The preview came back.
+        if (!nCode && (graph.GetGraphState() != GRAPH_RUNNING || graph.m_pTimeShift || !graph.m_pVideoRenderer))
+            nCode = 305;
         CMixerControl speakers;
         DWORD dwMute = 1;
         if (!nCode && (!speakers.Open(NULL, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) ||
