@@ -539,10 +539,10 @@ long CFilePlayerEngine::DestoryGraph() {
         hr = SetNotifyWindow(c_nFileSource, NULL);
     }
     // Parameters of events never freed go with the graph's event queue.
-    for (const TakenEvent& e : m_takenEvents)
+    CTakenGraphEvents::Event e;
+    while (m_takenEvents.TakeAny(0, &e))
         if (m_pEvents)
             m_pEvents->FreeEventParams(e.lCode, e.lpParam1, e.lpParam2);
-    m_takenEvents.clear();
     SafeRelease(m_pSeeking);
     m_pSeekGuard = NULL;
     SafeRelease(m_pControl);
@@ -641,8 +641,7 @@ long CFilePlayerEngine::GetGraphEvent(MMSource source, long* plCode, long* plPar
         *plCode = lCode;
         *plParam1 = (long)lp1;
         *plParam2 = (long)lp2;
-        TakenEvent e = {lCode, lp1, lp2};
-        m_takenEvents.push_back(e);
+        m_takenEvents.Add(0, lCode, lp1, lp2);
     }
     return hr;
 }
@@ -654,15 +653,10 @@ long CFilePlayerEngine::FreeGraphEvent(MMSource source, long* plCode, long* plPa
         return E_POINTER;
     // Free with the full parameters of the event taken; an event this
     // engine never handed out is not freed (its values may be cut pointers).
-    for (size_t i = 0; i < m_takenEvents.size(); i++) {
-        const TakenEvent& e = m_takenEvents[i];
-        if (e.lCode == *plCode && (long)e.lpParam1 == *plParam1 && (long)e.lpParam2 == *plParam2) {
-            HRESULT hr = m_pEvents->FreeEventParams(e.lCode, e.lpParam1, e.lpParam2);
-            m_takenEvents.erase(m_takenEvents.begin() + i);
-            return hr;
-        }
-    }
-    return S_FALSE;
+    CTakenGraphEvents::Event e;
+    if (!m_takenEvents.Take(0, *plCode, *plParam1, *plParam2, &e))
+        return S_FALSE;
+    return m_pEvents->FreeEventParams(e.lCode, e.lpParam1, e.lpParam2);
 }
 
 int CFilePlayerEngine::GetFilePlayGraphState(MMSource source) {

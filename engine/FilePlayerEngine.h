@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SpeedMover.h"
+#include "TakenGraphEvents.h"
 
 class CPlayerSeeking;
 
@@ -115,11 +116,6 @@ protected:
     BOOL m_bVmrAvailable;
     __int64 m_llDuration;
 
-    // Events taken and not yet freed: their parameters in full, since the
-    // exported calls carry them as 32-bit values.
-    struct TakenEvent {
-        long lCode;
-        LONG_PTR lpParam1, lpParam2;
-    };
-    std::vector<TakenEvent> m_takenEvents;
+    // Events taken and not yet freed, their parameters in full.
+    CTakenGraphEvents m_takenEvents;
 };

@@ -36,15 +36,6 @@ for n in table2_vcd mpeg1 mpeg2 vcd svcd dvd hidvd; do
   [ "$fmt" = mpeg ] && [ "$codec" = mpeg2video ] || { echo "dv_$n.mpg: $fmt $codec"; fail=1; }
 done
 
-for f in dv_recording.bmp dv_preview.jpg; do
-  p=$dir/$f
-  [ -f "$p" ] || { echo "missing $p"; fail=1; continue; }
-  geom=$(identify -format '%m %w %h' "$p")
-  case $f in
-    *.bmp) want="BMP3 360 288" ;;
-    *.jpg) want="JPEG 360 288" ;;
-  esac
-  [ "$geom" = "$want" ] || { echo "$f: $geom, want $want"; fail=1; }
-done
+"$(dirname "$0")/check_pictures.sh" "$dir" 360 288 dv_recording.bmp dv_preview.jpg || fail=1
 [ $fail = 0 ] && echo "DV recordings ok"
 exit $fail
