@@ -130,4 +130,11 @@ void ReadyForScreenshot(DWORD timeoutMs) {
     while (!FileExists(d + "done") && GetTickCount() - start < timeoutMs) PumpMessages(50);
 }
 
+double NowMs() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
 }  // namespace kavtest

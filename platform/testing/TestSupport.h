@@ -50,4 +50,12 @@ void ReadyForScreenshot(DWORD timeoutMs = 60000);
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessages(DWORD ms);
 
+// Milliseconds on the performance counter. Tests that check how long a wait
+// lasted use it: Wine's GetTickCount reads a shared page refreshed about
+// every 16 ms, so two readings of it can be 15 ms short of a short wait.
+// Code under test that counts its own waits on GetTickCount may end up to
+// one such step early, hence the slack a lower bound on a wait allows.
+double NowMs();
+const double kTickStepMs = 16.0;
+
 }  // namespace kavtest

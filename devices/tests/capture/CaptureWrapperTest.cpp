@@ -8,6 +8,7 @@
 #include "CaptureTestSupport.h"
 #include "DriverInterfaces.h"
 #include "SimCard.h"
+#include "TestSupport.h"
 #include "TunerFactory.h"
 
 namespace {
@@ -213,9 +214,9 @@ TEST(CaptureWrapperBus, WaitGpioStrobeNeedsLowThenHigh) {
     EXPECT_EQ(0x124u, value);
 
     pBus->gpioReads = {0x40000};  // never low
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_FALSE(wrapper.WaitGpioStrobe(&value));
-    EXPECT_GE(GetTickCount() - start, 500u);
+    EXPECT_GE(kavtest::NowMs() - start, 500 - kavtest::kTickStepMs);
     EXPECT_EQ(0u, value);
 
     pBus->gpioReadResult = E_FAIL;
@@ -427,9 +428,9 @@ TEST(CaptureWrapperSimOpen, HeldRemoteMutexLeavesTheWrapperUnbound) {
         ASSERT_TRUE(graph.MakeGraph());
         {
             CRemoteMutexHolder holder;
-            DWORD start = GetTickCount();
+            double start = kavtest::NowMs();
             CTestCaptureWrapper wrapper(&graph, "713x TV Card Capture");
-            EXPECT_GE(GetTickCount() - start, 1000u);
+            EXPECT_GE(kavtest::NowMs() - start, 1000 - kavtest::kTickStepMs);
             EXPECT_FALSE(wrapper.m_bBound);
         }
         CTestCaptureWrapper again(&graph, "713x TV Card Capture");

@@ -11,6 +11,7 @@
 #include "CaptureTestSupport.h"
 #include "Conexant2388xBus.h"
 #include "SimCard.h"
+#include "TestSupport.h"
 #include "TunerFactory.h"
 #include "TunerUsbBox.h"
 
@@ -98,9 +99,9 @@ TEST(IoBoardFamily, HeldKeyEndsAtTheHoldLimit) {
     wrapper.m_nKeyHoldLimit = 500;
     pBus->gpioLevel = wrapper.Encode(BYTE(~0x21)) | 0x600;  // the key never leaves the lines
     BYTE key = 0;
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_TRUE(wrapper.ReadRemoteKey(&key));
-    EXPECT_GE(GetTickCount() - start, 500u);
+    EXPECT_GE(kavtest::NowMs() - start, 500 - kavtest::kTickStepMs);
     EXPECT_EQ(0x21, key);
 }
 

@@ -203,9 +203,9 @@ TEST(SecondSeriesCards, RemotePeriodsAndKeyHold) {
     EXPECT_EQ(500, ravensk.m_nKeyHoldLimit);
     EXPECT_STREQ("Ravensk Tuner", ravensk.m_strCompanionName.c_str());
     BYTE key = 0;
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_TRUE(ravensk.ReadRemoteKey(&key));
-    EXPECT_GE(GetTickCount() - start, 500u);
+    EXPECT_GE(kavtest::NowMs() - start, 500 - kavtest::kTickStepMs);
     EXPECT_EQ(0x5C, key);
 }
 

@@ -174,9 +174,9 @@ TEST(KsPropertyBusFirstFamily, SettlingTimes) {
     ASSERT_EQ(4u, log.size());
     EXPECT_GE(log[3].tick - log[2].tick, 80u);
     // B always waits 120 ms and ignores the delay it is given.
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_EQ(S_OK, b.GpioWrite(1, 1));
-    EXPECT_GE(GetTickCount() - start, 100u);
+    EXPECT_GE(kavtest::NowMs() - start, 100 - kavtest::kTickStepMs);
     card.Filter()->ClearLog();
     EXPECT_EQ(S_OK, b.GpioWriteDelayed(1, 1, 0));
     log = card.Filter()->Log();
@@ -312,9 +312,9 @@ TEST(LockedKsPropertyBus, GpioAndIdsUsePropertiesFourAndZero) {
     CLockedKsPropertyBus bus;
     ASSERT_EQ(S_OK, bus.Attach(card.Unknown(), NULL));
     card.Filter()->ClearLog();
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_EQ(S_OK, bus.GpioWrite(0x5, 0x7));
-    EXPECT_GE(GetTickCount() - start, 85u);
+    EXPECT_GE(kavtest::NowMs() - start, 85 - kavtest::kTickStepMs);
     DWORD value = 0;
     EXPECT_EQ(S_OK, bus.GpioRead(&value));
     EXPECT_EQ(5u, value);
@@ -370,9 +370,9 @@ TEST(LockedKsPropertyBus, AnotherProcessHoldingGpioLockMakesEveryRequestFailUnse
 
     card.Filter()->ClearLog();
     BYTE value = 0;
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_EQ(E_FAIL, bus.ReadByte(0xA0, 0, &value));
-    EXPECT_GE(GetTickCount() - start, 900u);
+    EXPECT_GE(kavtest::NowMs() - start, 900 - kavtest::kTickStepMs);
     EXPECT_EQ(E_FAIL, bus.GpioWrite(1, 1));
     EXPECT_TRUE(card.Filter()->Log().empty());
     EXPECT_TRUE(card.Bus().Log().empty());
@@ -398,9 +398,9 @@ TEST(AltKsPropertyBus, UsesTheSecondSetAndNeedsItsPropertyZero) {
     card.Eeprom().SetRegister(4, 0x31);
     EXPECT_EQ(S_OK, bus.ReadByte(0xA0, 4, &value));
     EXPECT_EQ(0x31, value);
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_EQ(S_OK, bus.GpioWrite(1, 1));
-    EXPECT_GE(GetTickCount() - start, 85u);
+    EXPECT_GE(kavtest::NowMs() - start, 85 - kavtest::kTickStepMs);
     for (auto& r : card.Filter()->Log()) EXPECT_TRUE(r.set == KSPROPSETID_AltCardBus);
 
     CSimCard other;

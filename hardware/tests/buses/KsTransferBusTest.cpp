@@ -4,6 +4,7 @@
 #include "KsTransferBus.h"
 #include "SimCard.h"
 #include "transports/SimTransferSet.h"
+#include "TestSupport.h"
 
 using namespace simhw;
 
@@ -134,9 +135,9 @@ TEST_F(KsTransferBusTest, GpioRegisters) {
     EXPECT_EQ(0x35u, value);
 
     card.TransferSet().ClearLogs();
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_EQ(S_OK, bus.SetResetLine(TRUE));
-    EXPECT_GE(GetTickCount() - start, 30u);
+    EXPECT_GE(kavtest::NowMs() - start, 2 * CKsTransferBus::kResetPulseMs - kavtest::kTickStepMs);
     writes = card.TransferSet().RegisterWrites();
     ASSERT_EQ(8u, writes.size());
     EXPECT_EQ(0x00020000u, writes[2].second);   // GPIO 1 low

@@ -42,9 +42,9 @@ TEST(NamedMutex, SecondProcessWaitsAboutOneSecondThenFails) {
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(heldEvent, 20000));
 
     CNamedMutex mutex(name.c_str());
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     EXPECT_FALSE(mutex.Lock());
-    EXPECT_GE(GetTickCount() - start, 900u);
+    EXPECT_GE(kavtest::NowMs() - start, 900 - kavtest::kTickStepMs);
 
     SetEvent(releaseEvent);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child, 20000));

@@ -47,10 +47,10 @@ TEST(DelayedCallbackThread, CallsOnceAfterThePeriod) {
         }
     } ctx;
     CDelayedCallbackThread thread(&Ctx::Call, &ctx);
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     thread.Resume();
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.GetThreadHandle(), 5000));
-    EXPECT_GE(GetTickCount() - start, 40u);
+    EXPECT_GE(kavtest::NowMs() - start, 40 - kavtest::kTickStepMs);
     EXPECT_EQ(1, ctx.calls);
     EXPECT_EQ(thread.GetThreadId(), ctx.threadId);
     thread.Stop();

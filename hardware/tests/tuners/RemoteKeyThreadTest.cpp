@@ -7,6 +7,7 @@
 
 #include "RemoteKeyThread.h"
 #include "tuners/SimDirectBus.h"
+#include "TestSupport.h"
 
 using namespace simhw;
 
@@ -102,11 +103,11 @@ TEST(RemoteKeyThread, InjectedKeysArriveAsMessages) {
     wrapper.period = 140;
     for (BYTE k : {0x12, 0x34, 0xFF, 0x01}) wrapper.receiver.Press(k);
     CRemoteKeyThread thread(&wrapper);
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     thread.Resume();
     std::vector<BYTE> keys = window.Collect(4, 10000);
     EXPECT_EQ((std::vector<BYTE>{0x12, 0x34, 0xFF, 0x01}), keys);
-    EXPECT_GE(GetTickCount() - start, 4u * 140u - 20u);  // one poll per period
+    EXPECT_GE(kavtest::NowMs() - start, double(4u * 140u - 20u) - kavtest::kTickStepMs);  // one poll per period
     // No key pressed: polls go on, nothing is posted.
     int reads = wrapper.receiver.Reads();
     EXPECT_TRUE(window.Collect(1, 400).empty());

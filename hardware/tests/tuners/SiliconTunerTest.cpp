@@ -8,6 +8,7 @@
 #include "TunerXceive.h"
 #include "tuners/SimDirectBus.h"
 #include "tuners/SimTuners.h"
+#include "TestSupport.h"
 
 using namespace simhw;
 
@@ -404,9 +405,9 @@ TEST(Xceive, StandardPicksTheFirmware) {
 // (934 chunks) and the second family's BG image for PAL D.
 TEST(Xceive, SifModelLoadsBaseAndBgImagesForPalD) {
     XcRig rig(137, 5);
-    DWORD start = GetTickCount();
+    double start = kavtest::NowMs();
     ASSERT_TRUE(rig.tuner->SetVideoStandard(kStdPAL_D));
-    EXPECT_GE(GetTickCount() - start, 934u * 20u);
+    EXPECT_GE(kavtest::NowMs() - start, double(934u * 20u) - kavtest::kTickStepMs);
     std::vector<std::vector<BYTE>> base = Chunks(XcFirmware(XcFirmwareBase), 7);
     std::vector<std::vector<BYTE>> bg2 = Chunks(XcFirmware(XcStdBG2), 7);
     // The image's second reset clears the chip: it holds the chunks after it, then BG2.
