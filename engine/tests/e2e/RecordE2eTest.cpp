@@ -61,7 +61,7 @@ KAV_TEST_CHILD(record_formats) {
             else if (Export_Zol_GetRecordState(hEngine, MMS_TUNER))
                 nCode = e2e::Fail(nBase + 2, "%s: recording flag set", c.pszFile);
             else if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
-                     !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsVideo, 15000))
+                     !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000))
                 nCode = e2e::Fail(nBase + 3, "%s: no preview after the refusal", c.pszFile);
             continue;
         }
@@ -81,7 +81,7 @@ KAV_TEST_CHILD(record_formats) {
         else if (lStop != 1) nCode = e2e::Fail(nBase + 8, "%s: StopRecord gave %ld", c.pszFile, lStop);
         else if (Export_Zol_GetRecordState(hEngine, MMS_TUNER) || Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1)
             nCode = e2e::Fail(nBase + 9, "%s: preview not back", c.pszFile);
-        else if (!e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsVideo, 15000) || !e2e::VideoCoversWindow(hWnd))
+        else if (!e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000) || !e2e::VideoCoversWindow(hWnd))
             nCode = e2e::Fail(nBase + 10, "%s: no picture after the stop", c.pszFile);
     }
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);

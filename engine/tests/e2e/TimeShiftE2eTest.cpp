@@ -64,11 +64,11 @@ KAV_TEST_CHILD(time_shift) {
             nCode = e2e::Fail(13, "no video while shifting");
             break;
         }
-        // Stop: live preview back.
+        // Stop: the live picture of the tuned channel is back.
         if (!Export_Zol_StopTimeShift(hEngine, MMS_TUNER)) { nCode = e2e::Fail(14, "stop refused"); break; }
         if (Export_Zol_GetTFState(hEngine, MMS_TUNER)) { nCode = e2e::Fail(15, "still running"); break; }
         if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
-            !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsVideo, 15000) || !e2e::VideoCoversWindow(hWnd)) {
+            !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000) || !e2e::VideoCoversWindow(hWnd)) {
             nCode = e2e::Fail(16, "live picture not back");
             break;
         }

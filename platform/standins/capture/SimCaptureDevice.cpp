@@ -7,6 +7,19 @@
 #include "SecondSeriesCards.h"
 #include "transports/SimCardBusSet.h"
 
+namespace {
+// What the card's tuner was tuned to when its last filter went away.
+struct RetainedTuning {
+    std::mutex lock;
+    const CaptureFamily* pFamily = NULL;
+    DWORD hz = 0;
+};
+RetainedTuning& Retained() {
+    static RetainedTuning s_retained;
+    return s_retained;
+}
+}  // namespace
+
 std::shared_ptr<CSimCaptureDevice> CSimCaptureDevice::Acquire() {
     static std::mutex s_lock;
     static std::weak_ptr<CSimCaptureDevice> s_device;
@@ -37,6 +50,19 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
     m_strLogFile = ReadCaptureSetting(L"LogFile");
     LoadFailures(ReadCaptureSetting(L"Fail"));
     ApplySecondSeriesCard(*this);
+    if (m_pTuner) {
+        RetainedTuning& retained = Retained();
+        std::lock_guard<std::mutex> guard(retained.lock);
+        if (retained.pFamily == pFamily) m_band.SetTunedFrequency(retained.hz);
+    }
+}
+
+CSimCaptureDevice::~CSimCaptureDevice() {
+    if (!m_pTuner) return;
+    RetainedTuning& retained = Retained();
+    std::lock_guard<std::mutex> guard(retained.lock);
+    retained.pFamily = m_pFamily;
+    retained.hz = m_band.TunedFrequency();
 }
 
 void CSimCaptureDevice::LoadFailures(const std::wstring& text) {

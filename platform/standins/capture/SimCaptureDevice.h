@@ -22,6 +22,9 @@ public:
     static std::shared_ptr<CSimCaptureDevice> Acquire();
 
     explicit CSimCaptureDevice(const CaptureFamily* pFamily);
+    // The tuner keeps its frequency while the card is powered: the next
+    // device of the same family in this process starts tuned to it.
+    ~CSimCaptureDevice();
 
     const CaptureFamily& Family() const { return *m_pFamily; }
     simhw::CSimCard& Card() { return m_card; }

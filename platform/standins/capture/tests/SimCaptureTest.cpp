@@ -212,6 +212,22 @@ TEST_F(SimCaptureTest, DriverTransportReachesTheCardBus) {
     EXPECT_NE(std::string::npos, LogOf(m_pControl).find("IKsPropertySet::Set({FC8FACFF-0293-4CE3-8594-4F638CCD6BB0}, 6"));
 }
 
+// A graph rebuilt from nothing releases every filter of the card; the tuner
+// stays where it was tuned, as a powered card's does.
+TEST_F(SimCaptureTest, TunerKeepsItsFrequencyWhenTheLastFilterGoes) {
+    ComPtr<IKsPropertySet> pProps;
+    ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&pProps)));
+    ASSERT_HRESULT_SUCCEEDED(TuneThroughDriver(pProps, 176250000));
+    pProps.Reset();
+    TearDown();
+    SetUp();
+    DWORD tuned = 0;
+    BOOL bLocked = FALSE;
+    ASSERT_HRESULT_SUCCEEDED(m_pControl->GetTuned(&tuned, &bLocked));
+    EXPECT_NEAR(176250000.0, double(tuned), 62500.0);
+    EXPECT_TRUE(bLocked);
+}
+
 TEST_F(SimCaptureTest, DecoderAndProcAmpKeepWhatTheyAreTold) {
     ComPtr<IAMAnalogVideoDecoder> pDecoder;
     ASSERT_HRESULT_SUCCEEDED(m_pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder)));
