@@ -105,7 +105,6 @@ TEST(Hyperlink, ClickOpensTheLinkAndMarksItVisited) {
 }
 
 namespace {
-CFolderPicker* g_pPicker = nullptr;
 std::string g_caption, g_status;
 bool g_bConfirm = false;
 void CALLBACK PickerTimer(HWND, UINT, UINT_PTR id, DWORD) {

@@ -116,6 +116,8 @@ TEST(PicturePanel, CentresOrStretches) {
         Pump();
         EXPECT_EQ(kRed, WindowPixel(panel.m_hWnd, c.expect.left + 2, c.expect.top + 2));
         EXPECT_EQ(kGreen, WindowPixel(panel.m_hWnd, c.expect.right - 2, c.expect.bottom - 2));
-        if (!c.bStretch && c.cx < 400) EXPECT_EQ(kGrey, WindowPixel(panel.m_hWnd, 50, 50));
+        if (!c.bStretch && c.cx < 400) {
+            EXPECT_EQ(kGrey, WindowPixel(panel.m_hWnd, 50, 50));
+        }
     }
 }

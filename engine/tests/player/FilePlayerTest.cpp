@@ -222,8 +222,9 @@ TEST_F(FilePlayerTest, LoadsEachKindWithItsTypeAndDuration) {
         LONGLONG llDuration = m_pPlayer->GetStreamDuration();
         EXPECT_GT(llDuration, 18 * c_llSecond / 10);
         EXPECT_LT(llDuration, 22 * c_llSecond / 10);
-        if (c.pszAdded)
+        if (c.pszAdded) {
             EXPECT_TRUE(GraphHasFilter(m_pPlayer->GetGraph(), c.pszAdded));
+        }
         SIZE size = {0, 0};
         if (c.bVideo) {
             EXPECT_EQ(S_OK, m_pPlayer->GetVideoSourceSize(size));
