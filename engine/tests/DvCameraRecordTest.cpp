@@ -107,12 +107,10 @@ TEST_F(DvRecordTest, AviRecordsAndThePreviewComesBack) {
     EXPECT_TRUE(kavtest::FileExists(jpeg));
 }
 
-// Every MPEG format of the first table writes the encoder's program stream.
-// Disabled: with both preview ends connected (deinterlace "Preview" to the
-// VMR, the tee's preview to the DirectSound renderer) stopping the record
-// graph now and then does not return under Wine with the prefix's stand-ins
-// (engine/README.md).
-TEST_F(DvRecordTest, DISABLED_MpegFormatsWriteProgramStreams) {
+// Every MPEG format of the first table writes the encoder's program stream,
+// with both preview ends connected (deinterlace "Preview" to the VMR, the
+// tee's preview to the DirectSound renderer), and each stop returns.
+TEST_F(DvRecordTest, MpegFormatsWriteProgramStreams) {
     ASSERT_FALSE(kavtest::FixturePath("clip.mpg").empty()) << "KAV_FIXTURES not set";
     const struct {
         TVRecordFormat format;

@@ -24,13 +24,10 @@ check_avi() {
 check_avi dv_avi.avi 1.5
 [ -f "$dir/dv_mpeg4.avi" ] && check_avi dv_mpeg4.avi 1.5
 
-# The second table's VCD always; the first table's formats when recorded.
+# The second table's VCD and every MPEG format of the first table.
 for n in table2_vcd mpeg1 mpeg2 vcd svcd dvd hidvd; do
   f=$dir/dv_$n.mpg
-  if [ ! -f "$f" ]; then
-    [ $n = table2_vcd ] && { echo "missing $f"; fail=1; }
-    continue
-  fi
+  [ -f "$f" ] || { echo "missing $f"; fail=1; continue; }
   fmt=$(probe "$f" format=format_name)
   codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of default=nw=1:nk=1 "$f" | head -1)
   [ "$fmt" = mpeg ] && [ "$codec" = mpeg2video ] || { echo "dv_$n.mpg: $fmt $codec"; fail=1; }

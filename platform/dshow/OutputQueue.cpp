@@ -42,6 +42,7 @@ COutputQueue::~COutputQueue() {
         {
             CAutoLock lock(&m_csQueue);
             m_bTerminate = TRUE;
+            m_evRoom.Set();
         }
         m_evWork.Set();
         WaitForSingleObject(m_hThread, INFINITE);
@@ -82,6 +83,7 @@ DWORD COutputQueue::ThreadProc() {
                 entry = m_queue.front();
                 m_queue.pop_front();
                 m_bDelivering = TRUE;
+                m_evRoom.Set();
                 if (m_hEventPop)
                     SetEvent(m_hEventPop);
             }
@@ -140,6 +142,7 @@ void COutputQueue::DeliverBatch() {
             CAutoLock lock(&m_csQueue);
             if (m_hr == S_OK)
                 m_hr = hr;
+            m_evRoom.Set();
         }
     }
     // What could not go is dropped.
@@ -227,6 +230,7 @@ void COutputQueue::EOS() {
     // Later samples are refused until Reset or a flush.
     CAutoLock lock(&m_csQueue);
     m_bRefusing = TRUE;
+    m_evRoom.Set();
 }
 
 void COutputQueue::SendAnyway() {
@@ -259,6 +263,7 @@ void COutputQueue::BeginFlush() {
             if (entry.pSample)
                 entry.pSample->Release();
         m_queue.clear();
+        m_evRoom.Set();
     }
     // Downstream refuses what is in delivery now, so that finishes soon.
     m_pPin->BeginFlush();
@@ -280,6 +285,7 @@ void COutputQueue::EndFlush() {
         m_bFlushing = FALSE;
         m_bRefusing = FALSE;
         m_hr = S_OK;
+        m_evRoom.Set();
     }
     m_pPin->EndFlush();
 }
@@ -298,6 +304,32 @@ BOOL COutputQueue::IsIdle() {
 void COutputQueue::SetPopEvent(HANDLE hEvent) {
     CAutoLock lock(&m_csQueue);
     m_hEventPop = hEvent;
+}
+
+void COutputQueue::WaitForRoom(IMemAllocator* pPool) {
+    if (!m_hThread || !pPool)
+        return;
+    ALLOCATOR_PROPERTIES props;
+    if (FAILED(pPool->GetProperties(&props)))
+        return;
+    const size_t cMax = props.cBuffers > 2 ? (size_t)props.cBuffers / 2 : 1;
+    for (;;) {
+        {
+            // Checked and reset under the lock: whoever changes the queue
+            // sets the event after this, so no wake-up is lost.
+            CAutoLock lock(&m_csQueue);
+            if (m_bTerminate || m_bRefusing || m_hr != S_OK)
+                return;
+            size_t cSamples = 0;
+            for (const Entry& entry : m_queue)
+                if (entry.kind == ENTRY_SAMPLE)
+                    cSamples++;
+            if (cSamples < cMax)
+                return;
+            m_evRoom.Reset();
+        }
+        m_evRoom.Wait(INFINITE);
+    }
 }
 
 void COutputQueue::FreeSamples() {

@@ -35,6 +35,14 @@ public:
     void Reset();       // clears the kept result
     BOOL IsIdle();      // nothing queued or in delivery
     void SetPopEvent(HANDLE hEvent);  // set whenever the thread takes an entry
+    // Waits (queued mode only) while half or more of the buffers of pPool
+    // wait in the queue, so that the queue never holds the whole pool: a
+    // downstream filter that copies into its upstream's pool while it holds
+    // one of its buffers (Wine's Smart Tee does) would otherwise wait for a
+    // buffer only the queue's own blocked thread could give back. Returns at
+    // once while the queue refuses samples (flush, end of stream, a kept
+    // failure) or ends.
+    void WaitForRoom(IMemAllocator* pPool);
 
     BOOL IsQueued() const { return m_hThread != NULL; }
 
@@ -70,5 +78,6 @@ protected:
     BOOL m_bDelivering;
     HANDLE m_hThread;
     CAMEvent m_evWork;        // entries wait
+    CAMManualEvent m_evRoom;  // an entry was taken, the queue was emptied or ends
     HANDLE m_hEventPop;
 };

@@ -47,6 +47,13 @@ HRESULT CQueuedOutputPin::Inactive() {
     return hr;
 }
 
+HRESULT CQueuedOutputPin::GetDeliveryBuffer(IMediaSample** ppSample, REFERENCE_TIME* pStartTime,
+                                            REFERENCE_TIME* pEndTime, DWORD dwFlags) {
+    if (m_pQueue)
+        m_pQueue->WaitForRoom(m_pAllocator);
+    return CBaseOutputPin::GetDeliveryBuffer(ppSample, pStartTime, pEndTime, dwFlags);
+}
+
 HRESULT CQueuedOutputPin::DeliverEndOfStream() {
     if (m_pQueue)
         m_pQueue->EOS();

@@ -17,6 +17,10 @@ public:
     HRESULT DeliverBeginFlush() override;
     HRESULT DeliverEndFlush() override;
     HRESULT DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
+    // A new buffer is taken only while the queue holds less than half of the
+    // pool (COutputQueue::WaitForRoom): the rest stays free for downstream.
+    HRESULT GetDeliveryBuffer(IMediaSample** ppSample, REFERENCE_TIME* pStartTime, REFERENCE_TIME* pEndTime,
+                              DWORD dwFlags) override;
 
 protected:
     // Asks the allocator for at least `minBuffers` buffers of `cbBuffer` bytes.

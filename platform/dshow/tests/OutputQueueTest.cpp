@@ -144,4 +144,107 @@ TEST_F(OutputQueueTest, DestroyingTheQueueReleasesWhatWaits) {
     CloseHandle(hGate);
 }
 
+// Downstream that copies each sample into a buffer of the pool the sample
+// came from, as Wine's Smart Tee does with its upstream's allocator.
+class CPoolCopyingPin : public CFakeInputPin {
+public:
+    IMemAllocator* m_pPool = NULL;
+    STDMETHODIMP ReceiveMultiple(IMediaSample** pp, long n, long* pDone) override {
+        HRESULT hr = CFakeInputPin::ReceiveMultiple(pp, n, pDone);
+        for (long i = 0; i < n; i++) {
+            IMediaSample* pCopy = NULL;
+            if (m_pPool->GetBuffer(&pCopy, NULL, NULL, 0) != S_OK)
+                return VFW_E_NOT_COMMITTED;
+            pCopy->Release();
+        }
+        return hr;
+    }
+};
+
+struct PoolProducer {
+    COutputQueue* pQueue;
+    IMemAllocator* pPool;
+    long cSamples;
+    static DWORD WINAPI Run(LPVOID pv) {
+        PoolProducer* p = static_cast<PoolProducer*>(pv);
+        for (long i = 1; i <= p->cSamples; i++) {
+            p->pQueue->WaitForRoom(p->pPool);
+            IMediaSample* pSample = NULL;
+            if (p->pPool->GetBuffer(&pSample, NULL, NULL, 0) != S_OK)
+                return 1;
+            pSample->SetActualDataLength(i);
+            p->pQueue->Receive(pSample);
+        }
+        return 0;
+    }
+};
+
+// While downstream holds one sample, a producer filling the queue must leave
+// buffers free: downstream needs one of the same pool to finish its sample.
+TEST_F(OutputQueueTest, QueueLeavesBuffersForDownstreamCopyingIntoTheSamePool) {
+    CPoolCopyingPin pin;
+    pin.m_pPool = m_pAlloc;
+    HANDLE hGate = CreateEventW(NULL, TRUE, FALSE, NULL);
+    pin.m_hGate = hGate;
+    HRESULT hr = S_OK;
+    {
+        COutputQueue q(&pin, &hr, FALSE, TRUE);
+        PoolProducer producer = {&q, m_pAlloc, 20};
+        HANDLE hThread = CreateThread(NULL, 0, &PoolProducer::Run, &producer, 0, NULL);
+        ASSERT_TRUE(hThread != NULL);
+        EXPECT_TRUE(pin.m_evEntered.Wait(10000));  // sample 1 is held downstream
+        // The producer runs ahead as far as the queue lets it.
+        Sleep(200);
+        SetEvent(hGate);
+        BOOL bDone = WaitForSingleObject(hThread, 20000) == WAIT_OBJECT_0;
+        EXPECT_TRUE(bDone) << "the queue took the whole pool: producer and downstream wait for each other";
+        if (!bDone) {
+            m_pAlloc->Decommit();  // frees both waiters, so the test ends
+            WaitForSingleObject(hThread, INFINITE);
+        }
+        DWORD dwExit = 1;
+        GetExitCodeThread(hThread, &dwExit);
+        CloseHandle(hThread);
+        EXPECT_EQ(0u, dwExit);
+        WaitIdle(q);
+    }
+    Events events = pin.Events();
+    ASSERT_EQ(20u, events.size());
+    for (long i = 0; i < 20; i++)
+        EXPECT_EQ("S" + std::to_string(i + 1), events[(size_t)i]);
+    if (m_pAlloc->Commit() != S_OK)
+        ADD_FAILURE() << "pool could not be committed again";
+    CloseHandle(hGate);
+}
+
+// A producer waiting for room is let go when the queue is flushed.
+TEST_F(OutputQueueTest, WaitForRoomEndsOnFlush) {
+    HANDLE hGate = CreateEventW(NULL, TRUE, FALSE, NULL);
+    m_pin.m_hGate = hGate;
+    HRESULT hr = S_OK;
+    COutputQueue q(&m_pin, &hr, FALSE, TRUE);
+    for (long i = 1; i <= 5; i++)
+        q.Receive(Sample(i));
+    ASSERT_TRUE(m_pin.m_evEntered.Wait(10000));  // 1 held, 2-5 wait: half the pool
+    struct Waiter {
+        COutputQueue* pQueue;
+        IMemAllocator* pPool;
+        static DWORD WINAPI Run(LPVOID pv) {
+            Waiter* p = static_cast<Waiter*>(pv);
+            p->pQueue->WaitForRoom(p->pPool);
+            return 0;
+        }
+    } waiter = {&q, m_pAlloc};
+    HANDLE hThread = CreateThread(NULL, 0, &Waiter::Run, &waiter, 0, NULL);
+    ASSERT_TRUE(hThread != NULL);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(hThread, 200));  // still no room
+    q.BeginFlush();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, 20000));
+    CloseHandle(hThread);
+    SetEvent(hGate);
+    q.EndFlush();
+    m_pin.m_hGate = NULL;
+    CloseHandle(hGate);
+}
+
 }  // namespace
