@@ -58,11 +58,14 @@ KAV_TEST_CHILD(dv_preview_record) {
             nCode = e2e::Fail(8, "no DV snapshot");
             break;
         }
-        // Recording to AVI and to MPEG-4 (XviD in AVI).
+        // Recording to AVI, to MPEG-4 (XviD in AVI) and to DVD (the MPEG
+        // encoder with both preview ends connected; a short take: the check
+        // reads only that it is a program stream).
         const struct {
             TVRecordFormat nFormat;
             const char* pszFile;
-        } records[] = {{TVRF_AVI, "dv_avi.avi"}, {TVRF_MPEG4, "dv_mpeg4.avi"}};
+            int nMilliseconds;
+        } records[] = {{TVRF_AVI, "dv_avi.avi", 4000}, {TVRF_MPEG4, "dv_mpeg4.avi", 4000}, {TVRF_DVD, "dv_dvd.mpg", 1500}};
         Export_Zol_SetRecdDispQuality(hEngine, MMS_DV1394, GOODDISPLAY_GOOD);
         for (int i = 0; i < (int)(sizeof(records) / sizeof(records[0])) && !nCode; i++) {
             std::string strPath = e2e::OutputDir() + records[i].pszFile;
@@ -75,19 +78,19 @@ KAV_TEST_CHILD(dv_preview_record) {
                 break;
             }
             if (!Export_Zol_GetRecordState(hEngine, MMS_DV1394)) {
-                nCode = e2e::Fail(22 + i, "%s: not recording", records[i].pszFile);
+                nCode = e2e::Fail(23 + i, "%s: not recording", records[i].pszFile);
                 break;
             }
-            e2e::Pump(4000);
+            e2e::Pump(records[i].nMilliseconds);
             long lStop = Export_Zol_StopRecord(hEngine, MMS_DV1394);
             e2e::Pump(500);
             bool bWritten = kavtest::FileSize(strPath) > 0;
-            if (!bWritten) nCode = e2e::Fail(24 + i, "%s: nothing written", records[i].pszFile);
-            else if (lStop != 1) nCode = e2e::Fail(26 + i, "%s: StopRecord gave %ld", records[i].pszFile, lStop);
+            if (!bWritten) nCode = e2e::Fail(26 + i, "%s: nothing written", records[i].pszFile);
+            else if (lStop != 1) nCode = e2e::Fail(29 + i, "%s: StopRecord gave %ld", records[i].pszFile, lStop);
             else if (window.Received(WM_DV_RECORD_STOPPED, WM_DV_RECORD_STOPPED).size() != nStopped + 1)
-                nCode = e2e::Fail(28 + i, "%s: no single stop notice", records[i].pszFile);
+                nCode = e2e::Fail(32 + i, "%s: no single stop notice", records[i].pszFile);
             else if (Export_Zol_GetRecordState(hEngine, MMS_DV1394) || Export_Zol_GetGraphState(hEngine, MMS_DV1394) != 1)
-                nCode = e2e::Fail(30 + i, "%s: preview not back", records[i].pszFile);
+                nCode = e2e::Fail(35 + i, "%s: preview not back", records[i].pszFile);
         }
         // Graph events: each one taken is freed once; one never handed out is not.
         long lCode = 0, lParam1 = 0, lParam2 = 0;
