@@ -7,6 +7,14 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "" FORCE)
 endif()
 
+# A compiler cache, where the machine has one, shares compiled units between
+# build trees (CI starts without one and builds everything).
+find_program(KAV_CCACHE ccache)
+if(KAV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KAV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KAV_CCACHE})
+endif()
+
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)

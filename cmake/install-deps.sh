@@ -16,7 +16,7 @@ packages=(
   cmake ninja-build make xvfb xauth x11-apps x11-utils
   fonts-wqy-microhei fonts-dejavu-core
   ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates locales
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
 )
 
 missing=()
