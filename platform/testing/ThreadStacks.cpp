@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include <cxxabi.h>
 
@@ -18,12 +19,23 @@ namespace kavtest {
 namespace {
 
 const int kMaxThreads = 256;
-const int kMaxFrames = 48;
+const int kMaxFrames = 64;
 
 struct CapturedStack {
     DWORD threadId;
     int frames;
+    int firstScanned;  // frames from here on were found by scanning the stack
     DWORD64 pc[kMaxFrames];
+};
+
+// THREAD_BASIC_INFORMATION, which MinGW's headers lack.
+struct ThreadBasicInformation {
+    NTSTATUS exitStatus;
+    PNT_TIB teb;
+    CLIENT_ID clientId;
+    KAFFINITY affinityMask;
+    LONG priority;
+    LONG basePriority;
 };
 
 // Static: nothing is allocated while a thread is held (it may hold the heap).
@@ -36,13 +48,22 @@ bool Readable(DWORD64 address, size_t size) {
     return address + size <= (DWORD64)mbi.BaseAddress + mbi.RegionSize;
 }
 
-// Walks the x64 unwind data (.pdata) from the thread's registers. Wine's
-// lookup of the function entry walks the module list without a lock.
-int Unwind(CONTEXT context, DWORD64* pcs) {
+bool InImage(DWORD64 address) {
+    MEMORY_BASIC_INFORMATION mbi;
+    return VirtualQuery((const void*)address, &mbi, sizeof(mbi)) && mbi.Type == MEM_IMAGE;
+}
+
+// Walks the x64 unwind data (.pdata) from the thread's registers while they
+// point into a module. Wine's lookup of the function entry walks the module
+// list without a lock. Returns the frames; *pRsp gets the stack pointer
+// where the walk ended (0 when the registers were outside every module).
+int Unwind(CONTEXT context, DWORD64* pcs, DWORD64* pRsp) {
     int frames = 0;
-    while (frames < kMaxFrames && context.Rip) {
+    *pRsp = 0;
+    while (frames < kMaxFrames && InImage(context.Rip)) {
         pcs[frames++] = context.Rip;
         DWORD64 previousRsp = context.Rsp;
+        *pRsp = context.Rsp;
         if (!Readable(context.Rsp, sizeof(DWORD64))) break;
         DWORD64 imageBase = 0;
         PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, NULL);
@@ -56,7 +77,48 @@ int Unwind(CONTEXT context, DWORD64* pcs) {
             context.Rsp += sizeof(DWORD64);
         }
         if (context.Rsp <= previousRsp) break;
+        *pRsp = context.Rsp;
     }
+    return frames;
+}
+
+// TRUE when a call instruction of a loaded module ends at `address`.
+bool FollowsCall(DWORD64 address) {
+    if (!InImage(address) || !Readable(address - 7, 7)) return false;
+    const BYTE* b = (const BYTE*)address;
+    if (b[-5] == 0xE8) return true;  // call rel32
+    // call r/m64 (FF /2): register, [reg], disp8, SIB forms and disp32 / RIP-relative forms.
+    for (int length = 2; length <= 7; length++)
+        if (b[-length] == 0xFF && (b[1 - length] & 0x38) == 0x10) return true;
+    return false;
+}
+
+// Where unwinding cannot go on (a thread waiting inside Wine's Unix side, or
+// a frame that Wine's callback dispatcher set up), the thread's Windows stack
+// still holds the return addresses of the calls that led there. Scans it from
+// `from` (0: the whole stack) to its base and keeps the found addresses,
+// innermost first: from a known frame on, the nearest ones; over the whole
+// stack the outermost ones, since deeper values may be stale.
+int ScanStack(HANDLE thread, DWORD64 from, DWORD64* pcs, int room) {
+    ThreadBasicInformation info;
+    if (room <= 0 ||
+        NtQueryInformationThread(thread, (THREADINFOCLASS)0 /* ThreadBasicInformation */, &info, sizeof(info),
+                                 NULL) != 0 || !info.teb)
+        return 0;
+    const DWORD64 limit = (DWORD64)info.teb->StackLimit, base = (DWORD64)info.teb->StackBase;
+    int frames = 0;
+    if (from) {
+        for (DWORD64 slot = from; slot + sizeof(DWORD64) <= base && frames < room; slot += sizeof(DWORD64)) {
+            if (!Readable(slot, sizeof(DWORD64))) break;
+            if (FollowsCall(*(const DWORD64*)slot)) pcs[frames++] = *(const DWORD64*)slot;
+        }
+        return frames;
+    }
+    for (DWORD64 slot = base - sizeof(DWORD64); slot >= limit && frames < room; slot -= sizeof(DWORD64)) {
+        if (!Readable(slot, sizeof(DWORD64))) break;
+        if (FollowsCall(*(const DWORD64*)slot)) pcs[frames++] = *(const DWORD64*)slot;
+    }
+    std::reverse(pcs, pcs + frames);
     return frames;
 }
 
@@ -76,11 +138,17 @@ int CaptureStacks() {
         CapturedStack& stack = g_stacks[count++];
         stack.threadId = entry.th32ThreadID;
         stack.frames = 0;
+        stack.firstScanned = 0;
         if (SuspendThread(thread) != (DWORD)-1) {
             CONTEXT context;
             ZeroMemory(&context, sizeof(context));
             context.ContextFlags = CONTEXT_FULL;
-            if (GetThreadContext(thread, &context)) stack.frames = Unwind(context, stack.pc);
+            if (GetThreadContext(thread, &context)) {
+                DWORD64 rsp = 0;
+                stack.frames = stack.firstScanned = Unwind(context, stack.pc, &rsp);
+                if (stack.frames < kMaxFrames)
+                    stack.frames += ScanStack(thread, rsp, stack.pc + stack.frames, kMaxFrames - stack.frames);
+            }
             ResumeThread(thread);
         }
         CloseHandle(thread);
@@ -208,12 +276,15 @@ void PrintThreadStacks(FILE* out, unsigned long mainThreadId) {
     std::vector<Module> modules = LoadedModules();
     for (int t = 0; t < threads; t++) {
         const CapturedStack& stack = g_stacks[t];
-        std::fprintf(out, "Thread %lu%s:\n", (unsigned long)stack.threadId,
-                     stack.threadId == mainThreadId ? " (main)" : "");
+        std::fprintf(out, "Thread %lu%s:%s\n", (unsigned long)stack.threadId,
+                     stack.threadId == mainThreadId ? " (main)" : "",
+                     stack.firstScanned ? "" : " in Wine's Unix side; the calls found on its stack:");
         for (int f = 0; f < stack.frames; f++) {
+            if (f && f == stack.firstScanned)
+                std::fprintf(out, "  -- the calls found further up its stack:\n");
             DWORD64 pc = stack.pc[f];
             // A return address points after its call: look up the call.
-            DWORD64 lookup = f == 0 ? pc : pc - 1;
+            DWORD64 lookup = f == 0 && stack.firstScanned ? pc : pc - 1;
             std::string where = "?", what;
             for (Module& module : modules) {
                 if (lookup < module.base || lookup >= module.base + module.size) continue;

@@ -13,8 +13,10 @@
 namespace kavtest {
 namespace {
 
+// Plain data only: the watchdog's thread runs on while the C runtime's exit
+// destroys static objects.
 CRITICAL_SECTION g_lock;  // g_activity, g_activityStartMs
-std::string g_activity;
+char g_activity[512];
 double g_activityStartMs = 0;
 double g_runStartMs = 0;
 double g_activityLimitMs = 0;  // 0: no limit
@@ -47,17 +49,18 @@ double SecondsFromEnvironment(const char* name, double fallback) {
 DWORD WINAPI WatchProc(LPVOID) {
     for (;;) {
         Sleep(250);
-        std::string activity;
+        char activity[sizeof(g_activity)];
         double activityStartMs;
         EnterCriticalSection(&g_lock);
-        activity = g_activity;
+        lstrcpynA(activity, g_activity, sizeof(activity));
         activityStartMs = g_activityStartMs;
         LeaveCriticalSection(&g_lock);
         const double now = NowMs();
         if (g_activityLimitMs > 0 && now - activityStartMs > g_activityLimitMs)
             Fire(activity, "KAV_TEST_WATCHDOG_S", now - activityStartMs, g_activityLimitMs);
         if (g_runLimitMs > 0 && now - g_runStartMs > g_runLimitMs)
-            Fire(activity + " (the whole run)", "before KAV_TEST_TIMEOUT_S", now - g_runStartMs, g_runLimitMs);
+            Fire(std::string(activity) + " (the whole run)", "before KAV_TEST_TIMEOUT_S", now - g_runStartMs,
+                 g_runLimitMs);
     }
 }
 
@@ -86,7 +89,7 @@ class WatchdogListener : public testing::EmptyTestEventListener {
 void WatchdogActivity(const std::string& what) {
     if (!g_started) return;
     EnterCriticalSection(&g_lock);
-    g_activity = what;
+    lstrcpynA(g_activity, what.c_str(), sizeof(g_activity));
     g_activityStartMs = NowMs();
     LeaveCriticalSection(&g_lock);
 }

@@ -41,6 +41,37 @@ KAV_TEST_CHILD(watchdog_deadlock) {
     return 0;
 }
 
+// A window whose thread waits without taking its messages: a message sent
+// to it waits inside Wine's Unix side, where the thread's registers lie
+// outside every module.
+HANDLE g_windowMade;
+HWND g_window;
+
+DWORD WINAPI MakeWindowThenWait(LPVOID) {
+    g_window = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    SetEvent(g_windowMade);
+    Sleep(INFINITE);
+    return 0;
+}
+
+// Sends from a window procedure that Wine calls back from inside the
+// creation of a window.
+LRESULT CALLBACK SendWhenCreated(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) SendMessageA(g_window, WM_NULL, 0, 0);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+KAV_TEST_CHILD(watchdog_unanswered_message) {
+    g_windowMade = CreateEventA(NULL, TRUE, FALSE, NULL);
+    CloseHandle(CreateThread(NULL, 0, MakeWindowThenWait, NULL, 0, NULL));
+    WaitForSingleObject(g_windowMade, INFINITE);
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = SendWhenCreated;
+    windowClass.lpszClassName = "KavWatchdogSender";
+    RegisterClassA(&windowClass);
+    return CreateWindowA("KavWatchdogSender", "", 0, 0, 0, 10, 10, NULL, NULL, NULL, NULL) != NULL;
+}
+
 // A GoogleTest run whose one test never ends.
 KAV_TEST_CHILD(watchdog_hanging_test) {
     GTEST_FLAG_SET(filter, "WatchdogProbe.*");
@@ -106,6 +137,19 @@ TEST(Watchdog, DeadlockedThreadsAreReportedWithTheirStacks) {
     EXPECT_TRUE(Has(run.output, "platform_testing_tests.exe+0x")) << run.output;
     EXPECT_TRUE(Has(run.output, "ntdll.dll+0x")) << run.output;
     EXPECT_TRUE(Has(run.output, "EnterCriticalSection+0x")) << run.output;
+}
+
+TEST(Watchdog, CallsBeyondWinesCallbackFramesAreFoundOnTheStack) {
+    ChildRun run = RunWatched("watchdog_unanswered_message", "2", "");
+    EXPECT_EQ(kavtest::kWatchdogExitCode, run.exitCode) << run.output;
+    // Unwound down to the window procedure Wine called back...
+    EXPECT_TRUE(Has(run.output, "SendWhenCreated(HWND__*, unsigned int, unsigned long long, long long)+0x"))
+        << run.output;
+    // ...and the calls before Wine's Unix side, from the stack.
+    EXPECT_TRUE(Has(run.output, "  -- the calls found further up its stack:")) << run.output;
+    EXPECT_TRUE(Has(run.output, "CreateWindowExA+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "watchdog_unanswered_message_child(int, char**)+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "MakeWindowThenWait(void*)+0x")) << run.output;
 }
 
 TEST(Watchdog, ATestNearCtestsTimeoutIsNamed) {
