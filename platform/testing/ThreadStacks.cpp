@@ -56,11 +56,13 @@ bool InImage(DWORD64 address) {
 // Walks the x64 unwind data (.pdata) from the thread's registers while they
 // point into a module. Wine's lookup of the function entry walks the module
 // list without a lock. Returns the frames; *pRsp gets the stack pointer
-// where the walk ended (0 when the registers were outside every module).
+// where the walk stopped short of the thread's first frame (0 when the
+// registers were outside every module), or ~0 when it got there.
 int Unwind(CONTEXT context, DWORD64* pcs, DWORD64* pRsp) {
     int frames = 0;
     *pRsp = 0;
-    while (frames < kMaxFrames && InImage(context.Rip)) {
+    while (frames < kMaxFrames && context.Rip) {
+        if (!InImage(context.Rip)) return frames;
         pcs[frames++] = context.Rip;
         DWORD64 previousRsp = context.Rsp;
         *pRsp = context.Rsp;
@@ -76,9 +78,10 @@ int Unwind(CONTEXT context, DWORD64* pcs, DWORD64* pRsp) {
             context.Rip = *(const DWORD64*)context.Rsp;
             context.Rsp += sizeof(DWORD64);
         }
-        if (context.Rsp <= previousRsp) break;
+        if (context.Rsp <= previousRsp) return frames;
         *pRsp = context.Rsp;
     }
+    if (!context.Rip) *pRsp = ~0ULL;
     return frames;
 }
 
@@ -146,7 +149,7 @@ int CaptureStacks() {
             if (GetThreadContext(thread, &context)) {
                 DWORD64 rsp = 0;
                 stack.frames = stack.firstScanned = Unwind(context, stack.pc, &rsp);
-                if (stack.frames < kMaxFrames)
+                if (rsp != ~0ULL && stack.frames < kMaxFrames)
                     stack.frames += ScanStack(thread, rsp, stack.pc + stack.frames, kMaxFrames - stack.frames);
             }
             ResumeThread(thread);
@@ -207,7 +210,7 @@ std::vector<Symbol> CoffFunctions(const std::string& path) {
     return symbols;
 }
 
-// The exports of a loaded module (Wine's own DLLs carry no symbol table).
+// The exports of a loaded module, for a module file without a symbol table.
 std::vector<Symbol> ExportedFunctions(const BYTE* base) {
     std::vector<Symbol> symbols;
     const IMAGE_NT_HEADERS64* nt = (const IMAGE_NT_HEADERS64*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);

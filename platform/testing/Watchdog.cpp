@@ -34,6 +34,14 @@ double SecondsFromEnvironment(const char* name, double fallback) {
     return end != text && value >= 0 ? value : fallback;
 }
 
+// Names what runs now and starts its clock again.
+void WatchdogActivity(const std::string& what) {
+    EnterCriticalSection(&g_lock);
+    lstrcpynA(g_activity, what.c_str(), sizeof(g_activity));
+    g_activityStartMs = NowMs();
+    LeaveCriticalSection(&g_lock);
+}
+
 [[noreturn]] void Fire(const std::string& activity, const char* limitName, double ranMs, double limitMs) {
     SetEvent(g_fired);
     std::fflush(stdout);
@@ -85,14 +93,6 @@ class WatchdogListener : public testing::EmptyTestEventListener {
 };
 
 }  // namespace
-
-void WatchdogActivity(const std::string& what) {
-    if (!g_started) return;
-    EnterCriticalSection(&g_lock);
-    lstrcpynA(g_activity, what.c_str(), sizeof(g_activity));
-    g_activityStartMs = NowMs();
-    LeaveCriticalSection(&g_lock);
-}
 
 void StartWatchdog(const std::string& what) {
     if (g_started) return;

@@ -20,7 +20,4 @@ const int kWatchdogExitCode = 3;
 //    ends the executable at (kav_add_test passes it), at least 10 s before.
 void StartWatchdog(const std::string& what);
 
-// Names what runs now and starts its clock again.
-void WatchdogActivity(const std::string& what);
-
 }  // namespace kavtest
