@@ -5,6 +5,8 @@
 # export DISPLAY, for `eval`.
 #   wine-prefix.sh up      prepare everything (idempotent)
 #   wine-prefix.sh down    stop the wineserver and our Xvfb
+# Tests do not run in this prefix itself but each in a copy of it
+# (cmake/wine-session.sh); run.sh runs the program here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -34,7 +36,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=2
+prefix_version=3
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -46,7 +48,9 @@ make_prefix() {
   fi
   [ "$(cat "$state/prefix.ready" 2>/dev/null)" = "$prefix_version" ] && return
   # A crash must end the program with a failing exit code (Wine's automatic
-  # debugger would end it with 0 and hide the crash from ctest).
+  # debugger would end it with 0 and hide the crash from ctest). There is no
+  # window manager: windows are not left for one to manage (Wine would wait
+  # two seconds for it at every hide and show).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -58,6 +62,9 @@ make_prefix() {
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
@@ -84,11 +91,16 @@ case "${1:-up}" in
   up)
     start_display
     make_prefix
-    wineserver -p >/dev/null 2>&1 </dev/null || true  # stays alive between test processes (may already run)
     # Start Wine's own background processes (services, desktop) now, detached
-    # from any test's output pipes, so ctest never waits on them.
+    # from any output pipe, so no caller waits on them.
     kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    # The stand-ins start from their defaults (simulated card family, chosen
+    # failures): a program run by hand may have left its own choice here.
+    kav_wine reg delete 'HKLM\Software\KavStandins\Capture' /f >/dev/null 2>&1 </dev/null || true
     register_servers
+    # Leave the prefix at rest and written out: tests run in copies of it
+    # (cmake/wine-session.sh).
+    wineserver -w >/dev/null 2>&1 </dev/null || true
     echo "export DISPLAY=$DISPLAY"
     ;;
   down)
