@@ -34,7 +34,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=2
+prefix_version=3
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -46,7 +46,9 @@ make_prefix() {
   fi
   [ "$(cat "$state/prefix.ready" 2>/dev/null)" = "$prefix_version" ] && return
   # A crash must end the program with a failing exit code (Wine's automatic
-  # debugger would end it with 0 and hide the crash from ctest).
+  # debugger would end it with 0 and hide the crash from ctest). Latin faces
+  # link to the Chinese font for the characters they lack, as Windows links
+  # them to its own (skinned labels draw Chinese texts in Arial).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -55,6 +57,10 @@ make_prefix() {
 "MS Sans Serif"="WenQuanYi Micro Hei"
 "MS Shell Dlg"="WenQuanYi Micro Hei"
 "Tahoma"="WenQuanYi Micro Hei"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Arial"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"DejaVu Sans"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
