@@ -193,6 +193,7 @@ TEST_F(LayoutFixture, DiskStatusBarShowsTheDialAndTwoTexts) {
     EXPECT_TRUE(bar.m_lblTotal.IsWindowVisible());
     EXPECT_LT(ZIndex(bar.m_dialUsage), ZIndex(bar.m_stcDialFrame));
     EXPECT_LT(ZIndex(bar.m_lblFree), ZIndex(bar.m_stcDialFrame));
+    EXPECT_EQ(CDiskList().GetCount(), bar.m_diskMonitor.GetDiskList().GetCount());
     // The navigation buttons of the modes wait hidden for their behaviour.
     CWnd* pAdvanced = bar.GetDlgItem(4003);
     ASSERT_NE(nullptr, pAdvanced);
