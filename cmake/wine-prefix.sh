@@ -34,7 +34,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=4
+prefix_version=5
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -50,7 +50,9 @@ make_prefix() {
   # link to the Chinese font for the characters they lack, as Windows links
   # them to its own (skinned labels draw Chinese texts in Arial). The
   # telephony country list names the countries of the channel search, as a
-  # Chinese Windows has it (Wine installs none).
+  # Chinese Windows has it (Wine installs none). There is no window manager
+  # to draw frames: Wine draws the non-client areas itself (the captions of
+  # dialogs, a frame's own skinned caption and borders).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -66,6 +68,9 @@ make_prefix() {
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Decorated"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000

@@ -127,3 +127,11 @@
 #define IDC_MEDIA_VIDEOS           4033
 #define IDC_MEDIA_TITLE            4232
 
+// ---- About box and the video window's floating close button
+#define IDD_ABOUTBOX               100
+#define IDC_ABOUT_MAIL             1028
+#define IDC_ABOUT_PRODUCT          1029
+#define IDC_ABOUT_INFO             1030
+#define IDC_ABOUT_WEB              4100
+#define IDD_FLOATING_CLOSE         491
+#define IDC_FLOATING_CLOSE         4300

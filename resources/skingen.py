@@ -530,6 +530,9 @@ def r_title_label(w, h):
     c.vgrad(mix(ACCENT_D, BG, 0.3), mix(ACCENT_D, BG, 0.7), (1, 1, w - 1, h - 1))
     return c
 
+def r_close_state(state):
+    return lambda: round_button(20, state, g_close, EDGE)
+
 # One row per bitmap: id, name, recipe. Four-state sets are listed as the
 # controls load them: hover, normal, pressed, disabled.
 SKIN = []
@@ -665,6 +668,9 @@ add(235, "media_title", lambda: r_title_label(70, 20))
 add_states((230, 231, 229, 232), "media_up", r_arrow_state(16, 10, True))
 add_states((226, 227, 225, 228), "media_down", r_arrow_state(16, 10, False))
 add_states((221, 222, 220, 223), "media_folder", r_text_state(50, 20, "目录", 10))
+
+# the video window's floating close button (dialog 491)
+add_states((483, 484, 482, 485), "floating_close", r_close_state)
 
 OUT = None
 

@@ -1,11 +1,15 @@
-// The main window's bars as a user sees them, for the screenshot: the six
-// bars laid out around an empty view as the main frame does. Waits until
-// the screenshot is taken.
+// The main window's bars and dialogs as a user sees them, for the
+// screenshots: "bars" lays the six bars out around an empty view as the
+// main frame does; "dialogs" shows the About box and the floating close
+// button on a video window. Waits until the screenshot is taken.
 #include <windows.h>
+#include <cstring>
+#include "AboutDialog.h"
 #include "CaptureControlBarBase.h"
 #include "DiscBarBase.h"
 #include "DiskStatusBarBase.h"
 #include "EditBarBase.h"
+#include "FloatingCloseButton.h"
 #include "MediaBrowserBarBase.h"
 #include "PlaybackBarBase.h"
 #include "TestSupport.h"
@@ -71,10 +75,33 @@ int ShowBars() {
     return 0;
 }
 
+int ShowDialogs() {
+    // The video window, and the close button over its top-right corner. A
+    // popup lying wholly inside another top-level window is not seen on
+    // this X server, so the button sticks out by a few pixels here.
+    CHostWindow video(RGB(0x10, 0x30, 0x50));
+    if (!video.Make("video", CRect(40, 40, 680, 400))) return 2;
+    CFloatingCloseButton closeButton;
+    if (!closeButton.Create(CFloatingCloseButton::IDD, &video)) return 3;
+    CRect rcButton;
+    closeButton.GetWindowRect(&rcButton);
+    closeButton.ShowAt(680 - rcButton.Width() + 4, 40 - 4);
+    ::SetCursorPos(680 - rcButton.Width() / 2, 40 + rcButton.Height() / 2 - 4);   // kept shown
+
+    CAboutDialog about;
+    if (!about.Create(CAboutDialog::IDD, NULL)) return 4;
+    about.SetWindowPos(NULL, 720, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    about.ShowWindow(SW_SHOW);
+    kavtest::PumpMessages(800);
+    about.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    closeButton.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    kavtest::ReadyForScreenshot();
+    return closeButton.IsWindowVisible() ? 0 : 5;
+}
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int) {
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    return ShowBars();
+    return strstr(pszCmdLine, "dialogs") ? ShowDialogs() : ShowBars();
 }

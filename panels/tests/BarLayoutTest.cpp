@@ -13,7 +13,11 @@ using namespace kittest;
 
 namespace {
 struct LayoutFixture : ::testing::Test {
-    ParentWindow parent{1290, 760};
+    // One host for all tests: a shown top-level window takes seconds to go.
+    static ParentWindow* s_pParent;
+    static void SetUpTestSuite() { s_pParent = new ParentWindow(1250, 760); }
+    static void TearDownTestSuite() { delete s_pParent; }
+    ParentWindow& parent = *s_pParent;
     // Makes the bar from its template at the given size and runs the set-up.
     void Make(CSkinnedDialogBar& bar, UINT nID, int cx, int cy) {
         ASSERT_TRUE(bar.Create(CWnd::FromHandle(parent.hwnd()), nID, WS_VISIBLE, nID));
@@ -37,6 +41,8 @@ struct LayoutFixture : ::testing::Test {
         bar.SetWindowPos(NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
     }
 };
+
+ParentWindow* LayoutFixture::s_pParent = nullptr;
 
 struct Spot {
     CWnd* pWnd;

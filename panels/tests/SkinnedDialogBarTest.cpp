@@ -36,7 +36,11 @@ BEGIN_MESSAGE_MAP(CProbeBar, CSkinnedDialogBar)
 END_MESSAGE_MAP()
 
 struct BarFixture : ::testing::Test {
-    ParentWindow parent{1100, 560};
+    // One host for all tests: a shown top-level window takes seconds to go.
+    static ParentWindow* s_pParent;
+    static void SetUpTestSuite() { s_pParent = new ParentWindow(1100, 560); }
+    static void TearDownTestSuite() { delete s_pParent; }
+    ParentWindow& parent = *s_pParent;
     void Make(CProbeBar& bar, int cx, int cy) {
         ASSERT_TRUE(bar.Create(CWnd::FromHandle(parent.hwnd()), IDD_TEST_EMPTY_BAR, WS_VISIBLE, 1));
         bar.SetWindowPos(NULL, 0, 0, cx, cy, SWP_NOZORDER);
@@ -49,6 +53,7 @@ struct BarFixture : ::testing::Test {
         return rc;
     }
 };
+ParentWindow* BarFixture::s_pParent = nullptr;
 }  // namespace
 
 TEST_F(BarFixture, InitBarRunsTheSlotsInOrderAndActivatesItsTooltips) {
