@@ -7,16 +7,13 @@ IMPLEMENT_DYNAMIC(CCaptureControlBarBase, CSkinnedDialogBar)
 CCaptureControlBarBase::CCaptureControlBarBase() { m_bVertical = FALSE; }
 
 CCaptureControlBarBase::~CCaptureControlBarBase() {
-    // Controls go in reverse order of construction.
-    CWnd* controls[] = {&m_btnFavourites, &m_btnStoreTuning, &m_sldFineTune, &m_lblKhz, &m_lblFrequency,
-                        &m_stcTuningPanel, &m_stcStatusPanel, &m_lstStatus, &m_lblVolume, &m_btnMute,
-                        &m_sldVolume, &m_btnDefaultColours, &m_sldSharpness, &m_sldSaturation, &m_sldHue,
-                        &m_sldContrast, &m_sldBrightness, &m_btnTv, &m_btnDv, &m_btnVideo, &m_btnSVideo,
-                        &m_btnNtsc, &m_btnPal, &m_btnAuto, &m_sldStandard, &m_sldFormat, &m_btnCustom,
-                        &m_btnMpeg4, &m_btnSvcd, &m_btnVcd, &m_btnDvd, &m_stcVolumePanel, &m_stcColourPanel,
-                        &m_stcFormatPanel, &m_stcLogo};
-    for (CWnd* pWnd : controls)
-        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+    DestroyControls({&m_btnFavourites, &m_btnStoreTuning, &m_sldFineTune, &m_lblKhz, &m_lblFrequency,
+                     &m_stcTuningPanel, &m_stcStatusPanel, &m_lstStatus, &m_lblVolume, &m_btnMute,
+                     &m_sldVolume, &m_btnDefaultColours, &m_sldSharpness, &m_sldSaturation, &m_sldHue,
+                     &m_sldContrast, &m_sldBrightness, &m_btnTv, &m_btnDv, &m_btnVideo, &m_btnSVideo,
+                     &m_btnNtsc, &m_btnPal, &m_btnAuto, &m_sldStandard, &m_sldFormat, &m_btnCustom,
+                     &m_btnMpeg4, &m_btnSvcd, &m_btnVcd, &m_btnDvd, &m_stcVolumePanel, &m_stcColourPanel,
+                     &m_stcFormatPanel, &m_stcLogo});
 }
 
 void CCaptureControlBarBase::DoDataExchange(CDataExchange* pDX) {

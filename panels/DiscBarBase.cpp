@@ -7,9 +7,7 @@ IMPLEMENT_DYNAMIC(CDiscBarBase, CSkinnedDialogBar)
 CDiscBarBase::CDiscBarBase() { m_bVertical = FALSE; }
 
 CDiscBarBase::~CDiscBarBase() {
-    CWnd* controls[] = {&m_btnEject, &m_btnRight, &m_btnLeft, &m_sldScroll, &m_lstBurn};
-    for (CWnd* pWnd : controls)
-        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+    DestroyControls({&m_btnEject, &m_btnRight, &m_btnLeft, &m_sldScroll, &m_lstBurn});
 }
 
 void CDiscBarBase::DoDataExchange(CDataExchange* pDX) {
@@ -23,10 +21,7 @@ void CDiscBarBase::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDiscBarBase::LoadSkin() {
     SetBackgroundBitmaps(581, 580, 582);
-    m_lstBurn.LoadItemBitmap(576);
-    m_lstBurn.SetPlaceholderBitmap(672);
-    m_sldScroll.SetTrackBitmaps(596, 0);
-    m_sldScroll.SetThumbBitmaps(595);
+    LoadClipStripSkin(m_lstBurn, m_sldScroll);
     m_btnLeft.SetBitmaps(588, 589, 587, 590);
     m_btnRight.SetBitmaps(584, 585, 583, 586);
     m_btnEject.SetBitmaps(592, 593, 591, 594);
@@ -35,17 +30,11 @@ BOOL CDiscBarBase::LoadSkin() {
 
 void CDiscBarBase::InitControls() {
     // The disc job the bar drives is made by the disc bar itself.
-    m_sldScroll.SetRange(0, 1, TRUE);
-    m_lstBurn.m_pScrollBar = &m_sldScroll;
+    InitClipStrip(m_lstBurn, m_sldScroll);
 }
 
 void CDiscBarBase::PlaceControls() {
-    int s = GetStartBitmapSize().cx, e = GetEndBitmapSize().cx;
-    int w = MainClientWidth(this) - e - s;
-    int h = m_lstBurn.GetItemBitmapHeight();
-    PlaceControl(m_lstBurn, s, 9, w, h);
-    PlaceControl(m_sldScroll, s, 15 + h, w, 10);
-    m_sldScroll.SizeToTrackBitmap(FALSE);
+    PlaceClipStrip(*this, m_lstBurn, m_sldScroll, 9);
     MoveControl(m_btnLeft, 60, 123);
     MoveControl(m_btnRight, 80, 123);
     MoveControl(m_btnEject, 66, 13);

@@ -3,8 +3,7 @@
 #pragma once
 #include "SkinnedDialogBar.h"
 #include "SkinButton.h"
-#include "SkinListCtrl.h"
-#include "StaticSlider.h"
+#include "ClipStrip.h"
 
 class CDiscBarBase : public CSkinnedDialogBar {
     DECLARE_DYNAMIC(CDiscBarBase)

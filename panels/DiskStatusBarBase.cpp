@@ -7,9 +7,7 @@ IMPLEMENT_DYNAMIC(CDiskStatusBarBase, CSkinnedDialogBar)
 CDiskStatusBarBase::CDiskStatusBarBase() {}
 
 CDiskStatusBarBase::~CDiskStatusBarBase() {
-    CWnd* controls[] = {&m_lblTime, &m_lblTotal, &m_lblFree, &m_dialUsage, &m_stcDialFrame};
-    for (CWnd* pWnd : controls)
-        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+    DestroyControls({&m_lblTime, &m_lblTotal, &m_lblFree, &m_dialUsage, &m_stcDialFrame});
 }
 
 void CDiskStatusBarBase::DoDataExchange(CDataExchange* pDX) {

@@ -7,10 +7,8 @@ IMPLEMENT_DYNAMIC(CEditBarBase, CSkinnedDialogBar)
 CEditBarBase::CEditBarBase() { m_bVertical = FALSE; }
 
 CEditBarBase::~CEditBarBase() {
-    CWnd* controls[] = {&m_btnZoomOut, &m_btnZoomIn, &m_btnSplit, &m_btnJoin, &m_btnCut, &m_btnRight, &m_btnLeft,
-                        &m_stcRuler, &m_sldScroll, &m_lstJoin};
-    for (CWnd* pWnd : controls)
-        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+    DestroyControls({&m_btnZoomOut, &m_btnZoomIn, &m_btnSplit, &m_btnJoin, &m_btnCut, &m_btnRight, &m_btnLeft,
+                     &m_stcRuler, &m_sldScroll, &m_lstJoin});
 }
 
 void CEditBarBase::DoDataExchange(CDataExchange* pDX) {
@@ -29,10 +27,7 @@ void CEditBarBase::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CEditBarBase::LoadSkin() {
     SetBackgroundBitmaps(577, 579, 578);
-    m_lstJoin.LoadItemBitmap(576);
-    m_lstJoin.SetPlaceholderBitmap(672);
-    m_sldScroll.SetTrackBitmaps(596, 0);
-    m_sldScroll.SetThumbBitmaps(595);
+    LoadClipStripSkin(m_lstJoin, m_sldScroll);
     m_btnLeft.SetBitmaps(588, 589, 587, 590);
     m_btnRight.SetBitmaps(584, 585, 583, 586);
     m_btnCut.SetBitmaps(650, 651, 649, 652);
@@ -46,18 +41,13 @@ BOOL CEditBarBase::LoadSkin() {
 void CEditBarBase::InitControls() {
     m_btnCut.SetToggleMode(TRUE);
     m_btnJoin.SetToggleMode(TRUE);
-    m_sldScroll.SetRange(0, 1, TRUE);
-    m_lstJoin.m_pScrollBar = &m_sldScroll;
+    InitClipStrip(m_lstJoin, m_sldScroll);
 }
 
 void CEditBarBase::PlaceControls() {
-    int s = GetStartBitmapSize().cx, e = GetEndBitmapSize().cx;
-    int w = MainClientWidth(this) - e - s;
-    int h = m_lstJoin.GetItemBitmapHeight();
-    PlaceControl(m_lstJoin, s, 24, w, h);
-    PlaceControl(m_stcRuler, s, 0, w, 24 + h);
-    PlaceControl(m_sldScroll, s, 30 + h, w, 10);
-    m_sldScroll.SizeToTrackBitmap(FALSE);
+    // The ruler shares the strip's place, its scale strip above the list.
+    CRect rc = PlaceClipStrip(*this, m_lstJoin, m_sldScroll, 24);
+    PlaceControl(m_stcRuler, rc.left, 0, rc.Width(), rc.bottom);
     MoveControl(m_btnCut, 36, 28);
     MoveControl(m_btnJoin, 36, 92);
     MoveControl(m_btnSplit, 78, 28);

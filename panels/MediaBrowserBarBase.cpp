@@ -7,10 +7,8 @@ IMPLEMENT_DYNAMIC(CMediaBrowserBarBase, CSkinnedDialogBar)
 CMediaBrowserBarBase::CMediaBrowserBarBase() {}
 
 CMediaBrowserBarBase::~CMediaBrowserBarBase() {
-    CWnd* controls[] = {&m_lstChannels, &m_lstVideos, &m_lstPictures, &m_scrList, &m_btnFolder, &m_btnDown,
-                        &m_btnUp, &m_lblTitle};
-    for (CWnd* pWnd : controls)
-        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+    DestroyControls({&m_lstChannels, &m_lstVideos, &m_lstPictures, &m_scrList, &m_btnFolder, &m_btnDown,
+                     &m_btnUp, &m_lblTitle});
 }
 
 void CMediaBrowserBarBase::DoDataExchange(CDataExchange* pDX) {

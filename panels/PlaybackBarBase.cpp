@@ -7,12 +7,10 @@ IMPLEMENT_DYNAMIC(CPlaybackBarBase, CSkinnedDialogBar)
 CPlaybackBarBase::CPlaybackBarBase() { m_bVertical = FALSE; }
 
 CPlaybackBarBase::~CPlaybackBarBase() {
-    CWnd* controls[] = {&m_stcMemoryCaption, &m_stcCpuCaption, &m_barMemory, &m_barCpu, &m_btnSearch,
-                        &m_btnChannelDown, &m_btnChannelUp, &m_btnFrameForward, &m_btnFastForward,
-                        &m_btnSlowForward, &m_btnStop, &m_btnSnapshot, &m_btnRecord, &m_btnPlay, &m_btnPause,
-                        &m_btnFrameBack, &m_btnFastBack, &m_btnSlowBack};
-    for (CWnd* pWnd : controls)
-        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+    DestroyControls({&m_stcMemoryCaption, &m_stcCpuCaption, &m_barMemory, &m_barCpu, &m_btnSearch,
+                     &m_btnChannelDown, &m_btnChannelUp, &m_btnFrameForward, &m_btnFastForward,
+                     &m_btnSlowForward, &m_btnStop, &m_btnSnapshot, &m_btnRecord, &m_btnPlay, &m_btnPause,
+                     &m_btnFrameBack, &m_btnFastBack, &m_btnSlowBack});
 }
 
 void CPlaybackBarBase::DoDataExchange(CDataExchange* pDX) {

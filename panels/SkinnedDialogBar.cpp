@@ -143,6 +143,11 @@ void RaiseInOrder(std::initializer_list<CWnd*> controls) {
         if (pWnd->m_hWnd) pWnd->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void DestroyControls(std::initializer_list<CWnd*> controls) {
+    for (CWnd* pWnd : controls)
+        if (pWnd->m_hWnd) pWnd->DestroyWindow();
+}
+
 int MainClientWidth(CWnd* pBar) {
     CWnd* pMain = AfxGetMainWnd();
     CRect rc;

@@ -78,6 +78,9 @@ void PlaceControl(CWnd& wnd, int x, int y, int cx, int cy);
 // Brings the controls to the top of the z-order one after the other, so
 // each lies above everything named before it (and above the panels).
 void RaiseInOrder(std::initializer_list<CWnd*> controls);
+// Destroys the controls' windows in the order given (layout classes pass
+// the reverse of construction).
+void DestroyControls(std::initializer_list<CWnd*> controls);
 // Width of the main window's client area (the clip strips span it), or of
 // the bar's own when there is no main window.
 int MainClientWidth(CWnd* pBar);
