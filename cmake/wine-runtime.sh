@@ -39,8 +39,9 @@ mkdir -p "$src_parent"
 src=$src_parent/wine-$version
 if [ ! -d "$src" ]; then
   rm -rf "$src_parent"/wine-tmp && mkdir "$src_parent"/wine-tmp
-  (cd "$src_parent"/wine-tmp && apt-get source -qq --download-only "wine=$version" >/dev/null \
-     && dpkg-source -x --no-check "$(ls wine_*.dsc | head -1)" tree >/dev/null)
+  (cd "$src_parent"/wine-tmp && apt-get source -qq --download-only "wine=$version" >apt.log 2>&1 \
+     && dpkg-source -x --no-check "$(ls wine_*.dsc | head -1)" tree >/dev/null) \
+    || { cat "$src_parent"/wine-tmp/apt.log >&2; echo "wine-runtime: no source of wine $version" >&2; exit 1; }
   mv "$src_parent"/wine-tmp/tree "$src"
   rm -rf "$src_parent"/wine-tmp
 fi
@@ -81,11 +82,14 @@ if [ ! -f "$build/.configured" ]; then
 import glob, os, re
 for mk in glob.glob("**/Makefile.in", recursive=True):
     text = open(mk).read().replace("\\\n", " ")
-    for m in re.finditer(r"^SOURCES\s*=(.*)$", text, re.M):
+    folder = os.path.dirname(mk)
+    parent = re.search(r"^PARENTSRC\s*=\s*(\S+)", text, re.M)
+    for m in re.finditer(r"^\w*_SRCS\s*=(.*)$", text, re.M):
         for name in m.group(1).split():
-            path = os.path.join(os.path.dirname(mk), name)
-            if not os.path.lexists(path):
-                open(path, "w").close()
+            path = os.path.join(folder, name)
+            if os.path.lexists(path) or (parent and os.path.lexists(os.path.join(folder, parent.group(1), name))):
+                continue
+            open(path, "w").close()
 PY
     autoreconf -f >/dev/null 2>&1
   )
