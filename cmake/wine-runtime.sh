@@ -84,7 +84,7 @@ for mk in glob.glob("**/Makefile.in", recursive=True):
     text = open(mk).read().replace("\\\n", " ")
     folder = os.path.dirname(mk)
     parent = re.search(r"^PARENTSRC\s*=\s*(\S+)", text, re.M)
-    for m in re.finditer(r"^\w*_SRCS\s*=(.*)$", text, re.M):
+    for m in re.finditer(r"^(?:\w*_SRCS|SOURCES)\s*=(.*)$", text, re.M):
         for name in m.group(1).split():
             path = os.path.join(folder, name)
             if os.path.lexists(path) or (parent and os.path.lexists(os.path.join(folder, parent.group(1), name))):
