@@ -80,6 +80,15 @@ KAV_TEST_CHILD(preview_tuning) {
         }
         shot.SaveBmp(e2e::OutputDir() + "preview_49.75.bmp");
         if (!e2e::VideoCoversWindow(hWnd)) { nCode = e2e::Fail(13, "the video does not fill the window"); break; }
+        // The screen shows it too: the renderer draws through Direct3D into
+        // its child of the video window.
+        e2e::CPicture screen;
+        if (!e2e::WaitFor([&] { return e2e::ShowsColourBars(screen = e2e::GrabClient(hWnd)); }, 15000)) {
+            screen.SaveBmp(e2e::OutputDir() + "screen_wrong_49.75.bmp");
+            nCode = e2e::Fail(14, "the screen does not show the picture");
+            break;
+        }
+        screen.SaveBmp(e2e::OutputDir() + "screen_49.75.bmp");
         // Snapshots of the running preview, checked by ImageMagick afterwards.
         std::string strBmp = e2e::OutputDir() + "snap_card.bmp", strJpg = e2e::OutputDir() + "snap_card.jpg";
         DeleteFileA(strBmp.c_str());
