@@ -137,7 +137,10 @@ register_servers() {
   [ -f "$list" ] || return 0
   while IFS= read -r dll; do
     [ -n "$dll" ] || continue
+    # Once more after Wine settled: the first start after Wine itself
+    # changed updates the prefix in the background.
     kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
+      || { wineserver -w; kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1; } \
       || { echo "wine-prefix: regsvr32 failed for $dll" >&2; exit 1; }
   done <"$list"
 }
