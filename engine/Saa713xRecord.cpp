@@ -53,10 +53,7 @@ int CSaa713xGraph::StartRecord() {
 int CSaa713xGraph::StopRecord() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     m_core.m_bRecording = FALSE;
-    // The card stops delivering before the record filters stop: Wine's AVI
-    // Mux does not survive a sample arriving while it stops.
-    if (m_pCapture && m_pCapture->GetFilter() && graph.GetState() != GRAPH_STOPPED) m_pCapture->GetFilter()->Stop();
-    graph.Stop();
+    m_core.StopSourceFirst(m_pCapture);
     graph.DisconnectAll();
     // The decoder's standard as it is now decides the size of the preview.
     if (m_pCapture) GetMode();
