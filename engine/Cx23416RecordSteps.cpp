@@ -201,17 +201,19 @@ int CCx23416Graph::ConnectVcd() {
     return 0;
 }
 
-// The mux's output goes to the writer before its inputs connect (a mux may
-// reconnect connected inputs when its output connects, which Wine's does
-// not survive). The sound goes in when the audio capture device gives one:
-// into the audio codec, then the mux; a mux that takes no sound (Wine's)
-// records the picture alone.
+// The picture reaches the deinterlace filter from the Smart Tee's
+// "Capture" pin: its "Preview" pin sends samples without times, which the
+// AVI mux refuses (nothing would be recorded). The mux's output goes to the
+// writer before its inputs connect (a mux may reconnect connected inputs
+// when its output connects, which Wine's does not survive). The sound goes
+// in when the audio capture device gives one: into the audio codec, then
+// the mux; a mux that takes no sound (Wine's) records the picture alone.
 int CCx23416Graph::ConnectMpeg4() {
     CCardGraphCore& c = m_core;
     c.m_graph.Stop();
     c.m_graph.DisconnectAll();
     if (!c.ConnectByPinNames(m_pCapture, m_pSmartTee, kCx16CapturePin, "") ||
-        !c.ConnectByPinNames(m_pSmartTee, m_pDeinterlace, kCx16PreviewPin, ""))
+        !c.ConnectByPinNames(m_pSmartTee, m_pDeinterlace, kCx16CapturePin, ""))
         return 0;
     c.ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, "");
     BOOL bOk = c.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");

@@ -110,7 +110,15 @@ void CCardGraphCore::PlaceVideoInWindow() {
     m_graph.SetWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
 }
 
+// The source is stopped alone only in a graph that has settled: a run still
+// under way is finished by Wine's graph on a thread of its own, which takes
+// the filters' locks, while a renderer holds the source's thread until it
+// runs; a source stopped then never gets its thread back.
 void CCardGraphCore::StopSourceFirst(CFilterWrapper* pSource) {
-    if (pSource && pSource->GetFilter() && m_graph.GetState() != GRAPH_STOPPED) pSource->GetFilter()->Stop();
+    const LONG lSettleMs = 5000;
+    OAFilterState state = State_Stopped;
+    if (pSource && pSource->GetFilter() && m_graph.GetState() != GRAPH_STOPPED && m_graph.m_pControl &&
+        m_graph.m_pControl->GetState(lSettleMs, &state) == S_OK && state == State_Running)
+        pSource->GetFilter()->Stop();
     m_graph.Stop();
 }

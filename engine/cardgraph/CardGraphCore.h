@@ -75,8 +75,8 @@ public:
         if (pWrapper) m_graph.RemoveFilterWrapper(pWrapper);
         pWrapper = NULL;
     }
-    // Stops the graph, its source filter first (Wine's AVI mux does not
-    // survive a sample that arrives while it stops).
+    // Stops the graph, its source filter first once the graph runs (Wine's
+    // AVI mux does not survive a sample that arrives while it stops).
     void StopSourceFirst(CFilterWrapper* pSource);
     // Places the video inside the video window: owned by it, messages to
     // the message window, child style, filling its client area. Nothing
