@@ -13,15 +13,7 @@
 // is kept as every graph class keeps one; this card never selects it.
 void CCx23416Graph::InitStepTables() {
     typedef CCx23416Graph G;
-    struct Row {
-        TVRecordFormat format;
-        int (G::*pfnAdd)();
-        int (G::*pfnConfigure)();
-        int (G::*pfnConnect)();
-        int (G::*pfnPostCheck)();
-        BOOL bConnectInTable2;
-    };
-    static const Row rows[8] = {
+    static const RecordStepRow<G> rows[8] = {
         {TVRF_AVI, &G::AddAviFilters, &G::StepFails, &G::StepFails, &G::CheckStart, TRUE},
         {TVRF_MPEG1, &G::AddMpegFilters, &G::ConfigureMpeg1, &G::ConnectMpeg, &G::CheckMpegStart, FALSE},
         {TVRF_MPEG2, &G::AddMpegFilters, &G::ConfigureMpeg2, &G::ConnectMpeg, &G::CheckMpegStart, FALSE},
@@ -31,14 +23,7 @@ void CCx23416Graph::InitStepTables() {
         {TVRF_DVD, &G::AddMpegFilters, &G::ConfigureDvd, &G::ConnectMpeg, &G::CheckMpegStart, FALSE},
         {TVRF_HIDVD, &G::AddMpegFilters, &G::StepFails, &G::ConnectMpeg, &G::StepFails, FALSE},
     };
-    m_table1.RemoveAll();
-    m_table2.RemoveAll();
-    for (int i = 0; i < 8; i++) {
-        const Row& r = rows[i];
-        m_table1.Add(r.format, r.pfnAdd, r.pfnConfigure, r.pfnConnect, r.pfnPostCheck);
-        m_table2.Add(r.format, r.pfnAdd, r.pfnConfigure, r.bConnectInTable2 ? r.pfnConnect : &G::StepFails,
-                     r.pfnPostCheck);
-    }
+    FillRecordStepTables(m_table1, m_table2, rows, &G::StepFails);
 }
 
 void CCx23416Graph::SetRecdDispQuality(int) {
