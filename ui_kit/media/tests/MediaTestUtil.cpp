@@ -54,4 +54,31 @@ CClipList MakeClip(double dSeconds, LONGLONG llSize, const char* pszFile) {
     return clip;
 }
 
+bool ColourNear(COLORREF want, COLORREF got, int tolerance) {
+    return abs((int)GetRValue(want) - (int)GetRValue(got)) <= tolerance &&
+           abs((int)GetGValue(want) - (int)GetGValue(got)) <= tolerance &&
+           abs((int)GetBValue(want) - (int)GetBValue(got)) <= tolerance;
+}
+
+BmpFile::BmpFile(const std::string& path) : data(kavtest::ReadWholeFile(path)) {
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return;
+    const BITMAPFILEHEADER* bfh = (const BITMAPFILEHEADER*)data.data();
+    const BITMAPINFOHEADER* bih = (const BITMAPINFOHEADER*)(data.data() + sizeof(BITMAPFILEHEADER));
+    fileSize = bfh->bfSize;
+    offBits = bfh->bfOffBits;
+    cx = bih->biWidth;
+    cy = bih->biHeight < 0 ? -bih->biHeight : bih->biHeight;
+    bottomUp = bih->biHeight > 0;
+    bitCount = bih->biBitCount;
+    size_t stride = ((size_t)cx * (bitCount / 8) + 3) & ~(size_t)3;
+    valid = (bitCount == 24 || bitCount == 32) && offBits + stride * cy <= data.size();
+}
+
+COLORREF BmpFile::operator()(int x, int y) const {
+    size_t stride = ((size_t)cx * (bitCount / 8) + 3) & ~(size_t)3;
+    size_t row = bottomUp ? (size_t)(cy - 1 - y) : (size_t)y;
+    const BYTE* p = (const BYTE*)data.data() + offBits + row * stride + (size_t)x * (bitCount / 8);
+    return RGB(p[2], p[1], p[0]);
+}
+
 }  // namespace mediatest

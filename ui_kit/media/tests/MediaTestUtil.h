@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,19 @@ private:
 // A valid clip of the given length and size, one segment (0, length, 1, 0),
 // made without reading a file.
 CClipList MakeClip(double dSeconds, LONGLONG llSize, const char* pszFile = "synthetic.mpg");
+
+// Each channel within the tolerance (pictures that went through a video codec).
+bool ColourNear(COLORREF want, COLORREF got, int tolerance = 40);
+
+// A 24- or 32-bit BMP file read back: its headers and pixels, top row first.
+struct BmpFile {
+    explicit BmpFile(const std::string& path);
+    COLORREF operator()(int x, int y) const;
+    bool valid = false;
+    DWORD fileSize = 0, offBits = 0;
+    int cx = 0, cy = 0, bitCount = 0;
+    bool bottomUp = true;
+    std::string data;
+};
 
 }  // namespace mediatest
