@@ -163,6 +163,9 @@ LRESULT CThumbnailListCtrl::OnCustomDraw(NMLVCUSTOMDRAW* pDraw) {
         if ((int)pDraw->nmcd.dwItemSpec == GetFirstSelected()) {
             pDraw->clrText = m_crSelectedText;
             pDraw->clrTextBk = m_crSelectedBack;
+            // The list view draws a selected item in the system's highlight
+            // colours unless it is told the item is not selected.
+            pDraw->nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
         }
         return CDRF_NOTIFYPOSTPAINT;
     default:

@@ -283,31 +283,45 @@ void CMpegIndex::IndexPictures(const BYTE* pb) {
         }
     };
 
-    // Start codes over the payload pieces; a code may straddle two pieces.
-    int nZeros = 0;
+    // Start codes over the payload pieces (found by their 01 byte); a code
+    // may straddle two pieces.
+    BYTE prev1 = 0xFF, prev2 = 0xFF;  // the two bytes before the piece, nearest first
     BOOL bCodeNext = FALSE;
     LONGLONG llCode = 0;
     for (const CElementaryStream::Piece& piece : m_video.m_pieces) {
         const BYTE* p = pb + piece.llFile;
-        for (DWORD i = 0; i < piece.cb; i++) {
-            BYTE c = p[i];
-            if (bCodeNext) {
-                bCodeNext = FALSE;
-                nZeros = 0;
-                onCode(llCode, c);
+        const DWORD n = piece.cb;
+        DWORD i = 0;
+        if (bCodeNext && n > 0) {
+            bCodeNext = FALSE;
+            onCode(llCode, p[0]);
+            i = 1;
+        }
+        while (i < n) {
+            const BYTE* q = (const BYTE*)memchr(p + i, 1, n - i);
+            if (!q) break;
+            DWORD j = (DWORD)(q - p);
+            BYTE b1 = j >= 1 ? p[j - 1] : prev1;
+            BYTE b2 = j >= 2 ? p[j - 2] : j == 1 ? prev1 : prev2;
+            if (b1 != 0 || b2 != 0) {
+                i = j + 1;
                 continue;
             }
-            if (c > 1) {
-                nZeros = 0;
-            } else if (c == 0) {
-                nZeros++;
+            llCode = piece.llPos + j - 2;
+            if (j + 1 < n) {
+                onCode(llCode, p[j + 1]);
+                i = j + 2;
             } else {
-                if (nZeros >= 2) {
-                    llCode = piece.llPos + i - 2;
-                    bCodeNext = TRUE;
-                }
-                nZeros = 0;
+                bCodeNext = TRUE;
+                i = n;
             }
+        }
+        if (n >= 2) {
+            prev1 = p[n - 1];
+            prev2 = p[n - 2];
+        } else if (n == 1) {
+            prev2 = prev1;
+            prev1 = p[0];
         }
     }
     if (bHave) finish(m_video.m_llSize);

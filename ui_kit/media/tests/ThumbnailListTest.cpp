@@ -115,6 +115,30 @@ TEST_F(PictureListTest, WheelMovesTheSelectionByWholeNotches) {
     }
 }
 
+TEST_F(PictureListTest, SelectedItemTextIsWhiteOnBlack) {
+    ASSERT_TRUE(CopyFixture("pic.bmp", dir + "one.bmp"));
+    ASSERT_TRUE(CopyFixture("pic.bmp", dir + "two.bmp"));
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+    list.SelectItem(1);
+    list.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    kittest::Pump(50);
+    CRect rcLabel;
+    list.GetItemRect(1, &rcLabel, LVIR_LABEL);
+    int nBlack = 0, nWhite = 0;
+    for (int x = rcLabel.left; x < rcLabel.right; x++) {
+        for (int y = rcLabel.top; y < rcLabel.bottom; y++) {
+            COLORREF c = kittest::WindowPixel(list.m_hWnd, x, y);
+            nBlack += c == RGB(0, 0, 0);
+            nWhite += c == RGB(255, 255, 255);
+        }
+    }
+    EXPECT_GT(nBlack, rcLabel.Width() * rcLabel.Height() / 3);  // the background
+    EXPECT_GT(nWhite, 3);                                       // the letters
+    // The other item keeps the list's colours.
+    list.GetItemRect(0, &rcLabel, LVIR_LABEL);
+    EXPECT_EQ(RGB(104, 104, 110), kittest::WindowPixel(list.m_hWnd, rcLabel.left + 1, rcLabel.top + 1));
+}
+
 TEST_F(PictureListTest, DraggingAnItemOutTellsTheParent) {
     static_assert(sizeof(((SkinListDrop*)0)->hdr.hwndFrom) == sizeof(HWND), "the record keeps a whole handle");
     ASSERT_TRUE(CopyFixture("pic.bmp", dir + "one.bmp"));
