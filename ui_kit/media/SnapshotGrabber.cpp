@@ -1,6 +1,7 @@
 // The framework first: <dshow.h> brings <strsafe.h>, which must follow <tchar.h>.
 #include "KitFramework.h"
 #include "SnapshotGrabber.h"
+#include "SkinDraw.h"
 
 #include <dshow.h>
 #include <shlobj.h>
@@ -192,21 +193,11 @@ HRESULT CSnapshotBitmapGrabber::GrabBitmap(LPCSTR pszSource, double dSeconds, SI
         if (SUCCEEDED(WriteBmpFile(strFile, pb, cb)))
             hFull = (HBITMAP)LoadImageA(NULL, strFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
     }
-    int cxFrame = pb ? pbih->biWidth : 0, cyFrame = pb ? (pbih->biHeight < 0 ? -pbih->biHeight : pbih->biHeight) : 0;
     GlobalUnlock(hFrame);
     GlobalFree(hFrame);
     if (hFull) {
-        HBITMAP hScaled = CreateCompatibleBitmap(hdcScreen, size.cx, size.cy);
-        HDC hdcFrom = CreateCompatibleDC(hdcScreen), hdcTo = CreateCompatibleDC(hdcScreen);
-        HGDIOBJ oldFrom = SelectObject(hdcFrom, hFull), oldTo = SelectObject(hdcTo, hScaled);
-        SetStretchBltMode(hdcTo, COLORONCOLOR);
-        StretchBlt(hdcTo, 0, 0, size.cx, size.cy, hdcFrom, 0, 0, cxFrame, cyFrame, SRCCOPY);
-        SelectObject(hdcFrom, oldFrom);
-        SelectObject(hdcTo, oldTo);
-        DeleteDC(hdcFrom);
-        DeleteDC(hdcTo);
+        *phBitmap = SkinDraw::ScaledCopy(hFull, size.cx, size.cy);
         DeleteObject(hFull);
-        *phBitmap = hScaled;
     }
     ReleaseDC(NULL, hdcScreen);
     return *phBitmap ? S_OK : E_FAIL;

@@ -3,35 +3,17 @@
 #include <new>
 
 #include "Picture.h"
+#include "SkinDraw.h"
 
 namespace {
 const COLORREF c_crMask = RGB(255, 0, 255);
 const COLORREF c_crBackground = RGB(104, 104, 110);
-
-// A copy of the bitmap at cx x cy (stretched when its size differs).
-HBITMAP SizedCopy(HBITMAP hSource, int cx, int cy) {
-    BITMAP bm = {};
-    if (!GetObject(hSource, sizeof(bm), &bm)) return NULL;
-    HDC hdcScreen = GetDC(NULL);
-    HBITMAP hCopy = CreateCompatibleBitmap(hdcScreen, cx, cy);
-    HDC hdcFrom = CreateCompatibleDC(hdcScreen), hdcTo = CreateCompatibleDC(hdcScreen);
-    HGDIOBJ oldFrom = SelectObject(hdcFrom, hSource), oldTo = SelectObject(hdcTo, hCopy);
-    SetStretchBltMode(hdcTo, COLORONCOLOR);
-    StretchBlt(hdcTo, 0, 0, cx, cy, hdcFrom, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    SelectObject(hdcFrom, oldFrom);
-    SelectObject(hdcTo, oldTo);
-    DeleteDC(hdcFrom);
-    DeleteDC(hdcTo);
-    ReleaseDC(NULL, hdcScreen);
-    return hCopy;
-}
 }  // namespace
 
 CThumbnailListCtrl::CThumbnailListCtrl()
-    : m_nThumbWidth(90), m_nThumbHeight(90), m_crSelectedText(RGB(255, 255, 255)), m_crSelectedBack(RGB(0, 0, 0)),
-      m_pDragImage(NULL), m_nDragItem(-1) {}
+    : m_nThumbWidth(90), m_nThumbHeight(90), m_crSelectedText(RGB(255, 255, 255)), m_crSelectedBack(RGB(0, 0, 0)) {}
 
-CThumbnailListCtrl::~CThumbnailListCtrl() { delete m_pDragImage; }
+CThumbnailListCtrl::~CThumbnailListCtrl() {}
 
 CImageList* CThumbnailListCtrl::CreateDragImageFor(int, LPPOINT) {
     if (!m_placeholderImages.GetSafeHandle() || m_placeholderImages.GetImageCount() == 0) return NULL;
@@ -55,7 +37,7 @@ BOOL CThumbnailListCtrl::SetPlaceholderBitmap(UINT nID) {
         return FALSE;
     // One image of the thumbnail size (the list would cut a larger one into several).
     CBitmap sized;
-    sized.Attach(SizedCopy((HBITMAP)bitmap.GetSafeHandle(), m_nThumbWidth, m_nThumbHeight));
+    sized.Attach(SkinDraw::ScaledCopy((HBITMAP)bitmap.GetSafeHandle(), m_nThumbWidth, m_nThumbHeight));
     if (m_placeholderImages.GetImageCount() > 0) return m_placeholderImages.Replace(0, &sized, NULL);
     return m_placeholderImages.Add(&sized, c_crMask) == 0;
 }
@@ -123,34 +105,11 @@ void CThumbnailListCtrl::PreSubclassWindow() {
 
 void CThumbnailListCtrl::OnBeginDrag(const NMLISTVIEW* pInfo) {
     int nItem = GetFirstSelected();
-    if (nItem < 0) return;
     CPoint point = pInfo->ptAction;
-    CRect rcIcon, rcBounds;
-    if (!GetItemRect(nItem, &rcIcon, LVIR_ICON) || !rcIcon.PtInRect(point)) return;
-    GetItemRect(nItem, &rcBounds, LVIR_BOUNDS);
-    delete m_pDragImage;
-    m_pDragImage = CreateDragImageFor(nItem, &point);
-    if (!m_pDragImage) m_pDragImage = CreateDragImage(nItem, &point);
-    if (!m_pDragImage) return;
-    m_nDragItem = nItem;
-    m_pDragImage->BeginDrag(0, CPoint(point.x - rcBounds.left, point.y - rcBounds.top));
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
-    CImageList::DragEnter(GetDesktopWindow(), ptScreen);
-    SetCapture();
-}
-
-void CThumbnailListCtrl::OnDrop() {
-    ReleaseCapture();
-    CImageList::DragLeave(GetDesktopWindow());
-    CImageList::EndDrag();
-    delete m_pDragImage;
-    m_pDragImage = NULL;
-    SkinListDrop drop = {};
-    drop.hdr.hwndFrom = m_hWnd;
-    drop.hdr.idFrom = GetDlgCtrlID();
-    drop.iItem = m_nDragItem;
-    ::SendMessageA(::GetParent(m_hWnd), WM_THUMBNAIL_DROP, GetDlgCtrlID(), (LPARAM)&drop);
+    if (!CListItemDrag::IsOnIcon(this, nItem, point)) return;
+    CImageList* pImage = CreateDragImageFor(nItem, &point);
+    if (!pImage) pImage = CreateDragImage(nItem, &point);
+    m_drag.Begin(this, nItem, point, pImage);
 }
 
 // ------------------------------------------------------------------ messages
@@ -213,15 +172,11 @@ LRESULT CThumbnailListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         OnMouseWheel((short)HIWORD(wParam));
         break;
     case WM_MOUSEMOVE:
-        if (IsDragging()) {
-            CPoint ptScreen((short)LOWORD(lParam), (short)HIWORD(lParam));
-            ClientToScreen(&ptScreen);
-            CImageList::DragMove(ptScreen);
-        }
+        m_drag.Move(this, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
         break;
     case WM_LBUTTONUP:
         if (IsDragging()) {
-            OnDrop();
+            CListItemDrag::NotifyDrop(this, WM_THUMBNAIL_DROP, m_drag.End());
             return 0;
         }
         break;

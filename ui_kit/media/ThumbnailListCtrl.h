@@ -3,8 +3,8 @@
 // it (reported to the parent with WM_THUMBNAIL_DROP).
 #pragma once
 
+#include "ListItemDrag.h"
 #include "SkinBitmap.h"
-#include "SkinListCtrl.h"
 
 // Sent to the parent at the end of a drag: wParam the list's control id,
 // lParam a SkinListDrop (list window, control id, 0, dragged item, 0, 0)
@@ -32,7 +32,7 @@ public:
     // face, the picture stretched inside; FALSE (bitmap unchanged) when the
     // file is no picture.
     BOOL MakeThumbnailFromPicture(CBitmap& bitmap, LPCSTR pszPath) const;
-    BOOL IsDragging() const { return m_pDragImage != NULL; }
+    BOOL IsDragging() const { return m_drag.IsDragging(); }
 
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -45,13 +45,11 @@ protected:
     // Both image lists exist and the item list is the control's.
     void EnsureImageLists();
     void OnBeginDrag(const NMLISTVIEW* pInfo);
-    void OnDrop();
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW* pDraw);
     void OnMouseWheel(int nDelta);
 
     CImageList m_itemImages;
     CImageList m_placeholderImages;
-    CImageList* m_pDragImage;
-    int m_nDragItem;
+    CListItemDrag m_drag;
     CSkinBitmap m_bmpBackground;
 };
