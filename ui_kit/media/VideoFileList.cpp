@@ -83,8 +83,10 @@ CString CVideoFileList::GetItemPath(int nItem) const {
 }
 
 BOOL CVideoFileList::StopThumbnailThread() {
-    delete m_pJobThread;  // stops it: a grab under way is waited for a bounded time
+    // Forgotten first: results that arrive while the stop pumps messages are dropped.
+    CThumbnailJobThread* pJobThread = m_pJobThread;
     m_pJobThread = NULL;
+    delete pJobThread;  // stops it: a grab under way is waited for a bounded time
     return TRUE;
 }
 
