@@ -249,7 +249,7 @@ TEST_F(KestrumTest, ProgressRunsOnTheRenderingThreadUpTo100) {
         [](LPVOID p) -> DWORD {
             Job* j = (Job*)p;
             j->thread = GetCurrentThreadId();
-            j->result = RenderTimeline({{"m2.mpg", 0, 12, 1, 0}}, j->output);
+            j->result = RenderTimeline({{"m1.mpg", 0, 12, 1, 0}}, j->output);
             return 0;
         },
         &job, 0, NULL);

@@ -5,6 +5,8 @@
 set -euo pipefail
 out=$1
 mkdir -p "$out"
+stamp=$(md5sum <"$0")
+[ "$(cat "$out/done" 2>/dev/null)" = "$stamp" ] && exit 0
 q="-hide_banner -loglevel error -y"
 # MPEG-1 system stream: 352x288, 25 fps, groups of 12 with B pictures, MP2 192 kbit/s 44.1 kHz stereo.
 ffmpeg $q -f lavfi -i testsrc=size=352x288:rate=25:duration=12 \
@@ -42,3 +44,4 @@ for name in names:
     print(name, "duration", probe["format"]["duration"])
     print(name, "size", probe["format"]["size"])
 ' m1.mpg m2.mpg m2mp3.mpg >"$out/expected.txt"
+echo "$stamp" >"$out/done"
