@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         m_settings.DeleteKey();
         m_strFolder = kavtest::MakeTempDir("quenlib");
-        m_strStore = m_strFolder + "\\RecordInfo.dat";
+        m_strStore = m_strFolder + "RecordInfo.dat";
         WNDCLASSA wc = {};
         wc.lpfnWndProc = EventWndProc;
         wc.hInstance = GetModuleHandleA(NULL);
@@ -156,7 +156,7 @@ TEST_F(QuenlibTest, AFileThatIsNotAStoreOpensEmpty) {
     EXPECT_FALSE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
     EXPECT_TRUE(Timing_GetFirstItem(1) == NULL);
     // A missing file is an empty store.
-    EXPECT_TRUE(Timing_Initialize((m_strFolder + "\\none.dat").c_str(), SCHEDULE_STORE_CAPACITY));
+    EXPECT_TRUE(Timing_Initialize((m_strFolder + "none.dat").c_str(), SCHEDULE_STORE_CAPACITY));
 }
 
 TEST_F(QuenlibTest, InvalidRecordsAreRefused) {
