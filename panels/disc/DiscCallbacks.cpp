@@ -27,12 +27,19 @@ void SendText(const char* pszPrefixFormat, const char* pszFormat, va_list args) 
     SendDiscEvent(DISC_EVENT_TEXT, (LPARAM)szText);
 }
 
-// --- shared by both libraries ---
+// Texts of the "..._printf" callbacks: the formatted message put into the
+// prefix format.
+const char c_szPlain[] = "%s";
+const char c_szBurnError[] = "Burn error: %s";
+const char c_szBurnWarning[] = "Warning: %s";
+const char c_szAuthorError[] = "Author error: %s";
+const char c_szAuthorWarning[] = "Author warning: %s";
 
-int __cdecl InfoPrintf(const char* pszFormat, ...) {
+template <const char* PREFIX>
+int __cdecl PrefixedPrintf(const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
-    SendText("%s", pszFormat, args);
+    SendText(PREFIX, pszFormat, args);
     va_end(args);
     return 0;
 }
@@ -52,22 +59,6 @@ int __cdecl AnswerNo(const char*) { return 0; }
 void* __cdecl BurnerMalloc(size_t nBytes) { return malloc(nBytes); }
 
 void __cdecl BurnerFree(void* p) { free(p); }
-
-int __cdecl BurnerErrPrintf(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    SendText("Burn error: %s", pszFormat, args);
-    va_end(args);
-    return 0;
-}
-
-int __cdecl BurnerWrnPrintf(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    SendText("Warning: %s", pszFormat, args);
-    va_end(args);
-    return 0;
-}
 
 int __cdecl BurnerPrgPrintf(int nPercent, const char* pszFormat, ...) {
     char szMessage[DISC_TEXT_BUFFER], szText[DISC_TEXT_BUFFER];
@@ -100,22 +91,6 @@ void __cdecl AuthorFree(void* p) {
     if (!p) return;
     --g_lAuthorBlocks;
     free(p);
-}
-
-int __cdecl AuthorErrPrintf(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    SendText("Author error: %s", pszFormat, args);
-    va_end(args);
-    return 0;
-}
-
-int __cdecl AuthorWrnPrintf(const char* pszFormat, ...) {
-    va_list args;
-    va_start(args, pszFormat);
-    SendText("Author warning: %s", pszFormat, args);
-    va_end(args);
-    return 0;
 }
 
 int __cdecl AuthorPrgPrintf(int nPercent, const char* pszMessage) {
@@ -155,21 +130,30 @@ void SendDiscEvent(int nCode, LPARAM lValue) {
 
 void* __cdecl ResolveBurnerCallback(const char* pszName) {
     static const NamedCallback c_table[] = {
-        {"malloc", (void*)&BurnerMalloc},         {"free", (void*)&BurnerFree},
-        {"err_printf", (void*)&BurnerErrPrintf},  {"wrn_printf", (void*)&BurnerWrnPrintf},
-        {"inf_printf", (void*)&InfoPrintf},       {"prg_printf", (void*)&BurnerPrgPrintf},
-        {"cache_printf", (void*)&BurnerCachePrintf}, {"yield", (void*)&ConsoleKeyYield},
-        {"ok_cancel", (void*)&AnswerNo},          {"retry_cancel", (void*)&AnswerNo},
+        {"malloc", (void*)&BurnerMalloc},
+        {"free", (void*)&BurnerFree},
+        {"err_printf", (void*)&PrefixedPrintf<c_szBurnError>},
+        {"wrn_printf", (void*)&PrefixedPrintf<c_szBurnWarning>},
+        {"inf_printf", (void*)&PrefixedPrintf<c_szPlain>},
+        {"prg_printf", (void*)&BurnerPrgPrintf},
+        {"cache_printf", (void*)&BurnerCachePrintf},
+        {"yield", (void*)&ConsoleKeyYield},
+        {"ok_cancel", (void*)&AnswerNo},
+        {"retry_cancel", (void*)&AnswerNo},
     };
     return Lookup(c_table, sizeof(c_table) / sizeof(c_table[0]), pszName);
 }
 
 void* __cdecl ResolveAuthorCallback(const char* pszName) {
     static const NamedCallback c_table[] = {
-        {"malloc", (void*)&AuthorMalloc},         {"free", (void*)&AuthorFree},
-        {"err_printf", (void*)&AuthorErrPrintf},  {"wrn_printf", (void*)&AuthorWrnPrintf},
-        {"inf_printf", (void*)&InfoPrintf},       {"prg_printf", (void*)&AuthorPrgPrintf},
-        {"yield", (void*)&ConsoleKeyYield},                 {"next_disk", (void*)&AnswerNo},
+        {"malloc", (void*)&AuthorMalloc},
+        {"free", (void*)&AuthorFree},
+        {"err_printf", (void*)&PrefixedPrintf<c_szAuthorError>},
+        {"wrn_printf", (void*)&PrefixedPrintf<c_szAuthorWarning>},
+        {"inf_printf", (void*)&PrefixedPrintf<c_szPlain>},
+        {"prg_printf", (void*)&AuthorPrgPrintf},
+        {"yield", (void*)&ConsoleKeyYield},
+        {"next_disk", (void*)&AnswerNo},
         {"overall_prg", (void*)&AuthorOverallPrg},
     };
     void* pfn = Lookup(c_table, sizeof(c_table) / sizeof(c_table[0]), pszName);

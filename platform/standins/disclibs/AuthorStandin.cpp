@@ -14,12 +14,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "DiscLibraryAbi.h"
+#include "LibrarySession.h"
 #include "StandinFiles.h"
 #include "StandinSettings.h"
 
@@ -27,37 +26,25 @@ namespace {
 
 const LONGLONG c_llVobLimit = 0x3FFFF800;  // 1 GiB less one sector
 
-struct AuthorSession {
-    PFN_DISC_PRINTF pfnInfo = NULL, pfnError = NULL;
+struct AuthorSession : CLibrarySession {
     PFN_OVERALL_PRG pfnOverall = NULL;
-    PFN_DISC_YIELD pfnYield = NULL;
-    PFN_DISC_MALLOC pfnMalloc = NULL;
-    PFN_DISC_FREE pfnFree = NULL;
-    void* pScratch = NULL;  // held through the program's allocator while the session lives
     BOOL bHaveParams = FALSE;
     AuthorParams params = {};
     BOOL bOpen = FALSE;
     std::vector<std::string> files;
 };
 
-std::mutex g_sessionsLock;
-std::set<AuthorSession*> g_sessions;
+CLiveSessions g_sessions;
 
 CStandinSettings& Settings() {
     static CStandinSettings s_settings("Author");
     return s_settings;
 }
 
-BOOL Fails(const char* pszCommand) {
-    if (!Settings().ListHas("Fail", pszCommand)) return FALSE;
-    Settings().AppendLog("%s: failed as told", pszCommand);
-    return TRUE;
-}
+BOOL Fails(const char* pszCommand) { return FailsAsTold(Settings(), pszCommand); }
 
-int Refuse(AuthorSession* p, int nResult, const char* pszWhy, const std::string& strWhat = "") {
-    if (p->pfnError) p->pfnError("%s %s", pszWhy, strWhat.c_str());
-    Settings().AppendLog("  refused: %s %s", pszWhy, strWhat.c_str());
-    return nResult;
+int Refuse(const AuthorSession* p, int nResult, const char* pszWhy, const std::string& strWhat = "") {
+    return ::Refuse(Settings(), p, nResult, strWhat.empty() ? std::string(pszWhy) : std::string(pszWhy) + " " + strWhat);
 }
 
 // A program stream starts with a pack header.
@@ -98,7 +85,7 @@ public:
             if (m_p->pfnOverall) m_p->pfnOverall(++m_nPercent);
             if (dwStep) Sleep(dwStep);
         }
-        return !(m_p->pfnYield && m_p->pfnYield());
+        return !m_p->Stopped();
     }
 
 private:
@@ -110,28 +97,17 @@ private:
 int Create(void** ppHandle, PFN_DISC_RESOLVER pfnResolve) {
     if (!ppHandle || !pfnResolve || Fails("Create")) return 1;
     AuthorSession* p = new AuthorSession();
-    p->pfnInfo = (PFN_DISC_PRINTF)pfnResolve("inf_printf");
-    p->pfnError = (PFN_DISC_PRINTF)pfnResolve("err_printf");
+    p->Resolve(pfnResolve);
     p->pfnOverall = (PFN_OVERALL_PRG)pfnResolve("overall_prg");
-    p->pfnYield = (PFN_DISC_YIELD)pfnResolve("yield");
-    p->pfnMalloc = (PFN_DISC_MALLOC)pfnResolve("malloc");
-    p->pfnFree = (PFN_DISC_FREE)pfnResolve("free");
-    if (p->pfnMalloc) p->pScratch = p->pfnMalloc(4096);
-    {
-        std::lock_guard<std::mutex> lock(g_sessionsLock);
-        g_sessions.insert(p);
-    }
+    g_sessions.Add(p);
     *ppHandle = p;
     Settings().AppendLog("Create");
     return 0;
 }
 
 int Destroy(AuthorSession* p) {
-    {
-        std::lock_guard<std::mutex> lock(g_sessionsLock);
-        g_sessions.erase(p);
-    }
-    if (p->pScratch && p->pfnFree) p->pfnFree(p->pScratch);
+    g_sessions.Remove(p);
+    p->Release();
     delete p;
     Settings().AppendLog("Destroy");
     return 0;
@@ -223,11 +199,8 @@ int Run(AuthorSession* p, const AuthorRunBlock* pRun) {
 
 extern "C" int __cdecl AuthorEntry(void* hLibrary, int nCommand, INT_PTR p1, INT_PTR p2) {
     if (nCommand == AUTHOR_CREATE) return Create(static_cast<void**>(hLibrary), (PFN_DISC_RESOLVER)p1);
+    if (!g_sessions.Has(hLibrary)) return 1;
     AuthorSession* p = static_cast<AuthorSession*>(hLibrary);
-    {
-        std::lock_guard<std::mutex> lock(g_sessionsLock);
-        if (!g_sessions.count(p)) return 1;
-    }
     switch (nCommand) {
         case AUTHOR_SET_PARAMS:
             if (!p1) return 1;

@@ -11,12 +11,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "DiscLibraryAbi.h"
+#include "LibrarySession.h"
 #include "SimRecorders.h"
 #include "StandinFiles.h"
 #include "StandinSettings.h"
@@ -28,14 +27,9 @@ struct ImageEntry {
     std::string strPath;    // path on the disc: "VIDEO_TS" or "VIDEO_TS\VTS_01_1.VOB"
 };
 
-struct BurnerSession {
-    PFN_DISC_PRINTF pfnInfo = NULL, pfnError = NULL;
+struct BurnerSession : CLibrarySession {
     PFN_BURN_PRG_PRINTF pfnProgressText = NULL;
-    PFN_DISC_YIELD pfnYield = NULL;
-    PFN_DISC_MALLOC pfnMalloc = NULL;
-    PFN_DISC_FREE pfnFree = NULL;
     PFN_BURN_PROGRESS pfnProgress = NULL;
-    void* pScratch = NULL;  // held through the program's allocator while the session lives
     int nCurrent = -1;
     std::vector<ImageEntry> image;
     std::string strFolder;  // of the file entries that follow
@@ -43,25 +37,16 @@ struct BurnerSession {
     SHORT nCopies = 0;
 };
 
-std::mutex g_sessionsLock;
-std::set<BurnerSession*> g_sessions;
+CLiveSessions g_sessions;
 
 CStandinSettings& Settings() {
     static CStandinSettings s_settings("Burner");
     return s_settings;
 }
 
-BOOL Fails(const char* pszCommand) {
-    if (!Settings().ListHas("Fail", pszCommand)) return FALSE;
-    Settings().AppendLog("%s: failed as told", pszCommand);
-    return TRUE;
-}
+BOOL Fails(const char* pszCommand) { return FailsAsTold(Settings(), pszCommand); }
 
-int Refuse(BurnerSession* p, int nResult, const char* pszWhy) {
-    if (p->pfnError) p->pfnError("%s", pszWhy);
-    Settings().AppendLog("  refused: %s", pszWhy);
-    return nResult;
-}
+int Refuse(const BurnerSession* p, int nResult, const char* pszWhy) { return ::Refuse(Settings(), p, nResult, pszWhy); }
 
 // Reports a percent to the progress callback, pausing as told; false when
 // the caller's yield asks to stop.
@@ -69,7 +54,7 @@ bool Progress(BurnerSession* p, int nPercent) {
     if (p->pfnProgress) p->pfnProgress(1, nPercent);
     DWORD dwStep = Settings().GetDword("StepMs", 2);
     if (dwStep) Sleep(dwStep);
-    return !(p->pfnYield && p->pfnYield());
+    return !p->Stopped();
 }
 
 BOOL CurrentRecorder(BurnerSession* p, SimRecorder* pRecorder) { return ReadSimRecorder(p->nCurrent, pRecorder); }
@@ -77,30 +62,19 @@ BOOL CurrentRecorder(BurnerSession* p, SimRecorder* pRecorder) { return ReadSimR
 int Create(void** ppHandle, PFN_DISC_RESOLVER pfnResolve) {
     if (!ppHandle || !pfnResolve || Fails("Create")) return 1;
     BurnerSession* p = new BurnerSession();
-    p->pfnInfo = (PFN_DISC_PRINTF)pfnResolve("inf_printf");
-    p->pfnError = (PFN_DISC_PRINTF)pfnResolve("err_printf");
+    p->Resolve(pfnResolve);
     p->pfnProgressText = (PFN_BURN_PRG_PRINTF)pfnResolve("prg_printf");
-    p->pfnYield = (PFN_DISC_YIELD)pfnResolve("yield");
-    p->pfnMalloc = (PFN_DISC_MALLOC)pfnResolve("malloc");
-    p->pfnFree = (PFN_DISC_FREE)pfnResolve("free");
-    if (p->pfnMalloc) p->pScratch = p->pfnMalloc(4096);
     // The first real recorder is selected until the program chooses.
     p->nCurrent = SimRecorderCount() > 1 ? 1 : SimRecorderCount() - 1;
-    {
-        std::lock_guard<std::mutex> lock(g_sessionsLock);
-        g_sessions.insert(p);
-    }
+    g_sessions.Add(p);
     *ppHandle = p;
     Settings().AppendLog("Create");
     return 0;
 }
 
 int Destroy(BurnerSession* p) {
-    {
-        std::lock_guard<std::mutex> lock(g_sessionsLock);
-        g_sessions.erase(p);
-    }
-    if (p->pScratch && p->pfnFree) p->pfnFree(p->pScratch);
+    g_sessions.Remove(p);
+    p->Release();
     delete p;
     Settings().AppendLog("Destroy");
     return 0;
@@ -244,11 +218,8 @@ int Eject(BurnerSession* p) {
 
 extern "C" int __cdecl BurnerEntry(void* hLibrary, int nCommand, INT_PTR p1, INT_PTR p2) {
     if (nCommand == BURNER_CREATE) return Create(static_cast<void**>(hLibrary), (PFN_DISC_RESOLVER)p1);
+    if (!g_sessions.Has(hLibrary)) return 1;
     BurnerSession* p = static_cast<BurnerSession*>(hLibrary);
-    {
-        std::lock_guard<std::mutex> lock(g_sessionsLock);
-        if (!g_sessions.count(p)) return 1;
-    }
     switch (nCommand) {
         case BURNER_PREPARE:
             Settings().AppendLog("Prepare");

@@ -19,6 +19,16 @@ BOOL Contains(const CScheduleOccurrence& outer, const CScheduleOccurrence& inner
     return outer.llStart <= inner.llStart && inner.llEnd <= outer.llEnd;
 }
 
+CScheduleItem* NewItem(unsigned nGroup, const _tagTimingParam& timing, std::vector<BYTE>& block) {
+    CScheduleItem* pItem = new CScheduleItem();
+    pItem->m_timing = timing;
+    pItem->m_nGroup = nGroup;
+    pItem->m_excute.swap(block);
+    pItem->ResetFiring();
+    pItem->m_bRemoved = FALSE;
+    return pItem;
+}
+
 }  // namespace
 
 std::string CScheduleItem::Name() const {
@@ -74,13 +84,7 @@ BOOL CScheduleStore::Load() {
         std::vector<BYTE> block(nSize);
         bOk = fread(block.data(), 1, nSize, f) == nSize;
         if (!bOk) break;
-        CScheduleItem* pItem = new CScheduleItem();
-        pItem->m_timing = timing;
-        pItem->m_nGroup = nGroup;
-        pItem->m_excute.swap(block);
-        pItem->ResetFiring();
-        pItem->m_bRemoved = FALSE;
-        m_items.push_back(pItem);
+        m_items.push_back(NewItem(nGroup, timing, block));
     }
     fclose(f);
     return bOk;
@@ -240,12 +244,7 @@ BOOL CScheduleStore::AcceptsBlock(const void* pExcute, std::vector<BYTE>* pBlock
 CScheduleItem* CScheduleStore::Insert(unsigned nGroup, const _tagTimingParam& timing, const void* pExcute) {
     std::vector<BYTE> block;
     if (!IsOpen() || !IsValidTiming(timing) || !AcceptsBlock(pExcute, &block)) return NULL;
-    CScheduleItem* pItem = new CScheduleItem();
-    pItem->m_timing = timing;
-    pItem->m_nGroup = nGroup;
-    pItem->m_excute.swap(block);
-    pItem->ResetFiring();
-    pItem->m_bRemoved = FALSE;
+    CScheduleItem* pItem = NewItem(nGroup, timing, block);
     m_items.push_back(pItem);
     Save();
     return pItem;
