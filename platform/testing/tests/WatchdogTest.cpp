@@ -1,10 +1,12 @@
 // The watchdog every test executable runs under, on child processes that
 // hang: it names what hung, prints each thread's stack with our functions'
-// names and ends the child with its own exit code, well before any timeout.
+// names and ends the child with its own exit code, well before any timeout;
+// and how every run ends: by termination, its output written.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,15 @@ KAV_TEST_CHILD(watchdog_hanging_test) {
     return RUN_ALL_TESTS();
 }
 
+// A run that ends with text still in the C runtime's buffers and a thread
+// still busy: the process ends at once by termination, with its exit code
+// and every line written.
+KAV_TEST_CHILD(buffered_output_then_end) {
+    CloseHandle(CreateThread(NULL, 0, [](LPVOID) -> DWORD { for (;;) Sleep(1); }, NULL, 0, NULL));
+    std::printf("the last words, never flushed");
+    return 5;
+}
+
 struct ChildRun {
     int exitCode;
     double seconds;
@@ -162,6 +173,12 @@ TEST(Watchdog, ATestNearCtestsTimeoutIsNamed) {
     EXPECT_TRUE(Has(run.output, "[ WATCHDOG ] WatchdogProbe.WaitsForEver (the whole run) ran ")) << run.output;
     EXPECT_TRUE(Has(run.output, "Forever::TestBody()+0x")) << run.output;
     EXPECT_TRUE(Has(run.output, "Sleep")) << run.output;
+}
+
+TEST(TestMain, ARunEndsWithItsExitCodeAndAllItsOutput) {
+    ChildRun run = RunWatched("buffered_output_then_end", "", "");
+    EXPECT_EQ(5, run.exitCode) << run.output;
+    EXPECT_TRUE(Has(run.output, "the last words, never flushed")) << run.output;
 }
 
 }  // namespace
