@@ -11,13 +11,16 @@
 #include "TestSupport.h"
 #include "Watchdog.h"
 
-// Ends the process at once, its output written. Wine's ordinary exit runs the
-// exit handlers of the Unix libraries (Mesa's, with the GL contexts Wine's
-// video renderer leaves behind, among them) after every Windows thread has
-// ended, and the wineserver kills a process still exiting half a second
-// later: loaded runs died with SIGKILL or SIGSEGV after all their tests had
-// passed. Terminating skips that exit path (and the static destructors and
-// DLL detach notices, which no test relies on).
+// Ends the process at once, its output written. Wine's ordinary exit kills
+// the other threads, sends the DLL detach notices and then runs the exit
+// handlers of the Unix libraries; the wineserver kills a process still
+// exiting half a second later. Wine's video mixing renderer leaves a Direct3D
+// device behind each time it sets up its surfaces again (its presenter makes
+// a new device without releasing the old one), and the thread of that device dies
+// with its GL context current: libGLdispatch then fails its assertion
+// 'dispatch->currentThreads >= 0' at exit and the process ends with SIGSEGV,
+// after all its tests passed. Terminating skips that whole exit path (and
+// the static destructors, which no test relies on).
 [[noreturn]] static void EndProcess(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
