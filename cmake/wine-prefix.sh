@@ -5,6 +5,8 @@
 # export DISPLAY, for `eval`.
 #   wine-prefix.sh up      prepare everything (idempotent)
 #   wine-prefix.sh down    stop the wineserver and our Xvfb
+#   wine-prefix.sh card [FAMILY]   the simulated capture card of the prefix
+#                          (none given: the stand-in's default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -34,7 +36,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=2
+prefix_version=3
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -47,6 +49,8 @@ make_prefix() {
   [ "$(cat "$state/prefix.ready" 2>/dev/null)" = "$prefix_version" ] && return
   # A crash must end the program with a failing exit code (Wine's automatic
   # debugger would end it with 0 and hide the crash from ctest).
+  # Without a window manager Wine places the main program's windows itself
+  # (not "managed"): maximised means the whole screen, as on Windows.
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -61,6 +65,9 @@ make_prefix() {
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\Kavelio.exe\X11 Driver]
+"Managed"="N"
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
 "Debugger"=""
@@ -90,6 +97,17 @@ case "${1:-up}" in
     kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
     register_servers
     echo "export DISPLAY=$DISPLAY"
+    ;;
+  card)
+    # The simulated capture card: a prefix setting read when the stand-in's
+    # module registers its filters.
+    key='HKLM\Software\KavStandins\Capture'
+    if [ -n "${2:-}" ]; then
+      kav_wine reg add "$key" /v Family /t REG_SZ /d "$2" /f >/dev/null 2>&1
+    else
+      kav_wine reg delete "$key" /v Family /f >/dev/null 2>&1 || true
+    fi
+    kav_wine regsvr32 /s "$(winepath -w "$KAV_BUILD/bin/kav_simcapture.ax")"
     ;;
   down)
     wineserver -k 2>/dev/null || true
