@@ -50,16 +50,24 @@ function(kav_wine_path out unix_path)
   set(${out} "Z:${p}" PARENT_SCOPE)
 endfunction()
 
-# kav_add_test(name SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s] [FIXTURES ...] [ENV k=v ...])
-# One GoogleTest executable, run under Wine by ctest.
+# kav_add_test(name SOURCES ... [LIBS ...] [SERIAL] [SCREENSHOTS] [TIMEOUT s] [FIXTURES ...] [ENV k=v ...])
+# One GoogleTest executable, run under Wine by ctest. SCREENSHOTS: run by
+# cmake/gui_shot.py, so kavtest::TakeScreenshot keeps pictures of the display
+# in build/artifacts (one such test at a time).
 function(kav_add_test name)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;SCREENSHOTS" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  if(T_SCREENSHOTS)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py --artifacts ${CMAKE_BINARY_DIR}/artifacts
+             -- $<TARGET_FILE:${name}> ${T_ARGS})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_display)
+  else()
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine)
   if(T_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
