@@ -18,13 +18,20 @@ END_MESSAGE_MAP()
 // every process made from the file (KavelioMain.cpp defines it).
 extern volatile LONG g_nInstanceCounter;
 
+namespace {
+// Held down now. A process started while the keys are held may not have
+// seen them go down (Wine's GetKeyState starts from its creation), so the
+// keyboard's own state counts too.
+BOOL IsKeyHeld(int nKey) { return (::GetKeyState(nKey) & 0x8000) || (::GetAsyncKeyState(nKey) & 0x8000); }
+}  // namespace
+
 CKavelioApp::CKavelioApp()
     : m_pSharedWindowHandle(NULL), m_hSharedBlock(NULL), m_bMainWindowShown(FALSE), m_hInstanceMutex(NULL),
       m_hResourceModule(NULL), m_nExitCode(0) {}
 
 BOOL CKavelioApp::InitInstance() {
     // Ctrl+Shift at start closes the running copy and ends this one.
-    if ((::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_SHIFT) & 0x8000)) {
+    if (IsKeyHeld(VK_CONTROL) && IsKeyHeld(VK_SHIFT)) {
         CString strTitle;
         strTitle.LoadString(IDS_PROGRAM_TITLE);
         HWND hRunning = ::FindWindowA(NULL, strTitle);

@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_MESSAGE(WM_SHOW_VIDEO_WINDOW, OnShowVideoWindow)
     ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
     ON_COMMAND(ID_HELP_FILE, OnHelpFile)
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CMainFrame* GetMainFrame() {
@@ -93,7 +94,8 @@ CMainFrame::CMainFrame()
       m_pExportThread(NULL),
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
-      m_llTimeShiftWritePos(0) {
+      m_llTimeShiftWritePos(0),
+      m_bClosePending(FALSE) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));
@@ -147,3 +149,11 @@ LRESULT CMainFrame::OnShowVideoWindow(WPARAM, LPARAM) {
 }
 
 void CMainFrame::OnHelpFile() { OpenHelpFile(); }
+
+void CMainFrame::OnClose() {
+    if (!m_bViewReady) {
+        m_bClosePending = TRUE;
+        return;
+    }
+    CBaseMainFrame::OnClose();
+}

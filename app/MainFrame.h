@@ -229,6 +229,9 @@ public:
     int m_nDvWorkModeAtStart;  // 0 the camcorder was in VCR mode at start, 1 camera mode
     HDEVNOTIFY m_hDevNotify;   // the capture devices' notification
     __int64 m_llTimeShiftWritePos;  // where the time-shift buffer is written
+    // A close asked for before the view's first layout ended: it runs then
+    // (the layout's engine calls serve messages while they wait).
+    BOOL m_bClosePending;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -241,6 +244,7 @@ protected:
     afx_msg LRESULT OnRestoreVideoWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowVideoWindow(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHelpFile();
+    afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
 };
 

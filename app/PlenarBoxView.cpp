@@ -50,7 +50,10 @@ void CPlenarBoxView::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(c_nLayoutTimer);
         LayoutControls();
         CMainFrame* pFrame = GetMainFrame();
-        if (pFrame != NULL) pFrame->m_bViewReady = TRUE;
+        if (pFrame != NULL) {
+            pFrame->m_bViewReady = TRUE;
+            if (pFrame->m_bClosePending) pFrame->PostMessage(WM_CLOSE, 0, 0);
+        }
     }
     Default();
 }

@@ -59,6 +59,10 @@ void CSystemIdleSettings::Disable(LPCSTR pszRecordKey) {
 void CSystemIdleSettings::Restore() {
     if (!m_bChanged) return;
     s_pfnSystemParametersInfo(SPI_SETSCREENSAVEACTIVE, m_bScreenSaverActive, NULL, SPIF_SENDWININICHANGE);
+    // Read back: the process ends soon after, and the display server (under
+    // Wine) takes a change only once the next request waits for its answer.
+    BOOL bActive = FALSE;
+    s_pfnSystemParametersInfo(SPI_GETSCREENSAVEACTIVE, 0, &bActive, 0);
     if (m_bPowerOffTimeoutKnown && m_nPowerOffTimeout > 0)
         s_pfnSystemParametersInfo(SPI_SETPOWEROFFTIMEOUT, (UINT)m_nPowerOffTimeout, NULL,
                                   SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);

@@ -123,8 +123,9 @@ TEST_F(SettingsStore, VideoLinesAndStreamSizeFollowTheCard) {
         std::string text = Read();
         EXPECT_EQ(c.video, SectionLines(text, "[Video]")) << "encoder kind " << c.nChipType;
         EXPECT_EQ(c.pszStreamSize, SectionLines(text, "[StreamProp]").at(0)) << "encoder kind " << c.nChipType;
-        if (c.video.empty())
+        if (c.video.empty()) {
             EXPECT_NE(std::string::npos, text.find("[Video]\r\n\r\n[TVSet]")) << "the header stays alone";
+        }
     }
 }
 

@@ -163,34 +163,34 @@ Picture TakeScreenshot(const std::string& name, DWORD timeoutMs) {
 bool Picture::Load(const std::string& path) {
     std::string data = ReadWholeFile(path);
     nWidth = nHeight = 0;
-    bgr.clear();
+    bits.clear();
     if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
     const BYTE* p = reinterpret_cast<const BYTE*>(data.data());
     DWORD offset = *reinterpret_cast<const DWORD*>(p + 10);
     LONG width = *reinterpret_cast<const LONG*>(p + 18);
     LONG height = *reinterpret_cast<const LONG*>(p + 22);
-    WORD bits = *reinterpret_cast<const WORD*>(p + 28);
+    WORD bitCount = *reinterpret_cast<const WORD*>(p + 28);
     DWORD compression = *reinterpret_cast<const DWORD*>(p + 30);
-    if (width <= 0 || height == 0 || (bits != 24 && bits != 32) || (compression != BI_RGB && compression != 3))
+    if (width <= 0 || height == 0 || (bitCount != 24 && bitCount != 32) ||
+        (compression != BI_RGB && compression != BI_BITFIELDS))
         return false;
     bool bottomUp = height > 0;
     LONG rows = bottomUp ? height : -height;
-    size_t bytesPerPixel = bits / 8, stride = (size_t(width) * bytesPerPixel + 3) & ~size_t(3);
+    size_t bytesPerPixel = bitCount / 8, stride = (size_t(width) * bytesPerPixel + 3) & ~size_t(3);
     if (offset + stride * rows > data.size()) return false;
     nWidth = width;
     nHeight = rows;
-    bgr.resize(size_t(width) * rows * 3);
-    for (LONG y = 0; y < rows; ++y) {
-        const BYTE* row = p + offset + stride * (bottomUp ? rows - 1 - y : y);
-        for (LONG x = 0; x < width; ++x)
-            memcpy(&bgr[(size_t(y) * width + x) * 3], row + x * bytesPerPixel, 3);
+    bits.assign(size_t(Stride()) * rows, 0);
+    for (LONG y = 0; y < rows; ++y) {  // y: bottom-up row of the result
+        const BYTE* row = p + offset + stride * (bottomUp ? y : rows - 1 - y);
+        for (LONG x = 0; x < width; ++x) memcpy(&bits[size_t(y) * Stride() + x * 3], row + x * bytesPerPixel, 3);
     }
     return true;
 }
 
 COLORREF Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= nWidth || y >= nHeight) return CLR_INVALID;
-    const BYTE* px = &bgr[(size_t(y) * nWidth + x) * 3];
+    const BYTE* px = &bits[size_t(nHeight - 1 - y) * Stride() + size_t(x) * 3];
     return RGB(px[2], px[1], px[0]);
 }
 

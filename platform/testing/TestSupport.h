@@ -47,13 +47,15 @@ LONGLONG FileSize(const std::string& path);  // -1 when missing
 // otherwise. Pumps messages while waiting.
 void ReadyForScreenshot(DWORD timeoutMs = 60000);
 
-// A picture read from an uncompressed 24- or 32-bit BMP file.
+// A picture read from an uncompressed 24- or 32-bit BMP file, held as a
+// bottom-up 24-bit DIB (rows padded to 4 bytes).
 struct Picture {
     int nWidth = 0, nHeight = 0;
-    std::vector<BYTE> bgr;  // 3 bytes a pixel, top row first
+    std::vector<BYTE> bits;
     bool Load(const std::string& path);
     bool Empty() const { return nWidth == 0; }
-    COLORREF At(int x, int y) const;
+    int Stride() const { return (nWidth * 3 + 3) & ~3; }
+    COLORREF At(int x, int y) const;  // y counted from the top
 };
 
 // GUI tests run by cmake/gui_shot.py with --artifacts: takes a screenshot of

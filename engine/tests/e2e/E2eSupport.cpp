@@ -1,5 +1,7 @@
 #include "E2eSupport.h"
 
+#include "TestCard.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -189,25 +191,7 @@ bool ShowsVideo(const CPicture& pic) {
     return nEmpty * 10 < nTotal;  // at most a tenth of the window left empty
 }
 
-namespace {
-bool Near(COLORREF a, COLORREF b, int nTol) {
-    return abs(GetRValue(a) - GetRValue(b)) <= nTol && abs(GetGValue(a) - GetGValue(b)) <= nTol &&
-           abs(GetBValue(a) - GetBValue(b)) <= nTol;
-}
-}  // namespace
-
-bool ShowsColourBars(const CPicture& pic) {
-    static const COLORREF c_bars[] = {RGB(192, 192, 192), RGB(192, 192, 0), RGB(0, 192, 192), RGB(0, 192, 0),
-                                      RGB(192, 0, 192),   RGB(192, 0, 0),   RGB(0, 0, 192)};
-    if (pic.nWidth <= 0) return false;
-    for (int i = 0; i < 7; i++) {
-        int x = pic.nWidth * (2 * i + 1) / 14;
-        // Above and below the caption box, which covers the middle third.
-        if (!Near(pic.At(x, pic.nHeight / 8), c_bars[i], 24) || !Near(pic.At(x, pic.nHeight * 7 / 8), c_bars[i], 24))
-            return false;
-    }
-    return true;
-}
+bool ShowsColourBars(const CPicture& pic) { return ShowsTestCardBars(pic.bits.data(), pic.nWidth, pic.nHeight); }
 
 std::string OutputDir() {
     const char* psz = getenv("KAV_E2E_DIR");

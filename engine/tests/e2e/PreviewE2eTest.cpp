@@ -17,35 +17,6 @@
 
 namespace {
 
-// How many caption pixels that tell the two frequencies' pictures apart
-// match the picture of each frequency (tolerance per channel).
-struct CaptionVote {
-    int nA = 0, nB = 0, nDiffering = 0;
-};
-
-CaptionVote VoteCaption(const e2e::CPicture& shot, DWORD dwHzA, DWORD dwHzB) {
-    CaptionVote vote;
-    int w = shot.nWidth, h = shot.nHeight, stride = shot.Stride();
-    std::vector<BYTE> a(size_t(stride) * h), b(size_t(stride) * h);
-    TestCardInfo info{"Orvanta Selmora Capture", dwHzA, "Tuner", "PAL_D", TRUE, 0};
-    DrawTestCard(info, a.data(), w, h);
-    info.tunedHz = dwHzB;
-    DrawTestCard(info, b.data(), w, h);
-    auto close = [](const BYTE* p, const BYTE* q) {
-        return abs(p[0] - q[0]) < 48 && abs(p[1] - q[1]) < 48 && abs(p[2] - q[2]) < 48;
-    };
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            size_t off = size_t(y) * stride + size_t(x) * 3;
-            if (close(&a[off], &b[off])) continue;
-            vote.nDiffering++;
-            if (close(&shot.bits[off], &a[off])) vote.nA++;
-            if (close(&shot.bits[off], &b[off])) vote.nB++;
-        }
-    }
-    return vote;
-}
-
 // The preview shows the colour bars with the caption of dwHz (rather than
 // of dwOtherHz): at least three quarters of the telling pixels agree.
 bool ShowsCarrier(void* hEngine, DWORD dwHz, DWORD dwOtherHz, e2e::CPicture* pShot) {
@@ -54,7 +25,10 @@ bool ShowsCarrier(void* hEngine, DWORD dwHz, DWORD dwOtherHz, e2e::CPicture* pSh
         [&](const e2e::CPicture& pic) {
             if (pic.nWidth != e2e::c_nVideoWidth || pic.nHeight != e2e::c_nVideoHeight) return false;
             if (!e2e::ShowsColourBars(pic)) return false;
-            CaptionVote v = VoteCaption(pic, dwHz, dwOtherHz);
+            TestCardInfo info{"Orvanta Selmora Capture", dwHz, "Tuner", "PAL_D", TRUE, 0};
+            TestCardInfo other = info;
+            other.tunedHz = dwOtherHz;
+            TestCardVote v = VoteTestCard(pic.bits.data(), pic.nWidth, pic.nHeight, info, other);
             return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
         },
         15000, pShot);

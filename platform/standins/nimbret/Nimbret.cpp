@@ -82,7 +82,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     HWND hTray = CreateWindowExA(0, wc.lpszClassName, "托盘程序", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, hInstance, NULL);
     HWND hNamed = CreateWindowExA(0, wc.lpszClassName, "Nimbret", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, hInstance, NULL);
     if (hTray == NULL || hNamed == NULL) return 1;
-    Log("start %lu", GetCurrentProcessId());
+    char szSelf[MAX_PATH] = {0};
+    GetModuleFileNameA(NULL, szSelf, MAX_PATH);
+    Log("start %lu %s", GetCurrentProcessId(), szSelf);
     WatchSharedBlock();
     SetTimer(hTray, c_nWatchTimer, 200, NULL);
     MSG msg;
