@@ -30,6 +30,8 @@ CBaseMainFrame::CBaseMainFrame()
     g_nHalChipType = KSHAL_NONE;
     for (ModeButton& button : m_modeButtons) button.nState = 0;
     memset(m_propRanges, 0, sizeof(m_propRanges));
+    m_bars = {{1, &m_diskStatusBar}, {2, &m_mediaBrowserBar}, {3, &m_playbackBar},
+              {4, &m_captureBar},    {5, &m_editBar},         {6, &m_discBar}};
 }
 
 CBaseMainFrame::~CBaseMainFrame() {}
@@ -42,6 +44,7 @@ BOOL CBaseMainFrame::PreTranslateMessage(MSG* pMsg) { return CFrameWnd::PreTrans
 
 int CBaseMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+    if (!CreateBars()) return -1;
     StartEngines();
     if (!CreateSettingsDialog()) return -1;
     CreateVideoWindows();
@@ -87,6 +90,27 @@ int CBaseMainFrame::LoadVideoRanges() {
     return nResult;
 }
 
+BOOL CBaseMainFrame::CreateBars() {
+    // The frame starts in capture mode: the edit and disc bars wait hidden.
+    struct {
+        CSkinnedDialogBar* pBar;
+        UINT nID;
+        DWORD dwStyle;
+    } const bars[] = {
+        {&m_captureBar, IDD_CAPTURE_BAR, CBRS_BOTTOM | WS_VISIBLE},
+        {&m_editBar, IDD_EDIT_BAR, CBRS_BOTTOM},
+        {&m_discBar, IDD_DISC_BAR, CBRS_BOTTOM},
+        {&m_playbackBar, IDD_PLAYBACK_BAR, CBRS_BOTTOM | WS_VISIBLE},
+        {&m_diskStatusBar, IDD_DISK_STATUS_BAR, CBRS_LEFT | WS_VISIBLE},
+        {&m_mediaBrowserBar, IDD_MEDIA_BROWSER_BAR, CBRS_RIGHT | WS_VISIBLE},
+    };
+    for (const auto& bar : bars)
+        if (!bar.pBar->Create(this, bar.nID, bar.dwStyle, bar.nID)) return FALSE;
+    return TRUE;
+}
+
+// The settings dialog and its pages come with their own work; until then
+// there is nothing to create.
 BOOL CBaseMainFrame::CreateSettingsDialog() { return TRUE; }
 
 void CBaseMainFrame::CreateVideoWindows() {
@@ -96,20 +120,44 @@ void CBaseMainFrame::CreateVideoWindows() {
     m_fullScreenBar.Create(IDD_FULLSCREEN_BAR, &m_videoWindow);
 }
 
-void CBaseMainFrame::InitAllBars() { RecalcBarLayout(); }
+void CBaseMainFrame::InitAllBars() {
+    for (const auto& bar : m_bars) {
+        bar.second->UpdateData(FALSE);
+        bar.second->InitBar();
+    }
+    RecalcBarLayout();
+}
 
 // ------------------------------------------------------------------- layout
 
-CRect CBaseMainFrame::GetViewRect(const CRect& rcClient) { return rcClient; }
+namespace {
+CSize BarSize(const CSkinnedDialogBar& bar) { return bar.m_hWnd != NULL ? bar.GetSkinSize() : CSize(0, 0); }
+}  // namespace
+
+CRect CBaseMainFrame::GetViewRect(const CRect& rc) {
+    return CRect(rc.left + BarSize(m_diskStatusBar).cx, rc.top, rc.right - BarSize(m_mediaBrowserBar).cx,
+                 rc.bottom - BarSize(m_captureBar).cy - BarSize(m_playbackBar).cy);
+}
 
 void CBaseMainFrame::RecalcBarLayout() {
-    CRect rc;
-    GetClientRect(&rc);
-    CRect rcView = GetViewRect(rc);
+    CSize left = BarSize(m_diskStatusBar);
+    if (left.cx == 0 || left.cy == 0) return;
+    CSize right = BarSize(m_mediaBrowserBar), capture = BarSize(m_captureBar), playback = BarSize(m_playbackBar);
+    CRect r;
+    GetClientRect(&r);
+    const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    const int nBottomTop = r.bottom - capture.cy;
+    for (CSkinnedDialogBar* pBar : {(CSkinnedDialogBar*)&m_captureBar, (CSkinnedDialogBar*)&m_editBar,
+                                    (CSkinnedDialogBar*)&m_discBar})
+        pBar->SetWindowPos(NULL, r.left, nBottomTop, r.Width(), capture.cy, nFlags);
+    const int nPlaybackTop = nBottomTop - playback.cy;
+    m_playbackBar.SetWindowPos(NULL, r.left, nPlaybackTop, r.Width(), playback.cy, nFlags);
+    m_diskStatusBar.SetWindowPos(NULL, r.left, r.top, left.cx, nPlaybackTop - r.top, nFlags);
+    m_mediaBrowserBar.SetWindowPos(NULL, r.right - right.cx, r.top, right.cx, nPlaybackTop - r.top, nFlags);
     CWnd* pView = GetDlgItem(AFX_IDW_PANE_FIRST);
     if (pView != NULL)
-        pView->SetWindowPos(NULL, rcView.left, rcView.top, rcView.Width(), rcView.Height(),
-                            SWP_NOZORDER | SWP_NOACTIVATE);
+        pView->SetWindowPos(NULL, r.left + left.cx, r.top, r.Width() - left.cx - right.cx, nPlaybackTop - r.top,
+                            nFlags);
 }
 
 void CBaseMainFrame::RecalcLayout(BOOL) {
@@ -118,13 +166,25 @@ void CBaseMainFrame::RecalcLayout(BOOL) {
 
 void CBaseMainFrame::OnSize(UINT nType, int cx, int cy) {
     CTitleFrameWnd::OnSize(nType, cx, cy);
+    if (m_captureBar.m_hWnd != NULL) RecalcBarLayout();
 }
 
 void CBaseMainFrame::OnSizing(UINT nSide, LPRECT lpRect) { Default(); }
 
 // -------------------------------------------------------------------- modes
 
-void CBaseMainFrame::SetMode(int nMode, BOOL) { m_nFrameMode = nMode; }
+void CBaseMainFrame::SetMode(int nMode, BOOL) {
+    m_nFrameMode = nMode;
+    if (m_captureBar.m_hWnd == NULL || m_editBar.m_hWnd == NULL || m_discBar.m_hWnd == NULL) return;
+    CSkinnedDialogBar* pShown = nMode == FrameMode_Edit ? (CSkinnedDialogBar*)&m_editBar
+                                : nMode == FrameMode_Disc ? (CSkinnedDialogBar*)&m_discBar
+                                                          : (CSkinnedDialogBar*)&m_captureBar;
+    for (CSkinnedDialogBar* pBar : {(CSkinnedDialogBar*)&m_captureBar, (CSkinnedDialogBar*)&m_editBar,
+                                    (CSkinnedDialogBar*)&m_discBar}) {
+        pBar->ShowWindow(pBar == pShown ? SW_SHOW : SW_HIDE);
+        pBar->UpdateWindow();
+    }
+}
 
 void CBaseMainFrame::SyncModeButtons() {
     for (int i = 0; i < Mode_Count; ++i) m_modeButtons[i].nState = i == m_nFrameMode ? 2 : 0;

@@ -3,9 +3,18 @@
 // engine handles, the three mode buttons in the caption and the frame mode.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "AppGlobals.h"
+#include "CaptureControlBarBase.h"
+#include "DiscBarBase.h"
+#include "DiskStatusBarBase.h"
+#include "EditBarBase.h"
 #include "EngineApi.h"
 #include "FullScreenBar.h"
+#include "MediaBrowserBarBase.h"
+#include "PlaybackBarBase.h"
 #include "TitleFrameWnd.h"
 #include "VideoWindow.h"
 
@@ -39,6 +48,14 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
+    // The bars: their layout classes (the bars' own behaviour comes with them).
+    CDiskStatusBarBase m_diskStatusBar;      // left
+    CMediaBrowserBarBase m_mediaBrowserBar;  // right
+    CPlaybackBarBase m_playbackBar;          // above the bottom bar
+    CCaptureControlBarBase m_captureBar;     // bottom, capture mode
+    std::vector<std::pair<int, CSkinnedDialogBar*>> m_bars;  // numbered 1-6 in set-up order
+    CEditBarBase m_editBar;                  // bottom, edit mode
+    CDiscBarBase m_discBar;                  // bottom, disc mode
     void* m_pFilePlayer;
     void* m_pCaptureEngine;
     CFullScreenBar m_fullScreenBar;
@@ -54,6 +71,7 @@ public:
 
 protected:
     int HitTestModeButtons(CPoint ptScreen) const;
+    BOOL CreateBars();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg LRESULT OnNcHitTest(CPoint point);

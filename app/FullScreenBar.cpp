@@ -8,10 +8,6 @@ namespace {
 // middle and end; the channel label's background.
 const UINT c_nStartBitmap = 425, c_nMiddleBitmap = 426, c_nEndBitmap = 427;
 const UINT c_nChannelLabelBitmap = 443;
-
-void MoveTo(CWnd& wnd, int x, int y) {
-    if (wnd.m_hWnd != NULL) wnd.SetWindowPos(NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CFullScreenBar, CDialog)
@@ -64,21 +60,7 @@ BOOL CFullScreenBar::LoadSkin() {
     BOOL bOk = m_bmpStart.LoadFromResource(c_nStartBitmap);
     bOk = m_bmpMiddle.LoadFromResource(c_nMiddleBitmap) && bOk;
     bOk = m_bmpEnd.LoadFromResource(c_nEndBitmap) && bOk;
-    struct {
-        CSkinButton* pButton;
-        UINT ids[4];  // hover, normal, pressed, disabled
-    } const buttons[] = {
-        {&m_btnSlowBack, {397, 398, 396, 399}},     {&m_btnFastBack, {384, 385, 383, 386}},
-        {&m_btnFrameBack, {407, 408, 406, 409}},    {&m_btnPause, {415, 416, 414, 417}},
-        {&m_btnPlay, {419, 420, 418, 421}},         {&m_btnRecord, {423, 394, 422, 395}},
-        {&m_btnSnapshot, {405, 381, 404, 382}},     {&m_btnStop, {392, 393, 391, 380}},
-        {&m_btnSlowForward, {401, 402, 400, 403}},  {&m_btnFastForward, {388, 389, 387, 390}},
-        {&m_btnFrameForward, {411, 412, 410, 413}}, {&m_btnUp, {432, 433, 431, 434}},
-        {&m_btnDown, {436, 437, 435, 438}},         {&m_btnSearch, {440, 441, 439, 442}},
-    };
-    for (const auto& b : buttons) bOk = b.pButton->SetBitmaps(b.ids[0], b.ids[1], b.ids[2], b.ids[3]) && bOk;
-    bOk = m_barCpu.SetBitmaps(424, 430) && bOk;
-    bOk = m_barMemory.SetBitmaps(424, 430) && bOk;
+    LoadTransportSkin(Transport());
     bOk = m_lblChannel.SetBackgroundBitmap(c_nChannelLabelBitmap) && bOk;
     return bOk;
 }
@@ -99,9 +81,9 @@ BOOL CFullScreenBar::OnInitDialog() {
     m_btnUp.ShowWindow(SW_SHOW);
     m_lblChannel.ShowWindow(SW_HIDE);
     Invalidate();
-    PlaceTransportRow(400, 3);
-    MoveTo(m_stcCpuCaption, 56, 12);
-    MoveTo(m_barCpu, 78, 12);
+    PlaceTransportRow(Transport(), 400, 3);
+    MoveControl(m_stcCpuCaption, 56, 12);
+    MoveControl(m_barCpu, 78, 12);
     PlaceRightGroup(800);
     m_toolTip.Create(this);
     m_toolTip.Activate(TRUE);
@@ -111,35 +93,26 @@ BOOL CFullScreenBar::OnInitDialog() {
 
 // ------------------------------------------------------------------- layout
 
-void CFullScreenBar::PlaceTransportRow(int c, int g) {
-    MoveTo(m_btnRecord, c - 23, 12);
-    MoveTo(m_btnPlay, c - 70 - g, 12);
-    MoveTo(m_btnPause, c - 117 - 2 * g, 12);
-    MoveTo(m_btnFrameBack, c - 149 - 3 * g, 19);
-    MoveTo(m_btnFastBack, c - 181 - 4 * g, 19);
-    MoveTo(m_btnSlowBack, c - 213 - 5 * g, 19);
-    MoveTo(m_btnSnapshot, c + 23 + g, 12);
-    MoveTo(m_btnStop, c + 70 + 2 * g, 12);
-    MoveTo(m_btnFrameForward, c + 117 + 3 * g, 19);
-    MoveTo(m_btnFastForward, c + 149 + 4 * g, 19);
-    MoveTo(m_btnSlowForward, c + 181 + 5 * g, 19);
+TransportControls CFullScreenBar::Transport() {
+    return {m_btnSlowBack,     m_btnFastBack, m_btnFrameBack, m_btnPause,       m_btnPlay,        m_btnRecord,
+            m_btnSnapshot,     m_btnStop,     m_btnSlowForward, m_btnFastForward, m_btnFrameForward, m_btnUp,
+            m_btnDown,         m_btnSearch,   m_barCpu,       m_barMemory};
 }
 
 void CFullScreenBar::PlaceRightGroup(int w) {
-    MoveTo(m_stcMemoryCaption, w - 182, 12);
-    MoveTo(m_barMemory, w - 160, 12);
-    MoveTo(m_btnUp, w - 140, 32);
-    MoveTo(m_btnDown, w - 107, 32);
-    MoveTo(m_btnSearch, w - 74, 32);
-    MoveTo(m_lblChannel, w - 240, 35);
+    MoveControl(m_stcMemoryCaption, w - 182, 12);
+    MoveControl(m_barMemory, w - 160, 12);
+    MoveControl(m_btnUp, w - 140, 32);
+    MoveControl(m_btnDown, w - 107, 32);
+    MoveControl(m_btnSearch, w - 74, 32);
+    MoveControl(m_lblChannel, w - 240, 35);
 }
 
 void CFullScreenBar::AdjustLayout() {
     CRect rc;
     GetClientRect(&rc);
     if (rc.IsRectEmpty()) return;
-    int nGap = (rc.Width() - 1024) / 32 + 10;
-    PlaceTransportRow(rc.Width() / 2, nGap < 1 ? 1 : nGap);
+    PlaceTransportRow(Transport(), rc.Width() / 2, CPlaybackBarBase::TransportGap(rc.Width()));
     PlaceRightGroup(rc.Width());
 }
 
@@ -156,14 +129,7 @@ void CFullScreenBar::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     CMemoryDC mem(&dc, rc);
-    int nStart = m_bmpStart.m_hObject != NULL ? m_bmpStart.GetWidth() : 0;
-    int nEnd = m_bmpEnd.m_hObject != NULL ? m_bmpEnd.GetWidth() : 0;
-    if (rc.Width() - nStart - nEnd > 0) {
-        CRect rcMiddle(nStart, 0, rc.Width() - nEnd, rc.Height());
-        TileFillBitmap(&mem, &rcMiddle, &m_bmpMiddle);
-    }
-    if (nStart > 0) m_bmpStart.Draw(&mem, CRect(0, 0, nStart, rc.Height()));
-    if (nEnd > 0) m_bmpEnd.Draw(&mem, CRect(rc.Width() - nEnd, 0, rc.Width(), rc.Height()));
+    DrawSkinBackground(&mem, rc, m_bmpStart, m_bmpMiddle, m_bmpEnd, FALSE);
 }
 
 BOOL CFullScreenBar::OnEraseBkgnd(CDC*) { return TRUE; }

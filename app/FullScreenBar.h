@@ -6,9 +6,7 @@
 
 #include "Afx.h"
 #include "AfxWin.h"
-#include "SkinButton.h"
-#include "SkinScrollBar.h"
-#include "SkinStatic.h"
+#include "PlaybackBarBase.h"
 
 class CFullScreenBar : public CDialog {
 public:
@@ -19,8 +17,7 @@ public:
     void SetCpuUsage(int nPercent);
     void SetMemoryUsage(int nPercent);
     void HideBar();
-    // The transport row and meters around the centre C with the gap G.
-    void PlaceTransportRow(int nCentre, int nGap);
+    TransportControls Transport();
     // The right-hand group for a bar of width W.
     void PlaceRightGroup(int nWidth);
 

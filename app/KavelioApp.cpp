@@ -1,6 +1,7 @@
 // Start-up and exit of the program.
 #include "KavelioApp.h"
 
+#include "AboutDialog.h"
 #include "AppGlobals.h"
 #include "BasePlenarBoxView.h"
 #include "MainFrame.h"
@@ -106,4 +107,7 @@ int CKavelioApp::ExitInstance() {
     return m_nExitCode != 0 ? m_nExitCode : nResult;
 }
 
-void CKavelioApp::OnAppAbout() {}
+void CKavelioApp::OnAppAbout() {
+    CAboutDialog dlg;
+    dlg.DoModal();
+}

@@ -19,6 +19,10 @@
 #include <vector>
 
 #include "BaseMainFrame.h"
+#include "ChannelList.h"
+#include "ChannelTableService.h"
+#include "DiskList.h"
+#include "SystemLoadMonitor.h"
 #include "WorkerThread.h"
 
 class CPlenarBoxView;
@@ -100,8 +104,11 @@ public:
     void ApplyTunerCountry();
     void RecallPreviousChannel();
     void CreateChannelFileIfMissing();
+    // The current channel's frequency (kHz), or 0 when there is none.
+    UINT CurrentChannelFrequency();
 
     // ---- timers and the engines' release (MainFrameTimers.cpp)
+    void ShowLoad();
     void KillFrameTimers();
     void ReleaseEngines();
 
@@ -159,6 +166,7 @@ public:
     CPlenarBoxView* m_pView;
     CString m_strOpenFolder;
     char* m_strDvTimeCode;  // 256 bytes, owned
+    CSystemLoadMonitor m_loadMonitor;
     CString m_strTimedName;
     CString m_strProgramFolder;
     HWND m_hNotifyWnd;
@@ -178,6 +186,7 @@ public:
     int m_nDvPreviewHeight, m_nDvPreviewWidth;
     BOOL m_bShutdownAfterRecording;
     int m_nReservedSpaceMB;
+    CDiskSpaceMonitor m_diskMonitor;
     int m_nSegmentMs;
     BOOL m_bSwitchDiskWhenFull, m_bSplitAtMaxLength;
     TVRecordFormat m_nRecordFormat;
@@ -210,6 +219,9 @@ public:
     CString m_strChannelAddressFile, m_strChannelPointFile;
     BOOL m_bKeepNames;
     BOOL m_bScanning;
+    CChannelList m_channelList;
+    CChannelTableService m_channelTableService;
+    CChannelTable m_countryTable;
     int m_nTvSignalType, m_nCountryIndex, m_nCity;
     BOOL m_bFavouritesOnly;
     BOOL m_bKeepTimeShift;

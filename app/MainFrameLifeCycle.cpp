@@ -9,6 +9,12 @@
 namespace {
 // The tuner counts as present when the card tunes to this frequency.
 const long c_nTunerProbeKHz = 176250;
+
+// The video window's close button: back to the live picture.
+void ReturnFrameToCapture() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL) pFrame->ReturnToCapture();
+}
 }  // namespace
 
 void CMainFrame::InitRuntimeState() {
@@ -21,9 +27,11 @@ void CMainFrame::InitRuntimeState() {
         m_videoProps[i] = c_defaults[i];
         m_videoPropMap.SetAt(i, c_defaults[i]);
     }
+    m_loadMonitor.Open();
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
     BuildDefaultSettings();
     CheckCardKind();
@@ -65,6 +73,10 @@ void CMainFrame::CreateGraphsAndDetectCards() {
         if (m_bHasTuner) m_bHasTuner = ProbeTuner();
         g_bHasTuner = m_bHasTuner;
     }
+    m_captureBar.m_btnDv.EnableWindow(m_bHasDvDevice);
+    m_captureBar.m_btnSVideo.EnableWindow(m_bHasCaptureCard);
+    m_captureBar.m_btnVideo.EnableWindow(m_bHasCaptureCard);
+    m_captureBar.m_btnTv.EnableWindow(m_bHasCaptureCard && m_bHasTuner);
     ExitNoDevice();
     SelectInitialSource();
     Export_Zol_SetSnapEnable(m_pFilePlayer, TRUE);
@@ -90,6 +102,7 @@ void CMainFrame::ExitNoDevice() {
     Export_Zol_DestoryGraph(m_pFilePlayer);
     Export_Zol_DestoryMediaPlayer(m_pFilePlayer);
     m_pFilePlayer = NULL;
+    m_loadMonitor.Close();
     delete[] m_strDvTimeCode;
     m_strDvTimeCode = NULL;
     delete[] m_scanTableMHz;
@@ -118,6 +131,7 @@ BOOL CMainFrame::DestroyWindow() {
     delete[] m_scanTableMHz;
     m_scanTableMHz = NULL;
     WriteDefaultSettingsIfMissing();
-    WriteSettingInt("StreamProp", "VolumnData", m_nVolume);
+    // [Video] and VolumnData are written from the capture bar's sliders by
+    // the bar's own work, which puts the settings on them first.
     return CWnd::DestroyWindow();
 }

@@ -6,14 +6,29 @@
 BOOL CMainFrame::LoadDiskAndChannelFiles() {
     m_strProgramFolder = GetModuleDirectory();
     m_strValidDisks = ReadSettingString("Disk", "ValidDisk");
+    m_nDiskCount = m_diskMonitor.GetDiskList().GetCount();
+    if (m_nDiskCount == 0) {
+        m_strValidDisks.Empty();
+    } else if (m_strValidDisks.IsEmpty()) {
+        for (int i = 0; i < m_nDiskCount; ++i) {
+            CString strIndex;
+            strIndex.Format(i + 1 < m_nDiskCount ? "%d&" : "%d", i);
+            m_strValidDisks += strIndex;
+        }
+    }
     m_nReservedSpaceMB = ReadSettingInt("Disk", "ReservedSpace");
     m_strDiskFolder = ReadSettingString("Disk", "strFolder");
     if (m_strDiskFolder.IsEmpty()) m_strDiskFolder = "Video";
     m_bSplitAtMaxLength = ReadSettingInt("Disk", "MaxStop") != 1;
     m_bSwitchDiskWhenFull = ReadSettingInt("Disk", "NoSpaceStop") != 1;
     m_nSegmentMs = ReadSettingInt("Disk", "MaxLength") * 60000;
+    m_channelList.m_entries.clear();
+    CString strChannels = m_strProgramFolder + "\\TVChannel.txt";
+    if (::GetFileAttributesA(strChannels) != INVALID_FILE_ATTRIBUTES) m_channelList.Load(strChannels);
     m_strChannelPointFile = m_strProgramFolder + "\\ChannelPoint.ini";
     m_strChannelAddressFile = m_strProgramFolder + "\\ChannelAddress.ini";
+    m_channelTableService.SetChannelPointFile(m_strChannelPointFile);
+    m_channelTableService.SetChannelAddressFile(m_strChannelAddressFile);
     return TRUE;
 }
 

@@ -50,6 +50,14 @@ void CMainFrame::SelectInitialSource() {
     }
 }
 
-void CMainFrame::ShowSourceButtons() {}
+void CMainFrame::ShowSourceButtons() {
+    m_captureBar.m_btnSVideo.SetChecked(m_nSource == MMS_SVIDEO);
+    m_captureBar.m_btnVideo.SetChecked(m_nSource == MMS_COMPOSITE);
+    m_captureBar.m_btnDv.SetChecked(m_nSource == MMS_DV1394);
+    m_captureBar.m_btnTv.SetChecked(m_nSource == MMS_TUNER);
+}
 
-void CMainFrame::ShowDvSourceButton(BOOL) {}
+void CMainFrame::ShowDvSourceButton(BOOL bPresent) {
+    m_captureBar.m_btnDv.SetChecked(bPresent);
+    m_captureBar.m_btnDv.EnableWindow(bPresent);
+}

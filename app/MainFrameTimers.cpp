@@ -16,7 +16,7 @@ const UINT c_nFullScreenBarTimer = 23;
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
-    case c_nStatusTimer: break;
+    case c_nStatusTimer: ShowLoad(); break;
     case c_nRestoreTimer:
         if (IsZoomed()) {
             if (!m_videoWindow.IsWindowVisible()) m_videoWindow.ShowWindow(SW_SHOW);
@@ -36,6 +36,22 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     CBaseMainFrame::OnTimer(nIDEvent);
 }
 
+// Processor and memory load on the playback bar and the full-screen bar; an
+// unreadable counter shows as 0.
+void CMainFrame::ShowLoad() {
+    int nCpu = m_loadMonitor.GetCpuPercent(), nMemory = m_loadMonitor.GetMemoryPercent();
+    if (nCpu == -999) nCpu = 0;
+    if (nMemory == -999) nMemory = 0;
+    if (m_playbackBar.m_hWnd != NULL) {
+        m_playbackBar.m_barCpu.SetPos(nCpu);
+        m_playbackBar.m_barMemory.SetPos(nMemory);
+    }
+    if (m_fullScreenBar.m_hWnd != NULL) {
+        m_fullScreenBar.SetCpuUsage(nCpu);
+        m_fullScreenBar.SetMemoryUsage(nMemory);
+    }
+}
+
 void CMainFrame::KillFrameTimers() {
     for (UINT nID : c_frameTimers) KillTimer(nID);
     if (m_videoWindow.m_hWnd != NULL) m_videoWindow.KillTimer(c_nVideoWindowTimer);
@@ -43,6 +59,7 @@ void CMainFrame::KillFrameTimers() {
 }
 
 void CMainFrame::ReleaseEngines() {
+    m_loadMonitor.Close();
     if (m_pFilePlayer != NULL) {
         Export_Zol_DestoryGraph(m_pFilePlayer);
         Export_Zol_DestoryMediaPlayer(m_pFilePlayer);

@@ -100,6 +100,8 @@ void CPlenarBoxView::LayoutControls() {
     if (nSource != MMS_DV1394 && nSource != MMS_UNKNOWN) {
         Export_Zol_SwitchSourVideo(hEngine, nSource, (Switch_Mode)0);
         if (nSource == MMS_TUNER && pFrame->m_bHasTuner) pFrame->ApplyTunerCountry();
+        UINT nKHz = pFrame->m_bHasTuner ? pFrame->CurrentChannelFrequency() : 0;
+        if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
     }
 
     const int* v = pFrame->m_videoProps;

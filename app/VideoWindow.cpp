@@ -52,6 +52,7 @@ BOOL CVideoWindow::OnInitDialog() {
     SetupOsd(m_osdStatus, DT_RIGHT, 1500);
     SetupOsd(m_osdNotice, DT_LEFT, 1500);
     SetupOsd(m_osdPermanent, DT_LEFT, 0);
+    if (!m_bNoCloseButton) m_closeButton.Create(CFloatingCloseButton::IDD, this);
     m_menu.LoadMenu(IDR_PLAY_MENU);
     return TRUE;
 }
@@ -234,7 +235,7 @@ void CVideoWindow::OnMouseMove(UINT nFlags, CPoint point) {
             if (rcHot.PtInRect(point) && !m_bNoCloseButton) {
                 CPoint ptScreen = rcHot.TopLeft();
                 ClientToScreen(&ptScreen);
-                ShowCloseButtonAt(ptScreen);
+                m_closeButton.ShowAt(ptScreen.x, ptScreen.y);
             }
         }
     }
@@ -277,7 +278,10 @@ BOOL CVideoWindow::OnEraseBkgnd(CDC* pDC) {
     return TRUE;
 }
 
-void CVideoWindow::OnDestroy() { Default(); }
+void CVideoWindow::OnDestroy() {
+    Default();
+    if (!m_bNoCloseButton && m_closeButton.m_hWnd != NULL) m_closeButton.DestroyWindow();
+}
 
 // ----------------------------------------------------------------- commands
 
@@ -355,5 +359,3 @@ void CVideoWindow::OnFullScreen() {
 }
 
 void CVideoWindow::OnUpdateStop(CCmdUI*) {}
-
-void CVideoWindow::ShowCloseButtonAt(CPoint) {}

@@ -6,6 +6,7 @@
 
 #include "Afx.h"
 #include "AfxWin.h"
+#include "FloatingCloseButton.h"
 #include "OsdWindow.h"
 #include "Picture.h"
 
@@ -25,6 +26,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    CFloatingCloseButton m_closeButton;
     COsdWindow m_osdStatus, m_osdNotice, m_osdPermanent;
     BOOL m_bPictureShown;
     CPicture m_picture;
@@ -35,7 +37,6 @@ public:
 
 protected:
     void SetupOsd(COsdWindow& osd, UINT nFormat, int nDisplayMs);
-    void ShowCloseButtonAt(CPoint ptScreen);
     void LoadPictureFile();
     // The status OSD after a full-screen change: "录像" while recording.
     void ShowRecordingOsd();

@@ -817,7 +817,7 @@ def main():
     # The start-up picture is a file beside the program, not a resource.
     splash = os.path.join(out, "Splash.bmp")
     r_splash().save(splash)
-    bake_text(splash, "Orvanta Kavelio", 30, TEXT, "south", (0, 52))
+    bake_text(splash, [("Orvanta Kavelio", 30, TEXT, "south", (0, 52))])
     icon = os.path.join(out, "program.bmp")
     r_icon().save(icon)
     subprocess.run(["convert", icon, "-define", "icon:auto-resize=32,16",
