@@ -146,7 +146,9 @@ TEST_F(KavelioScreens, TheModeButtonsShowTheEditAndDiscBars) {
         SendMessageA(s_hMain, WM_NCLBUTTONUP, mode.nHit, MAKELPARAM(100, 10));
         EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(mode.hShown) != FALSE; }, 5000)) << mode.nHit;
         for (HWND h : {hCapture, hEdit, hDisc}) {
-            if (h != mode.hShown) EXPECT_FALSE(IsWindowVisible(h)) << mode.nHit;
+            if (h != mode.hShown) {
+                EXPECT_FALSE(IsWindowVisible(h)) << mode.nHit;
+            }
         }
         if (mode.pszShot) kavtest::TakeScreenshot(mode.pszShot);
     }
