@@ -142,3 +142,55 @@ TEST(DeviceNotices, OnlyCaptureDeviceInterfacesCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flat owner-drawn button of the dialogs, painted into a memory DC.
+COLORREF PaintFlatButton(UINT nState, int x, int y) {
+    HDC hdc = CreateCompatibleDC(NULL);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 80;
+    bmi.bmiHeader.biHeight = 24;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HBITMAP hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = SelectObject(hdc, hbm);
+    HWND hButton = CreateWindowA("BUTTON", "OK", BS_OWNERDRAW, 0, 0, 80, 24, NULL, NULL, NULL, NULL);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_BUTTON;
+    dis.itemState = nState;
+    dis.hwndItem = hButton;
+    dis.hDC = hdc;
+    dis.rcItem = {0, 0, 80, 24};
+    DrawFlatButton(&dis);
+    COLORREF cr = GetPixel(hdc, x, y);
+    DestroyWindow(hButton);
+    SelectObject(hdc, hOld);
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+    return cr;
+}
+
+TEST(FlatButton, ColoursByState) {
+    struct Case {
+        UINT nState;
+        COLORREF crFill, crTopLeft, crBottomRight, crFocusLine;
+    } const cases[] = {
+        {0, 0x8C724B, 0xA4937B, 0x474747, 0x8C724B},
+        {ODS_SELECTED, 0x8C724B, 0x474747, 0xA4937B, 0x8C724B},
+        {ODS_DISABLED, 0x6A6A6A, 0x808080, 0x474747, 0x6A6A6A},
+        {ODS_FOCUS, 0x8C724B, 0xA4937B, 0x474747, 0xAAAA00},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(0x272727u, PaintFlatButton(c.nState, 0, 0)) << "outer frame, state " << c.nState;
+        EXPECT_EQ(c.crTopLeft, PaintFlatButton(c.nState, 1, 5)) << "state " << c.nState;
+        EXPECT_EQ(c.crBottomRight, PaintFlatButton(c.nState, 78, 5)) << "state " << c.nState;
+        EXPECT_EQ(c.crFill, PaintFlatButton(c.nState, 4, 5)) << "state " << c.nState;
+        // The focus line: (left + 3, bottom - 4) of the inner rectangle.
+        EXPECT_EQ(c.crFocusLine, PaintFlatButton(c.nState, 10, 19)) << "state " << c.nState;
+    }
+}
+
+}  // namespace

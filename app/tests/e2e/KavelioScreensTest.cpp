@@ -68,6 +68,34 @@ CProgramCopy* KavelioScreens::s_pCopy = NULL;
 HWND KavelioScreens::s_hMain = NULL;
 HWND KavelioScreens::s_hVideo = NULL;
 
+// The bars around the view: the bottom bar across the whole width with the
+// playback bar above it, the side bars down to the playback bar, the view
+// filling the rest.
+TEST_F(KavelioScreens, TheBarsLieAroundTheView) {
+    auto rectOf = [&](int nID) {
+        RECT rc = {};
+        GetWindowRect(GetDlgItem(s_hMain, nID), &rc);
+        MapWindowPoints(NULL, s_hMain, (LPPOINT)&rc, 2);
+        return rc;
+    };
+    RECT client;
+    GetClientRect(s_hMain, &client);
+    RECT capture = rectOf(c_nCaptureBarId), playback = rectOf(106), left = rectOf(103), right = rectOf(104);
+    RECT view = rectOf(0xE900);
+    EXPECT_EQ(client.bottom, capture.bottom);
+    EXPECT_EQ(client.right - client.left, capture.right - capture.left);
+    EXPECT_EQ(capture.top, playback.bottom);
+    EXPECT_EQ(client.right - client.left, playback.right - playback.left);
+    EXPECT_EQ(0, left.left);
+    EXPECT_EQ(playback.top, left.bottom);
+    EXPECT_EQ(client.right, right.right);
+    EXPECT_EQ(playback.top, right.bottom);
+    EXPECT_EQ(left.right, view.left);
+    EXPECT_EQ(right.left, view.right);
+    EXPECT_EQ(0, view.top);
+    EXPECT_EQ(playback.top, view.bottom);
+}
+
 TEST_F(KavelioScreens, FullScreenAndBackWithTheFullScreenBar) {
     RECT rcPlace = VideoPlace();
     ASSERT_TRUE(SameRect(s_hVideo, rcPlace));
@@ -97,6 +125,9 @@ TEST_F(KavelioScreens, FullScreenAndBackWithTheFullScreenBar) {
         5000))
         << "no full-screen bar";
     kavtest::TakeScreenshot("kavelio_fullscreen_bar");
+    // Three seconds with the cursor away from it, and it goes.
+    SetCursorPos(640, 100);
+    EXPECT_TRUE(WaitFor([&] { return hBar != NULL && !IsWindowVisible(hBar); }, 8000)) << "the bar hides itself";
 
     SendMessageA(s_hVideo, WM_LBUTTONDBLCLK, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return SameRect(s_hVideo, rcPlace); }, 5000)) << "back in the view";
