@@ -205,11 +205,12 @@ TEST_F(KavelioScreens, OnlyCaptureDeviceNoticesReachTheCamcorderButton) {
     EXPECT_FALSE(IsWindowEnabled(hDvButton));
 }
 
-// The live picture as the user sees it. The engine's own preview window
-// shows it on the screen under the rebuilt Wine runtime, but the program's
-// video window (a top-level dialog with the OSD and close button over it)
-// still shows only its background there (the engine's frame dump shows the
-// picture, KavelioStartTest); switch this check on with
+// The live picture as the user sees it. Under the rebuilt Wine runtime the
+// VMR-7's picture reaches the screen once the video window has been moved
+// or resized while the preview runs (full screen and back, kept in the
+// About box's screenshot), but not right after the preview starts, at
+// start-up or back from another mode (the engine's frame dump shows the
+// picture then, KavelioStartTest). Switch this check on with
 // KAV_LIVE_PICTURE_ON_SCREEN=1 while finding out why.
 TEST_F(KavelioScreens, LivePictureOnTheScreen) {
     const char* pszOn = getenv("KAV_LIVE_PICTURE_ON_SCREEN");
