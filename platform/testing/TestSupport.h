@@ -48,6 +48,23 @@ LONGLONG FileSize(const std::string& path);  // -1 when missing
 // otherwise. Pumps messages while waiting.
 void ReadyForScreenshot(DWORD timeoutMs = 60000);
 
+// A picture read from an uncompressed 24- or 32-bit BMP file, held as a
+// bottom-up 24-bit DIB (rows padded to 4 bytes).
+struct Picture {
+    int nWidth = 0, nHeight = 0;
+    std::vector<BYTE> bits;
+    bool Load(const std::string& path);
+    bool Empty() const { return nWidth == 0; }
+    int Stride() const { return (nWidth * 3 + 3) & ~3; }
+    COLORREF At(int x, int y) const;  // y counted from the top
+};
+
+// GUI tests run by cmake/gui_shot.py with --artifacts: takes a screenshot of
+// the display as the user sees it now, kept as <artifacts>/<name>.png, and
+// returns it; an empty picture when not run by gui_shot.py or when the shot
+// does not come in time. Pumps messages while waiting.
+Picture TakeScreenshot(const std::string& name, DWORD timeoutMs = 60000);
+
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessages(DWORD ms);
 

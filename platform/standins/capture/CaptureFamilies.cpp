@@ -106,6 +106,11 @@ BOOL HasUpstreamCompanions(const CaptureFamily* pFamily) {
     return FALSE;
 }
 
+BOOL HasUpstreamTuner(const CaptureFamily* pFamily) {
+    return HasUpstreamCompanions(pFamily) ||
+           (pFamily && lstrcmpW(pFamily->pszCapture, L"Orvanta Selmora Capture") == 0);
+}
+
 LPCWSTR TunerFilterName(const CaptureFamily* pFamily) {
     if (!pFamily) return NULL;
     for (const auto& entry : c_tuners)

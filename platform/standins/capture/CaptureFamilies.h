@@ -41,6 +41,10 @@ BOOL SVideoBeforeComposite(const CaptureFamily* pFamily);
 // TRUE for the cards whose drivers connect tuner, crossbar and TV audio
 // upstream of the capture filter by mediums (programs look for them there).
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);
+// Whether the driver's tuner filter is connected upstream of the capture
+// filter, so that the capture graph builder finds IAMTVTuner from it: the
+// cards with companions and the Selmora card ("PhTVTune").
+BOOL HasUpstreamTuner(const CaptureFamily* pFamily);
 // The family named by its capture name, or NULL.
 const CaptureFamily* FindCaptureFamily(const std::wstring& name);
 // The family the prefix asks for ("Family" setting; default when unset or unknown).

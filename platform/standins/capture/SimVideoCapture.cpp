@@ -360,6 +360,8 @@ STDMETHODIMP CSimVideoCapture::NonDelegatingQueryInterface(REFIID riid, void** p
         int i = riid == IID_IAMTVTuner ? 0 : riid == IID_IAMCrossbar ? 1 : 2;
         if (m_apCompanions[i]) return m_apCompanions[i]->QueryInterface(riid, ppv);
     }
+    // A driver whose only upstream companion is its tuner (found, not joined).
+    if (riid == IID_IAMTVTuner && MakeTunerCompanion()) return m_apCompanions[0]->QueryInterface(riid, ppv);
     // The USB 28xx bridge driver's own interface.
     if (riid == IID_IUsbBridgeProperty && m_pDevice->Family().wFirstId == 0xEB1A)
         return GetInterface(static_cast<IUsbBridgeProperty*>(this), ppv);
@@ -391,6 +393,16 @@ BOOL CSimVideoCapture::MakeCompanions() {
         pObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&m_apCompanions[i]));
     }
     m_pDevice->Log("companions made");
+    return m_apCompanions[0] != NULL;
+}
+
+BOOL CSimVideoCapture::MakeTunerCompanion() {
+    if (!HasUpstreamTuner(&m_pDevice->Family())) return FALSE;
+    CAutoLock lock(pStateLock());
+    if (m_apCompanions[0]) return TRUE;
+    HRESULT hr = S_OK;
+    CUnknown* pObject = CSimTvTuner::CreateInstance(NULL, &hr);
+    if (pObject) pObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&m_apCompanions[0]));
     return m_apCompanions[0] != NULL;
 }
 

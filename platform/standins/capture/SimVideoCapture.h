@@ -114,6 +114,7 @@ private:
     ~CSimVideoCapture();
     // Makes the companion filters once (FALSE when the card has none).
     BOOL MakeCompanions();
+    BOOL MakeTunerCompanion();
     IBaseFilter* m_apCompanions[3] = {};  // tuner, crossbar, TV audio (one reference each)
     LONG m_lVcrLocking = 0;
     LONG m_lOutputEnable = 1;
