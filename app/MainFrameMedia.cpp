@@ -12,10 +12,13 @@ void CMainFrame::LoadMediaFolders() {
     if (strPictures.IsEmpty()) strPictures = m_strSnapFolder;
     if (strVideos.IsEmpty()) strVideos = m_strRecordFolder;
     m_mediaBrowserBar.m_strPictureFolder = strPictures;
-    m_mediaBrowserBar.m_strVideoFolder = strVideos;
-    m_mediaBrowserBar.SetFolder(nType == CMediaBrowserBar::MODE_PICTURES ? strPictures : strVideos,
-                                nType == CMediaBrowserBar::MODE_PICTURES ? CMediaBrowserBar::MODE_PICTURES
-                                                                         : CMediaBrowserBar::MODE_VIDEOS);
+    if (nType == CMediaBrowserBar::MODE_PICTURES) {
+        // The video list is filled too: the edit and disc modes show it.
+        m_mediaBrowserBar.SetVideoFolder(strVideos);
+        m_mediaBrowserBar.SetFolder(strPictures, CMediaBrowserBar::MODE_PICTURES);
+    } else {
+        m_mediaBrowserBar.SetFolder(strVideos, CMediaBrowserBar::MODE_VIDEOS);
+    }
 }
 
 // Opening refuses while time shift, a recording or a channel search runs,
