@@ -86,6 +86,15 @@ int CountNear(const kavtest::Picture& shot, const RECT& rc, COLORREF want) {
     return n;
 }
 
+// Without a window manager a popup lying wholly inside the (maximised) main
+// window is not seen on the screen: for its picture it sticks out at the left.
+void ShowForScreenshot(HWND hDialog) {
+    RECT rc;
+    GetWindowRect(hDialog, &rc);
+    SetWindowPos(hDialog, HWND_TOP, -4, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    kavtest::PumpMessages(2500);
+}
+
 struct FileStamp {
     LONGLONG llSize = -1;
     FILETIME ftWrite = {};
@@ -182,20 +191,16 @@ TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
     EXPECT_TRUE(IsWindowVisible(hPictures)) << "the settings' first list is the pictures";
     EXPECT_EQ(1, ItemCount(hPictures));
     EXPECT_EQ(3, ItemCount(hVideos)) << "rec_a.mpg, rec_b.mpg, vcd.mpg";
-    Command(hBrowser, 4030);  // Down: videos
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) != FALSE; }, 5000));
-    EXPECT_FALSE(IsWindowVisible(hPictures));
-    Command(hBrowser, 4030);  // Down again: back to the pictures (no tuner)
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hPictures) != FALSE; }, 5000));
     // Edit mode shows the videos (and stops the live picture).
     SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) != FALSE; }, 5000));
+    EXPECT_FALSE(IsWindowVisible(hPictures));
     // The thumbnails are the recordings' frames: the four quarters' colours.
     RECT rc;
     GetWindowRect(hVideos, &rc);
     bool bSeen = false;
     kavtest::Picture shot;
-    for (int i = 0; i < 20 && !bSeen; i++) {
+    for (int i = 0; i < 30 && !bSeen; i++) {
         kavtest::PumpMessages(2000);
         shot = kavtest::TakeScreenshot("editing_media_browser");
         ASSERT_FALSE(shot.Empty());
@@ -203,6 +208,14 @@ TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
                 CountNear(shot, rc, RGB(0, 0, 255)) > 100;
     }
     EXPECT_TRUE(bSeen) << "red, green and blue quarters in the video thumbnails";
+    // Back in capture mode Down steps from the videos to the pictures and
+    // on to the videos (no tuner: two lists).
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hBrowser, 4030)) != FALSE; }, 5000));
+    Command(hBrowser, 4030);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hPictures) && !IsWindowVisible(hVideos); }, 5000));
+    Command(hBrowser, 4030);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) && !IsWindowVisible(hPictures); }, 5000));
 }
 
 TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
@@ -221,7 +234,7 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     Command(hEdit, 36791);
     HWND hProps = WaitForDialogWithText(s_pCopy->ProcessId(), "MPEG-2", 10000);
     ASSERT_TRUE(hProps != NULL);
-    kavtest::PumpMessages(300);
+    ShowForScreenshot(hProps);
     kavtest::TakeScreenshot("editing_file_properties");
     LONGLONG llSize = StampOf("C:\\Video\\rec_a.mpg").llSize;
     std::ostringstream size;
@@ -269,6 +282,7 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     DragListItem(hVideos, ListItemCenter(hVideos, 2), Center(hJoin));
     HWND hRefused = WaitForDialogWithText(s_pCopy->ProcessId(), "不能合并两种不相同的视频文件！", 10000);
     ASSERT_TRUE(hRefused != NULL) << "an incompatible clip is refused";
+    ShowForScreenshot(hRefused);
     kavtest::TakeScreenshot("editing_refused");
     PostMessageA(hRefused, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(hRefused); }, 5000));
@@ -289,8 +303,8 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     std::string elapsed = Text(GetDlgItem(hProgress, 4198));
     EXPECT_TRUE(elapsed >= "00:00:02" && elapsed < "00:01:00") << elapsed;
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hProgress, 4199)));
+    ShowForScreenshot(hProgress);
     kavtest::TakeScreenshot("editing_progress_dialog");
-    kavtest::PumpMessages(1500);
     EXPECT_EQ(elapsed, Text(GetDlgItem(hProgress, 4198))) << "the time stops with the export";
     Command(hProgress, 4199);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hProgress) && IsWindowEnabled(s_hMain); }, 5000));
