@@ -113,6 +113,43 @@ FileStamp StampOf(const std::string& path) {
     return s;
 }
 
+// Lines of the editing library's log that begin with the text.
+std::vector<std::string> LogLines(const char* pszPrefix) {
+    std::vector<std::string> lines;
+    std::ifstream log(OutputDir() + "kestrum.log");
+    std::string line;
+    while (std::getline(log, line))
+        if (line.rfind(pszPrefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The disk status bar's create-file command, the save dialog answered
+// with the name (and a confirmation to overwrite answered yes).
+bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
+    Command(hMain, 4008);
+    HWND hSave = NULL;
+    if (!WaitFor([&] {
+            for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
+                if (GetDlgItem(h, 0x47c) != NULL || GetDlgItem(h, 0x480) != NULL) hSave = h;
+            return hSave != NULL;
+        }, 15000))
+        return false;
+    kavtest::PumpMessages(500);
+    HWND hName = GetDlgItem(hSave, 0x47c) ? GetDlgItem(hSave, 0x47c) : GetDlgItem(hSave, 0x480);
+    SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)name.c_str());
+    PostMessageA(hSave, WM_COMMAND, IDOK, 0);
+    // An existing file is confirmed.
+    WaitFor([&] {
+        for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
+            if (h != hSave && GetDlgItem(h, IDYES) != NULL) {
+                PostMessageA(h, WM_COMMAND, IDYES, 0);
+                return true;
+            }
+        return !IsWindow(hSave);
+    }, 10000);
+    return WaitFor([&] { return !IsWindow(hSave); }, 10000);
+}
+
 class EditingE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -126,10 +163,10 @@ protected:
         DeleteFileA((OutputDir() + "kestrum.log").c_str());
         s_pCopy = new CProgramCopy("editing", false);
         ASSERT_TRUE(s_pCopy->Start({{"KAV_KESTRUM_LOG", OutputDir() + "kestrum.log"},
-                                    {"KAV_KESTRUM_RENDER_MS", "2500"}}));
+                                    {"KAV_KESTRUM_RENDER_MS", "4000"}}));
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);
+        kavtest::PumpMessages(4000);  // the first layout, the preview and the first grabs
     }
     static void TearDownTestSuite() {
         if (s_pCopy != NULL) {
@@ -150,31 +187,8 @@ protected:
         return NULL;
     }
 
-    // The disk status bar's create-file command, the save dialog answered
-    // with the name (and a confirmation to overwrite answered yes).
     static bool CreateFileNamed(const std::string& name) {
-        Command(s_hMain, 4008);
-        HWND hSave = NULL;
-        if (!WaitFor([&] {
-                for (HWND h : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))
-                    if (GetDlgItem(h, 0x47c) != NULL || GetDlgItem(h, 0x480) != NULL) hSave = h;
-                return hSave != NULL;
-            }, 15000))
-            return false;
-        kavtest::PumpMessages(500);
-        HWND hName = GetDlgItem(hSave, 0x47c) ? GetDlgItem(hSave, 0x47c) : GetDlgItem(hSave, 0x480);
-        SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)name.c_str());
-        PostMessageA(hSave, WM_COMMAND, IDOK, 0);
-        // An existing file is confirmed.
-        WaitFor([&] {
-            for (HWND h : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))
-                if (h != hSave && GetDlgItem(h, IDYES) != NULL) {
-                    PostMessageA(h, WM_COMMAND, IDYES, 0);
-                    return true;
-                }
-            return !IsWindow(hSave);
-        }, 10000);
-        return WaitFor([&] { return !IsWindow(hSave); }, 10000);
+        return ::CreateFileNamed(s_pCopy->ProcessId(), s_hMain, name);
     }
 
     static CProgramCopy* s_pCopy;
@@ -333,6 +347,63 @@ TEST_F(EditingE2e, AFullDiskIsReportedAndTheSourcesStayUntouched) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(s_hMain) != FALSE; }, 5000));
     EXPECT_TRUE(a == StampOf("C:\\Video\\rec_a.mpg"));
     EXPECT_TRUE(b == StampOf("C:\\Video\\rec_b.mpg"));
+}
+
+// The busy flag: a second export asked for while one renders changes
+// nothing, and the running one ends as it would have.
+TEST_F(EditingE2e, ASecondExportWhileOneRunsLeavesItAlone) {
+    size_t nRenders = LogLines("render ").size();
+    std::string first = OutputDir() + "first.mpg", second = OutputDir() + "second.mpg";
+    ASSERT_TRUE(CreateFileNamed(first));
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
+    ASSERT_TRUE(CreateFileNamed(second));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出成功！"; }, 60000));
+    Command(hProgress, 4199);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(s_hMain) != FALSE; }, 5000));
+    std::vector<std::string> renders = LogLines("render ");
+    ASSERT_EQ(nRenders + 1, renders.size());
+    EXPECT_NE(std::string::npos, renders.back().find("first.mpg"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(second.c_str()));
+    EXPECT_GT(StampOf(first).llSize, 0);
+}
+
+// Closing the program while an export renders waits for its end: the
+// export thread never waits on the window thread, so nothing deadlocks.
+TEST_F(EditingE2e, ClosingDuringAnExportEndsCleanly) {
+    std::string out = OutputDir() + "at_close.mpg";
+    ASSERT_TRUE(CreateFileNamed(out));
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
+    EXPECT_EQ(0, s_pCopy->Close(30000));
+    delete s_pCopy;
+    s_pCopy = NULL;
+    std::vector<std::string> renders = LogLines("render ");
+    ASSERT_FALSE(renders.empty());
+    EXPECT_NE(std::string::npos, renders.back().find("at_close.mpg 1 -> 4")) << renders.back();
+}
+
+// A timeline the library refuses to start ends the export before it runs:
+// the main window is given back and the progress dialog hidden.
+TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
+    CProgramCopy copy("editing_fail", false);
+    ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}}));
+    HWND hMain = copy.WaitForMainWindow();
+    ASSERT_TRUE(hMain != NULL);
+    kavtest::PumpMessages(1500);
+    SendMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    HWND hVideos = GetDlgItem(GetDlgItem(hMain, c_nBrowser), c_nVideoList);
+    HWND hJoin = GetDlgItem(GetDlgItem(hMain, c_nEditBar), c_nJoinList);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) && ItemCount(hVideos) == 3; }, 10000));
+    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
+    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
+    ASSERT_TRUE(CreateFileNamed(copy.ProcessId(), hMain, OutputDir() + "refused.mpg"));
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(IsWindowEnabled(hMain)) << "the main window is given back";
+    for (HWND h : TopWindows(copy.ProcessId(), NULL, "#32770")) EXPECT_TRUE(GetDlgItem(h, 4197) == NULL);
+    EXPECT_EQ(0, copy.Close());
 }
 
 }  // namespace
