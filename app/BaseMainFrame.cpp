@@ -184,6 +184,7 @@ void CBaseMainFrame::SetMode(int nMode, BOOL) {
         pBar->ShowWindow(pBar == pShown ? SW_SHOW : SW_HIDE);
         pBar->UpdateWindow();
     }
+    m_mediaBrowserBar.OnFrameModeChanged(this);
 }
 
 void CBaseMainFrame::SyncModeButtons() {

@@ -10,10 +10,10 @@
 #include "CaptureControlBarBase.h"
 #include "DiscBarBase.h"
 #include "DiskStatusBarBase.h"
-#include "EditBarBase.h"
+#include "EditBar.h"
 #include "EngineApi.h"
 #include "FullScreenBar.h"
-#include "MediaBrowserBarBase.h"
+#include "MediaBrowserBar.h"
 #include "PlaybackBarBase.h"
 #include "TitleFrameWnd.h"
 #include "VideoWindow.h"
@@ -50,11 +50,11 @@ public:
 
     // The bars: their layout classes (the bars' own behaviour comes with them).
     CDiskStatusBarBase m_diskStatusBar;      // left
-    CMediaBrowserBarBase m_mediaBrowserBar;  // right
+    CMediaBrowserBar m_mediaBrowserBar;      // right
     CPlaybackBarBase m_playbackBar;          // above the bottom bar
     CCaptureControlBarBase m_captureBar;     // bottom, capture mode
     std::vector<std::pair<int, CSkinnedDialogBar*>> m_bars;  // numbered 1-6 in set-up order
-    CEditBarBase m_editBar;                  // bottom, edit mode
+    CEditBar m_editBar;                      // bottom, edit mode
     CDiscBarBase m_discBar;                  // bottom, disc mode
     void* m_pFilePlayer;
     void* m_pCaptureEngine;

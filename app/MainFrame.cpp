@@ -92,6 +92,7 @@ CMainFrame::CMainFrame()
       m_nCurrentFrequency(-1),
       m_hExportEvent(NULL),
       m_pExportThread(NULL),
+      m_bPendingDisc(FALSE),
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
       m_llTimeShiftWritePos(0),

@@ -14,6 +14,8 @@
 //   MainFrameShutdown.cpp      switching the machine off
 //   MainFrameControllers.cpp   recording, snapshots, time shift, playback,
 //                              remote keys and control states
+//   MainFrameEditing.cpp       the export job and the edit bar's commands
+//   MainFrameMedia.cpp         the media folders, opening a file and seeking
 #pragma once
 
 #include <vector>
@@ -21,13 +23,16 @@
 #include "BaseMainFrame.h"
 #include "ChannelList.h"
 #include "ChannelTableService.h"
+#include "CutJoinLibrary.h"
+#include "EditTimeline.h"
+#include "ProgressDialog.h"
 #include "DiskList.h"
 #include "SystemLoadMonitor.h"
 #include "WorkerThread.h"
 
 class CPlenarBoxView;
 
-class CMainFrame : public CBaseMainFrame {
+class CMainFrame : public CBaseMainFrame, public CExportHost {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -156,6 +161,27 @@ public:
     void DisableAllTransport();
     void StartScheduler();
 
+    // ---- the export job and the edit bar's commands (MainFrameEditing.cpp)
+    void BeginExportProgress() override;
+    BOOL ResetExportTimeline() override;
+    void AddExportSegment(LPCSTR pszSource, const ClipSegment& segment) override;
+    void ShowExportRunning() override;
+    void SetExportProgress(int nPercent);
+    BOOL StartExport(LPCSTR pszOutput) override;
+    void ReleaseExportThread();
+    // Runs on the export thread once the rendering ended.
+    void EndExport(BOOL bResult);
+    // The progress dialog hidden and the main window given back, as by its button.
+    void CloseExportProgress();
+    static BOOL IsExportBusy();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // ---- media folders, opening and seeking (MainFrameMedia.cpp)
+    // The media browser's folders from [ShowPic] of the settings.
+    void LoadMediaFolders();
+    int OpenMediaFile(LPCSTR pszPath);
+    void SeekPlayback(__int64 llPosition);
+
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -235,6 +261,11 @@ public:
     int m_nCurrentFrequency;
     HANDLE m_hExportEvent;
     CWorkerThread* m_pExportThread;
+    CCutJoinLibrary m_cutJoinLibrary;
+    CString m_strExportPath;
+    BOOL m_bPendingDisc;
+    CString m_strPendingDiscPath;
+    CProgressDialog m_progressDialog;
     CPlenarBoxRecordParm m_mpeg1Params, m_mpeg2Params;
     str23418Param m_dvdProfiles[5];
 

@@ -124,6 +124,7 @@ void CMainFrame::RegisterEngineNotifyWindow() {
 BOOL CMainFrame::DestroyWindow() {
     SetMixerMasterMute(TRUE);
     KillFrameTimers();
+    ReleaseExportThread();
     ReleaseEngines();
     CreateChannelFileIfMissing();
     delete[] m_strDvTimeCode;

@@ -222,3 +222,4 @@
 #define IDC_FS_CPU_CAPTION     4077
 #define IDC_FS_MEMORY_CAPTION  4078
 #define IDC_FS_CHANNEL         4093
+#include "editing_resource.h"

@@ -237,6 +237,18 @@ TEST_F(VideoListTest, VideosGetThumbnailsOfTheirOwnFirstFrame) {
     EXPECT_FALSE(list.ShowFolder((dir + "nothere").c_str()));
 }
 
+// The media browser shows its folder again on every switch of lists: the
+// second showing gets thumbnails too (the first job thread has ended).
+TEST_F(VideoListTest, AFolderShownAgainGetsItsThumbnailsAgain) {
+    ASSERT_TRUE(CopyFixture("green.mpg", dir + "g.mpg"));
+    for (int round = 0; round < 2; round++) {
+        ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+        ASSERT_EQ(0, ImageOf(0)) << round;
+        EXPECT_TRUE(PumpUntil([&] { return ImageOf(0) != 0; }, 30000)) << round;
+    }
+    EXPECT_TRUE(ColourNear(kGreen, ImagePixel(0, 45, 45)));
+}
+
 TEST_F(VideoListTest, OnlyItsOwnCacheFolderIsEverEmptied) {
     struct Case {
         const char* folder;
