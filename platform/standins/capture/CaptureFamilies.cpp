@@ -81,15 +81,20 @@ LPCWSTR EncoderFilterName(const CaptureFamily* pFamily) {
 }
 
 EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily) {
-    EncoderPorts ports = {NULL, NULL, L"MPEG"};
+    EncoderPorts ports = {NULL, NULL, L"MPEG", FALSE};
     if (pFamily && lstrcmpW(pFamily->pszCapture, L"BlackBird Video Capture") == 0) {
         ports.pszVideoPort = L"656";
         ports.pszAudioPort = L"I2S";
         ports.pszStream = L"MPEG TS";
-    } else if (pFamily && lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0) {
+    } else if (IsRaptorCard(pFamily)) {
         ports.pszVideoPort = L"656";
+        ports.bCxfVideoPort = TRUE;
     }
     return ports;
+}
+
+BOOL IsRaptorCard(const CaptureFamily* pFamily) {
+    return pFamily && lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0;
 }
 
 BOOL ScalesFreely(const CaptureFamily* pFamily) { return EncoderFilterName(pFamily) != NULL; }
