@@ -45,7 +45,7 @@ const CaptureFamily c_families[] = {
     {L"orvanta Halmor Device", L"orvanta Halmor Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
     {L"Drabel Capture", L"Drabel Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
     {L"Lisomar Capture", L"Lisomar Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
-    {L"Conexant Raptor Video Capture", L"Conexant Raptor Crossbar", NULL, 0x14F1, 0x8802, TRUE, 6},
+    {L"Conexant Raptor Video Capture", L"Conexant Raptor Crossbar", NULL, 0x14F1, 0x8802, TRUE, 8},
     {L"DVBC TS Capture", NULL, NULL, 0x1131, 0x7146, FALSE, 0},
     {L"Trident Quillet Capture", L"Trident Quillet Crossbar", L"Trident Quillet TvAudio", 0x1131, 0x7134, TRUE, 6},
 };
