@@ -6,6 +6,7 @@
 #include "McAudioDecoderStandin.h"
 #include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
+#include "OneShotStandin.h"
 #include "PassStandins.h"
 #include "SwitchStandins.h"
 #include "TimeShiftStandin.h"
@@ -25,6 +26,7 @@ SETUP(c_sudMcVideoDecoder, CLSID_McMpegVideoDecoder, L"MainConcept Demo MPEG Vid
 SETUP(c_sudMcAudioDecoder, CLSID_McMpegAudioDecoder, L"MainConcept Demo MPEG Audio Decoder", NULL);
 SETUP(c_sudMcEncoder, CLSID_McMpegEncoder, L"MainConcept Demo MPEG Encoder", NULL);
 SETUP(c_sudColorConverter, CLSID_OrvantaColorConverter, L"Color Converter", NULL);
+SETUP(c_sudOneShot, CLSID_OneShotSnapshot, L"Snapshot Filter", NULL);
 
 static AMOVIESETUP_FILTER c_sudPass[c_nPassStandins];
 
@@ -47,6 +49,7 @@ CFactoryTemplate g_Templates[] = {
      &c_sudMcEncoder},
     {L"Color Converter", &CLSID_OrvantaColorConverter, CColorConverterFilter::CreateInstance, NULL,
      &c_sudColorConverter},
+    {L"Snapshot Filter", &CLSID_OneShotSnapshot, COneShotSnapshotFilter::CreateInstance, NULL, &c_sudOneShot},
     PASS_TEMPLATE(0), PASS_TEMPLATE(1), PASS_TEMPLATE(2), PASS_TEMPLATE(3), PASS_TEMPLATE(4), PASS_TEMPLATE(5),
     PASS_TEMPLATE(6), PASS_TEMPLATE(7), PASS_TEMPLATE(8), PASS_TEMPLATE(9), PASS_TEMPLATE(10), PASS_TEMPLATE(11),
     PASS_TEMPLATE(12), PASS_TEMPLATE(13), PASS_TEMPLATE(14), PASS_TEMPLATE(15), PASS_TEMPLATE(16), PASS_TEMPLATE(17),
@@ -55,7 +58,7 @@ CFactoryTemplate g_Templates[] = {
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
-static const int c_nFixedTemplates = 9;
+static const int c_nFixedTemplates = 10;
 static_assert(sizeof(g_Templates) / sizeof(g_Templates[0]) == c_nFixedTemplates + c_nPassStandins,
               "one template per pass-through row");
 
