@@ -161,9 +161,14 @@ int CCx23418Graph::ConnectMpeg() {
         DebugTrace("CX23418 record: the tee's picture and sound are not shown");
         return 0;
     }
+    // The tee's free output is named as the start: given the filter, Wine's
+    // builder takes the first free output downstream of it (the deinterlace
+    // filter's "Capture").
+    m_pTee->RefreshPins();
+    CPinWrapper* pTeeOut = m_pTee->FindPin(PINDIR_OUTPUT, TRUE);
     ICaptureGraphBuilder2* pBuilder = c.m_graph.GetBuilder();
-    if (!pBuilder || !m_pHalSwitch ||
-        FAILED(pBuilder->RenderStream(NULL, NULL, m_pTee->GetFilter(), NULL, m_pHalSwitch->GetFilter()))) {
+    if (!pBuilder || !m_pHalSwitch || !pTeeOut ||
+        FAILED(pBuilder->RenderStream(NULL, NULL, pTeeOut->m_pPin, NULL, m_pHalSwitch->GetFilter()))) {
         DebugTrace("CX23418 record: the tee does not reach the HAL switch");
         return 0;
     }

@@ -14,52 +14,10 @@
 #include "EngineApi.h"
 #include "KavSimCapture.h"
 #include "SimCaptureFamily.h"
-#include "StandinTesting.h"
 #include "TestSupport.h"
 
-#include <ks.h>
-#include <ksmedia.h>  // KSCATEGORY_ENCODER, after the DirectShow headers
 
 namespace {
-
-// The simulated card's control in this process: the engine's filters and a
-// second instance of the card's encoder share the card.
-IKavSimCapture* CardControl() {
-    kavstandin::ComPtr<IBaseFilter> pEncoder;
-    IKavSimCapture* pControl = NULL;
-    if (FAILED(kavstandin::BindDevice(KSCATEGORY_ENCODER, L"BlackBird MPEG Encoder", &pEncoder)) ||
-        FAILED(pEncoder->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
-        return NULL;
-    return pControl;
-}
-
-// The encoder's property sets logged since the last clear, as
-// "id, size, bytes -> result".
-std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    std::vector<std::string> sets;
-    if (FAILED(pControl->GetLog(text.data(), &cch))) return sets;
-    const std::string prefix = "IKsPropertySet::Set (encoder)(";
-    std::string log(text.data());
-    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
-        size_t end = log.find('\n', pos);
-        std::string line = log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
-        size_t close = line.find(')');
-        sets.push_back(line.substr(0, close) + line.substr(close + 1));
-        pos = end == std::string::npos ? log.size() : end;
-    }
-    return sets;
-}
-
-bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText) {
-    *pText = "";
-    for (const std::string& s : got) *pText += "\n  " + s;
-    if (got.size() != want.size()) return false;
-    for (size_t i = 0; i < got.size(); i++)
-        if (got[i] != want[i]) return false;
-    return true;
-}
 
 // The tuner input's standard is PAL-D. Sets in the encoder's order 9, 8, 6,
 // 5, 4, 2, 1, 7, 0: stream type, frame-size index, channel mode, audio CRC,
@@ -158,7 +116,7 @@ int RecordEveryFormat(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
         if (c.pszFailProperty) pControl->FailCall(c.pszFailProperty, E_FAIL, 1);
         int nStart = Export_Zol_StartRecord(hEngine, MMS_TUNER);
         std::string strSets;
-        if (!SameSets(EncoderSets(pControl), *c.pSets, &strSets))
+        if (!e2e::SameSets(e2e::EncoderSets(pControl), *c.pSets, &strSets))
             return e2e::Fail(nBase + 1, "%s: encoder property sets:%s", c.pszFile, strSets.c_str());
         if (!c.bRecords) {
             if (nStart) return e2e::Fail(nBase + 2, "%s: recording started", c.pszFile);
@@ -199,7 +157,7 @@ int LongNamedProfile(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
     pControl->ClearLog();
     if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(91, "MPEG-1 refused");
     std::string strSets;
-    if (!SameSets(EncoderSets(pControl), c_mpeg1LongName, &strSets))
+    if (!e2e::SameSets(e2e::EncoderSets(pControl), c_mpeg1LongName, &strSets))
         return e2e::Fail(92, "encoder property sets:%s", strSets.c_str());
     e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000);
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !PreviewBack(hEngine, hWnd))
@@ -253,7 +211,7 @@ KAV_TEST_CHILD(cx23416_record) {
     HWND hWnd = window.GetHwnd();
     void* hEngine = e2e::OpenTunerPreview(hWnd, 57750);
     if (!hEngine) return 1;
-    IKavSimCapture* pControl = CardControl();
+    IKavSimCapture* pControl = e2e::EncoderControl(L"BlackBird MPEG Encoder");
     int nCode = pControl ? RecordEveryFormat(hEngine, hWnd, pControl) : e2e::Fail(1, "no control of the card");
     if (!nCode) nCode = LongNamedProfile(hEngine, hWnd, pControl);
     if (!nCode) nCode = PauseAndRefusals(hEngine, hWnd);
