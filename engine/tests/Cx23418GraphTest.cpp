@@ -2,12 +2,14 @@
 // sizes, profiles and the DVD parameter record as property writes; on the
 // prefix's simulated Raptor card (each look in a fresh process) detection
 // by the graph and by the capture engine, both preview paths connected pin
-// by pin, the input formats of the capture sizes, the 3D comb switch, input
-// routing, the tuner's country and a mute query that leaves the graph alone.
+// by pin, the filters a recording's end leaves, the input formats of the
+// capture sizes, the 3D comb switch, input routing, the tuner's country and
+// a mute query that leaves the graph alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -400,6 +402,89 @@ KAV_TEST_CHILD(cx23418_engine) {
     return nCode;
 }
 
+// Names of the graph's filters, sorted.
+std::vector<std::string> FilterNames(CCx23418Graph& graph) {
+    std::vector<std::string> names;
+    for (CFilterWrapper* p = graph.m_core.m_graph.GetFilterList(); p; p = p->m_pNextInGraph) names.push_back(p->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& s : names) text += " '" + s + "'";
+    return text;
+}
+
+// Child: the end of a recording removes the record filters and rebuilds
+// the preview; only the pre-dump filter and the record colour converter (of
+// a VCD recording on 625 lines) stay beside the preview's filters, and the
+// next MPEG-1 start takes the pre-dump filter that stayed (argv[0]: a
+// folder for the recordings).
+KAV_TEST_CHILD(cx23418_stop_record) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 3;
+    // The preview's filters: through the encoder at 640, straight from the
+    // capture pin at 352; then those that stay after the recording.
+    const std::vector<std::string> common = {"AudioDevice", "Conexant Raptor Encoder", "Conexant Raptor Video Capture",
+                                             "Default DirectSound Device", "Orvanta Deinterlace", "Render"};
+    std::vector<std::string> encoderPath = common, directPath = common;
+    encoderPath.insert(encoderPath.end(), {"MAC Audio Decodec", "MAC Video Decoder", "Microsoft Mpeg2 Demux"});
+    directPath.insert(directPath.end(), {"Color Convert", "NULL Render"});
+    const struct {
+        int nViewSize;
+        int nFormat;
+        const char* pszFile;
+        std::vector<std::string> stay;
+    } takes[] = {
+        {1, TVRF_MPEG1, "take.mpg", {"PreDump"}},
+        {1, TVRF_VCD, "take_vcd.mpg", {"PreDump", "Color Convert"}},
+        {0, TVRF_MPEG1, "again.mpg", {"PreDump"}},
+    };
+    int nCode = 0;
+    IBaseFilter* pPreDump = NULL;
+    for (int i = 0; i < 3 && !nCode; i++) {
+        graph.SetDefaultViewSize(takes[i].nViewSize);
+        if (!graph.Run(0, 0)) {
+            nCode = Fail(10 + i, "the preview does not run");
+            break;
+        }
+        std::vector<std::string> want = takes[i].nViewSize ? encoderPath : directPath;
+        for (const std::string& name : takes[i].stay)
+            if (std::find(want.begin(), want.end(), name) == want.end()) want.push_back(name);
+        std::sort(want.begin(), want.end());
+        graph.SetRecordFormat(takes[i].nFormat);
+        graph.SetRecordFilePath((std::string(argv[0]) + takes[i].pszFile).c_str());
+        if (graph.StartRecord() != 1 || !graph.GetRecordState() || !graph.m_pPreDump) {
+            nCode = Fail(20 + i, std::string(takes[i].pszFile) + ": not recording with a pre-dump filter");
+            break;
+        }
+        // Held here, so a new filter cannot take the address of the old one.
+        if (pPreDump && graph.m_pPreDump->GetFilter() != pPreDump) nCode = Fail(30 + i, "a new pre-dump filter");
+        if (!pPreDump) {
+            pPreDump = graph.m_pPreDump->GetFilter();
+            pPreDump->AddRef();
+        }
+        kavtest::PumpMessages(1000);
+        if (!nCode && graph.StopRecord() != 1) nCode = Fail(40 + i, "the preview does not come back");
+        if (!nCode && FilterNames(graph) != want)
+            nCode = Fail(50 + i, std::string(takes[i].pszFile) + ": filters" + Joined(FilterNames(graph)) +
+                                     ", not" + Joined(want));
+        if (!nCode && (graph.GetRecordState() || graph.m_pDump || graph.m_pHalSwitch || graph.m_pTee ||
+                       graph.m_pXvid || graph.m_pAviMux || graph.m_pAviWriter || graph.m_pVideoSmartTee ||
+                       graph.m_pAudioSmartTee || graph.m_pViewConvert || graph.m_pRecordDeinterlace ||
+                       graph.m_pAudioCompressor))
+            nCode = Fail(60 + i, "a record filter is still held");
+    }
+    if (pPreDump) pPreDump->Release();
+    graph.Stop(1);
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
 class Cx23418Card : public ::testing::Test {
 protected:
     void TearDown() override { SelectSimCaptureFamily(NULL); }
@@ -422,6 +507,14 @@ TEST_F(Cx23418Card, BothPreviewPaths) {
 TEST_F(Cx23418Card, TheEngineKeepsIt) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
     EXPECT_EQ(0, kavtest::RunChild("cx23418_engine", {}, 60000));
+}
+
+TEST_F(Cx23418Card, StopRecordLeavesThePreviewAndTheStayingFilters) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    std::string dir = kavtest::MakeTempDir("cx23418_stop_record");
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_stop_record", {dir}, 90000));
+    for (const char* pszFile : {"take.mpg", "take_vcd.mpg", "again.mpg"}) DeleteFileA((dir + pszFile).c_str());
+    RemoveDirectoryA(dir.c_str());
 }
 
 TEST_F(Cx23418Card, InputFormatsOfTheCaptureSizes) {
