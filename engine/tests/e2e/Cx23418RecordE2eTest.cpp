@@ -14,6 +14,7 @@
 
 #include "Cx23418EncoderSets.h"
 #include "E2eSupport.h"
+#include "EncoderRecord.h"
 #include "EngineApi.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
@@ -60,15 +61,7 @@ const std::vector<const char*> c_mpeg4 = {FULL};
 #undef CIF
 #undef OK
 
-struct RecordCase {
-    TVRecordFormat nFormat;
-    const char* pszFile;  // under the outputs folder; "cx18_clip_*" hold the clip as sent
-    bool bRecords;
-    const std::vector<const char*>* pSets;  // the encoder's property sets of the start
-    const char* pszFailProperty;            // a property set told to fail once, or NULL
-};
-
-const RecordCase c_cases[] = {
+const e2e::EncoderRecordCase c_cases[] = {
     {TVRF_AVI, "cx18_avi.avi", false, &c_refused, NULL},
     {TVRF_MPEG1, "cx18_clip_mpeg1.mpg", true, &c_mpeg1, NULL},
     {TVRF_MPEG2, "cx18_clip_mpeg2.mpg", true, &c_mpeg2, NULL},
@@ -80,25 +73,6 @@ const RecordCase c_cases[] = {
     {TVRF_HIDVD, "cx18_hidvd.mpg", false, &c_refusedAfterAdd, NULL},
     {TVRF_NONE, "cx18_none.avi", false, &c_refused, NULL},  // the AVI entry
 };
-
-// The MPEG-2 profile the user interface hands over: named exactly "Mpeg2".
-CPlenarBoxRecordParm UserMpeg2Profile() {
-    CPlenarBoxRecordParm p = {};
-    p.header = 12;
-    strcpy(p.name, "Mpeg2");
-    p.streamType = 10;
-    p.VideoResolution = 0;  // 720 by 480
-    p.AudioPut = 2;
-    p.AudioCrc = 0;
-    p.AudioDataRate = 13;
-    p.GOPSIZE = 6;
-    p.CloseGop = 1;
-    p.VideoEncode = 0;
-    p.VideoRate = 3000000;
-    p.VideoVBR = 8000000;
-    p.AudioRate = 1;
-    return p;
-}
 
 str23418Param UserDvdParam() {
     str23418Param d = {};
@@ -116,86 +90,25 @@ str23418Param UserDvdParam() {
     return d;
 }
 
-// The preview runs again with the tuned carrier's picture after a refusal
-// or a stop.
-bool PreviewBack(void* hEngine, HWND hWnd) {
-    return Export_Zol_GetGraphState(hEngine, MMS_TUNER) == 1 && !Export_Zol_GetRecordState(hEngine, MMS_TUNER) &&
-           e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000) && e2e::VideoCoversWindow(hWnd);
-}
-
 int RecordEveryFormat(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
-    CPlenarBoxRecordParm profile = UserMpeg2Profile();
+    CPlenarBoxRecordParm profile = e2e::UserMpeg2Profile();
     if (Export_Zol_SetCustionRecFormatParam(hEngine, MMS_TUNER, &profile) != 1) return e2e::Fail(2, "profile refused");
     str23418Param dvd = UserDvdParam();
     Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvd);
     Export_Zol_SetMPeg4Size(hEngine, MMS_TUNER, 720, 576);
-    for (int i = 0; i < (int)(sizeof(c_cases) / sizeof(c_cases[0])); i++) {
-        const RecordCase& c = c_cases[i];
-        int nBase = 10 * (i + 1);
-        std::string strPath = e2e::OutputDir() + c.pszFile;
-        DeleteFileA(strPath.c_str());
-        // The engine keeps its own copy of the path.
-        char szPath[MAX_PATH];
-        lstrcpynA(szPath, strPath.c_str(), MAX_PATH);
-        Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, c.nFormat);
-        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, szPath);
-        memset(szPath, 'x', 8);
-        pControl->ClearLog();
-        if (c.pszFailProperty) pControl->FailCall(c.pszFailProperty, E_FAIL, 1);
-        int nStart = Export_Zol_StartRecord(hEngine, MMS_TUNER);
-        std::string strSets;
-        if (!e2e::SameSets(e2e::EncoderSets(pControl), *c.pSets, &strSets))
-            return e2e::Fail(nBase + 1, "%s: encoder property sets:%s", c.pszFile, strSets.c_str());
-        if (!c.bRecords) {
-            if (nStart) return e2e::Fail(nBase + 2, "%s: recording started", c.pszFile);
-            if (!PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 3, "%s: no preview after the refusal", c.pszFile);
-            if (kavtest::FileSize(strPath) > 0) return e2e::Fail(nBase + 4, "%s: a file was written", c.pszFile);
-            continue;
-        }
-        if (nStart != 1 || !Export_Zol_GetRecordState(hEngine, MMS_TUNER) ||
-            Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1)
-            return e2e::Fail(nBase + 5, "%s: not recording (%d)", c.pszFile, nStart);
-        // A second start changes nothing.
-        if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 1 || !Export_Zol_GetRecordState(hEngine, MMS_TUNER))
-            return e2e::Fail(nBase + 6, "%s: a second start", c.pszFile);
-        if (!e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000))
-            return e2e::Fail(nBase + 7, "%s: the file does not grow", c.pszFile);
-        // The picture stays on screen while recording.
-        if (!e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsVideo, 15000) || !e2e::VideoCoversWindow(hWnd))
-            return e2e::Fail(nBase + 8, "%s: no picture while recording", c.pszFile);
-        e2e::RecordTake(strPath, 1500);
-        if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1)
-            return e2e::Fail(nBase + 9, "%s: StopRecord refused", c.pszFile);
-        if (!PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 9, "%s: no preview after the stop", c.pszFile);
-    }
-    return 0;
+    return e2e::RecordEncoderCases(hEngine, hWnd, pControl, c_cases, (int)(sizeof(c_cases) / sizeof(c_cases[0])),
+                                   true);
 }
 
 // The HAL switch holds the encoder's stream back while an MPEG-2 recording
 // pauses; without a path nothing records.
 int PauseAndRefusals(void* hEngine, HWND hWnd) {
-    std::string strPath = e2e::OutputDir() + "cx18_paused_mpeg2.mpg";
-    DeleteFileA(strPath.c_str());
-    Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, TVRF_MPEG2);
-    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, strPath.c_str());
-    if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(201, "MPEG-2 refused");
-    e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 0; }, 15000);
-    if (Export_Zol_PauseRecord(hEngine, MMS_TUNER, 1) != 1 || Export_Zol_GetRecordPauseState(hEngine, MMS_TUNER, 0) != 1)
-        return e2e::Fail(202, "pause refused");
-    e2e::Pump(500);
-    LONGLONG llPaused = kavtest::FileSize(strPath);
-    e2e::Pump(1000);
-    if (kavtest::FileSize(strPath) != llPaused) return e2e::Fail(203, "the file grows while paused");
-    if (Export_Zol_PauseRecord(hEngine, MMS_TUNER, 0) != 1 || Export_Zol_GetRecordPauseState(hEngine, MMS_TUNER, 0))
-        return e2e::Fail(204, "resume refused");
-    if (!e2e::WaitFor([&] { return kavtest::FileSize(strPath) > llPaused; }, 15000))
-        return e2e::Fail(205, "the file does not grow after the resume");
-    if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !PreviewBack(hEngine, hWnd))
-        return e2e::Fail(206, "no preview after the paused recording");
+    int nCode = e2e::CheckPausedMpeg2(hEngine, hWnd, e2e::OutputDir() + "cx18_paused_mpeg2.mpg");
+    if (nCode) return nCode;
     for (TVRecordFormat nFormat : {TVRF_MPEG1, TVRF_VCD, TVRF_DVD, TVRF_MPEG4}) {
         Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, nFormat);
         Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, "");
-        if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 0 || !PreviewBack(hEngine, hWnd))
+        if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 0 || !e2e::PreviewBack(hEngine, hWnd))
             return e2e::Fail(207, "format %d without a path: not refused with the preview back", (int)nFormat);
     }
     return 0;
