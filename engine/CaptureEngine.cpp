@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Cx23416Graph.h"
+#include "Cx23418Graph.h"
 #include "DvCameraGraph.h"
 #include "EngineFactory.h"
 #include "FilterGraphWrapper.h"
@@ -21,6 +22,7 @@ typedef ICardGraph* (*PFN_DETECT_CARD)();
 const PFN_DETECT_CARD c_detectOrder[] = {
     &DetectCardGraph<CSaa713xGraph>,
     &DetectCardGraph<CCx23416Graph>,
+    &DetectCardGraph<CCx23418Graph>,
 };
 
 // Whether the DV camcorder's device is listed among the video inputs.

@@ -14,46 +14,6 @@
 #include "interfaces/MainConceptFilters.h"
 #include "interfaces/TimeShiftFilter.h"
 
-namespace {
-
-// A connection of the time-shift graph; a failure is traced with its pins.
-BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOut, const char* pszIn) {
-    if (core.ConnectByPinNames(pOut, pIn, pszOut, pszIn)) return TRUE;
-    DebugTrace("Time shift: %s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOut,
-               pIn ? pIn->GetName() : "(none)", pszIn);
-    return FALSE;
-}
-
-// The output pin's own connection to the input pin, with no media type
-// given: the pins agree on one between them.
-BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn) {
-    if (!pOut || !pIn || !pOut->m_pPin || !pIn->m_pPin) return FALSE;
-    HRESULT hr = pOut->m_pPin->Connect(pIn->m_pPin, NULL);
-    if (FAILED(hr)) DebugTrace("Time shift: pin \"%s\" to \"%s\" refused (0x%08lx)", pOut->m_szName, pIn->m_szName, hr);
-    return SUCCEEDED(hr);
-}
-
-// The DirectSound renderer's clock becomes the graph's; the demultiplexer
-// keeps none of its own.
-BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {
-    IMediaFilter* pDemuxFilter = NULL;
-    if (pDemux && SUCCEEDED(pDemux->QueryInterface(IID_IMediaFilter, (void**)&pDemuxFilter))) {
-        pDemuxFilter->SetSyncSource(NULL);
-        pDemuxFilter->Release();
-    }
-    IMediaFilter* pGraphFilter = NULL;
-    IReferenceClock* pClock = NULL;
-    BOOL bOk = TRUE;
-    if (pGraph && pSound && SUCCEEDED(pGraph->QueryInterface(IID_IMediaFilter, (void**)&pGraphFilter)) &&
-        SUCCEEDED(pSound->QueryInterface(IID_IReferenceClock, (void**)&pClock)))
-        bOk = SUCCEEDED(pGraphFilter->SetSyncSource(pClock));
-    if (pClock) pClock->Release();
-    if (pGraphFilter) pGraphFilter->Release();
-    return bOk;
-}
-
-}  // namespace
-
 int CCx23416Graph::StartTimeShift() {
     if (m_core.m_bRecording) return 0;
     CTimeShiftSettings& tf = m_core.m_timeShift;
@@ -128,24 +88,27 @@ BOOL CCx23416Graph::ConnectTimeShift() {
     ApplyTunerCountry();
     SetFrequence(m_lFrequency);
 
-    if (!Connect(c, m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
-        !Connect(c, m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin) ||
-        !Connect(c, m_pEncoder, m_pTimeShift, kCx16EncoderOutPin, "XForm In"))
+    if (!c.ConnectTraced(m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
+        !c.ConnectTraced(m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin) ||
+        !c.ConnectTraced(m_pEncoder, m_pTimeShift, kCx16EncoderOutPin, "XForm In"))
         return FALSE;
-    if (!ConnectPinsDirectly(m_pTimeShift->FindPinByName("XForm Out"), m_pDemux->FindPinByName("MPEG-2 Stream")))
-        return FALSE;
+    CPinWrapper* pFeed = m_pTimeShift->FindPinByName("XForm Out");
+    CPinWrapper* pDemuxIn = m_pDemux->FindPinByName("MPEG-2 Stream");
+    if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed->m_pPin, pDemuxIn->m_pPin)) return FALSE;
     CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
-    if (!pVideoOut || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !ConnectPinsDirectly(pVideoOut, m_pVideoDecoder->FindPinByName("Video In")))
+    CPinWrapper* pVideoIn = m_pVideoDecoder->FindPinByName("Video In");
+    if (!pVideoOut || !pVideoIn || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
+        !ConnectPinsDirectly(pVideoOut->m_pPin, pVideoIn->m_pPin))
         return FALSE;
     CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
     if (pAudioOut) MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID);
 
-    BOOL bOk = Connect(c, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
-    bOk = Connect(c, m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
-    if (!ConnectPinsDirectly(pAudioOut, m_pAudioDecoder->FindPinByName("Audio In")))
+    BOOL bOk = c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
+    bOk = c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
+    CPinWrapper* pAudioIn = m_pAudioDecoder->FindPinByName("Audio In");
+    if (!pAudioOut || !pAudioIn || !ConnectPinsDirectly(pAudioOut->m_pPin, pAudioIn->m_pPin))
         DebugTrace("Time shift: the buffered sound is not decoded");
-    bOk = Connect(c, m_pAudioDecoder, m_pSound, "", "") && bOk;
+    bOk = c.ConnectTraced(m_pAudioDecoder, m_pSound, "", "") && bOk;
     return UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound->GetFilter()) && bOk;
 }
 

@@ -7,8 +7,12 @@
 #include <cstdlib>
 
 #include "AviFrames.h"
+#include "StandinTesting.h"
 #include "TestCard.h"
 #include "TunerBase.h"
+
+#include <ks.h>
+#include <ksmedia.h>  // KSCATEGORY_ENCODER, after the DirectShow headers
 
 namespace e2e {
 
@@ -264,10 +268,11 @@ void* OpenEngine(HWND hWnd, MMSource nSource) {
     return hEngine;
 }
 
-void* OpenTunerPreview(HWND hWnd, long lKHz) {
+void* OpenTunerPreview(HWND hWnd, long lKHz, int nDefaultViewSize) {
     void* hEngine = OpenEngine(hWnd, MMS_TUNER);
     if (!hEngine) return NULL;
     const char* pszFailure = NULL;
+    if (nDefaultViewSize >= 0) Export_Zol_SetDefaultViewSize(hEngine, MMS_TUNER, nDefaultViewSize);
     Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
     Export_Zol_SwitchSourVideo(hEngine, MMS_TUNER, SWITCHMODE_0);
     if (!Export_Zol_Run(hEngine, MMS_TUNER, 0))
@@ -282,6 +287,42 @@ void* OpenTunerPreview(HWND hWnd, long lKHz) {
     Fail(0, "%s", pszFailure);
     Export_Zol_DestoryMediaPlayer(hEngine);
     return NULL;
+}
+
+IKavSimCapture* EncoderControl(const wchar_t* pszEncoder) {
+    kavstandin::ComPtr<IBaseFilter> pEncoder;
+    IKavSimCapture* pControl = NULL;
+    if (FAILED(kavstandin::BindDevice(KSCATEGORY_ENCODER, pszEncoder, &pEncoder)) ||
+        FAILED(pEncoder->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
+        return NULL;
+    return pControl;
+}
+
+std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
+    std::vector<char> text(1 << 20);
+    LONG cch = (LONG)text.size();
+    std::vector<std::string> sets;
+    if (FAILED(pControl->GetLog(text.data(), &cch))) return sets;
+    const std::string prefix = "IKsPropertySet::Set (encoder)(";
+    std::string log(text.data());
+    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
+        size_t end = log.find('\n', pos);
+        std::string line =
+            log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
+        size_t close = line.find(')');
+        sets.push_back(line.substr(0, close) + line.substr(close + 1));
+        pos = end == std::string::npos ? log.size() : end;
+    }
+    return sets;
+}
+
+bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText) {
+    *pText = "";
+    for (const std::string& s : got) *pText += "\n  " + s;
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); i++)
+        if (got[i] != want[i]) return false;
+    return true;
 }
 
 int Fail(int nCode, const char* pszFormat, ...) {

@@ -30,8 +30,12 @@ struct EncoderPorts {
     LPCWSTR pszVideoPort;
     LPCWSTR pszAudioPort;
     LPCWSTR pszStream;
+    BOOL bCxfVideoPort;  // the video port carries 'CXF1'/'CXF2' pictures (CX23418)
 };
 EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily);
+// TRUE for the CX23418 card: capture formats 'CXF1', 'CXF2', UYVY and YUY2,
+// pins "Capture", "656" and "Audio Out" (no preview pin).
+BOOL IsRaptorCard(const CaptureFamily* pFamily);
 // TRUE for the cards whose scaler makes any picture size up to 720 by 576
 // (the encoder cards); the others offer a fixed list.
 BOOL ScalesFreely(const CaptureFamily* pFamily);
