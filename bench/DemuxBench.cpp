@@ -1,18 +1,25 @@
-// Throughput of the demultiplexer filter in Wine's graph: a push source
-// delivers a program stream as fast as the counting sinks take its split
-// streams. With a second file, Wine's own MPEG-1 splitter pulls that file
-// from the async file source into the same kind of sinks.
-//   demux_bench.exe <stream.mpg> [<mpeg1.mpg>]
+// Throughput of the demultiplexer: its core alone (no graph: 64 KiB pieces
+// into the core, payloads counted), and the filter in Wine's graph (a push
+// source delivers 64 KiB samples as fast as two counting sinks take the split
+// streams). Each figure is also given as a ratio to ffmpeg's own split when
+// its speed is passed in (the script measures it in the same run), and the
+// graph runs report the context switches of the process per PES packet.
+//   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>]
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "DemuxCore.h"
 #include "DemuxGraphFilters.h"
 #include "DemuxTypes.h"
 #include "ISorvadex.h"
 
-static const GUID kClsidMpeg1Splitter = {0x336475d0, 0x942a, 0x11ce, {0xa8, 0x70, 0x00, 0xaa, 0x00, 0x2f, 0xea, 0xb5}};
+namespace {
 
-static std::string ReadFileBytes(const char* path) {
+const long kSampleSize = 65536;
+const int kRounds = 3;
+
+std::string ReadFileBytes(const char* path) {
     std::string s;
     FILE* f = fopen(path, "rb");
     if (!f) return s;
@@ -23,22 +30,124 @@ static std::string ReadFileBytes(const char* path) {
     return s;
 }
 
-static IPin* PinOf(IBaseFilter* pFilter, LPCWSTR name) {
-    IPin* p = nullptr;
-    pFilter->FindPin(name, &p);
-    return p;
-}
-
-static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
+double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     return (double)(b.QuadPart - a.QuadPart) / f.QuadPart;
 }
 
-static int RunDemux(const std::string& data, int rounds, long avsync, const GUID& subtype, const char* label) {
+// PES packets of a program stream, walked unit by unit.
+long CountPesPackets(const std::string& data) {
+    const BYTE* b = (const BYTE*)data.data();
+    size_t n = data.size(), pos = 0;
+    long count = 0;
+    while (pos + 6 <= n) {
+        if (b[pos] != 0 || b[pos + 1] != 0 || b[pos + 2] != 1) {
+            ++pos;
+            continue;
+        }
+        BYTE code = b[pos + 3];
+        if (code == 0xBA)
+            pos += (b[pos + 4] & 0xC0) == 0x40 ? 14 + (b[pos + 13] & 7) : 12;
+        else if (code == 0xB9)
+            pos += 4;
+        else if (code >= 0xBB) {
+            if (code >= 0xBD) ++count;
+            pos += 6 + ((b[pos + 4] << 8) | b[pos + 5]);
+        } else
+            ++pos;
+    }
+    return count;
+}
+
+// Context switches of every thread of this process so far: Linux's counts,
+// read through Wine's view of the root file system. Wine opens files in its
+// server, so /proc/self would be the server: the script passes our process
+// id (KAV_UNIX_PID). -1 without it.
+LONGLONG SwitchesIn(const std::string& status) {
+    LONGLONG total = 0;
+    for (const char* key : {"\nvoluntary_ctxt_switches:", "\nnonvoluntary_ctxt_switches:"}) {
+        size_t at = status.find(key);
+        if (at != std::string::npos) total += _atoi64(status.c_str() + at + strlen(key));
+    }
+    return total;
+}
+
+LONGLONG ContextSwitches() {
+    const char* pid = getenv("KAV_UNIX_PID");
+    if (!pid) return -1;
+    std::string task = std::string("Z:\\proc\\") + pid + "\\task\\";
+    LONGLONG total = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((task + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    do {
+        if (fd.cFileName[0] == '.') continue;
+        std::string path = task + fd.cFileName + "\\status";
+        total += SwitchesIn(ReadFileBytes(path.c_str()));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return total;
+}
+
+// The same of Wine's server (the process that opens /proc/self for us).
+LONGLONG ServerSwitches() { return SwitchesIn(ReadFileBytes("Z:\\proc\\self\\status")); }
+
+std::string Ratio(double mbps, double ffmpeg) {
+    if (ffmpeg <= 0.0) return "";
+    char s[64];
+    snprintf(s, sizeof s, " = %.2fx ffmpeg", mbps / ffmpeg);
+    return s;
+}
+
+// The core's view of two connected pins that only count what they are given.
+class CCountingHost : public CDemuxPinHost {
+public:
+    BOOL IsOutputConnected(int) override { return TRUE; }
+    HRESULT SetOutputStreamType(int, const BYTE*, int, int) override { return S_OK; }
+    int DeliverOutputPayload(int, const BYTE*, int nLength, double, BOOL) override {
+        InterlockedExchangeAdd64(&m_nBytes, nLength);
+        return nLength;
+    }
+    volatile LONGLONG m_nBytes = 0;
+};
+
+void RunCore(const std::string& data, long avsync, const char* label, double ffmpeg) {
     double best = 1e30;
     LONGLONG out = 0;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < kRounds; ++r) {
+        CCountingHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = avsync;
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        core.Start();
+        const BYTE* p = (const BYTE*)data.data();
+        for (size_t pos = 0; pos < data.size(); pos += kSampleSize)
+            core.AddData(p + pos, (long)std::min<size_t>(kSampleSize, data.size() - pos));
+        core.Drain();
+        QueryPerformanceCounter(&t1);
+        core.Stop();
+        double s = Seconds(t0, t1);
+        if (s < best) best = s;
+        out = host.m_nBytes;
+    }
+    double mbps = data.size() / 1e6 / best;
+    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)\n", label, avsync ? "on" : "off", mbps,
+           Ratio(mbps, ffmpeg).c_str(), best, out / 1e6);
+}
+
+IPin* PinOf(IBaseFilter* pFilter, LPCWSTR name) {
+    IPin* p = nullptr;
+    pFilter->FindPin(name, &p);
+    return p;
+}
+
+void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, double ffmpeg) {
+    double best = 1e30, switches = 0.0, serverSwitches = 0.0;
+    LONGLONG out = 0;
+    long pes = CountPesPackets(data);
+    for (int r = 0; r < kRounds; ++r) {
         HRESULT hr = S_OK;
         IGraphBuilder* pGraph = nullptr;
         IBaseFilter* pDemux = nullptr;
@@ -46,7 +155,7 @@ static int RunDemux(const std::string& data, int rounds, long avsync, const GUID
         CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pDemux);
         if (!pGraph || !pDemux) {
             printf("cannot create the graph or the filter\n");
-            return 1;
+            return;
         }
         ISorvadex_Orvanta* pOrvanta = nullptr;
         pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&pOrvanta);
@@ -55,7 +164,7 @@ static int RunDemux(const std::string& data, int rounds, long avsync, const GUID
         CFilePushSource* pSource = new CFilePushSource(data, &hr);
         pSource->AddRef();
         pSource->m_subtype = subtype;
-        pSource->m_sizes = {65536};
+        pSource->m_sizes = {kSampleSize};
         CEsSink* pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
         CEsSink* pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
         pVideo->AddRef();
@@ -79,15 +188,22 @@ static int RunDemux(const std::string& data, int rounds, long avsync, const GUID
         }
         IMediaControl* pControl = nullptr;
         pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
+        LONGLONG c0 = ContextSwitches(), s0 = ServerSwitches();
         LARGE_INTEGER t0, t1;
         QueryPerformanceCounter(&t0);
         pControl->Run();
         HANDLE h[2] = {pVideo->m_evEndOfStream, pAudio->m_evEndOfStream};
         WaitForMultipleObjects(2, h, TRUE, 600000);
         QueryPerformanceCounter(&t1);
+        // Counted before the stop, while the streaming threads still live.
+        LONGLONG c1 = ContextSwitches(), s1 = ServerSwitches();
         pControl->Stop();
         double s = Seconds(t0, t1);
-        if (s < best) best = s;
+        if (s < best) {
+            best = s;
+            switches = c0 >= 0 && pes > 0 ? (double)(c1 - c0) / pes : -1.0;
+            serverSwitches = pes > 0 ? (double)(s1 - s0) / pes : -1.0;
+        }
         out = pVideo->m_nBytes + pAudio->m_nBytes;
         pControl->Release();
         pGraph->Release();
@@ -96,30 +212,28 @@ static int RunDemux(const std::string& data, int rounds, long avsync, const GUID
         pVideo->Release();
         pAudio->Release();
     }
-    printf("Sorvadex on %s (A/V sync %s): %.1f MB in %.3f s = %.1f MB/s (%.1f MB of elementary streams out)\n", label, avsync ? "on" : "off", data.size() / 1e6, best,
-           data.size() / 1e6 / best, out / 1e6);
-    return 0;
+    double mbps = data.size() / 1e6 / best;
+    printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out); context switches per PES packet "
+           "(%ld packets): %.2f in the process, %.2f in Wine's server\n",
+           label, avsync ? "on" : "off", mbps, Ratio(mbps, ffmpeg).c_str(), best, out / 1e6, pes, switches,
+           serverSwitches);
 }
 
-static int RunWineSplitter(const char* path, int rounds) {
+// Wine 8's "MPEG-I Stream Splitter" parses MPEG audio streams only: its input
+// takes MEDIASUBTYPE_MPEG1Audio and refuses system streams (and MPEG-1 video),
+// so the async reader's connection fails with VFW_E_NO_ACCEPTABLE_TYPES.
+void ProbeWineSplitter(const char* path) {
+    static const GUID kClsidMpeg1Splitter = {0x336475d0, 0x942a, 0x11ce, {0xa8, 0x70, 0x00, 0xaa, 0x00, 0x2f, 0xea, 0xb5}};
     WCHAR wpath[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, path, -1, wpath, MAX_PATH);
-    double best = 1e30;
-    LONGLONG size = 0;
-    WIN32_FILE_ATTRIBUTE_DATA fa;
-    if (GetFileAttributesExW(wpath, GetFileExInfoStandard, &fa))
-        size = ((LONGLONG)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
-    for (int r = 0; r < rounds; ++r) {
-        HRESULT hr = S_OK;
-        IGraphBuilder* pGraph = nullptr;
-        IBaseFilter *pReader = nullptr, *pSplitter = nullptr;
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph);
-        CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pReader);
-        CoCreateInstance(kClsidMpeg1Splitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pSplitter);
-        if (!pGraph || !pReader || !pSplitter) {
-            printf("Wine MPEG-1 splitter: not available\n");
-            return 1;
-        }
+    IGraphBuilder* pGraph = nullptr;
+    IBaseFilter *pReader = nullptr, *pSplitter = nullptr;
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph);
+    CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pReader);
+    CoCreateInstance(kClsidMpeg1Splitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pSplitter);
+    if (!pGraph || !pReader || !pSplitter) {
+        printf("Wine MPEG-1 splitter: not available\n");
+    } else {
         IFileSourceFilter* pFile = nullptr;
         pReader->QueryInterface(IID_IFileSourceFilter, (void**)&pFile);
         AM_MEDIA_TYPE mt = {};
@@ -129,82 +243,41 @@ static int RunWineSplitter(const char* path, int rounds) {
         pFile->Release();
         pGraph->AddFilter(pReader, L"Reader");
         pGraph->AddFilter(pSplitter, L"Splitter");
-        IPin *pOut = nullptr, *pIn = nullptr;
-        IEnumPins* pEnum = nullptr;
-        pReader->EnumPins(&pEnum);
-        pEnum->Next(1, &pOut, nullptr);
-        pEnum->Release();
-        pSplitter->EnumPins(&pEnum);
-        pEnum->Next(1, &pIn, nullptr);
-        pEnum->Release();
-        hr = pGraph->ConnectDirect(pOut, pIn, nullptr);
-        pOut->Release();
-        pIn->Release();
-        if (FAILED(hr)) {
-            printf("Wine MPEG-1 splitter: input connection failed 0x%08lx\n", hr);
-            return 1;
-        }
-        std::vector<CEsSink*> sinks;
-        pSplitter->EnumPins(&pEnum);
-        IPin* pPin = nullptr;
-        while (pEnum->Next(1, &pPin, nullptr) == S_OK) {
-            PIN_DIRECTION dir;
-            pPin->QueryDirection(&dir);
-            if (dir == PINDIR_OUTPUT) {
-                CEsSink* pSink = new CEsSink(&hr, L"In", GUID_NULL);
-                pSink->AddRef();
-                pSink->m_bCountOnly = TRUE;
-                pGraph->AddFilter(pSink, L"Sink");
-                IPin* pSinkIn = PinOf(pSink, L"In");
-                if (SUCCEEDED(pGraph->ConnectDirect(pPin, pSinkIn, nullptr)))
-                    sinks.push_back(pSink);
-                else
-                    pSink->Release();
-                pSinkIn->Release();
-            }
-            pPin->Release();
-        }
-        pEnum->Release();
-        IMediaControl* pControl = nullptr;
-        pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
-        pControl->Run();
-        for (CEsSink* p : sinks) WaitForSingleObject(p->m_evEndOfStream, 600000);
-        QueryPerformanceCounter(&t1);
-        pControl->Stop();
-        double s = Seconds(t0, t1);
-        if (s < best) best = s;
-        LONGLONG out = 0;
-        for (CEsSink* p : sinks) {
-            out += p->m_nBytes;
-            p->Release();
-        }
-        if (r == rounds - 1)
-            printf("Wine MPEG-1 splitter: %.1f MB in %.3f s = %.1f MB/s (%zu pins, %.1f MB out)\n", size / 1e6, best,
-                   size / 1e6 / best, sinks.size(), out / 1e6);
-        pControl->Release();
-        pGraph->Release();
-        pSplitter->Release();
-        pReader->Release();
+        IPin* pOut = PinOf(pReader, L"Output");
+        IPin* pIn = PinOf(pSplitter, L"Input");
+        HRESULT hr = pOut && pIn ? pGraph->ConnectDirect(pOut, pIn, nullptr) : E_FAIL;
+        if (pOut) pOut->Release();
+        if (pIn) pIn->Release();
+        printf("Wine MPEG-1 splitter on the VCD stream: connection 0x%08lx; not compared (Wine 8's splitter parses "
+               "MPEG audio streams only and refuses system streams)\n",
+               hr);
     }
-    return 0;
+    if (pSplitter) pSplitter->Release();
+    if (pReader) pReader->Release();
+    if (pGraph) pGraph->Release();
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        printf("usage: demux_bench <program-stream.mpg> [<mpeg1-system.mpg>]\n");
+    if (argc < 3) {
+        printf("usage: demux_bench <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>]\n");
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    std::string data = ReadFileBytes(argv[1]);
-    int rc = RunDemux(data, 3, 0, kSubtypeMpeg2Program, "MPEG-2 PS");
-    if (rc == 0) rc = RunDemux(data, 3, 1, kSubtypeMpeg2Program, "MPEG-2 PS");
-    if (argc > 2) {
-        std::string mpeg1 = ReadFileBytes(argv[2]);
-        RunDemux(mpeg1, 3, 1, MEDIASUBTYPE_MPEG1System, "MPEG-1 system");
-        RunWineSplitter(argv[2], 3);
+    std::string dvd = ReadFileBytes(argv[1]), vcd = ReadFileBytes(argv[2]);
+    double ffDvd = argc > 3 ? atof(argv[3]) : 0.0, ffVcd = argc > 4 ? atof(argv[4]) : 0.0;
+    if (dvd.empty() || vcd.empty()) {
+        printf("cannot read the streams\n");
+        return 1;
     }
+    RunCore(dvd, 0, "DVD", ffDvd);
+    RunCore(dvd, 1, "DVD", ffDvd);
+    RunCore(vcd, 1, "VCD", ffVcd);
+    RunGraph(dvd, 0, kSubtypeMpeg2Program, "DVD", ffDvd);
+    RunGraph(dvd, 1, kSubtypeMpeg2Program, "DVD", ffDvd);
+    RunGraph(vcd, 1, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
+    ProbeWineSplitter(argv[2]);
     CoUninitialize();
-    return rc;
+    return 0;
 }

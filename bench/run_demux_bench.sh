@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Throughput of the demultiplexer filter beside ffmpeg's own remux and Wine's
-# MPEG-1 splitter. Run after a build:  bench/run_demux_bench.sh
+# Throughput of the demultiplexer (its core alone and the filter in Wine's
+# graph) beside ffmpeg's own split of the same streams, measured in the same
+# run. Run after a build:  bench/run_demux_bench.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -19,15 +20,21 @@ q="-hide_banner -loglevel fatal -y"
 mbps() {  # file seconds
   python3 -c "import os,sys; print('%.1f' % (os.path.getsize(sys.argv[1]) / 1e6 / float(sys.argv[2])))" "$1" "$2"
 }
+declare -A ff
 for f in big_dvd.mpg big_vcd.mpg; do
   best=999
   for i in 1 2 3; do
     s=$( { /usr/bin/time -f %e ffmpeg $q -i "$work/$f" -c copy -f null - </dev/null; } 2>&1 | tail -1)
     best=$(python3 -c "print(min($best, $s))")
   done
-  echo "ffmpeg -c copy -f null on $f: $(mbps "$work/$f" "$best") MB/s ($best s)"
+  ff[$f]=$(mbps "$work/$f" "$best")
+  echo "ffmpeg -c copy -f null on $f: ${ff[$f]} MB/s ($best s)"
 done
 
 eval "$("$top/cmake/wine-prefix.sh" up)"
 . "$top/cmake/wine-env.sh"
-wine "$build/bin/demux_bench.exe" "$(winepath -w "$work/big_dvd.mpg")" "$(winepath -w "$work/big_vcd.mpg")"
+# The benchmark reads its threads' context switches under /proc/<its pid>:
+# wine runs the program in the process it was started as.
+dvd=$(winepath -w "$work/big_dvd.mpg"); vcd=$(winepath -w "$work/big_vcd.mpg")
+bash -c 'export KAV_UNIX_PID=$$; exec wine "$@"' - "$build/bin/demux_bench.exe" "$dvd" "$vcd" \
+  "${ff[big_dvd.mpg]}" "${ff[big_vcd.mpg]}"
