@@ -31,6 +31,10 @@ public:
     static const int kPacketsPerPass = 5;
     static const int kPacketLimit = 2560;
     static const int kPendingChunkLimit = 64;   // chunks waiting for the parse thread
+    // Input is handed to the parse thread in chunks of at most this many bytes.
+    static const int kChunkBytes = (int)CChunkPool::kElementSize;
+    // Bytes kept before the first GOP: from the last sequence header on.
+    static const int kPreGopLimit = 0x10000;
 
     explicit CDemuxCore(CDemuxPinHost* pHost);
     ~CDemuxCore();
@@ -57,13 +61,26 @@ public:
     CChunkPool* GetChunkPool() const { return m_pChunkPool; }
     CPacketPool* GetPacketPool() const { return m_pPacketPool; }
 
-    static double ReadPts(const BYTE* p);
+    // The 33-bit time stamp of the five PTS bytes, in 90 kHz ticks.
+    static LONGLONG ReadPtsTicks(const BYTE* p);
+    static double ReadPts(const BYTE* p) { return ReadPtsTicks(p) / 90000.0; }
+    // Stream type of a video sequence header: 3 (MPEG-2) when a sequence
+    // extension follows it, else 1 (MPEG-1).
+    static int VideoStreamType(const BYTE* pHeader, int length);
     // A frame header whose version, layer, bit rate and sample rate are known.
     static BOOL IsDecodableAudioHeader(const BYTE* pHeader);
     // First position of such a header below length - 4, or -1.
     static int FindAudioFrame(const BYTE* pBytes, int length);
 
 private:
+    // Input path: the staging buffer and the hand-over to the parse thread.
+    BOOL Synchronise(const BYTE*& pBytes, long& length);
+    int FindSplitPackStart(const BYTE* pBytes, int length);
+    void Stage(const BYTE* pBytes, int length);
+    void HandOffStaged(int length);
+    void HandOff(const BYTE* pBytes, int length);
+
+    double PtsSeconds(const BYTE* p);   // time stamp continued across the 2^33 wrap
     void ClearStreamState();   // the stream state below, as before the first pack
     void Reset();              // that, and every queue emptied
     void FlushQueues();
@@ -87,6 +104,9 @@ private:
     void ParsePesMpeg2(const BYTE* pPacket, int length, int id);
     void DispatchPayload(int id, const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    // Before the first GOP: gathers the video bytes from the last sequence
+    // header on; returns the GOP's position in them, or -1.
+    int GatherUntilGop(const BYTE* pPayload, int length);
     void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     // bAll: everything waiting (end of stream); bOldest: the first one, due or not.
@@ -102,6 +122,7 @@ private:
 
     CDemuxBuffer m_staging;
     std::vector<BYTE> m_carry;      // incomplete tail of the last parsed chunk
+    std::vector<BYTE> m_preGop;     // video before the first GOP (see GatherUntilGop)
     CPacketPool* m_pPacketPool;     // the owned pool below while A/V sync works, else none
     CPacketPool* m_pPacketStore;    // made at the first start with A/V sync
     CChunkPool* m_pChunkPool;
@@ -123,4 +144,5 @@ private:
     int m_nVideoId;             // the one video stream passed on (0 none yet)
     int m_nAudioId;             // the one MPEG audio stream passed on (0 none yet)
     BOOL m_bVideoBaseSet;       // no audio pin: times count from the first video time
+    LONGLONG m_llLastPts;       // last time stamp read, continued across wraps (-1 none)
 };

@@ -162,13 +162,13 @@ TEST(DemuxGraph, RealStreamsComeOutAsFfmpegExtractsThem) {
             SCOPED_TRACE(c.name + " feed " + std::to_string(f));
             DemuxGraph g(Fixture(c.name));
             g.m_pSource->m_sizes = feeds[f];
-            g.m_pSource->m_subtype = c.video.find(".m2v") != std::string::npos ? kSubtypeMpeg2Program
-                                                                               : MEDIASUBTYPE_MPEG1System;
+            g.m_pSource->m_subtype = HasMpeg2Packs(g.m_pSource->m_data) ? kSubtypeMpeg2Program
+                                                                         : MEDIASUBTYPE_MPEG1System;
             ASSERT_TRUE(g.Build());
             ASSERT_TRUE(SUCCEEDED(g.Run()));
             ASSERT_TRUE(g.WaitForEnd());
             EXPECT_EQ(S_OK, g.Stop());
-            bool startCut = c.name == "cut_both.mpg";
+            bool startCut = StartIsCut(c);
             ExpectSameBytes(g.m_pVideo->m_data, Fixture(c.video), startCut, "video");
             ExpectSameBytes(g.m_pAudio->m_data, Fixture(c.audio), startCut, "audio");
             ExpectTypesMatch(g.m_pVideo, g.m_pAudio, c);
@@ -184,7 +184,54 @@ TEST(DemuxGraph, RealStreamsComeOutAsFfmpegExtractsThem) {
                 for (const EsSample& s : pSink->m_samples) EXPECT_LE(s.nLength, 3072);
                 EXPECT_EQ(1, pSink->m_nEndOfStream);
             }
+            // Audio times only grow, also where the 33-bit clock wraps.
+            REFERENCE_TIME last = 0;
+            for (const EsSample& s : g.m_pAudio->m_samples) {
+                if (!(s.dwFlags & AM_SAMPLE_TIMEVALID)) continue;
+                EXPECT_GE(s.tStart, last);
+                last = s.tStart;
+            }
+            if (!startCut && c.name != "cut_end.mpg") {
+                EXPECT_GT(last, 20000000);
+            }
         }
+    }
+}
+
+// The upstream pin cuts the stream where it likes: pack starts split between
+// samples from the first pack on, or only after more than 4 MiB, and samples
+// of 5 MiB all come out whole.
+TEST(DemuxGraph, NoSampleSizeLosesData) {
+    CoInit co;
+    std::string dvd = Fixture("dvd_mp2.mpg"), video = Fixture("dvd_mp2.m2v"), audio = Fixture("dvd_mp2.mp2");
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    std::string shiftedLater = repeat(dvd, 13);
+    shiftedLater.insert(10 * 2048, 1, '\x47');
+    struct Case {
+        const char* what;
+        std::string input;
+        long size;
+        int copies;
+    } cases[] = {
+        {"shifted by 2046", std::string(2046, '\x47') + dvd, 2048, 1},
+        {"shifted after the first packs", shiftedLater, 2048, 13},
+        {"samples of 5 MiB", repeat(dvd, 14), 5 << 20, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemuxGraph g(c.input);
+        g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+        g.m_pSource->m_sizes = {c.size};
+        ASSERT_TRUE(g.Build());
+        ASSERT_TRUE(SUCCEEDED(g.Run()));
+        ASSERT_TRUE(g.WaitForEnd());
+        EXPECT_EQ(S_OK, g.Stop());
+        ExpectSameBytes(g.m_pVideo->m_data, repeat(video, c.copies), false, "video");
+        ExpectSameBytes(g.m_pAudio->m_data, repeat(audio, c.copies), false, "audio");
     }
 }
 
