@@ -28,7 +28,13 @@ CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
     : m_bEnableCreateDeliverThread(1), m_bAVSync(1), m_dAVIntervalTime(0.0), m_pHost(pHost),
       m_staging(0x12000), m_pPacketPool(nullptr), m_pPacketStore(nullptr), m_pChunkPool(nullptr),
       m_sequenceHeader(4096), m_pDeliverThread(nullptr), m_pParseThread(nullptr), m_bStopDeliver(0),
-      m_bStopParse(0), m_bRunning(0) {
+      m_bStopParse(0), m_bRunning(0), m_bParseIdle(0), m_bUpstreamWaiting(0), m_bDeliverIdle(0),
+      m_bParseWaitingRoom(0) {
+    InitializeCriticalSection(&m_csWait);
+    InitializeConditionVariable(&m_cvParse);
+    InitializeConditionVariable(&m_cvRoom);
+    InitializeConditionVariable(&m_cvDeliver);
+    InitializeConditionVariable(&m_cvPacketRoom);
     InitializeCriticalSection(&m_csInput);
     InitializeCriticalSection(&m_csVideoDelivery);
     InitializeCriticalSection(&m_csParse);
@@ -46,6 +52,7 @@ CDemuxCore::~CDemuxCore() {
     DeleteCriticalSection(&m_csParse);
     DeleteCriticalSection(&m_csVideoDelivery);
     DeleteCriticalSection(&m_csInput);
+    DeleteCriticalSection(&m_csWait);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,22 +163,81 @@ void CDemuxCore::StopWorker(CDemuxWorker*& pThread, CDemuxPool* pPool, volatile 
     pThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
     for (int i = 0; i < 499 && pPool && pPool->GetReadyCount() > 0; ++i) Sleep(1);
     InterlockedExchange(&bStop, 1);
+    WakeAll();
     pThread->Stop();
     delete pThread;
     pThread = nullptr;
 }
 
 // ---------------------------------------------------------------------------
+// Waits of the threads. A thread that finds nothing to do marks itself idle
+// and checks once more under m_csWait before it sleeps; whoever gives it work
+// wakes it only when it is marked idle, so a busy thread is never signalled
+// and no wake-up is lost.
+
+void CDemuxCore::SetRunning(LONG bRunning) {
+    InterlockedExchange(&m_bRunning, bRunning);
+    WakeAll();
+}
+
+void CDemuxCore::WakeAll() {
+    EnterCriticalSection(&m_csWait);
+    WakeAllConditionVariable(&m_cvParse);
+    WakeAllConditionVariable(&m_cvRoom);
+    WakeAllConditionVariable(&m_cvDeliver);
+    WakeAllConditionVariable(&m_cvPacketRoom);
+    LeaveCriticalSection(&m_csWait);
+}
+
+void CDemuxCore::WaitOn(CONDITION_VARIABLE* pcv, volatile LONG* pbIdle, BOOL (CDemuxCore::*pfnReady)()) {
+    EnterCriticalSection(&m_csWait);
+    *pbIdle = 1;
+    // A bounded wait: a stop flag set without a wake is still seen.
+    if (!(this->*pfnReady)()) SleepConditionVariableCS(pcv, &m_csWait, 50);
+    *pbIdle = 0;
+    LeaveCriticalSection(&m_csWait);
+}
+
+BOOL CDemuxCore::ParseWorkReady() {
+    return m_bStopParse || !m_pChunkPool ||
+           (m_bRunning && m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() > 0);
+}
+
+BOOL CDemuxCore::ParseRoomReady() {
+    return !m_bRunning || !m_pParseThread ||
+           m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() < kPendingChunkLimit;
+}
+
+BOOL CDemuxCore::DeliverWorkReady() {
+    if (m_bStopDeliver || !m_pPacketPool) return TRUE;
+    return m_bRunning && m_pPacketPool->GetReadyCount() > 0;
+}
+
+BOOL CDemuxCore::PacketRoomReady() {
+    return !m_bRunning || !m_pPacketPool ||
+           m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() < kPacketLimit;
+}
+
+void CDemuxCore::WakeParseThread() {
+    if (!m_bParseIdle) return;
+    EnterCriticalSection(&m_csWait);
+    if (m_bParseIdle) WakeConditionVariable(&m_cvParse);
+    LeaveCriticalSection(&m_csWait);
+}
+
+// ---------------------------------------------------------------------------
 // Input path (upstream thread)
+
+// The upstream thread waits while the parse thread is far behind, rather than
+// filling the pool until chunks are dropped. No lock is held here, so a stop
+// (which clears the running flag first) ends the wait.
+void CDemuxCore::WaitForParseRoom() {
+    while (m_pChunkPool && !ParseRoomReady()) WaitOn(&m_cvRoom, &m_bUpstreamWaiting, &CDemuxCore::ParseRoomReady);
+}
 
 HRESULT CDemuxCore::AddData(const BYTE* pBytes, long length) {
     if (!m_bRunning || !pBytes || length <= 0) return E_FAIL;
-    // The upstream thread waits while the parse thread is far behind, rather
-    // than filling the pool until chunks are dropped. No lock is held here, so
-    // a stop (which clears the running flag first) ends the wait.
-    while (m_bRunning && m_pChunkPool && m_pParseThread &&
-           m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() >= kPendingChunkLimit)
-        Sleep(1);
+    WaitForParseRoom();
     CLock input(&m_csInput);
     if (!m_bRunning) return E_FAIL;
     if (!m_bSynchronised && !Synchronise(pBytes, length)) return E_FAIL;
@@ -273,6 +339,7 @@ void CDemuxCore::HandOff(const BYTE* pBytes, int length) {
         pBytes += n;
         length -= n;
     }
+    WakeParseThread();
 }
 
 // ---------------------------------------------------------------------------
@@ -289,10 +356,8 @@ void CDemuxCore::ParseLoop() {
             continue;
         }
         if (m_bStopParse) break;
-        // Sleep only when there is nothing to take: under Wine a 1 ms sleep
-        // can last a whole scheduler tick.
-        if (!m_bRunning || !m_pChunkPool || m_pChunkPool->GetFilledCount() == 0) Sleep(1);
-        if (m_pChunkPool && m_pChunkPool->GetFilledCount() > 0) m_pChunkPool->FilledToReady(3);
+        if (m_pChunkPool && m_pChunkPool->FilledToReady(3) > 0) continue;
+        WaitOn(&m_cvParse, &m_bParseIdle, &CDemuxCore::ParseWorkReady);
     }
 }
 
@@ -304,6 +369,12 @@ void CDemuxCore::ParsePass() {
         if (!pChunk) break;
         SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
         m_pChunkPool->ReadyFrontToFree();
+    }
+    // Room for the upstream thread when it waits for it.
+    if (m_bUpstreamWaiting) {
+        EnterCriticalSection(&m_csWait);
+        WakeConditionVariable(&m_cvRoom);
+        LeaveCriticalSection(&m_csWait);
     }
 }
 
@@ -640,12 +711,15 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
         if (!m_bRunning) return;
         ReleaseVideoUpTo(m_dAudioClock);
         if (m_pPacketPool->GetReadyCount() == 0) ReleaseVideoUpTo(m_dAudioClock, FALSE, TRUE);
-        if (m_pDeliverThread)
-            Sleep(1);
-        else
+        if (m_pDeliverThread) {
+            WakeDeliverThread();
+            WaitOn(&m_cvPacketRoom, &m_bParseWaitingRoom, &CDemuxCore::PacketRoomReady);
+        } else {
             DeliverReadyVideo(kPacketsPerPass);
+        }
     }
     m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
+    ReleaseDueVideo();
 }
 
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
@@ -665,7 +739,26 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
     // A payload without a time stamp keeps the clock where it was.
     if (bHasTime) m_dAudioClock = t;
     m_pHost->DeliverOutputPayload(kAudio, pPayload, length, t, bHasTime);
-    if (bHasTime) m_dAudioClock = t;
+    if (bHasTime) {
+        m_dAudioClock = t;
+        ReleaseDueVideo();
+    }
+}
+
+// Video that the audio clock lets out moves to the ready queue at once; the
+// deliver thread is woken only when it sleeps and there is video for it.
+void CDemuxCore::ReleaseDueVideo() {
+    if (!m_pPacketPool || !m_pDeliverThread) return;
+    if (m_pPacketPool->GetFilledCount() == 0) return;
+    ReleaseVideoUpTo(m_dAudioClock);
+    if (m_pPacketPool->GetReadyCount() > 0) WakeDeliverThread();
+}
+
+void CDemuxCore::WakeDeliverThread() {
+    if (!m_bDeliverIdle) return;
+    EnterCriticalSection(&m_csWait);
+    if (m_bDeliverIdle) WakeConditionVariable(&m_cvDeliver);
+    LeaveCriticalSection(&m_csWait);
 }
 
 void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
@@ -698,6 +791,12 @@ int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
                                                pPacket->m_dTime, pPacket->m_bHasTime);
         pPool->ReadyFrontToFree();
     }
+    // Room for the parse thread when it waits for it.
+    if (m_bParseWaitingRoom) {
+        EnterCriticalSection(&m_csWait);
+        WakeConditionVariable(&m_cvPacketRoom);
+        LeaveCriticalSection(&m_csWait);
+    }
     return total;
 }
 
@@ -713,7 +812,6 @@ void CDemuxCore::DeliverLoop() {
             continue;
         }
         if (m_bStopDeliver) break;
-        ReleaseVideoUpTo(m_dAudioClock);
-        if (!m_bRunning || m_pPacketPool->GetReadyCount() == 0) Sleep(1);
+        WaitOn(&m_cvDeliver, &m_bDeliverIdle, &CDemuxCore::DeliverWorkReady);
     }
 }

@@ -46,7 +46,8 @@ public:
     void Drain();
     void ResetStream();
     void Discard();
-    void SetRunning(LONG bRunning) { InterlockedExchange(&m_bRunning, bRunning); }
+    // Also wakes the threads that wait, so that they see the change.
+    void SetRunning(LONG bRunning);
     BOOL IsRunning() const { return m_bRunning != 0; }
     HRESULT AddData(const BYTE* pBytes, long length);
 
@@ -74,11 +75,26 @@ public:
 
 private:
     // Input path: the staging buffer and the hand-over to the parse thread.
+    void WaitForParseRoom();
     BOOL Synchronise(const BYTE*& pBytes, long& length);
     int FindSplitPackStart(const BYTE* pBytes, int length);
     void Stage(const BYTE* pBytes, int length);
     void HandOffStaged(int length);
     void HandOff(const BYTE* pBytes, int length);
+    void WakeParseThread();
+
+    // Waits of the threads: on m_cvParse (parse thread, for chunks), m_cvRoom
+    // (upstream thread, for room in the chunk pool), m_cvDeliver (deliver
+    // thread, for ready video), m_cvPacketRoom (parse thread, for room in the
+    // packet pool).
+    void WakeAll();
+    void WaitOn(CONDITION_VARIABLE* pcv, volatile LONG* pbIdle, BOOL (CDemuxCore::*pfnReady)());
+    BOOL ParseWorkReady();
+    BOOL ParseRoomReady();
+    BOOL DeliverWorkReady();
+    BOOL PacketRoomReady();
+    void WakeDeliverThread();
+    void ReleaseDueVideo();
 
     double PtsSeconds(const BYTE* p);   // time stamp continued across the 2^33 wrap
     void ClearStreamState();   // the stream state below, as before the first pack
@@ -119,6 +135,11 @@ private:
     CRITICAL_SECTION m_csParse;
     CRITICAL_SECTION m_csQueue;
     CRITICAL_SECTION m_csThreads;   // Start/Stop against each other
+    CRITICAL_SECTION m_csWait;      // the idle flags and the condition variables
+    CONDITION_VARIABLE m_cvParse;
+    CONDITION_VARIABLE m_cvRoom;
+    CONDITION_VARIABLE m_cvDeliver;
+    CONDITION_VARIABLE m_cvPacketRoom;
 
     CDemuxBuffer m_staging;
     std::vector<BYTE> m_carry;      // incomplete tail of the last parsed chunk
@@ -133,6 +154,10 @@ private:
     volatile LONG m_bStopDeliver;
     volatile LONG m_bStopParse;
     volatile LONG m_bRunning;
+    volatile LONG m_bParseIdle;
+    volatile LONG m_bUpstreamWaiting;
+    volatile LONG m_bDeliverIdle;
+    volatile LONG m_bParseWaitingRoom;
 
     // Stream state, cleared by Reset.
     BOOL m_bSynchronised;
