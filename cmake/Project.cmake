@@ -67,9 +67,10 @@ function(kav_add_test name)
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  if(T_ENV)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
-  endif()
+  # The test's watchdog (platform/testing/Watchdog.h) ends a hung run with
+  # its stacks before ctest's timeout would.
+  list(APPEND T_ENV KAV_TEST_TIMEOUT_S=${T_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
 endfunction()
 
 # COM servers to register in the test prefix (cmake/wine-prefix.sh reads the list).

@@ -1,0 +1,123 @@
+// The watchdog every test executable runs under, on child processes that
+// hang: it names what hung, prints each thread's stack with our functions'
+// names and ends the child with its own exit code, well before any timeout.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "Watchdog.h"
+
+namespace {
+
+CRITICAL_SECTION g_first, g_second;
+HANDLE g_secondTaken;
+
+// Two threads taking two locks in opposite orders.
+__attribute__((noinline)) DWORD WINAPI TakeSecondThenFirst(LPVOID) {
+    EnterCriticalSection(&g_second);
+    SetEvent(g_secondTaken);
+    EnterCriticalSection(&g_first);
+    LeaveCriticalSection(&g_first);
+    return 0;
+}
+
+__attribute__((noinline)) void TakeFirstThenSecond() {
+    EnterCriticalSection(&g_first);
+    CloseHandle(CreateThread(NULL, 0, TakeSecondThenFirst, NULL, 0, NULL));
+    WaitForSingleObject(g_secondTaken, INFINITE);
+    EnterCriticalSection(&g_second);
+    LeaveCriticalSection(&g_second);  // not a tail call: the frame stays
+}
+
+KAV_TEST_CHILD(watchdog_deadlock) {
+    InitializeCriticalSection(&g_first);
+    InitializeCriticalSection(&g_second);
+    g_secondTaken = CreateEventA(NULL, TRUE, FALSE, NULL);
+    TakeFirstThenSecond();
+    return 0;
+}
+
+// A GoogleTest run whose one test never ends.
+KAV_TEST_CHILD(watchdog_hanging_test) {
+    GTEST_FLAG_SET(filter, "WatchdogProbe.*");
+    testing::RegisterTest("WatchdogProbe", "WaitsForEver", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> testing::Test* {
+                              class Forever : public testing::Test {
+                                  void TestBody() override {
+                                      Sleep(INFINITE);
+                                      FAIL();
+                                  }
+                              };
+                              return new Forever;
+                          });
+    return RUN_ALL_TESTS();
+}
+
+struct ChildRun {
+    int exitCode;
+    double seconds;
+    std::string output;
+};
+
+// Runs a child with the watchdog's settings in its environment.
+ChildRun RunWatched(const char* child, const char* watchdogSeconds, const char* timeoutSeconds) {
+    ChildRun run = {-1, 0, ""};
+    std::string path = kavtest::MakeTempDir("watchdog") + "output.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), NULL, TRUE};
+    HANDLE output = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, NULL);
+    if (output == INVALID_HANDLE_VALUE) return run;
+    SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", watchdogSeconds);
+    SetEnvironmentVariableA("KAV_TEST_TIMEOUT_S", timeoutSeconds);
+    double start = kavtest::NowMs();
+    HANDLE process = kavtest::StartChild(child, {}, output);
+    SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", NULL);
+    SetEnvironmentVariableA("KAV_TEST_TIMEOUT_S", NULL);
+    CloseHandle(output);
+    if (!process) return run;
+    if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        run.exitCode = (int)code;
+    } else {
+        TerminateProcess(process, 1);
+    }
+    run.seconds = (kavtest::NowMs() - start) / 1000;
+    CloseHandle(process);
+    run.output = kavtest::ReadWholeFile(path);
+    return run;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Watchdog, DeadlockedThreadsAreReportedWithTheirStacks) {
+    ChildRun run = RunWatched("watchdog_deadlock", "2", "");
+    EXPECT_EQ(kavtest::kWatchdogExitCode, run.exitCode) << run.output;
+    EXPECT_LT(run.seconds, 30);
+    EXPECT_TRUE(Has(run.output, "[ WATCHDOG ] child watchdog_deadlock ran ")) << run.output;
+    EXPECT_TRUE(Has(run.output, "limit KAV_TEST_WATCHDOG_S of 2 s")) << run.output;
+    // Both threads, each in its own function, waiting in Wine's lock.
+    EXPECT_TRUE(Has(run.output, " (main):")) << run.output;
+    EXPECT_TRUE(Has(run.output, "TakeFirstThenSecond()+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "TakeSecondThenFirst(void*)+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "platform_testing_tests.exe+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "ntdll.dll+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "EnterCriticalSection+0x")) << run.output;
+}
+
+TEST(Watchdog, ATestNearCtestsTimeoutIsNamed) {
+    // No limit per test; ctest's timeout of 12 s: the watchdog ends the run
+    // 10 s before it.
+    ChildRun run = RunWatched("watchdog_hanging_test", "0", "12");
+    EXPECT_EQ(kavtest::kWatchdogExitCode, run.exitCode) << run.output;
+    EXPECT_LT(run.seconds, 12);
+    EXPECT_TRUE(Has(run.output, "[ RUN      ] WatchdogProbe.WaitsForEver")) << run.output;
+    EXPECT_TRUE(Has(run.output, "[ WATCHDOG ] WatchdogProbe.WaitsForEver (the whole run) ran ")) << run.output;
+    EXPECT_TRUE(Has(run.output, "Forever::TestBody()+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "Sleep")) << run.output;
+}
+
+}  // namespace
