@@ -67,6 +67,9 @@ protected:
     BOOL m_bBatchExact;
     LONG m_lBatchSize;
 
+    // Under m_csQueue: wakes the waiters for room, if any.
+    void NotifyRoom();
+
     CCritSec m_csQueue;       // m_queue, m_hr, m_bFlushing, flags
     CCritSec m_csDeliver;     // held while a delivery is under way
     std::deque<Entry> m_queue;
@@ -76,8 +79,10 @@ protected:
     BOOL m_bFlushing;
     BOOL m_bTerminate;
     BOOL m_bDelivering;
+    BOOL m_bIdle;             // the thread waits for entries: only then is it woken
+    LONG m_cRoomWaiters;      // threads in WaitForRoom
     HANDLE m_hThread;
-    CAMEvent m_evWork;        // entries wait
-    CAMManualEvent m_evRoom;  // an entry was taken, the queue was emptied or ends
+    CAMCondition m_cvWork;    // entries wait (the thread waits on it)
+    CAMCondition m_cvRoom;    // an entry was taken, the queue was emptied or ends
     HANDLE m_hEventPop;
 };
