@@ -13,6 +13,7 @@ COutputQueue::COutputQueue(IPin* pInputPin, HRESULT* phr, BOOL bAuto, BOOL bQueu
       m_bDelivering(FALSE),
       m_bIdle(FALSE),
       m_cRoomWaiters(0),
+      m_cBatched(0),
       m_hThread(NULL),
       m_hEventPop(NULL) {
     if (!pInputPin) {
@@ -70,7 +71,7 @@ DWORD COutputQueue::ThreadProc() {
     for (;;) {
         {
             CAutoLock lock(&m_csQueue);
-            while (m_queue.empty() && !m_bTerminate) {
+            while (!HasWork()) {
                 m_bIdle = TRUE;
                 m_cvWork.Wait(&m_csQueue);
                 m_bIdle = FALSE;
@@ -91,6 +92,8 @@ DWORD COutputQueue::ThreadProc() {
                 }
                 entry = m_queue.front();
                 m_queue.pop_front();
+                if (entry.kind == ENTRY_SAMPLE)
+                    m_cBatched++;
                 m_bDelivering = TRUE;
                 NotifyRoom();
                 if (m_hEventPop)
@@ -159,6 +162,23 @@ void COutputQueue::DeliverBatch() {
         m_batch.front()->Release();
         m_batch.pop_front();
     }
+    CAutoLock lock(&m_csQueue);
+    m_cBatched = 0;
+}
+
+BOOL COutputQueue::HasWork() {
+    if (m_bTerminate)
+        return TRUE;
+    if (m_queue.empty())
+        return FALSE;
+    if (!m_bBatchExact)
+        return TRUE;
+    // Exact batches: a full one, or an entry that sends what is gathered.
+    LONG cSamples = m_cBatched;
+    for (const Entry& entry : m_queue)
+        if (entry.kind != ENTRY_SAMPLE || ++cSamples >= m_lBatchSize)
+            return TRUE;
+    return FALSE;
 }
 
 void COutputQueue::NotifyRoom() {
@@ -169,7 +189,7 @@ void COutputQueue::NotifyRoom() {
 void COutputQueue::QueueEntry(const Entry& entry) {
     CAutoLock lock(&m_csQueue);
     m_queue.push_back(entry);
-    if (m_bIdle)
+    if (m_bIdle && HasWork())
         m_cvWork.Wake();
 }
 
@@ -218,7 +238,7 @@ HRESULT COutputQueue::ReceiveMultiple(IMediaSample** ppSamples, long nSamples, l
                 Entry entry = {ENTRY_SAMPLE, ppSamples[i], 0, 0, 1.0};
                 m_queue.push_back(entry);
             }
-            if (m_bIdle)
+            if (m_bIdle && HasWork())
                 m_cvWork.Wake();
         }
     }
@@ -249,6 +269,12 @@ void COutputQueue::EOS() {
 
 void COutputQueue::SendAnyway() {
     if (m_hThread) {
+        {
+            // Nothing gathered, nothing to send.
+            CAutoLock lock(&m_csQueue);
+            if (m_cBatched == 0 && m_queue.empty())
+                return;
+        }
         Entry entry = {ENTRY_SEND, NULL, 0, 0, 1.0};
         QueueEntry(entry);
     } else {
@@ -296,6 +322,7 @@ void COutputQueue::EndFlush() {
             if (entry.pSample)
                 entry.pSample->Release();
         m_queue.clear();
+        m_cBatched = 0;
         m_bFlushing = FALSE;
         m_bRefusing = FALSE;
         m_hr = S_OK;
@@ -356,4 +383,5 @@ void COutputQueue::FreeSamples() {
         m_batch.front()->Release();
         m_batch.pop_front();
     }
+    m_cBatched = 0;
 }

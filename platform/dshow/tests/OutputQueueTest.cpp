@@ -112,6 +112,30 @@ TEST_F(OutputQueueTest, ExactBatchesWaitUntilFullOrSentAnyway) {
     EXPECT_EQ((std::vector<long>{3, 1}), m_pin.m_batches);
 }
 
+// With a thread and exact batches, samples wait in the queue (its thread not
+// even woken) until a batch is full or SendAnyway sends what is gathered.
+TEST_F(OutputQueueTest, ThreadSendsExactBatchesOnlyWhenFullOrSentAnyway) {
+    HRESULT hr = S_OK;
+    COutputQueue q(&m_pin, &hr, FALSE, TRUE, 3, TRUE);
+    ASSERT_TRUE(q.IsQueued());
+    q.SendAnyway();  // nothing gathered: nothing sent
+    q.Receive(Sample(1));
+    q.Receive(Sample(2));
+    Sleep(100);
+    EXPECT_TRUE(m_pin.Events().empty());
+    q.Receive(Sample(3));
+    q.Receive(Sample(4));
+    WaitIdle(q);
+    EXPECT_EQ((Events{"S1", "S2", "S3"}), m_pin.Events());
+    q.SendAnyway();
+    for (int i = 0; i < 2000 && m_pin.Events().size() < 4; i++) Sleep(5);
+    q.Receive(Sample(5));
+    q.EOS();  // sends what is gathered, then the end
+    WaitIdle(q);
+    EXPECT_EQ((Events{"S1", "S2", "S3", "S4", "S5", "EOS"}), m_pin.Events());
+    EXPECT_EQ((std::vector<long>{3, 1, 1}), m_pin.m_batches);
+}
+
 TEST_F(OutputQueueTest, DownstreamFailureIsKeptUntilReset) {
     m_pin.m_hrReceive = E_FAIL;
     HRESULT hr = S_OK;
