@@ -64,23 +64,34 @@ long CountPesPackets(const std::string& data) {
 // read through Wine's view of the root file system. Wine opens files in its
 // server, so /proc/self would be the server: the script passes our process
 // id (KAV_UNIX_PID). -1 without it.
-LONGLONG SwitchesIn(const std::string& status) {
-    LONGLONG total = 0;
-    for (const char* key : {"\nvoluntary_ctxt_switches:", "\nnonvoluntary_ctxt_switches:"}) {
-        size_t at = status.find(key);
-        if (at != std::string::npos) total += _atoi64(status.c_str() + at + strlen(key));
+// Voluntary switches (a thread waits) and involuntary ones (the scheduler
+// takes the processor away: other load on the machine), as reported.
+struct Switches {
+    LONGLONG voluntary = 0, involuntary = 0;
+    Switches& operator+=(const Switches& o) {
+        voluntary += o.voluntary;
+        involuntary += o.involuntary;
+        return *this;
     }
-    return total;
+};
+
+Switches SwitchesIn(const std::string& status) {
+    Switches s;
+    size_t at = status.find("\nvoluntary_ctxt_switches:");
+    if (at != std::string::npos) s.voluntary = _atoi64(status.c_str() + at + 25);
+    at = status.find("\nnonvoluntary_ctxt_switches:");
+    if (at != std::string::npos) s.involuntary = _atoi64(status.c_str() + at + 28);
+    return s;
 }
 
-LONGLONG ContextSwitches() {
+Switches ContextSwitches() {
+    Switches total;
     const char* pid = getenv("KAV_UNIX_PID");
-    if (!pid) return -1;
+    if (!pid) return total;
     std::string task = std::string("Z:\\proc\\") + pid + "\\task\\";
-    LONGLONG total = 0;
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((task + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
+    if (h == INVALID_HANDLE_VALUE) return total;
     do {
         if (fd.cFileName[0] == '.') continue;
         std::string path = task + fd.cFileName + "\\status";
@@ -91,7 +102,7 @@ LONGLONG ContextSwitches() {
 }
 
 // The same of Wine's server (the process that opens /proc/self for us).
-LONGLONG ServerSwitches() { return SwitchesIn(ReadFileBytes("Z:\\proc\\self\\status")); }
+Switches ServerSwitches() { return SwitchesIn(ReadFileBytes("Z:\\proc\\self\\status")); }
 
 std::string Ratio(double mbps, double ffmpeg) {
     if (ffmpeg <= 0.0) return "";
@@ -144,7 +155,8 @@ IPin* PinOf(IBaseFilter* pFilter, LPCWSTR name) {
 }
 
 void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, double ffmpeg) {
-    double best = 1e30, switches = 0.0, serverSwitches = 0.0;
+    double best = 1e30;
+    Switches process, server;
     LONGLONG out = 0;
     long pes = CountPesPackets(data);
     for (int r = 0; r < kRounds; ++r) {
@@ -188,7 +200,7 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         }
         IMediaControl* pControl = nullptr;
         pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
-        LONGLONG c0 = ContextSwitches(), s0 = ServerSwitches();
+        Switches c0 = ContextSwitches(), s0 = ServerSwitches();
         LARGE_INTEGER t0, t1;
         QueryPerformanceCounter(&t0);
         pControl->Run();
@@ -196,13 +208,13 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         WaitForMultipleObjects(2, h, TRUE, 600000);
         QueryPerformanceCounter(&t1);
         // Counted before the stop, while the streaming threads still live.
-        LONGLONG c1 = ContextSwitches(), s1 = ServerSwitches();
+        Switches c1 = ContextSwitches(), s1 = ServerSwitches();
         pControl->Stop();
         double s = Seconds(t0, t1);
         if (s < best) {
             best = s;
-            switches = c0 >= 0 && pes > 0 ? (double)(c1 - c0) / pes : -1.0;
-            serverSwitches = pes > 0 ? (double)(s1 - s0) / pes : -1.0;
+            process = {c1.voluntary - c0.voluntary, c1.involuntary - c0.involuntary};
+            server = {s1.voluntary - s0.voluntary, s1.involuntary - s0.involuntary};
         }
         out = pVideo->m_nBytes + pAudio->m_nBytes;
         pControl->Release();
@@ -213,10 +225,11 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         pAudio->Release();
     }
     double mbps = data.size() / 1e6 / best;
+    double n = pes > 0 ? (double)pes : 1.0;
     printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out); context switches per PES packet "
-           "(%ld packets): %.2f in the process, %.2f in Wine's server\n",
-           label, avsync ? "on" : "off", mbps, Ratio(mbps, ffmpeg).c_str(), best, out / 1e6, pes, switches,
-           serverSwitches);
+           "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server\n",
+           label, avsync ? "on" : "off", mbps, Ratio(mbps, ffmpeg).c_str(), best, out / 1e6, pes,
+           process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n);
 }
 
 // Wine 8's "MPEG-I Stream Splitter" parses MPEG audio streams only: its input

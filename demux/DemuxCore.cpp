@@ -357,6 +357,9 @@ void CDemuxCore::ParseLoop() {
         }
         if (m_bStopParse) break;
         if (m_pChunkPool && m_pChunkPool->FilledToReady(3) > 0) continue;
+        // Out of input: what waits for more goes on before the thread sleeps.
+        if (m_pPacketPool && m_pPacketPool->GetReadyCount() > 0) WakeDeliverThread();
+        if (m_pHost) m_pHost->SendQueued();
         WaitOn(&m_cvParse, &m_bParseIdle, &CDemuxCore::ParseWorkReady);
     }
 }
@@ -746,12 +749,13 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
 }
 
 // Video that the audio clock lets out moves to the ready queue at once; the
-// deliver thread is woken only when it sleeps and there is video for it.
+// deliver thread is woken when it sleeps and a pass of video is ready for it
+// (or, with less, when the parse thread runs out of input).
 void CDemuxCore::ReleaseDueVideo() {
     if (!m_pPacketPool || !m_pDeliverThread) return;
     if (m_pPacketPool->GetFilledCount() == 0) return;
     ReleaseVideoUpTo(m_dAudioClock);
-    if (m_pPacketPool->GetReadyCount() > 0) WakeDeliverThread();
+    if (m_pPacketPool->GetReadyCount() >= kPacketsPerPass) WakeDeliverThread();
 }
 
 void CDemuxCore::WakeDeliverThread() {
@@ -812,6 +816,7 @@ void CDemuxCore::DeliverLoop() {
             continue;
         }
         if (m_bStopDeliver) break;
+        if (m_pHost) m_pHost->SendQueued(kVideo);
         WaitOn(&m_cvDeliver, &m_bDeliverIdle, &CDemuxCore::DeliverWorkReady);
     }
 }

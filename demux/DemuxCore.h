@@ -22,6 +22,9 @@ public:
     // Returns the number of bytes handed on.
     virtual int DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLength, double dTime,
                                      BOOL bHasTime) = 0;
+    // The thread that delivers goes to sleep: samples a pin holds back to
+    // send several at once go now (nKind 0: both pins).
+    virtual void SendQueued(int nKind = 0) {}
 };
 
 class CDemuxCore {
