@@ -267,7 +267,6 @@ HRESULT CDemuxCore::AddData(const BYTE* pBytes, long length) {
 BOOL CDemuxCore::Synchronise(const BYTE*& pBytes, long& length) {
     int split = FindSplitPackStart(pBytes, length);
     if (split >= 0) {
-        HandOffStaged(0);
         m_staging.Discard(split);
     } else {
         int at = FindPattern(pBytes, length, kPackStart, 4);
@@ -753,9 +752,7 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
 // (or, with less, when the parse thread runs out of input).
 void CDemuxCore::ReleaseDueVideo() {
     if (!m_pPacketPool || !m_pDeliverThread) return;
-    if (m_pPacketPool->GetFilledCount() == 0) return;
-    ReleaseVideoUpTo(m_dAudioClock);
-    if (m_pPacketPool->GetReadyCount() >= kPacketsPerPass) WakeDeliverThread();
+    if (ReleaseVideoUpTo(m_dAudioClock) >= kPacketsPerPass) WakeDeliverThread();
 }
 
 void CDemuxCore::WakeDeliverThread() {
@@ -765,9 +762,9 @@ void CDemuxCore::WakeDeliverThread() {
     LeaveCriticalSection(&m_csWait);
 }
 
-void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
+int CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
     CPacketPool* pPool = m_pPacketPool;
-    if (!pPool) return;
+    if (!pPool) return 0;
     pPool->Lock();
     double limit = dAudioClock - m_dAVIntervalTime + 0.12;
     if (limit < 0.0) limit = 0.0;
@@ -780,7 +777,9 @@ void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
         pPool->FilledFrontToReadyLocked();
         if (bOldest) break;
     }
+    int ready = pPool->GetReadyCountLocked();
     pPool->Unlock();
+    return ready;
 }
 
 int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {

@@ -67,7 +67,6 @@ public:
 
     // The 33-bit time stamp of the five PTS bytes, in 90 kHz ticks.
     static LONGLONG ReadPtsTicks(const BYTE* p);
-    static double ReadPts(const BYTE* p) { return ReadPtsTicks(p) / 90000.0; }
     // Stream type of a video sequence header: 3 (MPEG-2) when a sequence
     // extension follows it, else 1 (MPEG-1).
     static int VideoStreamType(const BYTE* pHeader, int length);
@@ -128,8 +127,9 @@ private:
     int GatherUntilGop(const BYTE* pPayload, int length);
     void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
-    // bAll: everything waiting (end of stream); bOldest: the first one, due or not.
-    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
+    // bAll: everything waiting (end of stream); bOldest: the first one, due or
+    // not. Returns how many packets are ready then.
+    int ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
     int DeliverReadyVideo(int nMaxPackets);
 
     CDemuxPinHost* m_pHost;
