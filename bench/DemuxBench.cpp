@@ -148,81 +148,37 @@ void RunCore(const std::string& data, long avsync, const char* label, double ffm
            Ratio(mbps, ffmpeg).c_str(), best, out / 1e6);
 }
 
-IPin* PinOf(IBaseFilter* pFilter, LPCWSTR name) {
-    IPin* p = nullptr;
-    pFilter->FindPin(name, &p);
-    return p;
-}
-
 void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, double ffmpeg) {
     double best = 1e30;
     Switches process, server;
     LONGLONG out = 0;
     long pes = CountPesPackets(data);
     for (int r = 0; r < kRounds; ++r) {
-        HRESULT hr = S_OK;
-        IGraphBuilder* pGraph = nullptr;
-        IBaseFilter* pDemux = nullptr;
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph);
-        CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pDemux);
-        if (!pGraph || !pDemux) {
-            printf("cannot create the graph or the filter\n");
+        CDemuxTestGraph g(data);
+        g.m_pSource->m_subtype = subtype;
+        g.m_pSource->m_sizes = {kSampleSize};
+        g.m_pVideo->m_bCountOnly = g.m_pAudio->m_bCountOnly = TRUE;
+        if (!g.Build()) {
+            printf("graph on %s: %s\n", label, g.m_failure.c_str());
             return;
         }
-        ISorvadex_Orvanta* pOrvanta = nullptr;
-        pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&pOrvanta);
-        pOrvanta->put_EnableAVSync(avsync);
-        pOrvanta->Release();
-        CFilePushSource* pSource = new CFilePushSource(data, &hr);
-        pSource->AddRef();
-        pSource->m_subtype = subtype;
-        pSource->m_sizes = {kSampleSize};
-        CEsSink* pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
-        CEsSink* pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
-        pVideo->AddRef();
-        pAudio->AddRef();
-        pVideo->m_bCountOnly = pAudio->m_bCountOnly = TRUE;
-        pGraph->AddFilter(pSource, L"Source");
-        pGraph->AddFilter(pDemux, L"Demux for orvanta");
-        pGraph->AddFilter(pVideo, L"Video");
-        pGraph->AddFilter(pAudio, L"Audio");
-        struct {
-            IBaseFilter *a, *b;
-            LPCWSTR pa, pb;
-        } links[3] = {{pSource, pDemux, L"Mpeg Out", L"Input"},
-                      {pDemux, pVideo, L"Video", L"Video In"},
-                      {pDemux, pAudio, L"Audio", L"Audio In"}};
-        for (auto& l : links) {
-            IPin *o = PinOf(l.a, l.pa), *i = PinOf(l.b, l.pb);
-            pGraph->ConnectDirect(o, i, nullptr);
-            o->Release();
-            i->Release();
-        }
-        IMediaControl* pControl = nullptr;
-        pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
+        g.m_pControl->put_EnableAVSync(avsync);
         Switches c0 = ContextSwitches(), s0 = ServerSwitches();
         LARGE_INTEGER t0, t1;
         QueryPerformanceCounter(&t0);
-        pControl->Run();
-        HANDLE h[2] = {pVideo->m_evEndOfStream, pAudio->m_evEndOfStream};
-        WaitForMultipleObjects(2, h, TRUE, 600000);
+        g.Run();
+        g.WaitForEnd(600000);
         QueryPerformanceCounter(&t1);
         // Counted before the stop, while the streaming threads still live.
         Switches c1 = ContextSwitches(), s1 = ServerSwitches();
-        pControl->Stop();
+        g.Stop();
         double s = Seconds(t0, t1);
         if (s < best) {
             best = s;
             process = {c1.voluntary - c0.voluntary, c1.involuntary - c0.involuntary};
             server = {s1.voluntary - s0.voluntary, s1.involuntary - s0.involuntary};
         }
-        out = pVideo->m_nBytes + pAudio->m_nBytes;
-        pControl->Release();
-        pGraph->Release();
-        pDemux->Release();
-        pSource->Release();
-        pVideo->Release();
-        pAudio->Release();
+        out = g.m_pVideo->m_nBytes + g.m_pAudio->m_nBytes;
     }
     double mbps = data.size() / 1e6 / best;
     double n = pes > 0 ? (double)pes : 1.0;
@@ -256,8 +212,8 @@ void ProbeWineSplitter(const char* path) {
         pFile->Release();
         pGraph->AddFilter(pReader, L"Reader");
         pGraph->AddFilter(pSplitter, L"Splitter");
-        IPin* pOut = PinOf(pReader, L"Output");
-        IPin* pIn = PinOf(pSplitter, L"Input");
+        IPin* pOut = FindPinOf(pReader, L"Output");
+        IPin* pIn = FindPinOf(pSplitter, L"Input");
         HRESULT hr = pOut && pIn ? pGraph->ConnectDirect(pOut, pIn, nullptr) : E_FAIL;
         if (pOut) pOut->Release();
         if (pIn) pIn->Release();
