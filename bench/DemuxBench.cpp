@@ -240,13 +240,19 @@ int main(int argc, char** argv) {
         printf("cannot read the streams\n");
         return 1;
     }
-    RunCore(dvd, 0, "DVD", ffDvd);
-    RunCore(dvd, 1, "DVD", ffDvd);
-    RunCore(vcd, 1, "VCD", ffVcd);
-    RunGraph(dvd, 0, kSubtypeMpeg2Program, "DVD", ffDvd);
-    RunGraph(dvd, 1, kSubtypeMpeg2Program, "DVD", ffDvd);
-    RunGraph(vcd, 1, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
-    ProbeWineSplitter(argv[2]);
+    // KAV_BENCH_ONLY=core or graph runs one part (for a profiler).
+    const char* only = getenv("KAV_BENCH_ONLY");
+    if (!only || strcmp(only, "graph") != 0) {
+        RunCore(dvd, 0, "DVD", ffDvd);
+        RunCore(dvd, 1, "DVD", ffDvd);
+        RunCore(vcd, 1, "VCD", ffVcd);
+    }
+    if (!only || strcmp(only, "core") != 0) {
+        RunGraph(dvd, 0, kSubtypeMpeg2Program, "DVD", ffDvd);
+        RunGraph(dvd, 1, kSubtypeMpeg2Program, "DVD", ffDvd);
+        RunGraph(vcd, 1, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
+        ProbeWineSplitter(argv[2]);
+    }
     CoUninitialize();
     return 0;
 }

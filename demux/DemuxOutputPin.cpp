@@ -130,7 +130,7 @@ HRESULT CDemuxOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
     ALLOCATOR_PROPERTIES actual = {};
     HRESULT hr = pAlloc->SetProperties(pRequest, &actual);
     if (FAILED(hr)) return hr;
-    if (actual.cBuffers < kBufferCount || actual.cbBuffer < kBufferSize) return E_FAIL;
+    if (actual.cBuffers < kMinBufferCount || actual.cbBuffer < kBufferSize) return E_FAIL;
     return S_OK;
 }
 
@@ -139,10 +139,13 @@ HRESULT CDemuxOutputPin::Active() {
     if (m_bUseQueue && !m_pOutputQueue) {
         HRESULT hr = S_OK;
         // A thread only when the downstream pin may block. Samples go in
-        // batches, so that the queue's thread wakes once for several; what
-        // is gathered goes when the core's thread runs out of work
-        // (SendQueued) or needs the buffers (DeliverPayload).
-        m_pOutputQueue = new (std::nothrow) COutputQueue(m_Connected, &hr, TRUE, FALSE, kBatchSize, TRUE, 10,
+        // batches of half the pool, so that the queue's thread wakes once for
+        // several; what is gathered goes when the core's thread runs out of
+        // work (SendQueued) or needs the buffers (DeliverPayload).
+        ALLOCATOR_PROPERTIES props = {};
+        if (m_pAllocator) m_pAllocator->GetProperties(&props);
+        long batch = props.cBuffers / 2 > 1 ? props.cBuffers / 2 : 1;
+        m_pOutputQueue = new (std::nothrow) COutputQueue(m_Connected, &hr, TRUE, FALSE, batch, TRUE, 10,
                                                          THREAD_PRIORITY_NORMAL);
         if (!m_pOutputQueue) return E_OUTOFMEMORY;
         if (FAILED(hr)) {

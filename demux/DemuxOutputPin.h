@@ -31,8 +31,10 @@ private:
 class CDemuxOutputPin : public CBaseOutputPin {
 public:
     static const long kBufferSize = 3072;
-    static const long kBufferCount = 4;
-    static const long kBatchSize = 2;   // samples the output queue delivers at once
+    // Buffers asked for; an allocator that gives fewer, but at least
+    // kMinBufferCount, will do.
+    static const long kBufferCount = 32;
+    static const long kMinBufferCount = 4;
 
     CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName, int nPinNumber);
     ~CDemuxOutputPin() override;
