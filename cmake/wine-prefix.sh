@@ -5,6 +5,8 @@
 # export DISPLAY, for `eval`.
 #   wine-prefix.sh up      prepare everything (idempotent)
 #   wine-prefix.sh down    stop the wineserver and our Xvfb
+# Tests do not run in this prefix itself but each in a copy of it
+# (cmake/wine-session.sh); run.sh runs the program here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -34,7 +36,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=2
+prefix_version=6
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -46,7 +48,15 @@ make_prefix() {
   fi
   [ "$(cat "$state/prefix.ready" 2>/dev/null)" = "$prefix_version" ] && return
   # A crash must end the program with a failing exit code (Wine's automatic
-  # debugger would end it with 0 and hide the crash from ctest).
+  # debugger would end it with 0 and hide the crash from ctest). Latin faces
+  # link to the Chinese font for the characters they lack, as Windows links
+  # them to its own (skinned labels draw Chinese texts in Arial). The
+  # telephony country list names the countries of the channel search, as a
+  # Chinese Windows has it (Wine installs none). There is no window manager
+  # to draw frames: Wine draws the non-client areas itself (the captions of
+  # dialogs, a frame's own skinned caption and borders), and windows are
+  # not left for one to manage (Wine would wait two seconds for it at every
+  # hide and show).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -56,15 +66,67 @@ make_prefix() {
 "MS Shell Dlg"="WenQuanYi Micro Hei"
 "Tahoma"="WenQuanYi Micro Hei"
 
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
+"Arial"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+"DejaVu Sans"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
+
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+"Decorated"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
 "Debugger"=""
-"Auto"="1"'
+"Auto"="1"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\86]
+"Name"="中国"
+"CountryCode"=dword:00000056
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\1]
+"Name"="美国"
+"CountryCode"=dword:00000001
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\44]
+"Name"="英国"
+"CountryCode"=dword:0000002c
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\81]
+"Name"="日本"
+"CountryCode"=dword:00000051
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\82]
+"Name"="韩国"
+"CountryCode"=dword:00000052
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\852]
+"Name"="中国香港特别行政区"
+"CountryCode"=dword:00000354
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\886]
+"Name"="中国台湾"
+"CountryCode"=dword:00000376
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\49]
+"Name"="德国"
+"CountryCode"=dword:00000031
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\33]
+"Name"="法国"
+"CountryCode"=dword:00000021
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\7]
+"Name"="俄罗斯"
+"CountryCode"=dword:00000007
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Telephony\Country List\61]
+"Name"="澳大利亚"
+"CountryCode"=dword:0000003d'
   echo "$prefix_version" >"$state/prefix.ready"
 }
 
@@ -75,7 +137,10 @@ register_servers() {
   [ -f "$list" ] || return 0
   while IFS= read -r dll; do
     [ -n "$dll" ] || continue
+    # Once more after Wine settled: the first start after Wine itself
+    # changed updates the prefix in the background.
     kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
+      || { wineserver -w; kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1; } \
       || { echo "wine-prefix: regsvr32 failed for $dll" >&2; exit 1; }
   done <"$list"
 }
@@ -84,11 +149,16 @@ case "${1:-up}" in
   up)
     start_display
     make_prefix
-    wineserver -p >/dev/null 2>&1 </dev/null || true  # stays alive between test processes (may already run)
     # Start Wine's own background processes (services, desktop) now, detached
-    # from any test's output pipes, so ctest never waits on them.
+    # from any output pipe, so no caller waits on them.
     kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    # The stand-ins start from their defaults (simulated card family, chosen
+    # failures): a program run by hand may have left its own choice here.
+    kav_wine reg delete 'HKLM\Software\KavStandins\Capture' /f >/dev/null 2>&1 </dev/null || true
     register_servers
+    # Leave the prefix at rest and written out: tests run in copies of it
+    # (cmake/wine-session.sh).
+    wineserver -w >/dev/null 2>&1 </dev/null || true
     echo "export DISPLAY=$DISPLAY"
     ;;
   down)

@@ -8,7 +8,7 @@ recipes draw with a small anti-aliased rasteriser (shapes are sampled 4x4 per
 pixel); texts baked into bitmaps are drawn by ImageMagick with WenQuanYi.
 `--list` prints "id name" lines (the resource script's table is made from it).
 """
-import math, os, struct, subprocess, sys
+import math, multiprocessing, os, struct, subprocess, sys
 
 # ---------------------------------------------------------------- palette
 BG      = (0x15, 0x18, 0x1e)   # window background
@@ -42,6 +42,13 @@ class Canvas:
             t = (y - y0) / max(1, y1 - y0 - 1)
             c = mix(top, bottom, t)
             for x in range(x0, x1):
+                self.px[y][x] = c
+
+    def hgrad(self, left, right, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        for x in range(x0, x1):
+            c = mix(left, right, (x - x0) / max(1, x1 - x0 - 1))
+            for y in range(y0, y1):
                 self.px[y][x] = c
 
     def shape(self, inside, colour, box=None, alpha=1.0, shader=None):
@@ -119,13 +126,19 @@ class Canvas:
         with open(path, "wb") as f:
             f.write(head + info + data)
 
-def bake_text(path, text, size, colour, gravity="center", offset=(0, 0)):
-    """Draws a text onto a saved BMP with ImageMagick (keeps it 24-bit)."""
+def bake_text(path, texts):
+    """Draws texts onto a saved BMP with ImageMagick (keeps it 24-bit). Each
+    text is (text, size, colour[, gravity[, (x, y) offset]])."""
     font = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-    fill = "#%02x%02x%02x" % tuple(int(v) for v in colour)
-    subprocess.run(["convert", path, "-font", font, "-pointsize", str(size), "-fill", fill,
-                    "-gravity", gravity, "-annotate", "+%d+%d" % offset, text,
-                    "-type", "TrueColor", "BMP3:" + path], check=True)
+    cmd = ["convert", path, "-font", font]
+    for t in texts:
+        text, size, colour = t[:3]
+        gravity = t[3] if len(t) > 3 else "center"
+        offset = t[4] if len(t) > 4 else (0, 0)
+        fill = "#%02x%02x%02x" % tuple(int(v) for v in colour)
+        cmd += ["-pointsize", str(size), "-fill", fill, "-gravity", gravity,
+                "-annotate", "%+d%+d" % offset, text]
+    subprocess.run(cmd + ["-type", "TrueColor", "BMP3:" + path], check=True)
 
 # ---------------------------------------------------------------- states
 # The four states of every button: 0 hover, 1 normal, 2 pressed/checked, 3 disabled.
@@ -335,6 +348,62 @@ def r_placeholder():
     c.poly([(35, 33), (35, 47), (47, 40)], ACCENT)
     return c
 
+def r_browser_placeholder():
+    c = Canvas(90, 90, (0x24, 0x29, 0x33))
+    c.vgrad((0x2a, 0x30, 0x3b), (0x1a, 0x1e, 0x26))
+    c.rrect(19, 26, 71, 64, 4, DIM)
+    c.rrect(22, 29, 68, 61, 3, (0x1a, 0x1e, 0x26))
+    c.poly([(39, 37), (39, 53), (53, 45)], ACCENT)
+    return c
+
+def r_browser_tile():
+    c = Canvas(32, 32, (104, 104, 110))
+    c.rect(0, 31, 32, 32, (96, 96, 102))
+    return c
+
+def r_timeline_handle():
+    # A downward pointer on the ruler's key colour (252, 252, 252).
+    c = Canvas(11, 8, (252, 252, 252))
+    c.poly([(0, 0), (11, 0), (11, 3), (5.5, 8), (0, 3)], (0xf0, 0x02, 0x02))
+    c.poly([(2, 1), (9, 1), (9, 3), (5.5, 6), (2, 3)], (0xff, 0x6a, 0x5a))
+    return c
+
+def write_cursor(path):
+    """A 32x32 monochrome cursor: a horizontal double arrow, hot spot in the middle."""
+    size = 32
+    ink = set()
+    for x in range(6, 26):
+        for y in (15, 16):
+            ink.add((x, y))
+    for i in range(6):
+        for y in range(15 - i, 17 + i):
+            ink.add((i + 1, y))
+            ink.add((size - 2 - i, y))
+    outline = set()
+    for (x, y) in ink:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if (x + dx, y + dy) not in ink:
+                    outline.add((x + dx, y + dy))
+    def rows(bit):
+        data = b""
+        for y in range(size - 1, -1, -1):  # bottom-up
+            row = 0
+            for x in range(size):
+                if bit(x, y):
+                    row |= 1 << (31 - x)
+            data += struct.pack(">I", row)
+        return data
+    xor = rows(lambda x, y: (x, y) in outline)  # white outline, black arrow
+    and_ = rows(lambda x, y: (x, y) not in ink and (x, y) not in outline)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, len(xor) + len(and_), 0, 0, 2, 0)
+    palette = struct.pack("<II", 0x000000, 0xFFFFFF)
+    image = header + palette + xor + and_
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 2, 1))
+        f.write(struct.pack("<BBBBHHII", size, size, 0, 0, 16, 16, len(image), 22))
+        f.write(image)
+
 def r_dial_bg():
     c = Canvas(90, 90, BG)
     for y in range(90):
@@ -348,18 +417,177 @@ def r_icon():
     return c
 
 def r_tb_background():
-    c = Canvas(80, 24, BG)
-    c.rect(4, 10, 76, 14, EDGE)
-    c.rect(5, 11, 75, 13, (0x0e, 0x11, 0x16))
-    for x in (6, 40, 74):
-        c.rect(x, 17, x + 1, 21, DIM)
+    # the video-standard trackbar is vertical: three stops from AUTO down to NTSC
+    c = Canvas(18, 46, BG)
+    c.rect(7, 3, 11, 43, EDGE)
+    c.rect(8, 4, 10, 42, (0x0e, 0x11, 0x16))
     return c
 
 def r_tb_thumb():
-    c = Canvas(12, 20, BG)
-    c.poly([(1, 1), (11, 1), (11, 14), (6, 19), (1, 14)], TEXT)
-    c.rect(4, 4, 8, 12, ACCENT_D)
+    c = Canvas(18, 10, BG)
+    c.poly([(1, 1), (12, 1), (17, 5), (12, 9), (1, 9)], TEXT)
+    c.rect(4, 3, 10, 7, ACCENT_D)
     return c
+
+# ---------------------------------------------------------------- dialog bars
+# Horizontal bars: start, tiled middle and end share one vertical gradient;
+# the start and end pieces close the bar with a rim. Vertical bars likewise
+# across their width, with a header and a footer piece.
+BAR_TOP = mix(PANEL_L, PANEL, 0.35)
+BAR_BOTTOM = mix(BG, EDGE, 0.35)
+
+def r_hbar(w, h, part):
+    c = Canvas(w, h, BG)
+    c.vgrad(BAR_TOP, BAR_BOTTOM)
+    c.rect(0, 0, w, 1, mix(ACCENT, PANEL, 0.45))
+    c.rect(0, 1, w, 2, EDGE)
+    c.rect(0, h - 1, w, h, EDGE)
+    if part == "start":
+        c.rect(0, 0, 1, h, EDGE)
+        c.rect(1, 2, 2, h - 1, PANEL_L)
+    elif part == "end":
+        c.rect(w - 1, 0, w, h, EDGE)
+        c.rect(w - 2, 2, w - 1, h - 1, mix(PANEL_L, BG, 0.5))
+    return c
+
+def r_vbar(w, h, part):
+    c = Canvas(w, h, BG)
+    c.hgrad(mix(BAR_BOTTOM, BAR_TOP, 0.3), BAR_TOP, (0, 0, w // 2, h))
+    c.hgrad(BAR_TOP, mix(BAR_BOTTOM, BAR_TOP, 0.3), (w // 2, 0, w, h))
+    c.rect(0, 0, 1, h, EDGE)
+    c.rect(w - 1, 0, w, h, EDGE)
+    if part == "start":
+        c.vgrad(mix(ACCENT_D, PANEL, 0.6), BAR_TOP, (1, 0, w - 1, h - 3))
+        c.rect(0, h - 3, w, h - 2, ACCENT)
+        c.rect(0, h - 2, w, h - 1, EDGE)
+    elif part == "end":
+        c.rect(0, 1, w, 2, EDGE)
+        c.rect(0, h - 1, w, h, EDGE)
+    return c
+
+def r_bar_panel(w, h, labels=None):
+    """A recessed panel behind a group of controls; labels are
+    (text, x, y) baked in small letters."""
+    c = Canvas(w, h, BAR_TOP)
+    c.rrect(0, 0, w, h, 5, EDGE)
+    c.rrect(1, 1, w - 1, h - 1, 4, (0x10, 0x13, 0x18),
+            shader=lambda x, y: mix((0x0f, 0x12, 0x17), (0x1a, 0x1f, 0x27), y / h))
+    c.rect(5, h - 2, w - 5, h - 1, PANEL_L)
+    if labels:
+        return c, [(t, 10, mix(TEXT, DIM, 0.3), "northwest", (x, y)) for t, x, y in labels]
+    return c
+
+def r_stretch_panel(w, h):
+    """Stretched over a whole area (CBitmapStatic): no corners to distort."""
+    c = Canvas(w, h, EDGE)
+    c.vgrad((0x0d, 0x10, 0x15), (0x17, 0x1b, 0x22), (1, 1, w - 1, h - 1))
+    c.rect(1, h - 2, w - 1, h - 1, PANEL_L)
+    return c
+
+def r_logo():
+    c = Canvas(64, 52, BAR_TOP)
+    c.vgrad(mix(BAR_TOP, BAR_BOTTOM, 0.1), mix(BAR_TOP, BAR_BOTTOM, 0.35))
+    c.circle(32, 17, 15, EDGE)
+    c.circle(32, 17, 13.5, ACCENT, shader=lambda x, y: mix(GLOW, ACCENT_D, y / 32))
+    c.ring(32, 17, 15, 1.2, GLOW, 0.7)
+    c.poly([(27, 10), (27, 24), (39, 17)], (0xff, 0xff, 0xff))
+    return c, ("Kavelio", 11, TEXT, "south", (0, 1))
+
+def r_text_state(w, h, text, size=10, radius=3):
+    """Four-state text button (hover, normal, pressed or checked, disabled)."""
+    def maker(state):
+        def make():
+            c, ink = rect_button(w, h, state, radius=radius, back=BAR_TOP)
+            return c, (text, size, ink)
+        return make
+    return maker
+
+def r_round_state(size, glyph, back=BAR_TOP):
+    return lambda state: (lambda: round_button(size, state, glyph, back))
+
+def r_arrow_state(w, h, up):
+    return lambda state: (lambda: arrow(w, h, up, state))
+
+def g_triangle(c, cx, cy, k, ink, left):
+    d = -1 if left else 1
+    c.poly([(cx - d * k * 0.6, cy - k), (cx - d * k * 0.6, cy + k), (cx + d * k * 0.9, cy)], ink)
+
+def glyph_seek(kind, left):
+    """Transport glyphs of the small buttons: slow (one triangle and a bar
+    behind it), fast (two triangles), frame (a bar before the triangle)."""
+    def g(c, cx, cy, s, ink, st):
+        k = s * 0.17
+        d = -1 if left else 1
+        if kind == "fast":
+            g_triangle(c, cx - d * k * 0.7, cy, k, ink, left)
+            g_triangle(c, cx + d * k * 0.7, cy, k, ink, left)
+        elif kind == "frame":
+            g_triangle(c, cx - d * k * 0.35, cy, k, ink, left)
+            x = cx + d * k * 0.85
+            c.rect(int(round(x - 1)), int(cy - k), int(round(x + 1)), int(cy + k + 1), ink)
+        else:
+            g_triangle(c, cx + d * k * 0.3, cy, k * 0.8, ink, left)
+            x = cx - d * k * 0.9
+            c.rect(int(round(x - 0.5)), int(cy - k * 0.8), int(round(x + 0.5)), int(cy + k * 0.8 + 1), ink)
+    return g
+
+def g_speaker(c, cx, cy, s, ink, st):
+    k = s * 0.16
+    c.rect(int(cx - k * 1.6), int(cy - k * 0.6), int(cx - k * 0.6), int(cy + k * 0.6 + 1), ink)
+    c.poly([(cx - k * 0.7, cy - k * 0.6), (cx + k * 0.5, cy - k * 1.5),
+            (cx + k * 0.5, cy + k * 1.5), (cx - k * 0.7, cy + k * 0.6)], ink)
+    c.line(cx + k * 1.1, cy - k * 0.7, cx + k * 1.6, cy - k * 1.2, 1.2, ink)
+    c.line(cx + k * 1.1, cy + k * 0.7, cx + k * 1.6, cy + k * 1.2, 1.2, ink)
+
+def g_eject(c, cx, cy, s, ink, st):
+    k = s * 0.2
+    c.poly([(cx - k, cy + k * 0.1), (cx + k, cy + k * 0.1), (cx, cy - k)], ink)
+    c.rect(int(cx - k), int(cy + k * 0.45), int(cx + k + 1), int(cy + k * 0.85), ink)
+
+def r_vtrack(w, h, top, bottom):
+    """Vertical slider track: a groove whose lit strip runs from `bottom`
+    (low values) to `top` (high values)."""
+    c = Canvas(w, h, BAR_TOP)
+    c.vgrad(mix(BAR_TOP, BAR_BOTTOM, 0.2), mix(BAR_TOP, BAR_BOTTOM, 0.5))
+    m = w // 2
+    c.rect(m - 3, 2, m + 3, h - 2, EDGE)
+    c.vgrad(top, bottom, (m - 2, 3, m + 2, h - 3))
+    return c
+
+def r_htrack(w, h):
+    c = Canvas(w, h, BAR_TOP)
+    m = h // 2
+    c.rect(2, m - 3, w - 2, m + 3, EDGE)
+    c.hgrad(ACCENT_D, GLOW, (3, m - 2, w - 3, m + 2))
+    return c
+
+def r_hue_track(w, h):
+    c = r_vtrack(w, h, (0, 0, 0), (0, 0, 0))
+    m = w // 2
+    for y in range(3, h - 3):
+        t = (y - 3) / (h - 7)
+        r = 0.5 + 0.5 * math.cos(2 * math.pi * t)
+        g = 0.5 + 0.5 * math.cos(2 * math.pi * (t - 1 / 3))
+        b = 0.5 + 0.5 * math.cos(2 * math.pi * (t - 2 / 3))
+        for x in range(m - 2, m + 2):
+            c.px[y][x] = (r * 230, g * 230, b * 230)
+    return c
+
+def r_small_thumb(w, h):
+    return r_slider_thumb(w, h, BAR_TOP)
+
+def r_caption(w, h, text):
+    c = Canvas(w, h, BAR_TOP)
+    c.vgrad(mix(BAR_TOP, BAR_BOTTOM, 0.15), mix(BAR_TOP, BAR_BOTTOM, 0.35))
+    return c, (text, 9, mix(TEXT, DIM, 0.2))
+
+def r_title_label(w, h):
+    c = Canvas(w, h, EDGE)
+    c.vgrad(mix(ACCENT_D, BG, 0.3), mix(ACCENT_D, BG, 0.7), (1, 1, w - 1, h - 1))
+    return c
+
+def r_close_state(state):
+    return lambda: round_button(20, state, g_close, EDGE)
 
 # One row per bitmap: id, name, recipe. Four-state sets are listed as the
 # controls load them: hover, normal, pressed, disabled.
@@ -403,6 +631,124 @@ add_states((630, 631, 629, 632), "msgbox_cancel", lambda s: r_text_button(50, 22
 add(667, "progress_bg", lambda: r_meter_bg(16, 14))
 add(668, "progress_fill", lambda: r_meter_fill(16, 14, (0x6c, 0xe0, 0x8c), (0x1e, 0x8a, 0x46)))
 add(672, "thumb_placeholder", r_placeholder)
+add(480, "browser_placeholder", r_browser_placeholder)
+add(481, "browser_tile", r_browser_tile)
+add(669, "timeline_handle", r_timeline_handle)
+
+# Cursors: resource id and file name.
+CURSORS = [(539, "timeline_cursor")]
+
+# Dialog bars. The sizes drive the bars' layout: the capture bar's middle
+# piece gives the height of the three bottom bars, the playback bar's its
+# own height, the side bars' middle pieces their widths.
+BOTTOM_BAR_H = 172
+SIDE_BAR_W = 214
+PLAYBACK_BAR_H = 64
+
+# capture control bar (dialog 105)
+add(295, "capture_bar_start", lambda: r_hbar(346, BOTTOM_BAR_H, "start"))
+add(294, "capture_bar_middle", lambda: r_hbar(8, BOTTOM_BAR_H, "middle"))
+add(296, "capture_bar_end", lambda: r_hbar(340, BOTTOM_BAR_H, "end"))
+add(334, "capture_logo", r_logo)
+add(356, "format_panel", lambda: r_bar_panel(190, 36))
+add_states((452, 453, 451, 454), "format_dvd", r_text_state(27, 14, "DVD", 9))
+add_states((468, 469, 467, 462), "format_vcd", r_text_state(27, 14, "VCD", 9))
+add_states((460, 461, 459, 450), "format_svcd", r_text_state(31, 14, "SVCD", 9))
+add_states((456, 457, 455, 458), "format_mpeg4", r_text_state(44, 14, "MPEG4", 9))
+add_states((464, 465, 463, 466), "format_custom", r_text_state(42, 14, "自定义", 9))
+add(332, "format_track", lambda: r_htrack(180, 14))
+add(354, "format_thumb", lambda: r_small_thumb(10, 14))
+add_states((291, 292, 290, 293), "standard_auto", r_text_state(40, 12, "AUTO", 8))
+add_states((324, 325, 323, 314), "standard_pal", r_text_state(40, 14, "PAL", 9))
+add_states((320, 321, 319, 322), "standard_ntsc", r_text_state(40, 14, "NTSC", 9))
+add_states((337, 338, 336, 339), "source_svideo", r_text_state(46, 20, "S-Video", 9))
+add_states((346, 347, 345, 335), "source_video", r_text_state(40, 20, "Video", 9))
+add_states((303, 304, 302, 305), "source_dv", r_text_state(28, 20, "DV", 9))
+add_states((342, 343, 341, 344), "source_tv", r_text_state(40, 20, "TV", 9))
+add(355, "colour_panel", lambda: r_bar_panel(170, 140, [("亮", 5, 3), ("对", 27, 3), ("色", 50, 3),
+                                                        ("饱", 73, 3), ("锐", 96, 3)]))
+add(327, "brightness_track", lambda: r_vtrack(18, 110, (0xff, 0xff, 0xff), (0x20, 0x20, 0x20)))
+add(328, "contrast_track", lambda: r_vtrack(18, 110, (0xf0, 0xf0, 0xf0), (0x60, 0x60, 0x60)))
+add(329, "hue_track", lambda: r_hue_track(18, 110))
+add(330, "saturation_track", lambda: r_vtrack(18, 110, (0xff, 0x40, 0x40), (0x80, 0x80, 0x80)))
+add(331, "sharpness_track", lambda: r_vtrack(18, 110, GLOW, ACCENT_D))
+add(352, "colour_thumb", lambda: r_small_thumb(18, 10))
+add_states((298, 299, 297, 300), "colour_default", r_text_state(36, 18, "默认", 10))
+add(326, "volume_panel", lambda: r_bar_panel(90, 125))
+add(333, "volume_track", lambda: r_vtrack(18, 90, GLOW, ACCENT_D))
+add(353, "volume_thumb", lambda: r_small_thumb(18, 10))
+add_states((316, 317, 315, 318), "mute", r_round_state(28, g_speaker))
+add(608, "status_panel", lambda: r_stretch_panel(600, 115))
+add(613, "tuning_panel", lambda: r_stretch_panel(580, 39))
+add(609, "frequency_label", lambda: r_label_bg(62, 20))
+add(610, "khz_label", lambda: r_label_bg(28, 20))
+add(611, "fine_tune_track", lambda: r_htrack(80, 10))
+add(612, "fine_tune_thumb", lambda: r_small_thumb(10, 10))
+add_states((601, 602, 600, 603), "store_tuning", r_text_state(36, 18, "存储", 10))
+add_states((605, 606, 604, 607), "favourites", r_text_state(36, 18, "喜爱", 10))
+
+# playback bar (dialog 106)
+add(425, "playback_bar_start", lambda: r_hbar(24, PLAYBACK_BAR_H, "start"))
+add(426, "playback_bar_middle", lambda: r_hbar(8, PLAYBACK_BAR_H, "middle"))
+add(427, "playback_bar_end", lambda: r_hbar(24, PLAYBACK_BAR_H, "end"))
+add_states((397, 398, 396, 399), "slow_back", r_round_state(30, glyph_seek("slow", True)))
+add_states((384, 385, 383, 386), "fast_back", r_round_state(30, glyph_seek("fast", True)))
+add_states((407, 408, 406, 409), "frame_back", r_round_state(30, glyph_seek("frame", True)))
+add_states((411, 412, 410, 413), "frame_forward", r_round_state(30, glyph_seek("frame", False)))
+add_states((388, 389, 387, 390), "fast_forward", r_round_state(30, glyph_seek("fast", False)))
+add_states((401, 402, 400, 403), "slow_forward", r_round_state(30, glyph_seek("slow", False)))
+add_states((432, 433, 431, 434), "channel_up", r_arrow_state(30, 18, True))
+add_states((436, 437, 435, 438), "channel_down", r_arrow_state(30, 18, False))
+add_states((440, 441, 439, 442), "channel_search", r_text_state(60, 18, "搜台", 10))
+add(428, "cpu_caption", lambda: r_caption(22, 14, "CPU"))
+add(429, "memory_caption", lambda: r_caption(22, 14, "内存"))
+
+# edit bar (dialog 499) and disc bar (dialog 498)
+add(577, "edit_bar_start", lambda: r_hbar(130, BOTTOM_BAR_H, "start"))
+add(579, "edit_bar_middle", lambda: r_hbar(8, BOTTOM_BAR_H, "middle"))
+add(578, "edit_bar_end", lambda: r_hbar(16, BOTTOM_BAR_H, "end"))
+add_states((588, 589, 587, 590), "strip_left", r_text_state(18, 18, "◀", 8))
+add_states((584, 585, 583, 586), "strip_right", r_text_state(18, 18, "▶", 8))
+add_states((650, 651, 649, 652), "edit_cut", r_text_state(38, 56, "剪切", 11))
+add_states((654, 645, 653, 656), "edit_join", r_text_state(38, 56, "合并", 11))
+add_states((646, 647, 655, 648), "edit_split", r_text_state(44, 56, "分割", 11))
+add_states((532, 533, 538, 534), "zoom_in", r_text_state(16, 16, "+", 11))
+add_states((536, 537, 535, 531), "zoom_out", r_text_state(16, 16, "-", 11))
+add(581, "disc_bar_start", lambda: r_hbar(130, BOTTOM_BAR_H, "start"))
+add(580, "disc_bar_middle", lambda: r_hbar(8, BOTTOM_BAR_H, "middle"))
+add(582, "disc_bar_end", lambda: r_hbar(16, BOTTOM_BAR_H, "end"))
+add_states((592, 593, 591, 594), "eject", r_round_state(44, g_eject))
+
+# disk status bar (dialog 103, left) and media browser bar (dialog 104, right)
+add(202, "disk_bar_start", lambda: r_vbar(SIDE_BAR_W, 24, "start"))
+add(200, "disk_bar_middle", lambda: r_vbar(SIDE_BAR_W, 8, "middle"))
+add(201, "disk_bar_end", lambda: r_vbar(SIDE_BAR_W, 24, "end"))
+add(234, "media_bar_start", lambda: r_vbar(SIDE_BAR_W, 20, "start"))
+add(224, "media_bar_middle", lambda: r_vbar(SIDE_BAR_W, 8, "middle"))
+add(233, "media_bar_end", lambda: r_vbar(SIDE_BAR_W, 30, "end"))
+add(235, "media_title", lambda: r_title_label(70, 20))
+add_states((230, 231, 229, 232), "media_up", r_arrow_state(16, 10, True))
+add_states((226, 227, 225, 228), "media_down", r_arrow_state(16, 10, False))
+add_states((221, 222, 220, 223), "media_folder", r_text_state(50, 20, "目录", 10))
+
+# the video window's floating close button (dialog 491)
+add_states((483, 484, 482, 485), "floating_close", r_close_state)
+
+OUT = None
+
+def render(index):
+    """Draws row `index` of SKIN into OUT (run in a worker process)."""
+    _, name, make = SKIN[index]
+    made = make()
+    texts = None
+    if isinstance(made, tuple):
+        made, texts = made
+        if isinstance(texts[0], str):
+            texts = [texts]
+    path = os.path.join(OUT, "%s.bmp" % name)
+    made.save(path)
+    if texts:
+        bake_text(path, texts)
 
 def main():
     if "--list" in sys.argv:
@@ -411,22 +757,19 @@ def main():
         return 0
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    seen = set()
-    for id_, name, make in SKIN:
-        assert id_ not in seen, id_
-        seen.add(id_)
-        made = make()
-        text = None
-        if isinstance(made, tuple):
-            made, text = made
-        path = os.path.join(out, "%s.bmp" % name)
-        made.save(path)
-        if text:
-            bake_text(path, text[0], text[1], text[2])
+    ids = [id_ for id_, _, _ in SKIN]
+    assert len(ids) == len(set(ids)), "an id is listed twice"
+    global OUT
+    OUT = out
+    with multiprocessing.Pool(min(4, os.cpu_count() or 1)) as pool:
+        pool.map(render, range(len(SKIN)))
     with open(os.path.join(out, "skin_bitmaps.rc"), "w") as f:
         f.write("// Made by skingen.py: the skin bitmaps by resource id.\n")
         for id_, name, _ in SKIN:
             f.write('%d BITMAP "%s.bmp"\n' % (id_, name))
+        for id_, name in CURSORS:
+            write_cursor(os.path.join(out, "%s.cur" % name))
+            f.write('%d CURSOR "%s.cur"\n' % (id_, name))
     icon = os.path.join(out, "program.bmp")
     r_icon().save(icon)
     subprocess.run(["convert", icon, "-define", "icon:auto-resize=32,16",

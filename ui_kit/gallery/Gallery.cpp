@@ -249,7 +249,7 @@ public:
 
         m_lblStandard.m_crText = kWhite;
         Place(m_lblStandard, 16, 263, 40, 16);
-        Place(m_sldStandard, 56, 258, 80, 24);
+        Place(m_sldStandard, 64, 250, 18, 46);
         m_sldStandard.SetRange(0, 2, TRUE);
         m_sldStandard.SetThumbLength(18);
         m_sldStandard.LoadBitmaps(350, 351);

@@ -67,8 +67,8 @@ TEST_F(TipFixture, SkinLoadsAndWidensTheThumb) {
     EXPECT_TRUE(slider.LoadBitmaps(596, 595));   // 20-wide thumb
     EXPECT_EQ(41, (int)slider.SendMessage(TBM_GETTHUMBLENGTH));
     EXPECT_FALSE(slider.LoadBitmaps(596, 9999));
-    slider.LoadBitmaps(350, 351);
+    slider.LoadBitmaps(350, 351);   // the standard trackbar's 18 x 46 skin, tiled over 200 x 30
     slider.Invalidate();
     Pump();
-    EXPECT_EQ(BitmapPixel(350, 40, 2), WindowPixel(slider.m_hWnd, 40, 2));
+    EXPECT_EQ(BitmapPixel(350, 40 % 18, 2), WindowPixel(slider.m_hWnd, 40, 2));
 }

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AviFrames.h"
+#include "TestCard.h"
+#include "TunerBase.h"
+
 namespace e2e {
 
 namespace {
@@ -159,6 +163,11 @@ CPicture GrabClient(HWND hWnd) {
     return pic;
 }
 
+void RecordTake(const std::string& strPath, DWORD dwMs) {
+    Pump(dwMs);
+    if (kavtest::IsAviName(strPath)) kavtest::PumpUntilAviFrames(strPath, 45, 30000);
+}
+
 void Pump(DWORD dwMs) {
     DWORD dwEnd = GetTickCount() + dwMs;
     do {
@@ -207,6 +216,73 @@ bool ShowsColourBars(const CPicture& pic) {
             return false;
     }
     return true;
+}
+
+namespace {
+
+// How many caption pixels that tell the two frequencies' pictures apart
+// match the picture of each frequency (tolerance per channel).
+struct CaptionVote {
+    int nA = 0, nB = 0, nDiffering = 0;
+};
+
+CaptionVote VoteCaption(const CPicture& shot, const CarrierPicture& want, DWORD dwHzA, DWORD dwHzB) {
+    CaptionVote vote;
+    int w = shot.nWidth, h = shot.nHeight, stride = shot.Stride();
+    std::vector<BYTE> a(size_t(stride) * h), b(size_t(stride) * h);
+    TestCardInfo info{want.pszCard, dwHzA, "Tuner", want.pszStandard, TRUE, 0};
+    DrawTestCard(info, a.data(), w, h);
+    info.tunedHz = dwHzB;
+    DrawTestCard(info, b.data(), w, h);
+    auto close = [](const BYTE* p, const BYTE* q) {
+        return abs(p[0] - q[0]) < 48 && abs(p[1] - q[1]) < 48 && abs(p[2] - q[2]) < 48;
+    };
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            size_t off = size_t(y) * stride + size_t(x) * 3;
+            if (close(&a[off], &b[off])) continue;
+            vote.nDiffering++;
+            if (close(&shot.bits[off], &a[off])) vote.nA++;
+            if (close(&shot.bits[off], &b[off])) vote.nB++;
+        }
+    }
+    return vote;
+}
+
+}  // namespace
+
+bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD dwOtherHz, CPicture* pShot) {
+    return WaitForPicture(
+        hEngine, MMS_TUNER,
+        [&](const CPicture& pic) {
+            if (pic.nWidth != want.nWidth || pic.nHeight != want.nHeight) return false;
+            if (!ShowsColourBars(pic)) return false;
+            CaptionVote v = VoteCaption(pic, want, dwHz, dwOtherHz);
+            return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
+        },
+        15000, pShot);
+}
+
+int CheckChannelSearch(void* hEngine, const CVideoWindow& window, bool bOverwriteTable) {
+    float table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
+    const float c_table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
+    const bool found[] = {true, false, true, false, true};
+    if (!Export_Zol_SetChannelTable(hEngine, MMS_TUNER, table, 5)) return Fail(3, "table refused");
+    if (bOverwriteTable)
+        for (float& f : table) f = 300.0f;
+    if (!Export_Zol_StartChannelSearch(hEngine, MMS_TUNER, 1, 0)) return Fail(4, "search refused");
+    if (!WaitFor([&] { return !window.Received(WM_CHANNEL_SEARCH_DONE, WM_CHANNEL_SEARCH_DONE).empty(); }, 60000))
+        return Fail(5, "no end of search");
+    auto msgs = window.Received(WM_CHANNEL_SEARCH_STEP, WM_CHANNEL_SEARCH_DONE);
+    if (msgs.size() != 6 || msgs.back().uMsg != WM_CHANNEL_SEARCH_DONE) return Fail(6, "%d messages", (int)msgs.size());
+    for (int i = 0; i < 5; i++) {
+        long lKHz = (long)msgs[i].wParam, lWant = (long)(c_table[i] * 1000);
+        if (msgs[i].uMsg != WM_CHANNEL_SEARCH_STEP || (msgs[i].lParam != 0) != found[i] || labs(lKHz - lWant) > 1000)
+            return Fail(7 + i, "step %d: %ld kHz found %ld", i, lKHz, (long)msgs[i].lParam);
+    }
+    Export_Zol_StopChannelSearch(hEngine, MMS_TUNER);
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    return 0;
 }
 
 std::string OutputDir() {
