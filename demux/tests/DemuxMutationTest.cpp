@@ -29,6 +29,7 @@ namespace {
 
 const DWORD kEndLimitMs = 30000;   // for the end of stream of one round
 const int kRoundsPerGraph = 64;    // a fresh graph and filter now and then
+const size_t kWindowBytes = 192 * 1024;   // most rounds take a part of a stream this long at most
 
 // ---- The stream of a round ----
 
@@ -150,6 +151,12 @@ Round MakeRound(long n, const std::vector<std::string>& seeds) {
     Round r;
     r.nRound = n;
     r.stream = seeds[rng() % seeds.size()];
+    // Mostly a part of the stream from anywhere in it: shorter rounds, and
+    // streams that start in the middle of a pack.
+    if (rng() % 4 != 0 && r.stream.size() > kWindowBytes) {
+        size_t len = kWindowBytes / 2 + rng() % (kWindowBytes / 2);
+        r.stream = r.stream.substr(rng() % (r.stream.size() - len + 1), len);
+    }
     for (int m = 1 + (int)(rng() % 4); m > 0; --m) Mutate(r.stream, rng, r.what);
     switch (rng() % 8) {
     case 0:   // tiny samples over a short stream

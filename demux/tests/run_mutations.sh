@@ -13,15 +13,18 @@ fixtures=$build/demux/tests/streams
 [ -f "$fixtures/manifest.txt" ] || "$top/demux/tests/make_ps_fixtures.sh" "$fixtures"
 out=$build/mutations
 mkdir -p "$out"
-eval "$(BUILD_DIR=$build "$top/cmake/wine-prefix.sh" up)"
-. "$top/cmake/wine-env.sh"
+BUILD_DIR=$build "$top/cmake/wine-prefix.sh" up >/dev/null
+dump="Z:${out//\//\\}"
 per=$(( (rounds + procs - 1) / procs ))
 pids=()
+# Each process in a Wine session of its own (its own prefix copy and
+# wineserver), as ctest runs it.
 for ((j = 0; j < procs; j++)); do
   start=$((first + j * per)); n=$(( rounds - j * per < per ? rounds - j * per : per ))
   [ "$n" -gt 0 ] || break
-  KAV_FIXTURES=$fixtures KAV_MUTATION_ROUNDS=$n KAV_MUTATION_FIRST=$start KAV_MUTATION_DUMP=$(winepath -w "$out") \
-    KAV_TEST_WATCHDOG_S=120 kav_wine "$build/bin/demux_mutation_tests.exe" >"$out/run_$start.log" 2>&1 &
+  BUILD_DIR=$build KAV_TEST_NAME=mutation_$start KAV_FIXTURES=$fixtures KAV_MUTATION_ROUNDS=$n \
+    KAV_MUTATION_FIRST=$start KAV_MUTATION_DUMP=$dump KAV_TEST_WATCHDOG_S=120 \
+    "$top/cmake/wine-session.sh" "$top/cmake/wine-run.sh" "$build/bin/demux_mutation_tests.exe" >"$out/run_$start.log" 2>&1 &
   pids+=($!)
 done
 status=0
