@@ -4,7 +4,11 @@
 // streams). Each figure is also given as a ratio to ffmpeg's own split when
 // its speed is passed in (the script measures it in the same run), and the
 // graph runs report the context switches of the process per PES packet.
-//   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>]
+// Beside the elapsed time, the processor time spent (the process's and Wine
+// server's, all threads) gives megabytes per CPU second: on a busy machine
+// that figure still compares with ffmpeg's.
+//   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>
+//                   [<ffmpeg MB per CPU s on dvd> <on vcd>]]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -104,11 +108,49 @@ Switches ContextSwitches() {
 // The same of Wine's server (the process that opens /proc/self for us).
 Switches ServerSwitches() { return SwitchesIn(ReadFileBytes("Z:\\proc\\self\\status")); }
 
-std::string Ratio(double mbps, double ffmpeg) {
+// User and system time of a process from its /proc stat line (fields 14 and
+// 15, after the parenthesised name), in seconds; Linux counts 100 ticks a second.
+double CpuSecondsIn(const std::string& stat) {
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return 0.0;
+    const char* p = stat.c_str() + at + 2;
+    long long fields[13] = {};
+    for (int i = 0; i < 13 && *p; ++i) {   // state is field 3; utime and stime are 14 and 15
+        while (*p && *p != ' ') ++p;
+        while (*p == ' ') ++p;
+        if (i >= 10) fields[i] = _atoi64(p);
+    }
+    return (fields[11] + fields[12]) / 100.0;
+}
+
+// Processor time of this process and of Wine's server so far; 0 without KAV_UNIX_PID.
+double CpuSeconds() {
+    const char* pid = getenv("KAV_UNIX_PID");
+    if (!pid) return 0.0;
+    return CpuSecondsIn(ReadFileBytes((std::string("Z:\\proc\\") + pid + "\\stat").c_str())) +
+           CpuSecondsIn(ReadFileBytes("Z:\\proc\\self\\stat"));
+}
+
+// ffmpeg's figures on one stream, measured by the script.
+struct Ffmpeg {
+    double mbps = 0.0;        // elapsed time
+    double mbPerCpu = 0.0;    // processor time
+};
+
+std::string Ratio(double value, double ffmpeg) {
     if (ffmpeg <= 0.0) return "";
     char s[64];
-    snprintf(s, sizeof s, " = %.2fx ffmpeg", mbps / ffmpeg);
+    snprintf(s, sizeof s, " = %.2fx ffmpeg", value / ffmpeg);
     return s;
+}
+
+// "; 812.3 MB per CPU second = 2.1x ffmpeg", or nothing when not measured.
+std::string PerCpu(double bytes, double cpuSeconds, const Ffmpeg& ff) {
+    if (cpuSeconds <= 0.0) return "";
+    char s[64];
+    double v = bytes / 1e6 / cpuSeconds;
+    snprintf(s, sizeof s, "; %.1f MB per CPU second", v);
+    return s + Ratio(v, ff.mbPerCpu);
 }
 
 // The core's view of two connected pins that only count what they are given.
@@ -123,14 +165,15 @@ public:
     volatile LONGLONG m_nBytes = 0;
 };
 
-void RunCore(const std::string& data, long avsync, const char* label, double ffmpeg) {
-    double best = 1e30;
+void RunCore(const std::string& data, long avsync, const char* label, const Ffmpeg& ff) {
+    double best = 1e30, cpu = 1e30;
     LONGLONG out = 0;
     for (int r = 0; r < kRounds; ++r) {
         CCountingHost host;
         CDemuxCore core(&host);
         core.m_bAVSync = avsync;
         LARGE_INTEGER t0, t1;
+        double c0 = CpuSeconds();
         QueryPerformanceCounter(&t0);
         core.Start();
         const BYTE* p = (const BYTE*)data.data();
@@ -138,18 +181,19 @@ void RunCore(const std::string& data, long avsync, const char* label, double ffm
             core.AddData(p + pos, (long)std::min<size_t>(kSampleSize, data.size() - pos));
         core.Drain();
         QueryPerformanceCounter(&t1);
+        cpu = std::min(cpu, CpuSeconds() - c0);
         core.Stop();
         double s = Seconds(t0, t1);
         if (s < best) best = s;
         out = host.m_nBytes;
     }
     double mbps = data.size() / 1e6 / best;
-    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)\n", label, avsync ? "on" : "off", mbps,
-           Ratio(mbps, ffmpeg).c_str(), best, out / 1e6);
+    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s\n", label, avsync ? "on" : "off",
+           mbps, Ratio(mbps, ff.mbps).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str());
 }
 
-void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, double ffmpeg) {
-    double best = 1e30;
+void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, const Ffmpeg& ff) {
+    double best = 1e30, cpu = 1e30;
     Switches process, server;
     LONGLONG out = 0;
     long pes = CountPesPackets(data);
@@ -164,6 +208,7 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         }
         g.m_pControl->put_EnableAVSync(avsync);
         Switches c0 = ContextSwitches(), s0 = ServerSwitches();
+        double cpu0 = CpuSeconds();
         LARGE_INTEGER t0, t1;
         QueryPerformanceCounter(&t0);
         g.Run();
@@ -171,6 +216,7 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         QueryPerformanceCounter(&t1);
         // Counted before the stop, while the streaming threads still live.
         Switches c1 = ContextSwitches(), s1 = ServerSwitches();
+        cpu = std::min(cpu, CpuSeconds() - cpu0);
         g.Stop();
         double s = Seconds(t0, t1);
         if (s < best) {
@@ -182,9 +228,10 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
     }
     double mbps = data.size() / 1e6 / best;
     double n = pes > 0 ? (double)pes : 1.0;
-    printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out); context switches per PES packet "
+    printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s; context switches per PES packet "
            "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server\n",
-           label, avsync ? "on" : "off", mbps, Ratio(mbps, ffmpeg).c_str(), best, out / 1e6, pes,
+           label, avsync ? "on" : "off", mbps, Ratio(mbps, ff.mbps).c_str(), best, out / 1e6,
+           PerCpu((double)data.size(), cpu, ff).c_str(), pes,
            process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n);
 }
 
@@ -230,12 +277,17 @@ void ProbeWineSplitter(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        printf("usage: demux_bench <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>]\n");
+        printf("usage: demux_bench <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd> "
+               "[<ffmpeg MB per CPU s on dvd> <on vcd>]]\n");
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::string dvd = ReadFileBytes(argv[1]), vcd = ReadFileBytes(argv[2]);
-    double ffDvd = argc > 3 ? atof(argv[3]) : 0.0, ffVcd = argc > 4 ? atof(argv[4]) : 0.0;
+    Ffmpeg ffDvd, ffVcd;
+    ffDvd.mbps = argc > 3 ? atof(argv[3]) : 0.0;
+    ffVcd.mbps = argc > 4 ? atof(argv[4]) : 0.0;
+    ffDvd.mbPerCpu = argc > 5 ? atof(argv[5]) : 0.0;
+    ffVcd.mbPerCpu = argc > 6 ? atof(argv[6]) : 0.0;
     if (dvd.empty() || vcd.empty()) {
         printf("cannot read the streams\n");
         return 1;
