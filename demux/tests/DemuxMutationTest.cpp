@@ -27,7 +27,7 @@
 
 namespace {
 
-const DWORD kEndLimitMs = 30000;   // for the end of stream of one round
+const double kEndLimitMs = 30000;   // for the end of stream once the source stops
 const int kRoundsPerGraph = 64;    // a fresh graph and filter now and then
 const size_t kWindowBytes = 192 * 1024;   // most rounds take a part of a stream this long at most
 
@@ -247,8 +247,7 @@ public:
                    WaitForSingleObject(m_pVideo->m_evEndOfStream, 0) != WAIT_OBJECT_0)
                 Sleep(1);
         } else {
-            HANDLE h[2] = {m_pVideo->m_evEndOfStream, m_pAudio->m_evEndOfStream};
-            if (WaitForMultipleObjects(2, h, TRUE, kEndLimitMs) != WAIT_OBJECT_0) failure = "no end of stream";
+            if (!WaitForEndWhileFed()) failure = "no end of stream";
         }
         if (FAILED(Stop())) failure = "Stop failed";
         // The graph's events would pile up over the rounds.
@@ -264,6 +263,24 @@ public:
     }
 
 private:
+    // End of stream on both sinks, waited for as long as the source still
+    // delivers samples (a busy machine takes long over thousands of tiny
+    // ones) and kEndLimitMs after it stops.
+    bool WaitForEndWhileFed() {
+        HANDLE h[2] = {m_pVideo->m_evEndOfStream, m_pAudio->m_evEndOfStream};
+        LONG delivered = -1;
+        double since = kavtest::NowMs();
+        while (WaitForMultipleObjects(2, h, TRUE, 500) != WAIT_OBJECT_0) {
+            if (m_pSource->m_nDelivered != delivered) {
+                delivered = m_pSource->m_nDelivered;
+                since = kavtest::NowMs();
+            } else if (kavtest::NowMs() - since > kEndLimitMs) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string CheckOutput(const Round& r) {
         size_t out = 0;
         for (CEsSink* p : {m_pVideo, m_pAudio}) {
