@@ -8,6 +8,9 @@ set -euo pipefail
 edit=$(cd "$(dirname "$0")" && pwd)/ps_edit.py
 out=$1
 mkdir -p "$out"
+# Made once per version of this script and of the stream editor.
+stamp=$(cat "$0" "$edit" | md5sum)
+[ "$(cat "$out/done" 2>/dev/null)" = "$stamp" ] && exit 0
 cd "$out"
 q="-hide_banner -loglevel fatal -y"
 vsrc() { echo "-f lavfi -i testsrc=size=$1:rate=$2:duration=$3"; }
@@ -72,3 +75,4 @@ done
 head -c 300000 /dev/urandom >garbage.bin
 : >empty.bin
 mv manifest.txt.new manifest.txt
+echo "$stamp" >done
