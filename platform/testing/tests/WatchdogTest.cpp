@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,20 +102,18 @@ KAV_TEST_CHILD(buffered_output_then_end) {
 
 struct ChildRun {
     int exitCode;
-    double seconds;
     std::string output;
 };
 
 // Runs a child with the watchdog's settings in its environment.
 ChildRun RunWatched(const char* child, const char* watchdogSeconds, const char* timeoutSeconds) {
-    ChildRun run = {-1, 0, ""};
+    ChildRun run = {-1, ""};
     std::string path = kavtest::MakeTempDir("watchdog") + "output.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), NULL, TRUE};
     HANDLE output = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, NULL);
     if (output == INVALID_HANDLE_VALUE) return run;
     SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", watchdogSeconds);
     SetEnvironmentVariableA("KAV_TEST_TIMEOUT_S", timeoutSeconds);
-    double start = kavtest::NowMs();
     HANDLE process = kavtest::StartChild(child, {}, output);
     SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", NULL);
     SetEnvironmentVariableA("KAV_TEST_TIMEOUT_S", NULL);
@@ -127,7 +126,6 @@ ChildRun RunWatched(const char* child, const char* watchdogSeconds, const char* 
     } else {
         TerminateProcess(process, 1);
     }
-    run.seconds = (kavtest::NowMs() - start) / 1000;
     CloseHandle(process);
     run.output = kavtest::ReadWholeFile(path);
     return run;
@@ -135,10 +133,20 @@ ChildRun RunWatched(const char* child, const char* watchdogSeconds, const char* 
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The time the watchdog says the child ran when it fired (its own clock, from
+// the child's start: a busy machine's slow process start is not counted), or -1.
+double ReportedSeconds(const std::string& output) {
+    size_t at = output.find("[ WATCHDOG ] ");
+    if (at == std::string::npos) return -1;
+    at = output.find(" ran ", at);
+    return at == std::string::npos ? -1 : atof(output.c_str() + at + 5);
+}
+
 TEST(Watchdog, DeadlockedThreadsAreReportedWithTheirStacks) {
     ChildRun run = RunWatched("watchdog_deadlock", "2", "");
     EXPECT_EQ(kavtest::kWatchdogExitCode, run.exitCode) << run.output;
-    EXPECT_LT(run.seconds, 30);
+    EXPECT_GE(ReportedSeconds(run.output), 2) << run.output;
+    EXPECT_LT(ReportedSeconds(run.output), 30) << run.output;
     EXPECT_TRUE(Has(run.output, "[ WATCHDOG ] child watchdog_deadlock ran ")) << run.output;
     EXPECT_TRUE(Has(run.output, "limit KAV_TEST_WATCHDOG_S of 2 s")) << run.output;
     // Both threads, each in its own function, waiting in Wine's lock.
@@ -168,7 +176,8 @@ TEST(Watchdog, ATestNearCtestsTimeoutIsNamed) {
     // 10 s before it.
     ChildRun run = RunWatched("watchdog_hanging_test", "0", "12");
     EXPECT_EQ(kavtest::kWatchdogExitCode, run.exitCode) << run.output;
-    EXPECT_LT(run.seconds, 12);
+    EXPECT_GE(ReportedSeconds(run.output), 2) << run.output;
+    EXPECT_LT(ReportedSeconds(run.output), 12) << run.output;
     EXPECT_TRUE(Has(run.output, "[ RUN      ] WatchdogProbe.WaitsForEver")) << run.output;
     EXPECT_TRUE(Has(run.output, "[ WATCHDOG ] WatchdogProbe.WaitsForEver (the whole run) ran ")) << run.output;
     EXPECT_TRUE(Has(run.output, "Forever::TestBody()+0x")) << run.output;
