@@ -115,7 +115,13 @@ BOOL CBaseMainFrame::CreateSettingsDialog() { return TRUE; }
 
 void CBaseMainFrame::CreateVideoWindows() {
     m_videoWindow.m_bFullScreen = FALSE;
-    m_videoWindow.Create(IDD_VIDEO_WINDOW, NULL);
+    // The video window is a popup over the view's video area, owned by the
+    // frame: an owned window always stays above its owner. Unowned, it fell
+    // behind the frame whenever the frame was activated (a click on the
+    // caption or the bars, a dialog of the frame closing), and the view's
+    // empty video area hid the live picture until the video window was
+    // activated again (full screen and back).
+    m_videoWindow.Create(IDD_VIDEO_WINDOW, this);
     m_videoWindow.ShowWindow(SW_HIDE);
     m_fullScreenBar.Create(IDD_FULLSCREEN_BAR, &m_videoWindow);
 }
