@@ -37,6 +37,7 @@ void CMainFrame::LoadSettings() {
     LoadSnapAndStreamSettings();
     LoadRecordSettings();
     LoadTvSettings();
+    LoadSettingsPages();
 }
 
 void CMainFrame::LoadVideoSettings() {
