@@ -1,5 +1,7 @@
 #include "BaseMainFrame.h"
 
+#include "MainFrame.h"
+
 #include <mmsystem.h>
 
 #include "KavelioApp.h"
@@ -113,6 +115,7 @@ BOOL CBaseMainFrame::CreateBars() {
 // until the program ends.
 BOOL CBaseMainFrame::CreateSettingsDialog() {
     m_settingsDialog.m_pOwner = this;
+    if (IsKindOf(RUNTIME_CLASS(CMainFrame))) SetSettingsFrame(static_cast<CMainFrame*>(this));
     return m_settingsDialog.Create(IDD_SETTINGS, this);
 }
 

@@ -112,6 +112,7 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+    SetSettingsFrame(NULL);
     delete[] m_strDvTimeCode;
     delete[] m_scanTableMHz;
     if (m_hExportEvent != NULL) ::CloseHandle(m_hExportEvent);

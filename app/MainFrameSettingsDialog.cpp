@@ -33,6 +33,7 @@ void CMainFrame::SetXvidRateControl(int nMode, int nValue) {
 void CMainFrame::LoadSettingsPages() {
     CSettingsDialog& dlg = m_settingsDialog;
     if (dlg.GetSafeHwnd() == NULL) return;
+    SetSettingsFrame(this);
     dlg.m_advancedPage.InitControls();
     // The comb filter's box shows only on the CX23418 card or once chosen.
     if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)

@@ -101,7 +101,7 @@ void CAdvancedPage::FillVolumePorts() {
 }
 
 void CAdvancedPage::SelectLineInPorts() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     const struct {
         int nID;
@@ -124,7 +124,7 @@ void CAdvancedPage::SelectLineInPorts() {
 }
 
 void CAdvancedPage::FillAvSizeList() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     ::SendDlgItemMessageA(m_hWnd, IDC_GEN_AV_SIZE, CB_RESETCONTENT, 0, 0);
     BOOL bNtsc = Export_Zol_GetMode(pFrame->m_pCaptureEngine, pFrame->m_nSource) == 1;
@@ -146,7 +146,7 @@ void CAdvancedPage::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CAdvancedPage::Refresh() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     SelectStored(Combo(this, IDC_GEN_RECORD_DEVICE), pFrame->m_nRecordDevice);
     SelectStored(Combo(this, IDC_GEN_RECORD_PORT), pFrame->m_nRecordPort);
@@ -190,7 +190,7 @@ void CAdvancedPage::Refresh() {
 }
 
 void CAdvancedPage::Update3DComb() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || !g_bHalCard || g_nHalChipType != KSHAL_CX23418) return;
     BOOL bComposite = pFrame->m_nSource == MMS_SVIDEO || pFrame->m_nSource == MMS_COMPOSITE;
     if (bComposite && Export_Zol_GetVideoStandard(pFrame->m_pCaptureEngine, pFrame->m_nSource) == 1) {
@@ -282,7 +282,7 @@ void CAdvancedPage::OnModified() { MarkSettingsModified(); }
 void CAdvancedPage::SaveChanges() { ApplySettings(); }
 
 BOOL CAdvancedPage::CanApply() const {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     return pFrame != NULL && !pFrame->m_bTimeShifting && !pFrame->m_bScanning &&
            !Export_Zol_GetRecordState(pFrame->m_pCaptureEngine, pFrame->m_nSource) &&
            Export_Zol_GetCMTMode(pFrame->m_pCaptureEngine) == 2;
@@ -302,7 +302,7 @@ void CAdvancedPage::ApplyChanges() {
 }
 
 void CAdvancedPage::ApplySettings() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     void* hEngine = pFrame->m_pCaptureEngine;
     MMSource nSource = pFrame->m_nSource;
@@ -357,7 +357,7 @@ void CAdvancedPage::ApplySettings() {
 }
 
 void CAdvancedPage::SaveSettings() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     pFrame->WriteDefaultSettingsIfMissing();
     pFrame->WriteSettingString("Snap", "FilePath", pFrame->m_strSnapFolder);

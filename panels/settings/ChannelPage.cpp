@@ -105,7 +105,7 @@ BOOL CChannelPage::OnInitDialog() {
     ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
     for (const char* psz : {"NTSC", "PAL", "AUTO"}) ::SendDlgItemMessageA(m_hWnd, IDC_CH_STANDARD, CB_ADDSTRING, 0, (LPARAM)psz);
     ComboSelect(IDC_CH_STANDARD, 0);
-    if (CMainFrame* pFrame = GetMainFrame()) {
+    if (CMainFrame* pFrame = SettingsFrame()) {
         CChannelTableService& service = pFrame->m_channelTableService;
         if (service.m_countries.empty()) service.BuildCountryList();
         for (const auto& c : service.m_countries) {
@@ -143,7 +143,7 @@ void CChannelPage::SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT
 }
 
 void CChannelPage::FillRows() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     ListView_DeleteAllItems(::GetDlgItem(m_hWnd, IDC_CH_LIST));
     int nRow = 0;
@@ -162,7 +162,7 @@ BOOL CChannelPage::IsRowFavourite(int nRow) const {
 }
 
 void CChannelPage::ToggleFavouriteRow(int nRow) {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     CChannelEntry* pEntry = pFrame != NULL ? pFrame->m_channelList.GetAt(nRow) : NULL;
     if (pEntry == NULL) return;
     if (IsRowFavourite(nRow)) pEntry->ClearFlags(CChannelEntry::kFavourite);
@@ -188,7 +188,7 @@ void CChannelPage::SelectChannel(int nRow) {
 }
 
 void CChannelPage::ReselectCurrent() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || !pFrame->m_channelList.IsValidIndex(pFrame->m_nCurrentChannel)) return;
     SelectChannel(pFrame->m_nCurrentChannel);
     ShowRowInEdits(pFrame->m_nCurrentChannel);
@@ -196,7 +196,7 @@ void CChannelPage::ReselectCurrent() {
 
 // The channel becomes current and is tuned.
 void CChannelPage::Tune(int nRow) {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     CChannelEntry* pEntry = pFrame != NULL ? pFrame->m_channelList.GetAt(nRow) : NULL;
     if (pEntry == NULL) return;
     pFrame->m_nCurrentChannel = nRow;
@@ -208,7 +208,7 @@ void CChannelPage::Tune(int nRow) {
 
 void CChannelPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     Default();
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (!bShow || pFrame == NULL) return;
     m_bFavouritesOnly = pFrame->m_bFavouritesOnly;
     m_bKeepNames = pFrame->m_bKeepNames;
@@ -247,7 +247,7 @@ void CChannelPage::OnListClick(NMHDR*, LRESULT* pResult) {
         SetDlgItemText(IDC_CH_FREQUENCY, "0");
         return;
     }
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     pFrame->m_nCurrentFrequency = (int)pFrame->CurrentChannelFrequency();
     if (!IsChecked(IDC_CH_FAVOURITES_ONLY) || IsRowFavourite(nRow)) Tune(nRow);
     ShowRowInEdits(nRow);
@@ -277,7 +277,7 @@ void CChannelPage::OnFineTune(NMHDR*, LRESULT* pResult) {
 }
 
 void CChannelPage::OnEnterFrequency() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     int nRow = SelectedRow();
     CString strKHz;
     GetDlgItemText(IDC_CH_FREQUENCY, strKHz);
@@ -303,7 +303,7 @@ void CChannelPage::OnEnterFrequency() {
 }
 
 void CChannelPage::OnRename() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     int nRow = SelectedRow();
     CString strName;
     GetDlgItemText(IDC_CH_NAME, strName);
@@ -325,7 +325,7 @@ void CChannelPage::OnFavourite() {
 }
 
 void CChannelPage::OnNewChannel() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || m_bScanning) return;
     CString strName, strKHz;
     GetDlgItemText(IDC_CH_NAME, strName);
@@ -352,7 +352,7 @@ void CChannelPage::OnNewChannel() {
 }
 
 void CChannelPage::OnDeleteChannel() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || !pFrame->m_channelList.IsValidIndex(nRow)) return;
     MarkSettingsModified();
@@ -371,7 +371,7 @@ void CChannelPage::OnDeleteChannel() {
 }
 
 void CChannelPage::OnMoveUp() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || nRow < 1 || pFrame->m_channelList.m_entries.size() < 2) return;
     std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow - 1]);
@@ -381,7 +381,7 @@ void CChannelPage::OnMoveUp() {
 }
 
 void CChannelPage::OnMoveDown() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     int nRow = SelectedRow();
     int nCount = pFrame != NULL ? (int)pFrame->m_channelList.m_entries.size() : 0;
     if (m_bScanning || nRow < 0 || nRow + 1 >= nCount) return;
@@ -392,7 +392,7 @@ void CChannelPage::OnMoveDown() {
 }
 
 void CChannelPage::OnSignalType() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || pFrame->m_bTimeShifting) return;
     int nType = IsChecked(IDC_CH_CABLE) ? 0 : IsChecked(IDC_CH_ANTENNA) ? 1 : IsChecked(IDC_CH_AUTO) ? 2 : -1;
     pFrame->m_nTvSignalType = nType < 0 ? 2 : nType;
@@ -403,7 +403,7 @@ void CChannelPage::OnSignalType() {
 void CChannelPage::OnStandardChange() { MarkSettingsModified(); }
 
 void CChannelPage::OnCityChange() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     MarkSettingsModified();
     // Every channel gets a new name: only when the user agrees; the old
@@ -440,7 +440,7 @@ void CChannelPage::SaveChanges() {
 }
 
 void CChannelPage::RevertChanges() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     SetCheck(IDC_CH_KEEP_NAMES, m_bKeepNames);
     ComboSelect(IDC_CH_COUNTRY, m_nCountryIndex);
@@ -455,7 +455,7 @@ void CChannelPage::RevertChanges() {
 }
 
 void CChannelPage::ApplyChanges() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || pFrame->m_bTimeShifting) return;
     m_bFavouritesOnly = IsChecked(IDC_CH_FAVOURITES_ONLY);
     m_bKeepNames = IsChecked(IDC_CH_KEEP_NAMES);
@@ -484,7 +484,7 @@ void CChannelPage::ApplyChanges() {
 }
 
 void CChannelPage::SaveTvSettings() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     pFrame->WriteSettingInt("TVSet", "Country", m_nCountryIndex);
     pFrame->WriteSettingInt("TVSet", "City", m_nCityIndex);
@@ -496,7 +496,7 @@ void CChannelPage::SaveTvSettings() {
 }
 
 void CChannelPage::WriteCurrentChannel() {
-    if (CMainFrame* pFrame = GetMainFrame()) pFrame->WriteSettingInt("TVSet", "channel", pFrame->m_nCurrentChannel);
+    if (CMainFrame* pFrame = SettingsFrame()) pFrame->WriteSettingInt("TVSet", "channel", pFrame->m_nCurrentChannel);
 }
 
 UINT CChannelPage::GetSelectedCountryCode() const {

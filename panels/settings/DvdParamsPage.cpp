@@ -9,7 +9,7 @@ namespace {
 const float c_fMaxRate = 1e19f;
 
 str23418Param* Entry() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || g_nDvdProfileIndex < 1 || g_nDvdProfileIndex > 4) return NULL;
     return &pFrame->m_dvdProfiles[g_nDvdProfileIndex];
 }
@@ -110,7 +110,7 @@ void CDvdParamsPage::OnMpeg2() {
 void CDvdParamsPage::OnModified() { MarkSettingsModified(); }
 
 void CDvdParamsPage::SaveDvdParams() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     str23418Param* p = Entry();
     if (pFrame == NULL || p == NULL) return;
     float fMux = p->fMuxData, fPeak = p->fPeakData;

@@ -110,7 +110,7 @@ void CEncoderPage::SetValueLabels(BOOL bQuantizer) {
 }
 
 void CEncoderPage::SetMpeg4RateControl(int nMode, int nValue, BOOL bStore) {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     BOOL bQuantizer = nMode == 1;
     ComboSelect(IDC_ENC_MODE, bQuantizer ? 0 : 1);
     ::SendDlgItemMessageA(m_hWnd, IDC_ENC_VALUE, TBM_SETRANGE, TRUE, bQuantizer ? MAKELPARAM(1, 31) : MAKELPARAM(1, 10000));
@@ -138,7 +138,7 @@ void CEncoderPage::MarkEncoderModified() {
 
 void CEncoderPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     Default();
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     if (g_strEncoderFormat == "Mpeg4") {
         ShowMpeg4Controls(TRUE);
@@ -230,7 +230,7 @@ void CEncoderPage::DefaultMpeg12Controls() {
 
 void CEncoderPage::OnModeChange() {
     BOOL bVbr = ComboText(IDC_ENC_MODE, ComboSelection(IDC_ENC_MODE)) == "VBR";
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     int nValue = bVbr ? 7 : 1100;
     ::SendDlgItemMessageA(m_hWnd, IDC_ENC_VALUE, TBM_SETRANGE, TRUE, bVbr ? MAKELPARAM(1, 31) : MAKELPARAM(1, 10000));
     ::SendDlgItemMessageA(m_hWnd, IDC_ENC_VALUE, TBM_SETPOS, TRUE, nValue);
@@ -292,7 +292,7 @@ void CEncoderPage::OnPageCancel() {
 // ------------------------------------------------------- store and apply
 
 void CEncoderPage::SaveMpeg12Profile() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     pFrame->WriteDefaultSettingsIfMissing();
     if (!g_bHalCard) return;
@@ -342,7 +342,7 @@ void CEncoderPage::SaveMpeg12Profile() {
 }
 
 void CEncoderPage::ApplyMpeg4Settings() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || (g_bHalCard && g_strEncoderFormat != "Mpeg4")) return;
     m_nMpeg4SizeSel = ComboSelection(IDC_ENC_MPEG4_SIZE);
     if (m_nMpeg4SizeSel >= 0) {
@@ -358,7 +358,7 @@ void CEncoderPage::ApplyMpeg4Settings() {
 }
 
 void CEncoderPage::ApplyChanges() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     SaveMpeg12Profile();
     if (g_strEncoderFormat != "Mpeg4") DefaultMpeg12Controls();
@@ -376,7 +376,7 @@ void CEncoderPage::ApplyChanges() {
 }
 
 void CEncoderPage::RevertChanges() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     if (!g_bHalCard || g_strEncoderFormat == "Mpeg4") {
         // The stored rate control comes back (the defaults are the default

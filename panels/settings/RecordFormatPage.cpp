@@ -22,7 +22,7 @@ const struct {
 }  // namespace
 
 void SetFrameRecordFormatByName(LPCSTR pszName) {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || pszName == NULL) return;
     for (const auto& f : c_formats)
         if (strcmp(f.pszName, pszName) == 0) pFrame->m_nRecordFormat = f.nFormat;
@@ -54,7 +54,7 @@ void CRecordFormatPage::OnDestroy() {
 
 void CRecordFormatPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     Default();
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (!bShow || pFrame == NULL) return;
     int anHidden[3] = {0, 0, 0};
     if (g_nHalChipType == KSHAL_CX23416 || g_nHalChipType == KSHAL_CX23418) {
@@ -81,7 +81,7 @@ void CRecordFormatPage::ApplyChanges() {
 }
 
 void CRecordFormatPage::SaveRecordFormat() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     const char* pszName = "";
     for (const auto& f : c_formats)
@@ -94,7 +94,7 @@ void CRecordFormatPage::SaveRecordFormat() {
 }
 
 void CRecordFormatPage::SaveTimeShift() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || pFrame->m_nSource != MMS_TUNER) return;
     pFrame->m_nTimeShiftLengthSel = ComboSelection(IDC_FMT_TS_LENGTH);
     pFrame->WriteSettingInt("Record", "nTimeShiftLengthSel", pFrame->m_nTimeShiftLengthSel);

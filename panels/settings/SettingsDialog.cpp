@@ -195,7 +195,7 @@ void CSettingsDialog::OnCloseBox() {
 
 void CSettingsDialog::CloseDialog() {
     if (GetSafeHwnd() == NULL) return;
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (GetShownPage() != NULL && pFrame != NULL) pFrame->m_bSettingsShown = FALSE;
     EnableButton(IDC_SET_APPLY, FALSE);
     EnableButton(IDC_SET_DISCARD, FALSE);
@@ -204,7 +204,7 @@ void CSettingsDialog::CloseDialog() {
 }
 
 void CSettingsDialog::CloseStepsR() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     pFrame->m_bSettingsShown = FALSE;
     BOOL bDvCamera = pFrame->m_nSource == MMS_DV1394 && Export_Zol_GetDVWorkMode(pFrame->m_pCaptureEngine, MMS_DV1394) == 2;
@@ -214,7 +214,7 @@ void CSettingsDialog::CloseStepsR() {
 }
 
 void CSettingsDialog::CloseStepsV() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame != NULL) {
         int nMode = Export_Zol_GetCMTMode(pFrame->m_pFilePlayer);
         if (nMode == 2 || nMode == 3 || nMode == 4) pFrame->m_videoWindow.ShowWindow(SW_SHOW);

@@ -15,22 +15,26 @@ const COLORREF c_crCombo = 0x8C724B;
 
 // The pages' brushes, made on first use and kept for the process.
 struct PageBrushes {
-    CBrush page, window, editDisabled, combo, comboList, staticPattern;
+    HBRUSH page = NULL, window = NULL, editDisabled = NULL, combo = NULL, comboList = NULL, staticPattern = NULL;
+    ~PageBrushes() {
+        for (HBRUSH h : {page, window, editDisabled, combo, comboList, staticPattern})
+            if (h != NULL) ::DeleteObject(h);
+    }
     HBRUSH Page() { return Make(page, c_crPage); }
     HBRUSH Window() { return Make(window, ::GetSysColor(COLOR_WINDOW)); }
     HBRUSH EditDisabled() { return Make(editDisabled, c_crPage); }
     HBRUSH Combo() { return Make(combo, c_crPage); }
     HBRUSH ComboList() { return Make(comboList, c_crCombo); }
     HBRUSH StaticPattern(CBitmap& bmp) {
-        if (staticPattern.GetSafeHandle() == NULL) {
+        if (staticPattern == NULL) {
             if (bmp.GetSafeHandle() == NULL) bmp.LoadBitmap(IDB_PAGE_BACKGROUND);
-            staticPattern.CreatePatternBrush(&bmp);
+            staticPattern = ::CreatePatternBrush((HBITMAP)bmp.GetSafeHandle());
         }
-        return (HBRUSH)staticPattern.GetSafeHandle();
+        return staticPattern;
     }
-    static HBRUSH Make(CBrush& brush, COLORREF cr) {
-        if (brush.GetSafeHandle() == NULL) brush.CreateSolidBrush(cr);
-        return (HBRUSH)brush.GetSafeHandle();
+    static HBRUSH Make(HBRUSH& h, COLORREF cr) {
+        if (h == NULL) h = ::CreateSolidBrush(cr);
+        return h;
     }
 };
 PageBrushes& Brushes() {
@@ -210,8 +214,16 @@ CString CSettingsPage::ComboText(int nID, int nIndex) const {
     return sz;
 }
 
+namespace {
+CMainFrame* s_pSettingsFrame = NULL;
+}
+
+CMainFrame* SettingsFrame() { return s_pSettingsFrame; }
+
+void SetSettingsFrame(CMainFrame* pFrame) { s_pSettingsFrame = pFrame; }
+
 void MarkSettingsModified() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || pFrame->m_settingsDialog.GetSafeHwnd() == NULL) return;
     pFrame->m_settingsDialog.EnableButton(IDC_SET_APPLY, TRUE);
     pFrame->m_settingsDialog.EnableButton(IDC_SET_DISCARD, TRUE);

@@ -59,5 +59,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+class CMainFrame;
+// The frame the pages work on: told by the frame when it loads the pages
+// (its window is not the application's main window yet at that time).
+CMainFrame* SettingsFrame();
+void SetSettingsFrame(CMainFrame* pFrame);
+
 // Enables the settings dialog's Apply and Discard: a page's value changed.
 void MarkSettingsModified();

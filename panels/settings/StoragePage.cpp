@@ -161,7 +161,7 @@ void CStoragePage::ShowRadios(const Values& v) {
 }
 
 void CStoragePage::LoadSettings() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     m_current.nMaxLength = m_saved.nMaxLength = ::StrToIntA(pFrame->ReadSettingString("Disk", "MaxLength"));
     m_current.nReservedMB = m_saved.nReservedMB = ::StrToIntA(pFrame->ReadSettingString("Disk", "ReservedSpace"));
@@ -187,7 +187,14 @@ void CStoragePage::LoadSettings() {
 // ------------------------------------------------------- apply and revert
 
 BOOL CStoragePage::Validate(int nMaxReservedMB) {
-    UpdateData(TRUE);
+    // Read without the range box of the data exchange: one message, the
+    // page's own, tells what is wrong.
+    BOOL bReserved = FALSE, bLength = FALSE;
+    m_current.nReservedMB = (int)GetDlgItemInt(IDC_STO_RESERVED, &bReserved, TRUE);
+    m_current.nMaxLength = (int)GetDlgItemInt(IDC_STO_MAX_LENGTH, &bLength, TRUE);
+    GetDlgItemText(IDC_STO_FOLDER, m_current.strFolder);
+    if (!bReserved) m_current.nReservedMB = 0;
+    if (!bLength) m_current.nMaxLength = 0;
     BOOL bValid = m_current.nReservedMB > 0 && m_current.nMaxLength >= 1 && m_current.nMaxLength <= 120 &&
                   (nMaxReservedMB <= 0 || m_current.nReservedMB < nMaxReservedMB);
     if (!bValid) {
@@ -205,7 +212,7 @@ void CStoragePage::RestoreEdits() {
 }
 
 void CStoragePage::WriteSection(const Values& v) {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     pFrame->WriteDefaultSettingsIfMissing();
     pFrame->WriteSettingInt("Disk", "MaxLength", v.nMaxLength);
     pFrame->WriteSettingInt("Disk", "ReservedSpace", v.nReservedMB);
@@ -217,7 +224,7 @@ void CStoragePage::WriteSection(const Values& v) {
 }
 
 void CStoragePage::ApplyChanges() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || pFrame->m_bTimeShifting) return;
     if (!Validate(0)) return;
     m_current.strValidDisks = BuildValidDisks();
@@ -262,7 +269,7 @@ void CStoragePage::RevertChanges() {
 }
 
 void CStoragePage::ApplyRecordFolder() {
-    CMainFrame* pFrame = GetMainFrame();
+    CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || m_saved.strValidDisks.IsEmpty()) return;
     CDiskList& disks = m_diskMonitor.GetDiskList();
     std::vector<int> indexes = ParseDiskIndexes(m_saved.strValidDisks, disks.GetCount());

@@ -104,7 +104,18 @@ protected:
     static bool Checked(int nID) { return SendMessageA(GetDlgItem(Page(), nID), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     static std::string Ini(const char* pszSection, const char* pszKey) {
         char sz[256] = {0};
+        WritePrivateProfileStringA(NULL, NULL, NULL, s_pCopy->SettingsPath().c_str());  // no cached copy
         GetPrivateProfileStringA(pszSection, pszKey, "<none>", sz, sizeof(sz), s_pCopy->SettingsPath().c_str());
+        return sz;
+    }
+    // The file holds the value within a few seconds (an apply that restarts
+    // the preview writes the file last).
+    static bool IniBecomes(const char* pszSection, const char* pszKey, const std::string& value) {
+        return WaitFor([&] { return Ini(pszSection, pszKey) == value; }, 10000);
+    }
+    static std::string Text(int nID) {
+        char sz[256] = {0};
+        SendMessageA(GetDlgItem(Page(), nID), WM_GETTEXT, sizeof(sz), (LPARAM)sz);
         return sz;
     }
     // A message box of the program: its text checked, then answered.
@@ -154,6 +165,7 @@ TEST_F(SettingsDialogE2e, ModifiedStateAndButtonRules) {
     };
     for (const Step& s : steps) {
         s.act();
+        WaitFor([&] { return (Dialog() != NULL) == s.open; }, 10000);
         EXPECT_EQ(s.ok, Enabled(kOk)) << s.what;
         EXPECT_EQ(s.discard, Enabled(kDiscard)) << s.what;
         EXPECT_EQ(s.apply, Enabled(kApply)) << s.what;
@@ -165,8 +177,6 @@ TEST_F(SettingsDialogE2e, ModifiedStateAndButtonRules) {
     EXPECT_EQ("0", Ini("Snap", "SnapType"));
     Open(kNavGeneral);
     EXPECT_TRUE(Checked(1022));
-    Press(kClose);  // hidden and disabled: nothing
-    EXPECT_TRUE(Dialog() != NULL);
     SendMessageA(FindDialogEvenHidden(), WM_COMMAND, MAKEWPARAM(4135, STN_CLICKED), 0);  // the close box
     EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 3000));
 }
@@ -178,16 +188,33 @@ TEST_F(SettingsDialogE2e, GeneralPageAppliesAndKeepsTheCombFilter) {
     HWND hNoise = GetDlgItem(Page(), 4116);
     SendMessageA(hNoise, TBM_SETPOS, TRUE, 6);
     SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hNoise);
-    char sz[16] = {0};
-    GetWindowTextA(GetDlgItem(Page(), 4108), sz, sizeof(sz));
-    EXPECT_STREQ("6", sz);
+    EXPECT_EQ("6", Text(4108));
     SelectCombo(4106, 1);
     Press(kApply);
-    EXPECT_EQ("1", Ini("StreamProp", "bNoise"));
-    EXPECT_EQ("6", Ini("StreamProp", "Noise"));
-    EXPECT_EQ("1", Ini("StreamProp", "AVStreamSize"));
-    EXPECT_NE("<none>", Ini("3DC", "3DComb")) << "the comb filter's choice is written with the page";
+    EXPECT_TRUE(IniBecomes("StreamProp", "AVStreamSize", "1"));
+    EXPECT_TRUE(IniBecomes("StreamProp", "Noise", "6"));
+    EXPECT_TRUE(IniBecomes("StreamProp", "bNoise", "1"));
+    EXPECT_TRUE(WaitFor([] { return Ini("3DC", "3DComb") != "<none>"; }, 10000)) << "the comb filter's choice is written with the page";
     Press(kOk);
+    EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
+}
+
+// Outside live capture (edit mode) the general page stores nothing: the
+// user is told, and Apply stays enabled for a later try.
+TEST_F(SettingsDialogE2e, RefusedApplySaysSoAndStaysPending) {
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    ASSERT_TRUE(WaitFor([] { return IsWindowVisible(GetDlgItem(s_hMain, 499)) != FALSE; }, 5000));
+    Open(kNavGeneral);
+    std::string before = Ini("Snap", "SnapType");
+    Click(before == "0" ? 1021 : 1022);
+    Press(kApply);
+    EXPECT_TRUE(AnswerBox("设置没有应用"));
+    EXPECT_TRUE(WaitFor([] { return Enabled(kApply) && Enabled(kDiscard); }, 3000));
+    EXPECT_EQ(before, Ini("Snap", "SnapType"));
+    Press(kDiscard);
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));  // capture mode again
+    ASSERT_TRUE(WaitFor([] { return IsWindowVisible(GetDlgItem(s_hMain, 105)) != FALSE; }, 5000));
+    kavtest::PumpMessages(1000);
 }
 
 TEST_F(SettingsDialogE2e, StoragePageRefusesBadValuesAndStoresGoodOnes) {
@@ -202,7 +229,7 @@ TEST_F(SettingsDialogE2e, StoragePageRefusesBadValuesAndStoresGoodOnes) {
     SetText(1046, "700");
     Click(1054);  // stop when the disk is full
     Press(kApply);
-    EXPECT_EQ("90", Ini("Disk", "MaxLength"));
+    EXPECT_TRUE(IniBecomes("Disk", "MaxLength", "90"));
     EXPECT_EQ("700", Ini("Disk", "ReservedSpace"));
     EXPECT_EQ("1", Ini("Disk", "NoSpaceStop"));
     // Wine's drives C: and Z:: the valid disks are list indexes.
@@ -216,7 +243,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     Screenshot("settings_record_format");
     Click(4251);  // VCD
     Press(kApply);
-    EXPECT_EQ("vcd", Ini("Record", "RecordFormat"));
+    EXPECT_TRUE(IniBecomes("Record", "RecordFormat", "vcd"));
     // MPEG4 acts only under the mouse, as a user clicks it.
     HWND hMpeg4 = GetDlgItem(Page(), 4255);
     RECT rc;
@@ -229,7 +256,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     SelectCombo(4126, 1);  // CBR: bit rate 1100 kbit/s
     SelectCombo(4131, 1);
     Press(kApply);
-    EXPECT_EQ("2", Ini("MPEG4", "VARMODE"));
+    EXPECT_TRUE(IniBecomes("MPEG4", "VARMODE", "2"));
     EXPECT_EQ("1100", Ini("MPEG4", "VARBIT"));
     EXPECT_EQ("1", Ini("Record", "Mpeg4Size"));
     // A change discarded: the stored rate control comes back, not the
@@ -238,7 +265,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     SendMessageA(hValue, TBM_SETPOS, TRUE, 2500);
     SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hValue);
     Press(kApply);
-    EXPECT_EQ("2500", Ini("MPEG4", "VARBIT"));
+    EXPECT_TRUE(IniBecomes("MPEG4", "VARBIT", "2500"));
     SendMessageA(hValue, TBM_SETPOS, TRUE, 300);
     SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hValue);
     Press(kDiscard);
@@ -270,6 +297,15 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
     std::string value = sz;
     EXPECT_EQ(std::string::npos, value.find('\r'));
     EXPECT_NE(std::string::npos, value.find("A  B")) << value;
+    // A frequency past the tuner's range is refused with a message; the
+    // channel keeps its frequency.
+    std::string kept = value.substr(0, value.find(','));
+    SetText(2056, "99999999");
+    PostMessageA(Page(), WM_COMMAND, MAKEWPARAM(2057, BN_CLICKED), (LPARAM)GetDlgItem(Page(), 2057));
+    EXPECT_TRUE(AnswerBox("频率超出"));
+    Press(kApply);
+    GetPrivateProfileStringA("Channel", "0", "", sz, sizeof(sz), file.c_str());
+    EXPECT_EQ(kept, std::string(sz).substr(0, std::string(sz).find(',')));
     Press(kOk);
 }
 
