@@ -205,14 +205,18 @@ TEST_F(KavelioScreens, OnlyCaptureDeviceNoticesReachTheCamcorderButton) {
     EXPECT_FALSE(IsWindowEnabled(hDvButton));
 }
 
-// The live picture as the user sees it. Wine's VMR-7 presents through
-// Direct3D and, under Xvfb here, its frames do not reach the screen (the
-// engine's own snapshot path shows them, KavelioStartTest); switch this
-// check on with KAV_LIVE_PICTURE_ON_SCREEN=1 once they do.
+// The live picture as the user sees it. Under the rebuilt Wine runtime the
+// VMR-7's picture reaches the screen once the video window has been moved
+// or resized while the preview runs (full screen and back, kept in the
+// About box's screenshot), but not right after the preview starts, at
+// start-up or back from another mode (the engine's frame dump shows the
+// picture then, KavelioStartTest). Switch this check on with
+// KAV_LIVE_PICTURE_ON_SCREEN=1 while finding out why.
 TEST_F(KavelioScreens, LivePictureOnTheScreen) {
     const char* pszOn = getenv("KAV_LIVE_PICTURE_ON_SCREEN");
     if (pszOn == NULL || strcmp(pszOn, "1") != 0)
-        GTEST_SKIP() << "the VMR's frames do not reach the Xvfb screen (set KAV_LIVE_PICTURE_ON_SCREEN=1 to check)";
+        GTEST_SKIP() << "the video window's picture does not reach the Xvfb screen yet "
+                        "(set KAV_LIVE_PICTURE_ON_SCREEN=1 to check)";
     kavtest::Picture shot = kavtest::TakeScreenshot("kavelio_live_picture");
     ASSERT_FALSE(shot.Empty());
     // The video surface is the 4:3 rectangle at the video window's top left

@@ -243,8 +243,8 @@ TEST_F(DeviceWrappers, EncoderPropertiesReachTheSimulatedEncoder) {
     LONG cch = sizeof(szLog);
     ASSERT_HRESULT_SUCCEEDED(pControl->GetLog(szLog, &cch));
     std::string log = szLog;
-    EXPECT_NE(std::string::npos, log.find("IKsPropertySet::Set (encoder)(5, 4) -> 0x00000000")) << log;
-    EXPECT_NE(std::string::npos, log.find("IKsPropertySet::Set (encoder)(0, 12) -> 0x00000000")) << log;
+    EXPECT_NE(std::string::npos, log.find("IKsPropertySet::Set (encoder)(5, 4, 03000000) -> 0x00000000")) << log;
+    EXPECT_NE(std::string::npos, log.find("IKsPropertySet::Set (encoder)(0, 12, 010203000000000000000000) -> 0x00000000")) << log;
     pControl->Release();
 }
 

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AviFrames.h"
+#include "TestCard.h"
+#include "TunerBase.h"
+
 namespace e2e {
 
 namespace {
@@ -161,6 +165,11 @@ CPicture GrabClient(HWND hWnd) {
     return pic;
 }
 
+void RecordTake(const std::string& strPath, DWORD dwMs) {
+    Pump(dwMs);
+    if (kavtest::IsAviName(strPath)) kavtest::PumpUntilAviFrames(strPath, 45, 30000);
+}
+
 void Pump(DWORD dwMs) {
     DWORD dwEnd = GetTickCount() + dwMs;
     do {
@@ -192,6 +201,43 @@ bool ShowsVideo(const CPicture& pic) {
 }
 
 bool ShowsColourBars(const CPicture& pic) { return ShowsTestCardBars(pic.bits.data(), pic.nWidth, pic.nHeight); }
+
+bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD dwOtherHz, CPicture* pShot) {
+    return WaitForPicture(
+        hEngine, MMS_TUNER,
+        [&](const CPicture& pic) {
+            if (pic.nWidth != want.nWidth || pic.nHeight != want.nHeight) return false;
+            if (!ShowsColourBars(pic)) return false;
+            TestCardInfo tuned{want.pszCard, dwHz, "Tuner", want.pszStandard, TRUE, 0};
+            TestCardInfo other = tuned;
+            other.tunedHz = dwOtherHz;
+            TestCardVote v = VoteTestCard(pic.bits.data(), pic.nWidth, pic.nHeight, tuned, other);
+            return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
+        },
+        15000, pShot);
+}
+
+int CheckChannelSearch(void* hEngine, const CVideoWindow& window, bool bOverwriteTable) {
+    float table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
+    const float c_table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
+    const bool found[] = {true, false, true, false, true};
+    if (!Export_Zol_SetChannelTable(hEngine, MMS_TUNER, table, 5)) return Fail(3, "table refused");
+    if (bOverwriteTable)
+        for (float& f : table) f = 300.0f;
+    if (!Export_Zol_StartChannelSearch(hEngine, MMS_TUNER, 1, 0)) return Fail(4, "search refused");
+    if (!WaitFor([&] { return !window.Received(WM_CHANNEL_SEARCH_DONE, WM_CHANNEL_SEARCH_DONE).empty(); }, 60000))
+        return Fail(5, "no end of search");
+    auto msgs = window.Received(WM_CHANNEL_SEARCH_STEP, WM_CHANNEL_SEARCH_DONE);
+    if (msgs.size() != 6 || msgs.back().uMsg != WM_CHANNEL_SEARCH_DONE) return Fail(6, "%d messages", (int)msgs.size());
+    for (int i = 0; i < 5; i++) {
+        long lKHz = (long)msgs[i].wParam, lWant = (long)(c_table[i] * 1000);
+        if (msgs[i].uMsg != WM_CHANNEL_SEARCH_STEP || (msgs[i].lParam != 0) != found[i] || labs(lKHz - lWant) > 1000)
+            return Fail(7 + i, "step %d: %ld kHz found %ld", i, lKHz, (long)msgs[i].lParam);
+    }
+    Export_Zol_StopChannelSearch(hEngine, MMS_TUNER);
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    return 0;
+}
 
 std::string OutputDir() {
     const char* psz = getenv("KAV_E2E_DIR");

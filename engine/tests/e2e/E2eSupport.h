@@ -66,11 +66,35 @@ bool VideoCoversWindow(HWND hWnd);
 // Pumps messages until the predicate holds or the time is up.
 bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs);
 void Pump(DWORD dwMs);
+// A recording's take: pumps for the time given and, for an AVI file, on
+// until it holds enough frames for the outputs check (a busy machine's live
+// source delivers fewer per second).
+void RecordTake(const std::string& strPath, DWORD dwMs);
 
 // Whether a picture shows video rather than the empty window.
 bool ShowsVideo(const CPicture& pic);
 // Whether a picture shows the seven colour bars of a locked carrier.
 bool ShowsColourBars(const CPicture& pic);
+
+// The card's picture of a tuned carrier as the preview should show it.
+struct CarrierPicture {
+    const char* pszCard;      // the caption's card name
+    const char* pszStandard;  // the caption's standard ("PAL_D")
+    int nWidth, nHeight;      // the preview's picture size
+};
+// Whether the tuner preview shows the colour bars with the caption of dwHz
+// rather than that of dwOtherHz (at least three quarters of the caption
+// pixels that tell the two apart agree), at the expected size; waits up to
+// 15 s. The last picture read is left in *pShot.
+bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD dwOtherHz, CPicture* pShot);
+
+// A channel search over a table of five frequencies (carriers at 49.75,
+// 57.75 and 168.25 MHz) on a running tuner preview: one step message per
+// entry with the found flag exactly on the carriers, then the end message.
+// bOverwriteTable: the caller's table is changed right after it was handed
+// over, which must not change the search. 0, or the number of the failed
+// check (printed).
+int CheckChannelSearch(void* hEngine, const CVideoWindow& window, bool bOverwriteTable);
 
 // The folder of the outputs that the Linux-side checks read (Windows path
 // with a trailing backslash), from KAV_E2E_DIR.

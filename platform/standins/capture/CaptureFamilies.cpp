@@ -80,6 +80,24 @@ LPCWSTR EncoderFilterName(const CaptureFamily* pFamily) {
     return NULL;
 }
 
+EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily) {
+    EncoderPorts ports = {NULL, NULL, L"MPEG"};
+    if (pFamily && lstrcmpW(pFamily->pszCapture, L"BlackBird Video Capture") == 0) {
+        ports.pszVideoPort = L"656";
+        ports.pszAudioPort = L"I2S";
+        ports.pszStream = L"MPEG TS";
+    } else if (pFamily && lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0) {
+        ports.pszVideoPort = L"656";
+    }
+    return ports;
+}
+
+BOOL ScalesFreely(const CaptureFamily* pFamily) { return EncoderFilterName(pFamily) != NULL; }
+
+BOOL SVideoBeforeComposite(const CaptureFamily* pFamily) {
+    return pFamily && lstrcmpW(pFamily->pszCapture, L"BlackBird Video Capture") == 0;
+}
+
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily) {
     static const LPCWSTR c_names[] = {L"BlackBird Video Capture", L"Conexant Raptor Video Capture",
                                       L"ORVANTA Wendrel Audio/Video Capture", L"TridVid Capture"};

@@ -5,6 +5,7 @@
 
 #include "SimAudioStream.h"
 #include "SimCompanions.h"
+#include "SimEncoderPorts.h"
 #include "SimTvTuner.h"
 #include "TestCard.h"
 
@@ -106,10 +107,13 @@ HRESULT CSimVideoStream::CheckMediaType(const CMediaType* pmt) {
         pmt->FormatLength() < sizeof(VIDEOINFOHEADER))
         return E_INVALIDARG;
     const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(pmt->Format());
+    const LONG lWidth = pvi->bmiHeader.biWidth, lHeight = labs(pvi->bmiHeader.biHeight);
+    // The encoder cards' scaler: any even size up to a full 625-line frame.
+    const bool bScaled = ScalesFreely(&m_pCapture->Device().Family()) && lWidth >= 160 && lWidth <= 720 &&
+                         lHeight >= 120 && lHeight <= 576 && lWidth % 2 == 0 && lHeight % 2 == 0;
     for (int i = 0; i < c_cFormats; ++i) {
         const SimVideoFormat& f = c_formats[i];
-        if (*pmt->Subtype() == *f.pSubtype && pvi->bmiHeader.biWidth == f.lWidth &&
-            (pvi->bmiHeader.biHeight == f.lHeight || pvi->bmiHeader.biHeight == -f.lHeight) &&
+        if (*pmt->Subtype() == *f.pSubtype && (bScaled || (lWidth == f.lWidth && lHeight == f.lHeight)) &&
             pvi->bmiHeader.biBitCount == f.wBitCount && pvi->AvgTimePerFrame > 0)
             return S_OK;
     }
@@ -172,7 +176,7 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     WideCharToMultiByte(CP_ACP, 0, device.Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
     info.card = szName;
     info.tunedHz = device.TunedHz();
-    info.input = CSimCaptureDevice::InputName(device.VideoInput());
+    info.input = device.InputName(device.VideoInput());
     info.standard = CSimCaptureDevice::StandardName(device.Standard());
     info.locked = device.Locked();
     info.frame = m_lFrame;
@@ -334,6 +338,10 @@ CSimVideoCapture::CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr)
         new CSimVideoStream(phr, this, L"Capture", PIN_CATEGORY_CAPTURE);
         new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
         if (CSimAudioStream::FamilyHasAudioPin(m_pDevice->Family().pszCapture)) new CSimAudioStream(phr, this);
+        // The ports into the card's hardware encoder.
+        EncoderPorts ports = EncoderPortsOf(&m_pDevice->Family());
+        if (ports.pszVideoPort) new CSimPortStream(phr, this, m_pDevice.get(), ports.pszVideoPort, TRUE);
+        if (ports.pszAudioPort) new CSimPortStream(phr, this, m_pDevice.get(), ports.pszAudioPort, FALSE);
     }
     char szName[256];
     WideCharToMultiByte(CP_ACP, 0, m_pDevice->Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
