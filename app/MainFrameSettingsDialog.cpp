@@ -3,6 +3,8 @@
 // and the pages' share of the settings loaded at start-up.
 #include "MainFrame.h"
 
+#include "Galtrex.h"
+
 #include "PlenarBoxView.h"
 #include "SettingsResource.h"
 #include "resource.h"
@@ -11,9 +13,11 @@ namespace {
 
 const char* const c_dvdSections[5] = {"", "DVD", "DVDS", "DVDM", "DVDV"};
 
-// The XviD settings library, when present.
+// An entry of the XviD settings library, loaded when first needed: the
+// program starts without it (the MPEG-4 rate control then stays the
+// encoder's own).
 template <class F>
-F GaltrexEntry(const char* pszName) {
+F GaltrexEntry(F, const char* pszName) {
     HMODULE hLib = ::GetModuleHandleA("Galtrex.dll");
     if (hLib == NULL) hLib = ::LoadLibraryA("Galtrex.dll");
     return hLib != NULL ? (F)(void*)::GetProcAddress(hLib, pszName) : NULL;
@@ -22,10 +26,12 @@ F GaltrexEntry(const char* pszName) {
 }  // namespace
 
 void CMainFrame::SetXvidRateControl(int nMode, int nValue) {
-    typedef int(__cdecl * PFN_INT)(int);
-    if (PFN_INT pfnMode = GaltrexEntry<PFN_INT>("XD_SetEncodingMode")) pfnMode(nMode);
-    PFN_INT pfnValue = GaltrexEntry<PFN_INT>(nMode == 1 ? "XD_SetQuantizer" : "XD_SetBitrate");
-    if (pfnValue != NULL) pfnValue(nValue);
+    if (auto pfnMode = GaltrexEntry(&XD_SetEncodingMode, "XD_SetEncodingMode")) pfnMode(nMode);
+    if (nMode == GALTREX_MODE_QUANTIZER) {
+        if (auto pfn = GaltrexEntry(&XD_SetQuantizer, "XD_SetQuantizer")) pfn(nValue);
+    } else if (auto pfn = GaltrexEntry(&XD_SetBitrate, "XD_SetBitrate")) {
+        pfn(nValue);
+    }
 }
 
 // ---------------------------------------------------------------- start-up

@@ -13,6 +13,7 @@
 
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
+#include "StandinSettings.h"
 #include "TestSupport.h"
 
 using namespace kavapp;
@@ -29,6 +30,8 @@ protected:
     static void SetUpTestSuite() {
         ForgetIdleRecord();
         ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        s_strGaltrexLog = kavtest::MakeTempDir("settings_galtrex") + "\\calls.log";
+        CStandinSettings("Galtrex").SetString("LogFile", s_strGaltrexLog);
         s_pCopy = new CProgramCopy("settings", false);
         ASSERT_TRUE(s_pCopy->Start());
         s_hMain = s_pCopy->WaitForMainWindow();
@@ -43,6 +46,7 @@ protected:
         }
         s_pCopy = NULL;
         SelectSimCaptureFamily(NULL);
+        CStandinSettings("Galtrex").DeleteKey();
     }
 
     // The settings dialog: the program's visible window holding button 4300.
@@ -94,6 +98,12 @@ protected:
         SendMessageA(GetDlgItem(Page(), nID), BM_CLICK, 0, 0);
         kavtest::PumpMessages(50);
     }
+    // A push button of the page, as its click reaches the page.
+    static void PageButton(int nID) {
+        HWND hPage = Page();
+        PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)GetDlgItem(hPage, nID));
+        kavtest::PumpMessages(300);
+    }
     static void SelectCombo(int nID, int nIndex) {
         HWND hPage = Page(), hCombo = GetDlgItem(hPage, nID);
         SendMessageA(hCombo, CB_SETCURSEL, nIndex, 0);
@@ -140,7 +150,9 @@ protected:
 
     static CProgramCopy* s_pCopy;
     static HWND s_hMain;
+    static std::string s_strGaltrexLog;  // the XviD settings library's calls
 };
+std::string SettingsDialogE2e::s_strGaltrexLog;
 CProgramCopy* SettingsDialogE2e::s_pCopy = NULL;
 HWND SettingsDialogE2e::s_hMain = NULL;
 
@@ -270,6 +282,14 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hValue);
     Press(kDiscard);
     EXPECT_EQ("2500", Ini("MPEG4", "VARBIT"));
+    // The library got each applied rate control and, on the discard, the
+    // stored one again.
+    std::string calls = kavtest::ReadWholeFile(s_strGaltrexLog);
+    EXPECT_NE(std::string::npos, calls.find("XD_SetEncodingMode 2\nXD_SetBitrate 1100\n")) << calls;
+    size_t nLast = calls.rfind("XD_SetBitrate 2500\n");
+    EXPECT_NE(std::string::npos, nLast) << calls;
+    EXPECT_NE(calls.find("XD_SetBitrate 2500\n"), nLast) << "applied, then put back on the discard: " << calls;
+    EXPECT_EQ(std::string::npos, calls.find("XD_SetBitrate 300")) << calls;
 }
 
 TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
@@ -280,7 +300,7 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
     if (nRows == 0) {
         SetText(2055, "Test");
         SetText(2056, "567250");
-        Click(4248);  // new
+        PageButton(4248);  // new
         nRows = (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
     }
     ASSERT_GT(nRows, 0);
@@ -289,7 +309,7 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
     PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(120, 30));
     kavtest::PumpMessages(500);
     SetText(2055, "A\r\nB");
-    Click(2062);
+    PageButton(2062);
     Press(kApply);
     std::string file = s_pCopy->Folder() + "TVChannel.txt";
     char sz[256] = {0};
