@@ -1,5 +1,7 @@
 #include "BaseMainFrame.h"
 
+#include "MainFrame.h"
+
 #include <mmsystem.h>
 
 #include "KavelioApp.h"
@@ -109,9 +111,13 @@ BOOL CBaseMainFrame::CreateBars() {
     return TRUE;
 }
 
-// The settings dialog and its pages come with their own work; until then
-// there is nothing to create.
-BOOL CBaseMainFrame::CreateSettingsDialog() { return TRUE; }
+// The settings dialog: made once, hidden, owned by the frame; its pages live
+// until the program ends.
+BOOL CBaseMainFrame::CreateSettingsDialog() {
+    m_settingsDialog.m_pOwner = this;
+    if (IsKindOf(RUNTIME_CLASS(CMainFrame))) SetSettingsFrame(static_cast<CMainFrame*>(this));
+    return m_settingsDialog.Create(IDD_SETTINGS, this);
+}
 
 void CBaseMainFrame::CreateVideoWindows() {
     m_videoWindow.m_bFullScreen = FALSE;

@@ -15,6 +15,8 @@
 #include "FullScreenBar.h"
 #include "MediaBrowserBar.h"
 #include "PlaybackBarBase.h"
+#include "SettingsDialog.h"
+#include "SettingsResource.h"
 #include "TitleFrameWnd.h"
 #include "VideoWindow.h"
 
@@ -58,6 +60,7 @@ public:
     CDiscBarBase m_discBar;                  // bottom, disc mode
     void* m_pFilePlayer;
     void* m_pCaptureEngine;
+    CSettingsDialog m_settingsDialog;
     CFullScreenBar m_fullScreenBar;
     CVideoWindow m_videoWindow;
     struct ModeButton {

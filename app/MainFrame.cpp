@@ -19,6 +19,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_MESSAGE(WM_SHOW_VIDEO_WINDOW, OnShowVideoWindow)
     ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
     ON_COMMAND(ID_HELP_FILE, OnHelpFile)
+    ON_COMMAND(IDC_NAV_ADVANCED, OnShowGeneralPage)
+    ON_COMMAND(IDC_NAV_RECORD_FORMAT, OnShowRecordFormatPage)
+    ON_COMMAND(IDC_NAV_DISK_POLICY, OnShowStoragePage)
+    ON_COMMAND(IDC_NAV_CHANNELS, OnShowChannelPage)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -96,7 +100,9 @@ CMainFrame::CMainFrame()
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
       m_llTimeShiftWritePos(0),
-      m_bClosePending(FALSE) {
+      m_bClosePending(FALSE),
+      m_bRecordFolderPending(FALSE),
+      m_nRecordDiskFreeMB(0) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));
@@ -107,6 +113,7 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+    SetSettingsFrame(NULL);
     delete[] m_strDvTimeCode;
     delete[] m_scanTableMHz;
     if (m_hExportEvent != NULL) ::CloseHandle(m_hExportEvent);

@@ -6,6 +6,8 @@
 //   MainFrameLifeCycle.cpp     creation, devices, no-device exit, exit sequence
 //   MainFrameSettings.cpp      the settings file ZolMaster.ini
 //   MainFrameSettingsLoad.cpp  settings copied into the frame at start-up
+//   MainFrameSettingsDialog.cpp the settings dialog's commands and the pages'
+//                              share of the start-up
 //   MainFrameWindows.cpp       frame modes, full screen, minimise and restore
 //   MainFrameSources.cpp       the live source
 //   MainFrameChannels.cpp      the TV channels
@@ -68,6 +70,25 @@ public:
     void LoadRecordSettings();
     void LoadTvSettings();
     void ApplyCompositeDefaults();
+
+    // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
+    void LoadSettingsPages();
+    void LoadMpeg4Settings();
+    void LoadDvdProfiles();
+    void SaveDvdProfile(int nKind);
+    void ResetSettingsButtons(BOOL bEnable);
+    void ShowSettingsPage(UINT nTitleID);
+    void ShowSettingsPageByTitle(LPCSTR pszTitle);
+    void ShowVideoStandard(int nStandard);
+    void ShowVideoStandardIndex(int nIndex);
+    void ShowFavouriteFilter(BOOL bOn);
+    // The MPEG-4 encoder's rate control in the XviD settings library:
+    // mode 1 quantizer (1..31), 2 bit rate (kbit/s).
+    void SetXvidRateControl(int nMode, int nValue);
+    afx_msg void OnShowGeneralPage();
+    afx_msg void OnShowRecordFormatPage();
+    afx_msg void OnShowStoragePage();
+    afx_msg void OnShowChannelPage();
 
     // ---- frame modes, full screen, windows (MainFrameWindows.cpp)
     void SetMode(int nMode, BOOL bPrepared) override;
@@ -275,6 +296,9 @@ public:
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).
     BOOL m_bClosePending;
+    // The storage page's record folder waits for the recording to stop.
+    BOOL m_bRecordFolderPending;
+    int m_nRecordDiskFreeMB;  // free space of the record folder's disk
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

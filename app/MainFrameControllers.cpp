@@ -28,7 +28,6 @@ void CMainFrame::DigitEntry(int) {}
 void CMainFrame::DisableAllTransport() {}
 void CMainFrame::StartScheduler() {}
 int CMainFrame::ConnectDvDevice() { return 0; }
-void CMainFrame::CloseSettingsDialog() {}
 void CMainFrame::ChannelUp() {}
 void CMainFrame::ChannelDown() {}
 void CMainFrame::ChannelSearch() {}

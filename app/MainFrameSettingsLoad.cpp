@@ -38,6 +38,7 @@ void CMainFrame::LoadSettings() {
     LoadRecordSettings();
     LoadTvSettings();
     LoadMediaFolders();
+    LoadSettingsPages();
 }
 
 void CMainFrame::LoadVideoSettings() {

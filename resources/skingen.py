@@ -412,6 +412,32 @@ def r_dial_bg():
             c.px[y][x] = mix((0x26, 0x2c, 0x37), (0x0e, 0x11, 0x16), min(1, d))
     return c
 
+def r_settings_bg():
+    c = Canvas(64, 64, BG)
+    c.vgrad(mix(PANEL, BG, 0.4), BG)
+    return c
+
+def r_frame_edge(w, h):
+    c = Canvas(w, h, EDGE)
+    if w < h:
+        c.rect(1, 0, w - 1, h, mix(PANEL_L, ACCENT_D, 0.3))
+    else:
+        c.rect(0, 1, w, h - 1, mix(PANEL_L, ACCENT_D, 0.3))
+    return c
+
+def r_favourite_images():
+    # image 0 a star on the list's key colour, image 1 empty
+    key = (75, 114, 140)
+    c = Canvas(64, 25, key)
+    cx, cy, ro, ri = 16, 12.5, 10, 4.2
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = ro if i % 2 == 0 else ri
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    c.poly(pts, (0xff, 0xd2, 0x3c))
+    return c
+
 def r_icon():
     c = round_button(32, 1, g_play)
     return c
@@ -609,6 +635,13 @@ add(237, "scroll_thumb", r_scroll_thumb)
 add(238, "scroll_up", lambda: arrow(16, 16, True))
 add(239, "scroll_down", lambda: arrow(16, 16, False))
 add(243, "dialog_tile", r_tile_bg)
+# the settings dialog: background, its frame's edges, close box; the channel
+# page's favourite mark
+add(142, "settings_background", r_settings_bg)
+add(244, "frame_edge_v", lambda: r_frame_edge(4, 16))
+add(245, "frame_edge_h", lambda: r_frame_edge(16, 4))
+add(495, "channel_favourite", r_favourite_images)
+add(498, "settings_close_box", lambda: round_button(21, 1, g_close, BG))
 add(350, "standard_track", r_tb_background)
 add(351, "standard_thumb", r_tb_thumb)
 add_states((419, 420, 418, 421), "play", r_button(g_play, 44))
