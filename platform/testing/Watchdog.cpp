@@ -35,7 +35,7 @@ double SecondsFromEnvironment(const char* name, double fallback) {
 }
 
 // Names what runs now and starts its clock again.
-void WatchdogActivity(const std::string& what) {
+void SetActivity(const std::string& what) {
     EnterCriticalSection(&g_lock);
     lstrcpynA(g_activity, what.c_str(), sizeof(g_activity));
     g_activityStartMs = NowMs();
@@ -84,15 +84,19 @@ DWORD WINAPI LastResortProc(LPVOID) {
 
 class WatchdogListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& info) override {
-        WatchdogActivity(std::string(info.test_suite_name()) + "." + info.name());
+        SetActivity(std::string(info.test_suite_name()) + "." + info.name());
     }
     void OnTestEnd(const testing::TestInfo& info) override {
-        WatchdogActivity(std::string("the time after ") + info.test_suite_name() + "." + info.name());
+        SetActivity(std::string("the time after ") + info.test_suite_name() + "." + info.name());
     }
-    void OnTestProgramEnd(const testing::UnitTest&) override { WatchdogActivity("the end of the run"); }
+    void OnTestProgramEnd(const testing::UnitTest&) override { SetActivity("the end of the run"); }
 };
 
 }  // namespace
+
+void WatchdogActivity(const std::string& what) {
+    if (g_started) SetActivity(what);
+}
 
 void StartWatchdog(const std::string& what) {
     if (g_started) return;
@@ -109,7 +113,7 @@ void StartWatchdog(const std::string& what) {
     g_runStartMs = NowMs();
     g_fired = CreateEventA(NULL, TRUE, FALSE, NULL);
     g_started = true;
-    WatchdogActivity(what);
+    SetActivity(what);
     testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener);
     CloseHandle(CreateThread(NULL, 0, LastResortProc, NULL, 0, NULL));
     CloseHandle(CreateThread(NULL, 0, WatchProc, NULL, 0, NULL));

@@ -20,4 +20,8 @@ const int kWatchdogExitCode = 3;
 //    ends the executable at (kav_add_test passes it), at least 10 s before.
 void StartWatchdog(const std::string& what);
 
+// Names what runs now and starts the activity's clock again: for a test that
+// runs many rounds, each round gets the whole per-test limit.
+void WatchdogActivity(const std::string& what);
+
 }  // namespace kavtest
