@@ -85,6 +85,10 @@ function(kav_add_test name)
   cmake_parse_arguments(T "SERIAL;SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
+  # A test's own code waits on Wine far more than it computes: it is built
+  # for a short build (GoogleTest's macros cost most at -O3), the code under
+  # test keeps the release build's optimisation.
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
