@@ -25,17 +25,7 @@ int CCx23416Graph::StartTimeShift() {
     BOOL bOk = AddTimeShiftFilters();
     m_core.RemoveFilter(m_pRecordDeinterlace);
     bOk = bOk && ConfigureTimeShiftEncoder() && ConnectTimeShift();
-    if (bOk && !tf.ApplyToFilter(m_pTimeShift)) {
-        DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
-        bOk = FALSE;
-    }
-    if (bOk) {
-        bOk = RunTimeShiftGraph();
-        if (!bOk) DebugTrace("Time shift: the graph does not run");
-    }
-    tf.m_bRunning = bOk;
-    tf.m_bPaused = FALSE;
-    tf.m_nState = bOk ? TF_STATE_PLAYING : TF_STATE_STOPPED;
+    bOk = tf.FinishStart(bOk, m_pTimeShift, [this] { return RunTimeShiftGraph(); });
     if (!bOk) StopTimeShift();
     return bOk ? 1 : 0;
 }
