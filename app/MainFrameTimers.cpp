@@ -5,6 +5,9 @@
 
 namespace {
 const UINT c_nStatusTimer = 0;
+const UINT c_nSegmentTimer = 3;
+const UINT c_nDiskTimer = 4;
+const UINT c_nRecordClockTimer = 555;
 const UINT c_nRestoreTimer = 73;
 const UINT c_nUnmuteTimer = 367;
 const UINT c_nShowVideoTimer = 577;
@@ -17,6 +20,9 @@ const UINT c_nFullScreenBarTimer = 23;
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
     case c_nStatusTimer: ShowLoad(); break;
+    case c_nSegmentTimer: OnSegmentTimer(); break;
+    case c_nDiskTimer: CheckDiskSpace(); break;
+    case c_nRecordClockTimer: OnRecordClockTimer(); break;
     case c_nRestoreTimer:
         if (IsZoomed()) {
             if (!m_videoWindow.IsWindowVisible()) m_videoWindow.ShowWindow(SW_SHOW);

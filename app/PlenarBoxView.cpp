@@ -88,6 +88,7 @@ void CPlenarBoxView::LayoutControls() {
     video.MoveWindow(&m_rcVideo);
     video.ShowWindow(SW_SHOW);
     Export_Zol_SetNotifyWindow(hEngine, nSource, pFrame->m_hWnd);
+    pFrame->ApplySourceControlSet();
 
     CRect rcVideo = PlaceVideoSurface();
     if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) Export_Zol_Set3DComb(hEngine, nSource, pFrame->m_n3DComb);
@@ -126,6 +127,7 @@ void CPlenarBoxView::LayoutControls() {
     else if (nSource == MMS_DV1394 || nSource == MMS_UNKNOWN)
         pFrame->DisableAllTransport();
     pFrame->ShowStandardForSource();
+    pFrame->LoadMediaFolders();
     pFrame->StartScheduler();
 }
 
