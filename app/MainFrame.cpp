@@ -3,6 +3,7 @@
 
 #include "PlenarBoxView.h"
 #include "RemoteKeyThread.h"
+#include "TunerBase.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CBaseMainFrame)
@@ -18,6 +19,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_MESSAGE(WM_RESTORE_VIDEO_WINDOW, OnRestoreVideoWindow)
     ON_MESSAGE(WM_SHOW_VIDEO_WINDOW, OnShowVideoWindow)
     ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
+    ON_MESSAGE(WM_CHANNEL_SEARCH_STEP, OnScanProgress)
+    ON_MESSAGE(WM_CHANNEL_SEARCH_DONE, OnScanFinished)
     ON_COMMAND(ID_HELP_FILE, OnHelpFile)
     ON_COMMAND(ID_RECORD, OnRecordCommand)
     ON_COMMAND(ID_SNAPSHOT, OnSnapshotCommand)
@@ -116,7 +119,28 @@ CMainFrame::CMainFrame()
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
       m_llTimeShiftWritePos(0),
-      m_bClosePending(FALSE) {
+      m_bClosePending(FALSE),
+      m_bManualRecording(FALSE),
+      m_nRecordBudgetMs(2147483647),
+      m_dwLastRecordToggle(0),
+      m_tRecordStart(0),
+      m_nElapsedAtPause(0),
+      m_nElapsed(0),
+      m_bPauseButtonWasEnabled(FALSE),
+      m_bRecordFolderChangePending(FALSE),
+      m_nRecordDiskFreeMB(0),
+      m_nFocusedColourSlider(0),
+      m_nRecordDiskIndex(0),
+      m_bCaptureMuted(FALSE),
+      m_nCountryCode(0),
+      m_nScanTableAlloc(0),
+      m_nScanMinKHz(0),
+      m_nScanSteps(0),
+      m_bScanFullBand(FALSE),
+      m_bFirstDigitPending(FALSE),
+      m_nFirstDigit(0),
+      m_nSecondDigit(-1),
+      m_nColourSliderStep(0) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));

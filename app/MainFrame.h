@@ -19,7 +19,8 @@
 //   MainFrameCommands.cpp      the bars' commands routed to the controllers
 //   MainFrameDiskPolicy.cpp    the record disk and the disk-space policy
 //   MainFramePlayback.cpp      files and the transport commands
-//   MainFrameControllers.cpp   time shift, playback, remote keys (to come)
+//   MainFrameRemote.cpp        the remote control's keys
+//   MainFrameControllers.cpp   time shift, playback (to come)
 #pragma once
 
 #include <vector>
@@ -145,6 +146,28 @@ public:
     void CreateChannelFileIfMissing();
     // The current channel's frequency (kHz), or 0 when there is none.
     UINT CurrentChannelFrequency();
+    BOOL CanTuneChannels();
+    void OnUnmuteTimer();
+    void StepChannel(int nDelta);
+    void ChannelStepCommand(int nDelta);
+    void GoToChannelNumber(int nNumber);
+    void GoToVisibleChannel(int nNumber);
+    void FillChannelLists();
+    void SelectChannelListItem(int n);
+    void DeleteChannelListBoxItem(int n);
+    void SelectCurrentChannelInListBox();
+    void StartChannelScan();
+    void FinishChannelScan();
+    afx_msg LRESULT OnScanProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnScanFinished(WPARAM wParam, LPARAM lParam);
+
+    // ---- remote-control keys (MainFrameRemote.cpp)
+    void ProcessRemoteCode(int nCode);
+    void ProcessTvRemoteCode(int nCode);
+    void ToggleDigitMode();
+    void StepFocusedColourSlider(BOOL bDown);
+    int RemoteFamilyOffset() const;
+    BOOL HandleFamilyKey(int nRaw);
 
     // ---- timers and the engines' release (MainFrameTimers.cpp)
     void ShowLoad();
@@ -389,6 +412,15 @@ public:
     int m_nRecordDiskFreeMB;
     int m_nRecordDiskIndex;
     BOOL m_bCaptureMuted;
+
+    // Channels and remote keys (MainFrameChannels.cpp, MainFrameRemote.cpp)
+    int m_nCountryCode;
+    int m_nScanTableAlloc, m_nScanMinKHz, m_nScanSteps;
+    BOOL m_bScanFullBand;
+    CChannelList m_scanResults;
+    BOOL m_bFirstDigitPending;
+    int m_nFirstDigit, m_nSecondDigit;
+    int m_nColourSliderStep;
     int m_nFocusedColourSlider;
 
 protected:

@@ -17,14 +17,8 @@ void CMainFrame::FastForward() {}
 void CMainFrame::FastBackward() {}
 void CMainFrame::SlowForward() {}
 void CMainFrame::SlowBackward() {}
-LRESULT CMainFrame::OnRemoteKey(WPARAM, LPARAM) { return 0; }
-void CMainFrame::DigitEntry(int) {}
 void CMainFrame::StartScheduler() {}
 int CMainFrame::ConnectDvDevice() { return 0; }
 void CMainFrame::CloseSettingsDialog() {}
-void CMainFrame::ChannelUp() {}
-void CMainFrame::ChannelDown() {}
-void CMainFrame::ChannelSearch() {}
 void CMainFrame::ApplyTunerCountry() {}
-void CMainFrame::RecallPreviousChannel() {}
 void CMainFrame::SelectLineInPorts() {}

@@ -29,10 +29,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
             KillTimer(c_nRestoreTimer);
         }
         break;
-    case c_nUnmuteTimer:
-        KillTimer(c_nUnmuteTimer);
-        Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, FALSE);
-        break;
+    case c_nUnmuteTimer: OnUnmuteTimer(); break;
     case c_nShowVideoTimer:
         m_videoWindow.ShowWindow(SW_SHOW);
         m_videoWindow.InvalidateRect(NULL, TRUE);

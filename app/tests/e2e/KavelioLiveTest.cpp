@@ -14,6 +14,7 @@
 
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
+#include "TestCard.h"
 #include "TestSupport.h"
 
 using namespace kavapp;
@@ -22,6 +23,7 @@ namespace {
 
 const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskBar = 103;
 const int c_nRecord = 1035, c_nSnapshot = 4085, c_nPause = 4082;
+const DWORD c_channelKHz[3] = {49750, 176250, 216250};
 
 std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*") {
     std::vector<std::string> names;
@@ -71,6 +73,13 @@ protected:
         set("Disk", "ReservedSpace", "0");
         set("VideoSet", "InputSource", "3");
         set("StreamProp", "AVStreamSize", "1");
+        set("TVSet", "channel", "0");
+        // Three channels of the simulated band.
+        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
+        for (int i = 0; i < 3; ++i) {
+            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
+            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
+        }
         ASSERT_TRUE(s_pCopy->Start());
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
@@ -222,6 +231,91 @@ TEST_F(KavelioLive, SnapshotsKeepEachPicture) {
         Manifest("snaps\\a\\b\\" + n + " bmp " + std::to_string(live.nWidth) + "x" + std::to_string(live.nHeight));
     }
     EXPECT_NE(made[0], made[1]);
+}
+
+
+// The live picture (the frame handed to the renderer) shows the test card of
+// the input and carrier rather than that of the other.
+bool PictureShows(const std::string& framePath, const std::string& input, DWORD dwHz, const std::string& otherInput,
+                  DWORD dwOtherHz) {
+    kavtest::Picture picture;
+    if (!picture.Load(framePath)) return false;
+    if (input == "Tuner" && !ShowsTestCardBars(picture.bits.data(), picture.nWidth, picture.nHeight)) return false;
+    TestCardInfo a{"Orvanta Selmora Capture", dwHz, input, "PAL_D", TRUE, 0};
+    TestCardInfo b{"Orvanta Selmora Capture", dwOtherHz, otherInput, "PAL_D", TRUE, 0};
+    TestCardVote v = VoteTestCard(picture.bits.data(), picture.nWidth, picture.nHeight, a, b);
+    return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
+}
+
+}  // namespace
+
+namespace {
+
+// Channel keys of the remote (the Selmora card's family: raw codes are the
+// internal ones): down, up, a digit and the recall each tune the card, and
+// the live picture shows the new channel's test card.
+TEST_F(KavelioLive, RemoteKeysChangeTheChannel) {
+    const std::string frame = s_pCopy->FramePath();
+    auto shows = [&](int nChannel, int nOther) {
+        return WaitFor([&] { return PictureShows(frame, "Tuner", c_channelKHz[nChannel] * 1000, "Tuner",
+                                                 c_channelKHz[nOther] * 1000); },
+                       20000);
+    };
+    ASSERT_TRUE(shows(0, 1)) << "channel 0 at start";
+    struct Step {
+        WPARAM nKey;
+        int nChannel, nOther;
+        const char* pszWhat;
+    } steps[] = {{255, 1, 0, "channel down"}, {220, 0, 1, "channel up"}, {116, 2, 0, "digit 2"},
+                 {223, 0, 2, "recall"}, {223, 2, 0, "recall again"}};
+    for (const Step& step : steps) {
+        PostMessageA(s_hMain, 0x3981, step.nKey, 0);  // WM_REMOTE_KEY
+        EXPECT_TRUE(shows(step.nChannel, step.nOther)) << step.pszWhat;
+    }
+    // Two-digit mode ("--"): 0 then 1 gives channel 1.
+    for (WPARAM nKey : {(WPARAM)253, (WPARAM)222, (WPARAM)246}) PostMessageA(s_hMain, 0x3981, nKey, 0);
+    EXPECT_TRUE(shows(1, 2)) << "two digits";
+    PostMessageA(s_hMain, 0x3981, 253, 0);  // back to one digit
+    kavtest::PumpMessages(300);
+    kavtest::TakeScreenshot("kavelio_channel_keys");
+}
+
+// The source buttons: each source switches the card's input (the picture
+// says which) and sets the controls of its set.
+TEST_F(KavelioLive, SourceButtonsSetTheirControls) {
+    const std::string frame = s_pCopy->FramePath();
+    struct Row {
+        int nButton;
+        const char* pszInput;
+        bool bChannels, bTuning, bTvPage, bChannelList;
+    } rows[] = {
+        {4111, "S-Video", false, false, false, false},
+        {4112, "Composite", false, false, false, false},
+        {4114, "Tuner", true, true, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pszInput);
+        ASSERT_TRUE(ClickBar(c_nCaptureBar, r.nButton));
+        const char* pszOther = strcmp(r.pszInput, "S-Video") == 0 ? "Composite" : "S-Video";
+        EXPECT_TRUE(WaitFor([&] { return PictureShows(frame, r.pszInput, c_channelKHz[0] * 1000, pszOther,
+                                                      c_channelKHz[0] * 1000); }, 20000))
+            << "the picture of the input";
+        kavtest::PumpMessages(300);
+        EXPECT_EQ(r.bChannels, Enabled(c_nPlaybackBar, 4090)) << "channel up";
+        EXPECT_EQ(r.bChannels, Enabled(c_nPlaybackBar, 4091)) << "channel down";
+        EXPECT_EQ(r.bTuning, Enabled(c_nCaptureBar, 4097)) << "fine tuning";
+        EXPECT_EQ(r.bTuning, IsWindowVisible(BarControl(c_nCaptureBar, 4094)) != FALSE) << "frequency shown";
+        EXPECT_EQ(r.bTvPage, Enabled(c_nDiskBar, 4007)) << "TV page";
+        EXPECT_EQ(r.bChannelList, Enabled(c_nMediaBar, 2054)) << "channel list";
+        EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nRecord));
+        EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nSnapshot));
+        EXPECT_FALSE(Enabled(c_nPlaybackBar, 4083)) << "no play on a live source";
+        EXPECT_TRUE(Enabled(c_nCaptureBar, 4120)) << "colours";
+        EXPECT_TRUE(Enabled(c_nDiskBar, 4003)) << "settings pages";
+        char szInput[8] = "";
+        GetPrivateProfileStringA("VideoSet", "InputSource", "", szInput, sizeof(szInput), s_pCopy->SettingsPath().c_str());
+        EXPECT_STREQ(r.nButton == 4111 ? "0" : r.nButton == 4112 ? "1" : "3", szInput);
+    }
 }
 
 }  // namespace
