@@ -69,7 +69,7 @@ protected:
         set("Snap", "FilePath", s_strOut + "snaps\\a\\b");
         set("Snap", "SnapType", "1");
         set("Snap", "Quality", "85");
-        set("Disk", "MaxLength", "120");
+        // No [Disk] MaxLength: recordings are not split (one file each).
         set("Disk", "ReservedSpace", "0");
         set("VideoSet", "InputSource", "3");
         set("StreamProp", "AVStreamSize", "1");
@@ -173,6 +173,7 @@ TEST_F(KavelioLive, RecordsInEachFormatOfTheCaptureBar) {
         DeleteFileA(framePath.c_str());
         ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
         EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000)) << "controls back";
+        EXPECT_EQ(before.size() + 1, FilesNow(recFolder).size()) << "one file for the whole recording";
         // The preview runs again: the renderer gets live frames.
         EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(framePath) > 0; }, 20000)) << "no preview after the stop";
         Manifest(std::string("rec\\") + name + " " + c.pszKind);
