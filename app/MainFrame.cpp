@@ -119,6 +119,7 @@ CMainFrame::CMainFrame()
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
       m_llTimeShiftWritePos(0),
+      m_nTimeShiftScale(0),
       m_bClosePending(FALSE),
       m_bManualRecording(FALSE),
       m_nRecordBudgetMs(2147483647),

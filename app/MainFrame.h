@@ -20,7 +20,8 @@
 //   MainFrameDiskPolicy.cpp    the record disk and the disk-space policy
 //   MainFramePlayback.cpp      files and the transport commands
 //   MainFrameRemote.cpp        the remote control's keys
-//   MainFrameControllers.cpp   time shift, playback (to come)
+//   MainFrameTimeShift.cpp     time shift and its slider
+//   MainFrameControllers.cpp   playback (to come)
 #pragma once
 
 #include <vector>
@@ -293,6 +294,12 @@ public:
 
     // ---- file playback and the transport (MainFramePlayback.cpp)
     void CheckPlayMenuItem(BOOL bChecked);
+    // ---- time shift (MainFrameTimeShift.cpp)
+    BOOL CanUseTimeShift();
+    void UpdateTimeShiftPosition();
+    void ResetTimeShiftSlider(BOOL bShow);
+    int TimeShiftSliderPos(__int64 llBytes) const;
+    __int64 TimeShiftBytes(int nSliderPos) const;
     void StartTimeShift();
     void PauseTimeShift();
     void StopTimeShift();
@@ -397,6 +404,7 @@ public:
     int m_nDvWorkModeAtStart;  // 0 the camcorder was in VCR mode at start, 1 camera mode
     HDEVNOTIFY m_hDevNotify;   // the capture devices' notification
     __int64 m_llTimeShiftWritePos;  // where the time-shift buffer is written
+    int m_nTimeShiftScale;          // slider position = bytes >> this
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).
     BOOL m_bClosePending;

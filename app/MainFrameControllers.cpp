@@ -4,11 +4,6 @@
 // nothing.
 #include "MainFrame.h"
 
-void CMainFrame::StartTimeShift() {}
-void CMainFrame::PauseTimeShift() {}
-void CMainFrame::StopTimeShift() {}
-void CMainFrame::StopTimeShiftTimer() {}
-void CMainFrame::RestartTimeShiftTimer() {}
 void CMainFrame::StartPlayback() {}
 void CMainFrame::StopPlaybackCommand() {}
 void CMainFrame::FrameForward() {}

@@ -8,6 +8,7 @@ const UINT c_nStatusTimer = 0;
 const UINT c_nSegmentTimer = 3;
 const UINT c_nDiskTimer = 4;
 const UINT c_nRecordClockTimer = 555;
+const UINT c_nTimeShiftTimer = 75;
 const UINT c_nRestoreTimer = 73;
 const UINT c_nUnmuteTimer = 367;
 const UINT c_nShowVideoTimer = 577;
@@ -23,6 +24,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     case c_nSegmentTimer: OnSegmentTimer(); break;
     case c_nDiskTimer: CheckDiskSpace(); break;
     case c_nRecordClockTimer: OnRecordClockTimer(); break;
+    case c_nTimeShiftTimer: UpdateTimeShiftPosition(); break;
     case c_nRestoreTimer:
         if (IsZoomed()) {
             if (!m_videoWindow.IsWindowVisible()) m_videoWindow.ShowWindow(SW_SHOW);

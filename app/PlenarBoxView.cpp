@@ -253,14 +253,15 @@ void CPlenarBoxView::OnTimeShiftScroll(UINT nSBCode) {
     CMainFrame* pFrame = GetMainFrame();
     void* hEngine = pFrame->m_pCaptureEngine;
     if (!Export_Zol_GetTFState(hEngine, pFrame->m_nSource)) return;
+    // Positions are scaled byte counts (buffers above 2 GB); the engine gets bytes.
     __int64 llWrite = pFrame->m_llTimeShiftWritePos;
-    __int64 llPos = m_timeShiftBar.GetPos();
+    __int64 llPos = pFrame->TimeShiftBytes(m_timeShiftBar.GetPos());
     if (llPos < 0) llPos = 0;
     if (llPos >= llWrite) {
-        m_timeShiftBar.SetPos((int)llWrite);
+        m_timeShiftBar.SetPos(pFrame->TimeShiftSliderPos(llWrite));
         Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, llWrite);
     } else {
-        m_timeShiftBar.SetPos((int)llPos);
+        m_timeShiftBar.SetPos(pFrame->TimeShiftSliderPos(llPos));
         m_llPendingReadPos = llPos;
     }
     if (nSBCode != c_nScrollRelease) return;

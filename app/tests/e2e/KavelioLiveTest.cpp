@@ -320,3 +320,45 @@ TEST_F(KavelioLive, SourceButtonsSetTheirControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Time shift on the TV source from the video window's menu commands: the
+// buffer file grows under its name in the record folder and the view shows
+// the time-shift slider; pause, a seek on the slider, and the stop brings
+// the live picture back.
+TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
+    const std::string recFolder = s_strOut + "rec\\";
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, 4114));  // TV (already current: only re-checked)
+    std::set<std::string> before = FilesNow(recFolder);
+    PostMessageA(s_hMain, WM_COMMAND, 36781, 0);
+    std::string name;
+    ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000)) << "no buffer file";
+    EXPECT_TRUE(HasStampedName(name, "TimeShift", ".mpg")) << name;
+    HWND hBar = ViewControl(s_hMain, 4172);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hBar) != FALSE; }, 10000)) << "the time-shift slider";
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(recFolder + name) > 200000; }, 20000)) << "the buffer fills";
+    // The engine's start serves messages while its graph comes up.
+    EXPECT_TRUE(WaitFor([&] { return !Enabled(c_nPlaybackBar, c_nSnapshot) && !Enabled(c_nPlaybackBar, 4090); }, 20000))
+        << "no snapshot and no channel change while shifting";
+    kavtest::TakeScreenshot("kavelio_time_shift");
+
+    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // pause
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(kavtest::FileSize(recFolder + name) > 0);
+    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // play on
+    RECT rc;
+    GetClientRect(hBar, &rc);
+    EXPECT_TRUE(Click(hBar, rc.right / 4, rc.bottom / 2)) << "seek on the slider";
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(IsWindowVisible(hBar));
+
+    const std::string frame = s_pCopy->FramePath();
+    DeleteFileA(frame.c_str());
+    PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBar); }, 10000)) << "slider hidden";
+    EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot) && Enabled(c_nPlaybackBar, 4090); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
+}
+
+}  // namespace
