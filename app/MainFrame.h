@@ -272,6 +272,8 @@ public:
     void SetTvControls(BOOL bLocked);
     void SetDvVcrControls(BOOL bLocked);
     void SetDvCameraControls(BOOL bLocked);
+    void SetCardSourceControls(int nButtonID, BOOL bLocked);
+    void SetDvControls(BOOL bLocked, BOOL bVcrForm);
     void SetPlaybackControls(BOOL bLocked);
     void SetPictureControls(BOOL bLocked);
     void ApplyDvModeControls(BOOL bLocked);

@@ -304,43 +304,29 @@ void CheckSourceButton(CCaptureControlBar& bar, int nChecked) {
 }
 }  // namespace
 
-void CMainFrame::SetSVideoControls(BOOL bLocked) {
-    CheckSourceButton(m_captureBar, IDC_CAP_SOURCE_SVIDEO);
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
+// The set of a card source: its button checked, the channel list box for
+// TV only, the tuning buttons by the source.
+void CMainFrame::SetCardSourceControls(int nButtonID, BOOL bLocked) {
+    const BOOL bTv = nButtonID == IDC_CAP_SOURCE_TV;
+    CheckSourceButton(m_captureBar, nButtonID);
+    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, bTv && m_bHasTuner);
     EnableSideBarButtons(!bLocked, EMCMT_CAPTURE);
     EnableVolumeControls(!bLocked);
     EnableColourControls(!bLocked);
     SetLiveTransport(bLocked);
     EnableRecordFormatButtons(!bLocked);
-    EnableTuningButtons(bLocked);
+    EnableTuningButtons(bTv ? !bLocked : bLocked);
     if (m_pView != NULL) m_pView->HideAllControls();
 }
 
-void CMainFrame::SetVideoInControls(BOOL bLocked) {
-    CheckSourceButton(m_captureBar, IDC_CAP_SOURCE_VIDEO);
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
-    EnableSideBarButtons(!bLocked, EMCMT_CAPTURE);
-    EnableVolumeControls(!bLocked);
-    EnableColourControls(!bLocked);
-    SetLiveTransport(bLocked);
-    EnableRecordFormatButtons(!bLocked);
-    EnableTuningButtons(bLocked);
-    if (m_pView != NULL) m_pView->HideAllControls();
-}
+void CMainFrame::SetSVideoControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOURCE_SVIDEO, bLocked); }
 
-void CMainFrame::SetTvControls(BOOL bLocked) {
-    CheckSourceButton(m_captureBar, IDC_CAP_SOURCE_TV);
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, m_bHasTuner);
-    EnableSideBarButtons(!bLocked, EMCMT_CAPTURE);
-    EnableVolumeControls(!bLocked);
-    EnableColourControls(!bLocked);
-    SetLiveTransport(bLocked);
-    EnableRecordFormatButtons(!bLocked);
-    EnableTuningButtons(!bLocked);
-    if (m_pView != NULL) m_pView->HideAllControls();
-}
+void CMainFrame::SetVideoInControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOURCE_VIDEO, bLocked); }
 
-void CMainFrame::SetDvVcrControls(BOOL bLocked) {
+void CMainFrame::SetTvControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOURCE_TV, bLocked); }
+
+// The DV set: the VCR form gives the tape transport, the camera form none.
+void CMainFrame::SetDvControls(BOOL bLocked, BOOL bVcrForm) {
     CheckSourceButton(m_captureBar, IDC_CAP_SOURCE_DV);
     if (m_bViewReady && m_pView != NULL) m_pView->HideAllControls();
     EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
@@ -351,24 +337,13 @@ void CMainFrame::SetDvVcrControls(BOOL bLocked) {
     EnableChannelButtons(bLocked);
     EnableRecordFormatButtons(!bLocked);
     EnableVolumeControls(!bLocked);
-    SetDvTransportButtons(bLocked);
+    SetDvTransportButtons(bVcrForm ? bLocked : TRUE);
     ShowTunerControls(bLocked);
 }
 
-void CMainFrame::SetDvCameraControls(BOOL bLocked) {
-    CheckSourceButton(m_captureBar, IDC_CAP_SOURCE_DV);
-    if (m_bViewReady && m_pView != NULL) m_pView->HideAllControls();
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
-    EnableStandardControls(bLocked);
-    EnableColourControls(bLocked);
-    EnableTuningButtons(bLocked);
-    EnableSideBarButtons(!bLocked, EMCMT_CAPTURE);
-    EnableChannelButtons(bLocked);
-    EnableRecordFormatButtons(!bLocked);
-    EnableVolumeControls(!bLocked);
-    SetDvTransportButtons(TRUE);
-    ShowTunerControls(bLocked);
-}
+void CMainFrame::SetDvVcrControls(BOOL bLocked) { SetDvControls(bLocked, TRUE); }
+
+void CMainFrame::SetDvCameraControls(BOOL bLocked) { SetDvControls(bLocked, FALSE); }
 
 void CMainFrame::SetDvControlsForMode(BOOL bVcr) {
     if (bVcr)

@@ -333,7 +333,15 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
     std::set<std::string> before = FilesNow(recFolder);
     PostMessageA(s_hMain, WM_COMMAND, 36781, 0);
     std::string name;
-    ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000)) << "no buffer file";
+    // The buffer file (the engine keeps its index beside it).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& n : ListFiles(recFolder, "TimeShift*.mpg"))
+                if (!before.count(n)) name = n;
+            return !name.empty();
+        },
+        20000))
+        << "no buffer file";
     EXPECT_TRUE(HasStampedName(name, "TimeShift", ".mpg")) << name;
     HWND hBar = ViewControl(s_hMain, 4172);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hBar) != FALSE; }, 10000)) << "the time-shift slider";
