@@ -19,5 +19,8 @@ session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" card; "$top/cmake/wine-prefix.sh" down' EXIT
 "$top/cmake/wine-prefix.sh" card "$card"
+# The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
+# settings, MPEG editing) on Wine's search path, as in the tests.
+export WINEPATH="Z:$(printf '%s' "$BUILD_DIR/standins/libs" | tr / '\\')${WINEPATH:+;$WINEPATH}"
 echo "run.sh: starting Kavelio on display $DISPLAY with the simulated card \"$card\""
 "$top/cmake/wine-run.sh" "$exe" "$@"

@@ -1,5 +1,7 @@
 #include "BaseMainFrame.h"
 
+#include "MainFrame.h"
+
 #include <mmsystem.h>
 
 #include "KavelioApp.h"
@@ -109,13 +111,23 @@ BOOL CBaseMainFrame::CreateBars() {
     return TRUE;
 }
 
-// The settings dialog and its pages come with their own work; until then
-// there is nothing to create.
-BOOL CBaseMainFrame::CreateSettingsDialog() { return TRUE; }
+// The settings dialog: made once, hidden, owned by the frame; its pages live
+// until the program ends.
+BOOL CBaseMainFrame::CreateSettingsDialog() {
+    m_settingsDialog.m_pOwner = this;
+    if (IsKindOf(RUNTIME_CLASS(CMainFrame))) SetSettingsFrame(static_cast<CMainFrame*>(this));
+    return m_settingsDialog.Create(IDD_SETTINGS, this);
+}
 
 void CBaseMainFrame::CreateVideoWindows() {
     m_videoWindow.m_bFullScreen = FALSE;
-    m_videoWindow.Create(IDD_VIDEO_WINDOW, NULL);
+    // The video window is a popup over the view's video area, owned by the
+    // frame: an owned window always stays above its owner. Unowned, it fell
+    // behind the frame whenever the frame was activated (a click on the
+    // caption or the bars, a dialog of the frame closing), and the view's
+    // empty video area hid the live picture until the video window was
+    // activated again (full screen and back).
+    m_videoWindow.Create(IDD_VIDEO_WINDOW, this);
     m_videoWindow.ShowWindow(SW_HIDE);
     m_fullScreenBar.Create(IDD_FULLSCREEN_BAR, &m_videoWindow);
 }
@@ -184,6 +196,7 @@ void CBaseMainFrame::SetMode(int nMode, BOOL) {
         pBar->ShowWindow(pBar == pShown ? SW_SHOW : SW_HIDE);
         pBar->UpdateWindow();
     }
+    m_mediaBrowserBar.OnFrameModeChanged(this);
 }
 
 void CBaseMainFrame::SyncModeButtons() {

@@ -10,11 +10,13 @@
 #include "CaptureControlBar.h"
 #include "DiscBarBase.h"
 #include "DiskStatusBarBase.h"
-#include "EditBarBase.h"
+#include "EditBar.h"
 #include "EngineApi.h"
 #include "FullScreenBar.h"
-#include "MediaBrowserBarBase.h"
+#include "MediaBrowserBar.h"
 #include "PlaybackBar.h"
+#include "SettingsDialog.h"
+#include "SettingsResource.h"
 #include "TitleFrameWnd.h"
 #include "VideoWindow.h"
 
@@ -50,14 +52,15 @@ public:
 
     // The bars: their layout classes (the bars' own behaviour comes with them).
     CDiskStatusBarBase m_diskStatusBar;      // left
-    CMediaBrowserBarBase m_mediaBrowserBar;  // right
+    CMediaBrowserBar m_mediaBrowserBar;      // right
     CPlaybackBar m_playbackBar;              // above the bottom bar
     CCaptureControlBar m_captureBar;         // bottom, capture mode
     std::vector<std::pair<int, CSkinnedDialogBar*>> m_bars;  // numbered 1-6 in set-up order
-    CEditBarBase m_editBar;                  // bottom, edit mode
+    CEditBar m_editBar;                      // bottom, edit mode
     CDiscBarBase m_discBar;                  // bottom, disc mode
     void* m_pFilePlayer;
     void* m_pCaptureEngine;
+    CSettingsDialog m_settingsDialog;
     CFullScreenBar m_fullScreenBar;
     CVideoWindow m_videoWindow;
     struct ModeButton {

@@ -43,6 +43,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_COMMAND(IDC_CAP_SOURCE_VIDEO, SelectVideoInSource)
     ON_COMMAND(IDC_CAP_SOURCE_DV, SelectDvSource)
     ON_COMMAND(IDC_CAP_SOURCE_TV, SelectTvSource)
+    ON_COMMAND(IDC_NAV_ADVANCED, OnShowGeneralPage)
+    ON_COMMAND(IDC_NAV_RECORD_FORMAT, OnShowRecordFormatPage)
+    ON_COMMAND(IDC_NAV_DISK_POLICY, OnShowStoragePage)
+    ON_COMMAND(IDC_NAV_CHANNELS, OnShowChannelPage)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -116,11 +120,14 @@ CMainFrame::CMainFrame()
       m_nCurrentFrequency(-1),
       m_hExportEvent(NULL),
       m_pExportThread(NULL),
+      m_bPendingDisc(FALSE),
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
       m_llTimeShiftWritePos(0),
       m_nTimeShiftScale(0),
       m_bClosePending(FALSE),
+      m_bRecordFolderPending(FALSE),
+      m_nRecordDiskFreeMB(0),
       m_bManualRecording(FALSE),
       m_nRecordBudgetMs(2147483647),
       m_dwLastRecordToggle(0),
@@ -128,9 +135,6 @@ CMainFrame::CMainFrame()
       m_nElapsedAtPause(0),
       m_nElapsed(0),
       m_bPauseButtonWasEnabled(FALSE),
-      m_bRecordFolderChangePending(FALSE),
-      m_nRecordDiskFreeMB(0),
-      m_nFocusedColourSlider(0),
       m_nRecordDiskIndex(0),
       m_bCaptureMuted(FALSE),
       m_nCountryCode(0),
@@ -141,7 +145,8 @@ CMainFrame::CMainFrame()
       m_bFirstDigitPending(FALSE),
       m_nFirstDigit(0),
       m_nSecondDigit(-1),
-      m_nColourSliderStep(0) {
+      m_nColourSliderStep(0),
+      m_nFocusedColourSlider(0) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));
@@ -152,6 +157,7 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+    SetSettingsFrame(NULL);
     delete[] m_strDvTimeCode;
     delete[] m_scanTableMHz;
     if (m_hExportEvent != NULL) ::CloseHandle(m_hExportEvent);

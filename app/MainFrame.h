@@ -7,6 +7,8 @@
 //   MainFrameSettings.cpp      the settings file ZolMaster.ini
 //   MainFrameSettingsLoad.cpp  settings copied into the frame at start-up
 //   MainFrameProfiles.cpp      the encoders' profiles from the settings
+//   MainFrameSettingsDialog.cpp the settings dialog's commands and the pages'
+//                              share of the start-up
 //   MainFrameWindows.cpp       frame modes, full screen, minimise and restore
 //   MainFrameSources.cpp       the live source
 //   MainFrameChannels.cpp      the TV channels
@@ -21,7 +23,9 @@
 //   MainFramePlayback.cpp      files and the transport commands
 //   MainFrameRemote.cpp        the remote control's keys
 //   MainFrameTimeShift.cpp     time shift and its slider
-//   MainFrameControllers.cpp   playback (to come)
+//   MainFrameControllers.cpp   what is not built yet (to come)
+//   MainFrameEditing.cpp       the export job and the edit bar's commands
+//   MainFrameMedia.cpp         the media folders, opening a file and seeking
 #pragma once
 
 #include <vector>
@@ -30,13 +34,16 @@
 #include "CaptureControlBar.h"
 #include "ChannelList.h"
 #include "ChannelTableService.h"
+#include "CutJoinLibrary.h"
+#include "EditTimeline.h"
+#include "ProgressDialog.h"
 #include "DiskList.h"
 #include "SystemLoadMonitor.h"
 #include "WorkerThread.h"
 
 class CPlenarBoxView;
 
-class CMainFrame : public CBaseMainFrame {
+class CMainFrame : public CBaseMainFrame, public CExportHost {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -79,14 +86,31 @@ public:
     void LoadTvSettings();
     void ApplyCompositeDefaults();
     void LoadPageSettings();
-    void LoadMpeg4Settings();
     void LoadScheduleDefaults();
-    void LoadMediaFolders();
     void LoadCityNames();
     void ApplySavedVolume();
     // The record folder of [Format 0] File, or first letter of the program
     // folder + ":\Video" (created and written back) when it is empty.
     void LoadRecordFolder();
+
+    // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
+    void LoadSettingsPages();
+    void LoadMpeg4Settings();
+    void ResetSettingsButtons(BOOL bEnable);
+    void ShowSettingsPage(UINT nTitleID);
+    void ShowSettingsPageByTitle(LPCSTR pszTitle);
+    // 1 NTSC, 0 PAL, 2 AUTO on the capture bar and the channel page
+    // (MainFrameStates.cpp); the index is the page combo's (0 NTSC, 1 PAL).
+    void ShowVideoStandard(int nStandard);
+    void ShowVideoStandardIndex(int nIndex);
+    void ShowFavouriteFilter(BOOL bOn);
+    // The MPEG-4 encoder's rate control in the XviD settings library:
+    // mode 1 quantizer (1..31), 2 bit rate (kbit/s).
+    void SetXvidRateControl(int nMode, int nValue);
+    afx_msg void OnShowGeneralPage();
+    afx_msg void OnShowRecordFormatPage();
+    afx_msg void OnShowStoragePage();
+    afx_msg void OnShowChannelPage();
 
     // ---- frame modes, full screen, windows (MainFrameWindows.cpp)
     void SetMode(int nMode, BOOL bPrepared) override;
@@ -277,7 +301,6 @@ public:
     void SetPlaybackControls(BOOL bLocked);
     void SetPictureControls(BOOL bLocked);
     void ApplyDvModeControls(BOOL bLocked);
-    void ShowVideoStandard(int nStandard);
     void ApplySourceControlSet();
     // A control of a bar (the playback bar, the full-screen bar, the side
     // bars) by its id: enabled, shown or checked.
@@ -320,6 +343,28 @@ public:
     void DigitEntry(int nDigit);
     void DisableAllTransport();
     void StartScheduler();
+
+    // ---- the export job and the edit bar's commands (MainFrameEditing.cpp)
+    void BeginExportProgress() override;
+    BOOL ResetExportTimeline() override;
+    void AddExportSegment(LPCSTR pszSource, const ClipSegment& segment) override;
+    void ShowExportRunning() override;
+    void SetExportProgress(int nPercent);
+    BOOL StartExport(LPCSTR pszOutput) override;
+    void ReleaseExportThread();
+    // Runs on the export thread once the rendering ended.
+    void EndExport(BOOL bResult);
+    // The progress dialog hidden and the main window given back, as by its button.
+    void CloseExportProgress();
+    static BOOL IsExportBusy();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // ---- media folders, opening and seeking (MainFrameMedia.cpp)
+    // The record and snapshot folders, and the media browser's folders
+    // from [ShowPic] of the settings.
+    void LoadMediaFolders();
+    int OpenMediaFile(LPCSTR pszPath);
+    void SeekPlayback(__int64 llPosition);
 
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -400,6 +445,11 @@ public:
     int m_nCurrentFrequency;
     HANDLE m_hExportEvent;
     CWorkerThread* m_pExportThread;
+    CCutJoinLibrary m_cutJoinLibrary;
+    CString m_strExportPath;
+    BOOL m_bPendingDisc;
+    CString m_strPendingDiscPath;
+    CProgressDialog m_progressDialog;
     CPlenarBoxRecordParm m_mpeg1Params, m_mpeg2Params;
     str23418Param m_dvdProfiles[5];
 
@@ -410,6 +460,9 @@ public:
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).
     BOOL m_bClosePending;
+    // The storage page's record folder waits for the recording to stop.
+    BOOL m_bRecordFolderPending;
+    int m_nRecordDiskFreeMB;  // free space of the record folder's disk
 
     // Recording (MainFrameRecording.cpp)
     BOOL m_bManualRecording;
@@ -418,8 +471,6 @@ public:
     __time64_t m_tRecordStart;       // start or last resume
     int m_nElapsedAtPause, m_nElapsed;  // seconds
     BOOL m_bPauseButtonWasEnabled;
-    BOOL m_bRecordFolderChangePending;  // the storage page's change waits for the stop
-    int m_nRecordDiskFreeMB;
     int m_nRecordDiskIndex;
     BOOL m_bCaptureMuted;
 

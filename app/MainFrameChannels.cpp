@@ -172,7 +172,7 @@ void CMainFrame::CreateChannelFileIfMissing() {
 void CMainFrame::ChannelSearch() {
     if (m_bScanning || m_nSource != MMS_TUNER || IsRecording() || Export_Zol_GetTFState(m_pCaptureEngine, m_nSource))
         return;
-    if (!ShowMessage(35086, TRUE)) return;
+    if (!ShowMessage(IDS_START_SCAN_ASK, TRUE)) return;
     StartChannelScan();
 }
 
@@ -221,7 +221,7 @@ LRESULT CMainFrame::OnScanProgress(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnScanFinished(WPARAM, LPARAM) {
     if (!m_bScanning) return 0;
-    ShowMessage(IDS_SEARCH_DONE, FALSE);
+    ShowMessage(IDS_SCAN_DONE_ASK, FALSE);
     m_bScanning = FALSE;
     FinishChannelScan();
     int nChannel = 0;

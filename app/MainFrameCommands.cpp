@@ -24,6 +24,4 @@ void CMainFrame::ReloadVideoFolderIfShown() {
     // The media browser reloads its video folder with its own behaviour.
 }
 
-void CMainFrame::ApplyPendingRecordFolder() {
-    // The storage page applies its record folder with its own behaviour.
-}
+void CMainFrame::ApplyPendingRecordFolder() { m_settingsDialog.m_storagePage.ApplyRecordFolder(); }

@@ -1,7 +1,7 @@
 // The frame's controllers that its commands, keys, menus and bars already
-// call and that are not built yet: time shift, file playback, remote keys,
-// the scheduler, sources and channels. Until each is built its commands do
-// nothing.
+// call and that are not built yet: file playback, the scheduler, the DV
+// camcorder's connection, the tuner's country and the line-in ports. Until
+// each is built its commands do nothing.
 #include "MainFrame.h"
 
 void CMainFrame::StartPlayback() {}
@@ -14,6 +14,5 @@ void CMainFrame::SlowForward() {}
 void CMainFrame::SlowBackward() {}
 void CMainFrame::StartScheduler() {}
 int CMainFrame::ConnectDvDevice() { return 0; }
-void CMainFrame::CloseSettingsDialog() {}
 void CMainFrame::ApplyTunerCountry() {}
 void CMainFrame::SelectLineInPorts() {}

@@ -135,6 +135,7 @@ void CMainFrame::RegisterEngineNotifyWindow() {
 BOOL CMainFrame::DestroyWindow() {
     SetMixerMasterMute(TRUE);
     KillFrameTimers();
+    ReleaseExportThread();
     ReleaseEngines();
     CreateChannelFileIfMissing();
     delete[] m_strDvTimeCode;

@@ -65,9 +65,10 @@ void CMainFrame::LoadDvdProfiles() {
 }
 
 void CMainFrame::SaveDvdProfile(int nKind) {
-    LPCSTR pszSection = nKind >= 1 && nKind <= 4 ? c_dvdSections[nKind] : "";
     WriteDefaultSettingsIfMissing();
-    const str23418Param& p = m_dvdProfiles[nKind >= 1 && nKind <= 4 ? nKind : 0];
+    if (nKind < 1 || nKind > 4) return;  // no record of that kind to write
+    LPCSTR pszSection = c_dvdSections[nKind];
+    const str23418Param& p = m_dvdProfiles[nKind];
     WriteSettingInt(pszSection, "bAC3", p.bAC3 == 1);
     WriteSettingInt(pszSection, "bVideoCBR", p.bVideoCBR == 1);
     WriteSettingInt(pszSection, "bNAVPack", p.bNAVPack == 1);

@@ -356,9 +356,9 @@ BOOL CMainFrame::StopRecordingCore() {
     }
     m_bManualRecording = FALSE;
     m_captureBar.ShowCaptureStatus();
-    if (m_bRecordFolderChangePending) {
+    if (m_bRecordFolderPending) {
         ApplyPendingRecordFolder();
-        m_bRecordFolderChangePending = FALSE;
+        m_bRecordFolderPending = FALSE;
     }
     if (g_bHalCard) ShowRecordStandard();
     ApplyVideoProperties();

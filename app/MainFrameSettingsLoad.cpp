@@ -40,16 +40,19 @@ void CMainFrame::LoadSettings() {
     LoadVideoSettings();
     LoadPageSettings();
     if (m_playbackBar.m_hWnd != NULL) m_playbackBar.ShowTunerButtons();
+    // The tuner is known now: the channel list joins the browser's modes.
+    m_mediaBrowserBar.InitModes(m_bHasTuner);
 }
 
-// The pages' shares that exist: the general, encoder, schedule-item and
-// channel pages load their own controls when they come.
+// The frame's and the settings pages' shares; the schedule item page loads
+// its own controls when it comes.
 void CMainFrame::LoadPageSettings() {
     LoadSnapAndStreamSettings();
     LoadMpeg4Settings();
     LoadScheduleDefaults();
     LoadRecordSettings();
     LoadTvSettings();
+    LoadSettingsPages();
     LoadDvdProfiles();
 }
 
@@ -58,15 +61,6 @@ void CMainFrame::LoadVideoSettings() {
     for (int i = 0; i < 5; ++i) {
         m_videoProps[i] = ReadSettingInt("Video", c_apszKeys[i]);
         m_captureBar.ShowVideoProperty(m_videoProps[i], i + 1);
-    }
-}
-
-void CMainFrame::LoadMpeg4Settings() {
-    static const int c_sizes[3][2] = {{352, 288}, {640, 480}, {720, 576}};
-    m_nPreviewSize = ReadSettingInt("Record", "Mpeg4Size");
-    if (m_nPreviewSize >= 0 && m_nPreviewSize <= 2) {
-        m_nMpeg4Width = c_sizes[m_nPreviewSize][0];
-        m_nMpeg4Height = c_sizes[m_nPreviewSize][1];
     }
 }
 
@@ -82,28 +76,6 @@ void CMainFrame::LoadScheduleDefaults() {
     LoadRecordFolder();
     if (ReadSettingString("ShowPic", "VideoDirectory").IsEmpty())
         WriteSettingString("ShowPic", "VideoDirectory", m_strRecordFolder);
-}
-
-void CMainFrame::LoadMediaFolders() {
-    const int nShowPicType = ReadSettingInt("ShowPic", "ShowPicType");
-    auto recordStep = [&] { LoadRecordFolder(); };
-    auto pictureStep = [&] {
-        CString strSnap = ReadSettingString("Snap", "FilePath");
-        if (strSnap.IsEmpty()) {
-            m_strSnapFolder = GetModuleDirectory() + "\\Picture";
-            WriteSettingString("Snap", "FilePath", m_strSnapFolder);
-            WriteSettingString("ShowPic", "PicDirectory", m_strSnapFolder);
-        } else if (nShowPicType == 1) {
-            m_strSnapFolder = strSnap;
-        }
-    };
-    if (nShowPicType == 1) {
-        recordStep();
-        pictureStep();
-    } else {
-        pictureStep();
-        recordStep();
-    }
 }
 
 void CMainFrame::LoadCityNames() {

@@ -39,7 +39,9 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 # Binaries carry their runtime: no MinGW DLLs beside them.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh)
+# Every test runs under Wine in a session of its own (a copy of the ready
+# prefix and its own X display), so test executables run side by side.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh)
 
 find_package(GTest CONFIG REQUIRED)
 find_package(JPEG REQUIRED)
@@ -50,33 +52,60 @@ function(kav_wine_path out unix_path)
   set(${out} "Z:${p}" PARENT_SCOPE)
 endfunction()
 
-# kav_add_test(name SOURCES ... [LIBS ...] [SERIAL] [SCREENSHOTS] [TIMEOUT s] [FIXTURES ...] [ENV k=v ...])
-# One GoogleTest executable, run under Wine by ctest. SCREENSHOTS: run by
-# cmake/gui_shot.py, so kavtest::TakeScreenshot keeps pictures of the display
-# in build/artifacts (one such test at a time).
+# Library stand-ins the programs find on Wine's search path in tests
+# (ENV WINEPATH=${KAV_STANDIN_LIBS_WINEPATH}), never beside the programs:
+# the scheduling, burner, authoring, MPEG-4 settings and MPEG editing
+# libraries.
+set(KAV_STANDIN_LIBS_DIR ${CMAKE_BINARY_DIR}/standins/libs)
+kav_wine_path(KAV_STANDIN_LIBS_WINEPATH ${KAV_STANDIN_LIBS_DIR})
+
+# kav_add_import_library(name DEF file.def): an interface target that links
+# the import library dlltool makes from the .def of an outside DLL's exports.
+# The program links it and loads the DLL at start (on a user's machine the
+# real library, in tests its stand-in).
+function(kav_add_import_library name)
+  cmake_parse_arguments(I "" "DEF" "" ${ARGN})
+  get_filename_component(base ${I_DEF} NAME_WE)
+  set(lib ${CMAKE_CURRENT_BINARY_DIR}/lib${base}.dll.a)
+  add_custom_command(OUTPUT ${lib} COMMAND ${CMAKE_DLLTOOL} -d ${I_DEF} -l ${lib} DEPENDS ${I_DEF} VERBATIM)
+  add_custom_target(${name}_implib DEPENDS ${lib})
+  add_library(${name} INTERFACE)
+  add_dependencies(${name} ${name}_implib)
+  target_link_libraries(${name} INTERFACE ${lib})
+endfunction()
+
+# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...])
+# One GoogleTest executable, run under Wine by ctest in a session of its own.
+# PROCESSORS: what a test that streams live video in real time needs to
+# itself, so that ctest does not crowd it (on two processors it runs alone).
+# SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
+# pictures of the session's display in build/artifacts.
 function(kav_add_test name)
-  cmake_parse_arguments(T "SERIAL;SCREENSHOTS" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
+  # A test's own code waits on Wine far more than it computes: it is built
+  # for a short build (GoogleTest's macros cost most at -O3), the code under
+  # test keeps the release build's optimisation.
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   if(T_SCREENSHOTS)
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py --artifacts ${CMAKE_BINARY_DIR}/artifacts
-             -- $<TARGET_FILE:${name}> ${T_ARGS})
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_display)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py
+             --artifacts ${CMAKE_BINARY_DIR}/artifacts -- $<TARGET_FILE:${name}> ${T_ARGS})
   else()
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine)
-  if(T_SERIAL)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+  # KAV_TEST_TIMEOUT_S: the test's watchdog (platform/testing/Watchdog.h)
+  # ends a hung run with its stacks before ctest's timeout would.
+  set(env KAV_TEST_NAME=${name} KAV_TEST_TIMEOUT_S=${T_TIMEOUT} ${T_ENV})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine ENVIRONMENT "${env}")
+  if(T_PROCESSORS)
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
   endif()
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
-  endif()
-  if(T_ENV)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
   endif()
 endfunction()
 
@@ -90,12 +119,11 @@ endfunction()
 # Runs a GUI program, keeps its screenshot under build/artifacts and checks pixels.
 function(kav_add_gui_shot name)
   cmake_parse_arguments(S "" "TARGET;PNG" "EXPECT;ARGS" ${ARGN})
-  set(cmd ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py --png ${CMAKE_BINARY_DIR}/artifacts/${S_PNG})
+  set(cmd ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py --png ${CMAKE_BINARY_DIR}/artifacts/${S_PNG})
   foreach(e IN LISTS S_EXPECT)
     list(APPEND cmd --expect ${e})
   endforeach()
   add_test(NAME ${name} COMMAND ${cmd} -- $<TARGET_FILE:${S_TARGET}> ${S_ARGS})
-  # Screenshots take the whole display: one at a time.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 180 RESOURCE_LOCK x_display LABELS gui)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS gui ENVIRONMENT KAV_TEST_NAME=${name})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/AddSubfolders.cmake)

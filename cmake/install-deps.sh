@@ -17,6 +17,10 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core
   ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates locales
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  # to rebuild Wine's X11 driver (cmake/wine-runtime.sh)
+  gcc make patch pkg-config flex bison autoconf perl libxml-libxml-perl khronos-api unicode-data libvulkan-dev
+  libgl-dev libx11-dev libxext-dev libxrender-dev libxcomposite-dev libxfixes-dev libxi-dev libxrandr-dev
+  libxinerama-dev libxcursor-dev libxxf86vm-dev
 )
 
 missing=()
@@ -41,6 +45,16 @@ fi
 
 mkdir -p "$deps/src" "$prefix"
 
+# Debian's source packages (libjpeg-turbo, wine) come through apt's deb-src.
+ensure_deb_src() {
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      | $sudo_ tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    $sudo_ apt-get update -qq
+  fi
+}
+
 # GoogleTest, cross-built from Debian's source tree.
 if [ ! -f "$prefix/lib/libgtest.a" ]; then
   echo "install-deps: building GoogleTest for MinGW"
@@ -57,12 +71,7 @@ fi
 if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   echo "install-deps: building libjpeg for MinGW"
   if ! ls -d "$deps/src"/libjpeg-turbo-*/ >/dev/null 2>&1; then
-    if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-      sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
-      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        | $sudo_ tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-      $sudo_ apt-get update -qq
-    fi
+    ensure_deb_src
     (cd "$deps/src" && apt-get source -qq --download-only libjpeg-turbo >/dev/null \
        && dpkg-source -x --no-check "$(ls libjpeg-turbo_*.dsc | head -1)" >/dev/null)
   fi
@@ -75,4 +84,9 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   cmake --build "$deps/jpeg-build" >/dev/null
   cmake --install "$deps/jpeg-build" >/dev/null
 fi
+# The Wine the tests run under: the installed one with its X11 driver
+# rebuilt (cmake/wine-runtime.sh says why).
+ensure_deb_src
+"$top/cmake/wine-runtime.sh" "$deps"
+
 echo "install-deps: ready ($prefix)"

@@ -2,7 +2,13 @@
 # the build tree (its own prefix and HOME), Chinese ANSI code page, no debug noise.
 _kav_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export KAV_BUILD=${KAV_BUILD:-${BUILD_DIR:-$_kav_top/build}}
-export WINEPREFIX=$KAV_BUILD/wine/prefix
+# The installed Wine with its X11 driver rebuilt, when install-deps.sh made
+# one (cmake/wine-runtime.sh says why): its `wine` comes first.
+if [ -x "$KAV_BUILD/deps/wine-runtime/bin/wine" ]; then
+  case ":$PATH:" in *":$KAV_BUILD/deps/wine-runtime/bin:"*) ;; *) export PATH=$KAV_BUILD/deps/wine-runtime/bin:$PATH ;; esac
+fi
+# A session of its own (cmake/wine-session.sh) has its own copy of the prefix.
+export WINEPREFIX=${KAV_SESSION_PREFIX:-$KAV_BUILD/wine/prefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

@@ -7,6 +7,8 @@
 #   wine-prefix.sh down    stop the wineserver and our Xvfb
 #   wine-prefix.sh card [FAMILY]   the simulated capture card of the prefix
 #                          (none given: the stand-in's default)
+# Tests do not run in this prefix itself but each in a copy of it
+# (cmake/wine-session.sh); run.sh runs the program here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -36,7 +38,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=6
+prefix_version=7
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -54,9 +56,9 @@ make_prefix() {
   # telephony country list names the countries of the channel search, as a
   # Chinese Windows has it (Wine installs none). There is no window manager
   # to draw frames: Wine draws the non-client areas itself (the captions of
-  # dialogs, a frame's own skinned caption and borders), and it places the
-  # main program's windows itself (not "managed"): maximised means the whole
-  # screen, as on Windows.
+  # dialogs, a frame's own skinned caption and borders), and windows are
+  # not left for one to manage (Wine would wait two seconds for it at every
+  # hide and show; maximised means the whole screen, as on Windows).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -74,13 +76,11 @@ make_prefix() {
 "Audio"="alsa"
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 "Decorated"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
-
-[HKEY_CURRENT_USER\Software\Wine\AppDefaults\Kavelio.exe\X11 Driver]
-"Managed"="N"
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
 "Debugger"=""
@@ -139,7 +139,10 @@ register_servers() {
   [ -f "$list" ] || return 0
   while IFS= read -r dll; do
     [ -n "$dll" ] || continue
+    # Once more after Wine settled: the first start after Wine itself
+    # changed updates the prefix in the background.
     kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
+      || { wineserver -w; kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1; } \
       || { echo "wine-prefix: regsvr32 failed for $dll" >&2; exit 1; }
   done <"$list"
 }
@@ -148,11 +151,16 @@ case "${1:-up}" in
   up)
     start_display
     make_prefix
-    wineserver -p >/dev/null 2>&1 </dev/null || true  # stays alive between test processes (may already run)
     # Start Wine's own background processes (services, desktop) now, detached
-    # from any test's output pipes, so ctest never waits on them.
+    # from any output pipe, so no caller waits on them.
     kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+    # The stand-ins start from their defaults (simulated card family, chosen
+    # failures): a program run by hand may have left its own choice here.
+    kav_wine reg delete 'HKLM\Software\KavStandins\Capture' /f >/dev/null 2>&1 </dev/null || true
     register_servers
+    # Leave the prefix at rest and written out: tests run in copies of it
+    # (cmake/wine-session.sh).
+    wineserver -w >/dev/null 2>&1 </dev/null || true
     echo "export DISPLAY=$DISPLAY"
     ;;
   card)

@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "Cx23416Graph.h"
+#include "Cx23418Graph.h"
 #include "DvCameraGraph.h"
 #include "EngineFactory.h"
 #include "FilterGraphWrapper.h"
@@ -14,28 +16,14 @@ namespace {
 
 const char c_szDvCameraName[] = "Microsoft DV Camera and VCR";
 
-// Finds, deletes and forgets one graph object the way the engine takes any
-// graph down: device lists, graph, members, object.
-template <class TGraph>
-void TearDownGraph(TGraph*& pGraph) {
-    if (!pGraph) return;
-    pGraph->FreeDeviceLists();
-    pGraph->Close();
-    pGraph->ResetMembers();
-    delete pGraph;
-    pGraph = NULL;
-}
-
-// Makes a graph object and keeps it when its Detect succeeds; an object that
-// cannot be made counts as not found.
-template <class TGraph>
-BOOL DetectGraph(TGraph*& pGraph) {
-    pGraph = new (std::nothrow) TGraph;
-    if (!pGraph) return FALSE;
-    if (pGraph->Detect()) return TRUE;
-    TearDownGraph(pGraph);
-    return FALSE;
-}
+// The card graph classes in the order Initialize tries them; the first
+// whose Detect succeeds stays. One row per class.
+typedef ICardGraph* (*PFN_DETECT_CARD)();
+const PFN_DETECT_CARD c_detectOrder[] = {
+    &DetectCardGraph<CSaa713xGraph>,
+    &DetectCardGraph<CCx23416Graph>,
+    &DetectCardGraph<CCx23418Graph>,
+};
 
 // Whether the DV camcorder's device is listed among the video inputs.
 BOOL IsDvCameraListed() {
@@ -53,42 +41,28 @@ BOOL IsCardSource(MMSource nSource) {
 
 }  // namespace
 
-CCaptureEngine::CCaptureEngine()
-    : m_pSaa713xGraph(NULL),
-      m_pDvCameraGraph(NULL),
-      m_pCx23416Graph(NULL),
-      m_pCx23418Graph(NULL),
-      m_pPlenarBoxGraph(NULL) {}
+CCaptureEngine::CCaptureEngine() : m_pCardGraph(NULL), m_pDvCameraGraph(NULL) {}
 
 CCaptureEngine::~CCaptureEngine() { Uninitialize(); }
 
 CMediaEngine* CCaptureEngine::CreateEngine() { return new (std::nothrow) CCaptureEngine; }
 
-BOOL CCaptureEngine::HasCardGraph() const {
-    return m_pSaa713xGraph || m_pCx23416Graph || m_pCx23418Graph || m_pPlenarBoxGraph;
-}
+CSaa713xGraph* CCaptureEngine::GetSaa713xGraph() const { return CardGraphOf<CSaa713xGraph>(); }
 
-BOOL CCaptureEngine::DetectSaa713x() { return DetectGraph(m_pSaa713xGraph); }
+CCx23416Graph* CCaptureEngine::GetCx23416Graph() const { return CardGraphOf<CCx23416Graph>(); }
 
 void CCaptureEngine::Initialize() {
     if (HasCardGraph() || m_pDvCameraGraph) return;
-    // Card graph classes in the order they are tried; the first whose Detect
-    // succeeds stays. The encoder cards (CX23416, CX23418) and the encoder
-    // box follow the SAA713x cards here as their graph classes come.
-    typedef BOOL (CCaptureEngine::*PFN_DETECT_CARD)();
-    static const PFN_DETECT_CARD s_detectOrder[] = {
-        &CCaptureEngine::DetectSaa713x,
-    };
     m_pDvCameraGraph = new (std::nothrow) CDvCameraGraph;
-    for (size_t i = 0; i < sizeof(s_detectOrder) / sizeof(s_detectOrder[0]); i++)
-        if ((this->*s_detectOrder[i])()) break;
+    for (size_t i = 0; i < sizeof(c_detectOrder) / sizeof(c_detectOrder[0]) && !m_pCardGraph; i++)
+        m_pCardGraph = c_detectOrder[i]();
     if (m_pDvCameraGraph) m_pDvCameraGraph->Detect();
 }
 
 void CCaptureEngine::Uninitialize() {
     FreeTakenEvents();
-    // Order: SAA713x, CX23416, DV, CX23418, encoder box.
-    TearDownGraph(m_pSaa713xGraph);
+    delete m_pCardGraph;  // the route takes its graph down
+    m_pCardGraph = NULL;
     TearDownGraph(m_pDvCameraGraph);
 }
 
@@ -96,17 +70,15 @@ void CCaptureEngine::Uninitialize() {
 void CCaptureEngine::FreeTakenEvents() {
     CTakenGraphEvents::Event e;
     while (m_takenEvents.TakeAny(EVENTS_CARD, &e))
-        if (m_pSaa713xGraph) m_pSaa713xGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
+        if (m_pCardGraph) m_pCardGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
     while (m_takenEvents.TakeAny(EVENTS_DV, &e))
         if (m_pDvCameraGraph) m_pDvCameraGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
 }
 
-CSaa713xGraph* CCaptureEngine::CardFor(MMSource nSource) const {
-    return IsCardSource(nSource) ? m_pSaa713xGraph : NULL;
-}
+ICardGraph* CCaptureEngine::CardFor(MMSource nSource) const { return IsCardSource(nSource) ? m_pCardGraph : NULL; }
 
-CSaa713xGraph* CCaptureEngine::TunerCardFor(MMSource nSource) const {
-    return nSource == MMS_TUNER ? m_pSaa713xGraph : NULL;
+ICardGraph* CCaptureEngine::TunerCardFor(MMSource nSource) const {
+    return nSource == MMS_TUNER ? m_pCardGraph : NULL;
 }
 
 CDvCameraGraph* CCaptureEngine::DvFor(MMSource nSource) const {
@@ -121,19 +93,19 @@ long CCaptureEngine::SetDisplayWindow(MMSource, HWND hVideoWnd, HWND hOwnerWnd) 
     m_hVideoWnd = hVideoWnd;
     m_hOwnerWnd = hOwnerWnd;
     if (m_pDvCameraGraph) m_pDvCameraGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
-    if (m_pSaa713xGraph) m_pSaa713xGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
+    if (m_pCardGraph) m_pCardGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
     return 0;
 }
 
 long CCaptureEngine::SetNotifyWindow(MMSource, HWND hWnd) {
     if (m_pDvCameraGraph) m_pDvCameraGraph->SetNotifyWindow(hWnd);
-    if (m_pSaa713xGraph) m_pSaa713xGraph->SetNotifyWindow(hWnd);
+    if (m_pCardGraph) m_pCardGraph->SetNotifyWindow(hWnd);
     return 0;
 }
 
 void CCaptureEngine::SendMsgWnd(HWND hWnd) {
     m_hMsgWnd = hWnd;
-    if (m_pSaa713xGraph) m_pSaa713xGraph->SetMsgWindow(hWnd);
+    if (m_pCardGraph) m_pCardGraph->SetMsgWindow(hWnd);
     if (m_pDvCameraGraph) m_pDvCameraGraph->SetMsgWindow(hWnd);
 }
 
@@ -143,7 +115,7 @@ long CCaptureEngine::ResetWindowPosition(MMSource nSource, tagRECT rcVideo) {
         pDv->SetVideoSize(cx < 0 ? -cx : cx, cy < 0 ? -cy : cy);
         return 1;
     }
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->ResetWindowPosition(rcVideo);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->ResetWindowPosition(rcVideo);
     return E_FAIL;
 }
 
@@ -153,31 +125,31 @@ long CCaptureEngine::CreateGraph() { return 0; }
 
 int CCaptureEngine::Run(MMSource nSource, int nFlag) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->Run(nFlag, 1);
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Run(nFlag, 1);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->Run(nFlag, 1);
     return 0;
 }
 
 int CCaptureEngine::Stop(MMSource nSource, int nFlag) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->Stop(nFlag);
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Stop(nFlag);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->Stop(nFlag);
     return 0;
 }
 
 int CCaptureEngine::Pause(MMSource nSource) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->Pause();
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Pause();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->Pause();
     return 0;
 }
 
 _FilterState CCaptureEngine::GetGraphState(MMSource nSource) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return (_FilterState)pDv->GetGraphState();
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return (_FilterState)pCard->GetGraphState();
+    if (ICardGraph* pCard = CardFor(nSource)) return (_FilterState)pCard->GetGraphState();
     return State_Stopped;
 }
 
 long CCaptureEngine::GetGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) {
     CDvCameraGraph* pDv = DvFor(nSource);
-    CSaa713xGraph* pCard = CardFor(nSource);
+    ICardGraph* pCard = CardFor(nSource);
     if (!pDv && !pCard) return E_FAIL;
     if (!plEventCode || !plParam1 || !plParam2) return E_POINTER;
     long lCode = 0;
@@ -194,7 +166,7 @@ long CCaptureEngine::GetGraphEvent(MMSource nSource, long* plEventCode, long* pl
 
 long CCaptureEngine::FreeGraphEvent(MMSource nSource, long* plEventCode, long* plParam1, long* plParam2) {
     CDvCameraGraph* pDv = DvFor(nSource);
-    CSaa713xGraph* pCard = CardFor(nSource);
+    ICardGraph* pCard = CardFor(nSource);
     if (!pDv && !pCard) return E_FAIL;
     if (!plEventCode || !plParam1 || !plParam2) return E_POINTER;
     // Freed with the full parameters of the event handed out; an event this
@@ -210,30 +182,30 @@ long CCaptureEngine::FreeGraphEvent(MMSource nSource, long* plEventCode, long* p
 int CCaptureEngine::IsHaveCard(MMSource nSource) {
     // The DV source is there when the camcorder's device is.
     if (DvFor(nSource)) return IsDvCameraListed();
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->IsHaveCard();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->IsHaveCard();
     return 0;
 }
 
 void CCaptureEngine::SwitchSourVideo(MMSource nSource, Switch_Mode) {
     // Any source value reaches the card; the mode is not used.
-    if (m_pSaa713xGraph) m_pSaa713xGraph->SwitchSourVideo(nSource);
+    if (m_pCardGraph) m_pCardGraph->SwitchSourVideo(nSource);
 }
 
 void CCaptureEngine::SetMode(MMSource nSource, MMModes nMode) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetMode(nMode);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
-        pCard->SetMode(nMode);
+    else if (ICardGraph* pCard = CardFor(nSource))
+        pCard->SetMode(nSource, nMode);
 }
 
 int CCaptureEngine::GetMode(MMSource nSource) {
     if (DvFor(nSource)) return 1;
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetMode();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->GetMode();
     return -1;
 }
 
 int CCaptureEngine::GetDataSignal(MMSource nSource) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetDataSignal();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->GetDataSignal();
     return -1;
 }
 
@@ -243,32 +215,32 @@ void CCaptureEngine::SetVidoViewSize(MMSource nSource, int nIndex) {
         if (nIndex < 0 || nIndex > 3 || nIndex == pDv->m_nViewSizeIndex) return;
         pDv->m_nViewSizeIndex = nIndex;
         pDv->Run(0, 1);
-    } else if (CSaa713xGraph* pCard = CardFor(nSource)) {
-        pCard->SetVidoViewSize(nIndex);
+    } else if (ICardGraph* pCard = CardFor(nSource)) {
+        pCard->SetVidoViewSize(nSource, nIndex);
     }
 }
 
 void CCaptureEngine::SetShowQuality(MMSource nSource, int nQuality) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetShowQuality(nQuality);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetShowQuality(nQuality);
 }
 
 void CCaptureEngine::SetDefaultViewSize(MMSource nSource, int nIndex) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetDefaultViewSize(nIndex);
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetDefaultViewSize(nIndex);
 }
 
 int CCaptureEngine::SetHalfRate(MMSource nSource, int nHalfRate) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->SetHalfRate(nHalfRate);
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SetHalfRate(nHalfRate);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->SetHalfRate(nHalfRate);
     return 0;
 }
 
 void CCaptureEngine::SetNoiseReduceValue(MMSource nSource, long nLevel) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetNoiseReduceValue(nLevel);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetNoiseReduceValue(nLevel);
 }
 
@@ -297,7 +269,7 @@ int CCaptureEngine::SnapToFile(HDC hDC, MMSource nSource, const char* pszPath, i
     // Picture type 1 BMP, 2 JPEG.
     int nType = bBitmap ? 1 : 2;
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->SnapToFile(hDC, pszPath, nType, nQuality);
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SnapToFile(hDC, pszPath, nType, nQuality);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->SnapToFile(hDC, pszPath, nType, nQuality);
     return 0;
 }
 
@@ -305,33 +277,33 @@ int CCaptureEngine::SnapToFile(HDC hDC, MMSource nSource, const char* pszPath, i
 
 int CCaptureEngine::SetRecordFormat(MMSource nSource, TVRecordFormat nFormat) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->SetRecordFormat(nFormat);
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SetRecordFormat(nFormat);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->SetRecordFormat(nFormat);
     return 0;
 }
 
 TVRecordFormat CCaptureEngine::GetRecordFormat(MMSource nSource) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return (TVRecordFormat)pDv->GetRecordFormat();
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return (TVRecordFormat)pCard->GetRecordFormat();
+    if (ICardGraph* pCard = CardFor(nSource)) return (TVRecordFormat)pCard->GetRecordFormat();
     return TVRF_NONE;
 }
 
 void CCaptureEngine::SetRecdDispQuality(MMSource nSource, GoodDisplay nQuality) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetRecdDispQuality(nQuality);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetRecdDispQuality(nQuality);
 }
 
 void CCaptureEngine::SetRecordFilePath(MMSource nSource, const char* pszPath) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetRecordFilePath(pszPath);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetRecordFilePath(pszPath);
 }
 
 int CCaptureEngine::StartRecord(MMSource nSource) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->StartRecord();
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->StartRecord();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->StartRecord();
     return 0;
 }
 
@@ -341,27 +313,27 @@ long CCaptureEngine::StopRecord(MMSource nSource) {
     int nResult = 0;
     if (CDvCameraGraph* pDv = DvFor(nSource))
         nResult = pDv->StopRecord();
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         nResult = pCard->StopRecord();
     return nResult > 0 ? nResult : 0;
 }
 
 int CCaptureEngine::PauseRecord(MMSource nSource, int bPause) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->PauseRecord(bPause);
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->PauseRecord(bPause);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->PauseRecord(bPause);
     return 0;
 }
 
 int CCaptureEngine::GetRecordState(MMSource nSource) {
     if (CDvCameraGraph* pDv = DvFor(nSource)) return pDv->GetRecordState();
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetRecordState();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->GetRecordState();
     return 0;
 }
 
 int CCaptureEngine::GetRecordRunState(MMSource nSource) { return GetRecordState(nSource); }
 
 int CCaptureEngine::GetRecordPauseState(MMSource nSource, int) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetRecordPauseState();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->GetRecordPauseState();
     return 0;
 }
 
@@ -369,42 +341,76 @@ void CCaptureEngine::SetRecordState(MMSource nSource, int nState) {
     m_nRecordState = nState;
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetRecordState(nState);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetRecordState(nState);
 }
 
 void CCaptureEngine::SetMPeg4Size(MMSource nSource, int nWidth, int nHeight) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetMPeg4Size(nWidth, nHeight);
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetMPeg4Size(nWidth, nHeight);
+}
+
+// The encoder-only operations (SetMPEG4AudioCode, SetMPEG4Param,
+// SetCustionRecFormatParam, GetVideoStandard, GetHALChipType, SetDVDParam,
+// Set3DComb) reach the card graphs that have them; the others (the SAA713x
+// cards) answer the engine's fixed values through their routes.
+
+void CCaptureEngine::SetMPEG4AudioCode(MMSource nSource, const char* pszCodec) {
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetMPEG4AudioCode(pszCodec);
+}
+
+void CCaptureEngine::SetMPEG4Param(MMSource nSource, unsigned int nMode, unsigned int nValue) {
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetMPEG4Param(nMode, nValue);
+}
+
+int CCaptureEngine::SetCustionRecFormatParam(MMSource nSource, CPlenarBoxRecordParm* pParam) {
+    ICardGraph* pCard = CardFor(nSource);
+    return pCard ? pCard->SetCustionRecFormatParam(pParam) : 0;
 }
 
 // ---- card queries, picture and audio settings ----
-// The encoder-only operations (SetMPEG4AudioCode, SetMPEG4Param,
-// SetCustionRecFormatParam, GetVideoStandard, GetHALChipType, SetDVDParam,
-// Set3DComb) reach only the encoder card graphs; the SAA713x cards keep the
-// engine's fixed answers.
 
 DVHAL_TYPE CCaptureEngine::GetCardType(MMSource nSource) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return (DVHAL_TYPE)pCard->GetCardType();
+    if (ICardGraph* pCard = CardFor(nSource)) return (DVHAL_TYPE)pCard->GetCardType();
     return DVHAL_MAKER;
 }
 
+KSHALTPYE CCaptureEngine::GetHALChipType(MMSource nSource) {
+    if (ICardGraph* pCard = CardFor(nSource)) return (KSHALTPYE)pCard->GetHALChipType();
+    return KSHAL_NONE;
+}
+
+VideoStandard CCaptureEngine::GetVideoStandard(MMSource nSource) {
+    if (ICardGraph* pCard = CardFor(nSource)) return (VideoStandard)pCard->GetVideoStandard();
+    return VS_NONE;
+}
+
+void CCaptureEngine::SetDVDParam(MMSource nSource, str23418Param* pParam) {
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetDVDParam(pParam);
+}
+
+void CCaptureEngine::Set3DComb(MMSource nSource, int bEnable) {
+    // S-Video and composite only.
+    if (nSource != MMS_SVIDEO && nSource != MMS_COMPOSITE) return;
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->Set3DComb(nSource, bEnable);
+}
+
 int CCaptureEngine::Is7134Card(MMSource nSource) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->Is7134Card();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->Is7134Card();
     return 0;
 }
 
 int CCaptureEngine::bHALCard(MMSource nSource) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->bHALCard();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->bHALCard();
     return 0;
 }
 
 int CCaptureEngine::bHaveTune(MMSource nSource) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->bHaveTune();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->bHaveTune();
     return 0;
 }
 
 int CCaptureEngine::GetVideoPropValue(MMSource nSource, VideoProperty nProperty, VIDEOPROPERTYRANGE* pRange) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetVideoPropValue(nProperty, pRange);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->GetVideoPropValue(nProperty, pRange);
     return 0;
 }
 
@@ -413,153 +419,153 @@ int CCaptureEngine::SetVideoPropertyValue(MMSource nSource, VideoProperty nPrope
         pDv->SetVideoPropertyValue(nProperty, nValue);
         return 0;
     }
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->SetVideoPropertyValue(nProperty, nValue);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->SetVideoPropertyValue(nProperty, nValue);
     return 0;
 }
 
 int CCaptureEngine::MuteCard(MMSource nSource, int bMute) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->MuteCard(bMute);
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->MuteCard(bMute);
     return 0;
 }
 
 void CCaptureEngine::SetTunerVideoStandard(MMSource nSource, VideoStandard nStandard) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetTunerVideoStandard(nStandard);
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetTunerVideoStandard(nSource, nStandard);
 }
 
 const CStringArray& CCaptureEngine::GetAudioInputArray(MMSource nSource) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) return pCard->GetAudioInputArray();
+    if (ICardGraph* pCard = CardFor(nSource)) return pCard->GetAudioInputArray();
     return m_arrNoInputs;
 }
 
 void CCaptureEngine::SetAudioInput(MMSource nSource, const char* pszInput) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetAudioInput(pszInput);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetAudioInput(pszInput);
 }
 
 void CCaptureEngine::SetAudioDevInput(MMSource nSource, const char* pszDevice) {
     if (CDvCameraGraph* pDv = DvFor(nSource))
         pDv->SetAudioDevInput(pszDevice);
-    else if (CSaa713xGraph* pCard = CardFor(nSource))
+    else if (ICardGraph* pCard = CardFor(nSource))
         pCard->SetAudioDevInput(pszDevice);
 }
 
 void CCaptureEngine::SetAudioPlayDev(MMSource nSource, const char* pszDevice) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetAudioPlayDev(pszDevice);
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetAudioPlayDev(pszDevice);
 }
 
 void CCaptureEngine::SetAudioPlayOutput(MMSource nSource, const char* pszOutput) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetAudioPlayOutput(pszOutput);
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetAudioPlayOutput(pszOutput);
 }
 
 void CCaptureEngine::SetTFVolumeParam(MMSource nSource, int nVolume, int nMute) {
-    if (CSaa713xGraph* pCard = CardFor(nSource)) pCard->SetTFVolumeParam(nVolume, nMute);
+    if (ICardGraph* pCard = CardFor(nSource)) pCard->SetTFVolumeParam(nVolume, nMute);
 }
 
 // ---- time shift: tuner source only ----
 
 int CCaptureEngine::StartTimeShift(MMSource nSource) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->StartTimeShift() : 0;
 }
 
 int CCaptureEngine::PauseTimeShift(MMSource nSource) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->PauseTimeShift() : 0;
 }
 
 int CCaptureEngine::StopTimeShift(MMSource nSource) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->StopTimeShift() : 0;
 }
 
 int CCaptureEngine::GetTFState(MMSource nSource) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetTFState() : 0;
 }
 
 int CCaptureEngine::SetTFMode(MMSource nSource, int nMode) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->SetTFMode(nMode) : 0;
 }
 
 int CCaptureEngine::SetTFSpace(MMSource nSource, unsigned long nSeconds) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->SetTFSpace(nSeconds) : 0;
 }
 
 int CCaptureEngine::SetTFReadPos(MMSource nSource, __int64& llPos) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->SetTFReadPos(llPos) : 0;
 }
 
 int CCaptureEngine::GetTFCurBufLen(MMSource nSource, __int64& llLen) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetTFCurBufLen(llLen) : 0;
 }
 
 int CCaptureEngine::GetTFCurReadPos(MMSource nSource, __int64& llPos) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetTFCurReadPos(llPos) : 0;
 }
 
 int CCaptureEngine::GetTFCurWritePos(MMSource nSource, __int64& llPos) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetTFCurWritePos(llPos) : 0;
 }
 
 int CCaptureEngine::GetTFTotalSize(MMSource nSource, __int64& llSize) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetTFTotalSize(llSize) : 0;
 }
 
 long CCaptureEngine::GetTFBufFileSize(MMSource nSource) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetTFBufFileSize() : -1;
 }
 
 void CCaptureEngine::SetTFFilePath(MMSource nSource, const char* pszPath) {
-    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->SetTFFilePath(pszPath);
+    if (ICardGraph* pCard = TunerCardFor(nSource)) pCard->SetTFFilePath(pszPath);
 }
 
 // ---- tuner and channels: tuner source only ----
 
 int CCaptureEngine::SetFrequence(MMSource nSource, long nKHz) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->SetFrequence(nKHz) : 0;
 }
 
 int CCaptureEngine::SetCountryCodeByTuner(MMSource nSource, unsigned long nCountry) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->SetCountryCodeByTuner(nCountry) : 0;
 }
 
 int CCaptureEngine::StartChannelSearch(MMSource nSource, int bTv, int bFullBand) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->StartChannelSearch(bTv, bFullBand) : 0;
 }
 
 int CCaptureEngine::SetChannelTable(MMSource nSource, float* pFrequencies, long nCount) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->SetChannelTable(pFrequencies, nCount) : 0;
 }
 
 int CCaptureEngine::GetVolumeMute(MMSource nSource) {
-    CSaa713xGraph* pCard = TunerCardFor(nSource);
+    ICardGraph* pCard = TunerCardFor(nSource);
     return pCard ? pCard->GetVolumeMute() : 0;
 }
 
 void CCaptureEngine::GetFreqScope(MMSource nSource, long& nMin, long& nMax) {
-    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->GetFreqScope(nMin, nMax);
+    if (ICardGraph* pCard = TunerCardFor(nSource)) pCard->GetFreqScope(nMin, nMax);
 }
 
 void CCaptureEngine::StopChannelSearch(MMSource nSource) {
-    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->StopChannelSearch();
+    if (ICardGraph* pCard = TunerCardFor(nSource)) pCard->StopChannelSearch();
 }
 
 void CCaptureEngine::TriggerRemotCtrl(MMSource nSource) {
-    if (CSaa713xGraph* pCard = TunerCardFor(nSource)) pCard->TriggerRemotCtrl();
+    if (ICardGraph* pCard = TunerCardFor(nSource)) pCard->TriggerRemotCtrl();
 }
 
 // ---- DV camcorder tape and device ----

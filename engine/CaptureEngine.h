@@ -3,17 +3,17 @@
 // object for it, plus one for a DV camcorder; every operation is routed by
 // its source: 3 to the DV graph, 1, 2 and 4 to the card graph (the time-shift
 // and tuner operations take source 4 only). A call that cannot be routed
-// answers its fixed value and does nothing.
+// answers its fixed value and does nothing. The card graph, whatever its
+// class, is reached through its route (CardGraphRoute.h).
 #pragma once
 
+#include "CardGraphRoute.h"
 #include "MediaEngine.h"
 #include "TakenGraphEvents.h"
 
 class CSaa713xGraph;
 class CDvCameraGraph;
 class CCx23416Graph;
-class CCx23418Graph;
-class CPlenarBoxGraph;
 
 class CCaptureEngine : public CMediaEngine {
 public:
@@ -70,9 +70,16 @@ public:
     int GetRecordPauseState(MMSource nSource, int nUnused) override;
     void SetRecordState(MMSource nSource, int nState) override;
     void SetMPeg4Size(MMSource nSource, int nWidth, int nHeight) override;
+    void SetMPEG4AudioCode(MMSource nSource, const char* pszCodec) override;
+    void SetMPEG4Param(MMSource nSource, unsigned int nMode, unsigned int nValue) override;
+    int SetCustionRecFormatParam(MMSource nSource, CPlenarBoxRecordParm* pParam) override;
 
     // Card queries, picture and audio settings.
     DVHAL_TYPE GetCardType(MMSource nSource) override;
+    KSHALTPYE GetHALChipType(MMSource nSource) override;
+    VideoStandard GetVideoStandard(MMSource nSource) override;
+    void SetDVDParam(MMSource nSource, str23418Param* pParam) override;
+    void Set3DComb(MMSource nSource, int bEnable) override;
     int Is7134Card(MMSource nSource) override;
     int bHALCard(MMSource nSource) override;
     int bHaveTune(MMSource nSource) override;
@@ -121,29 +128,31 @@ public:
     void GetDVTimeCode(MMSource nSource, char* pszTimeCode) override;
 
     // The graph objects kept (null when absent), for the program's probes.
-    CSaa713xGraph* GetSaa713xGraph() const { return m_pSaa713xGraph; }
+    CSaa713xGraph* GetSaa713xGraph() const;
+    CCx23416Graph* GetCx23416Graph() const;
     CDvCameraGraph* GetDvCameraGraph() const { return m_pDvCameraGraph; }
     // Whether any card graph was kept at start-up.
-    BOOL HasCardGraph() const;
+    BOOL HasCardGraph() const { return m_pCardGraph != NULL; }
 
 private:
     // Graph objects that events are taken from.
     enum { EVENTS_CARD = 1, EVENTS_DV = 2 };
 
     // The card graph serves sources 1, 2 and 4; the DV graph source 3.
-    CSaa713xGraph* CardFor(MMSource nSource) const;
-    CSaa713xGraph* TunerCardFor(MMSource nSource) const;
+    ICardGraph* CardFor(MMSource nSource) const;
+    ICardGraph* TunerCardFor(MMSource nSource) const;
     CDvCameraGraph* DvFor(MMSource nSource) const;
+    // The card graph kept, when it is of that class.
+    template <class TGraph>
+    TGraph* CardGraphOf() const {
+        CCardGraphRoute<TGraph>* pRoute = dynamic_cast<CCardGraphRoute<TGraph>*>(m_pCardGraph);
+        return pRoute ? pRoute->Graph() : NULL;
+    }
 
-    // Detection of the card present, one class after the other.
-    BOOL DetectSaa713x();
     void FreeTakenEvents();
 
-    CSaa713xGraph* m_pSaa713xGraph;
+    ICardGraph* m_pCardGraph;  // the card graph found at start-up, behind its route
     CDvCameraGraph* m_pDvCameraGraph;
-    CCx23416Graph* m_pCx23416Graph;
-    CCx23418Graph* m_pCx23418Graph;
-    CPlenarBoxGraph* m_pPlenarBoxGraph;
     CStringArray m_arrNoInputs;  // answer of GetAudioInputArray without card graph
     CTakenGraphEvents m_takenEvents;
 };

@@ -119,22 +119,7 @@ void CDvCameraGraph::SetAudioInput(const char* pszName) {
     if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(pszName, TRUE);
 }
 
-void CDvCameraGraph::SetAudioDevInput(const char* pszName) {
-    if (!pszName || !*pszName) return;
-    m_core.m_graph.Stop();
-    m_core.m_graph.DisconnectAll();
-    CAudioCaptureWrapper* pNew = dynamic_cast<CAudioCaptureWrapper*>(
-        m_core.m_graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, pszName, "AudioDevice"));
-    if (!pNew) return;
-    DWORD dwVolume = 0;
-    if (!pNew->GetVolume(&dwVolume)) {
-        m_core.m_graph.RemoveFilterWrapper(pNew);
-        return;
-    }
-    if (m_core.m_pAudioCapture) m_core.m_graph.RemoveFilterWrapper(m_core.m_pAudioCapture);
-    m_core.m_pAudioCapture = pNew;
-    CopyAnsiBounded(m_core.m_szAudioDevice, (int)sizeof(m_core.m_szAudioDevice), pszName);
-}
+void CDvCameraGraph::SetAudioDevInput(const char* pszName) { m_core.ReplaceAudioCapture(pszName, "AudioDevice"); }
 
 // ---------------------------------------------------------------- record settings
 

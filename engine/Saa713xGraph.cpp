@@ -73,14 +73,6 @@ void CSaa713xGraph::SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd) {
     m_core.m_hMsgWnd = hOwnerWnd;
 }
 
-void CSaa713xGraph::SetAudioPlayDev(const char* pszDevice) {
-    if (pszDevice) CopyAnsiBounded(m_core.m_szPlayDevice, (int)sizeof(m_core.m_szPlayDevice), pszDevice);
-}
-
-void CSaa713xGraph::SetAudioPlayOutput(const char* pszOutput) {
-    if (pszOutput) CopyAnsiBounded(m_core.m_szPlayOutput, (int)sizeof(m_core.m_szPlayOutput), pszOutput);
-}
-
 void CSaa713xGraph::Close() {
     if (m_pCapture) m_pCapture->StopRemoteKeyThread();
     MuteCard(1);

@@ -33,6 +33,11 @@ public:
     int MuteCard(int nMute);
     // 1 NTSC-M, 0 PAL-D on the decoder; other values nothing.
     void SetMode(int nMode);
+    // The engine's forms of SetMode, SetVidoViewSize and
+    // SetTunerVideoStandard: the source is not used by this class.
+    void SetMode(int /*nSource*/, int nMode) { SetMode(nMode); }
+    int SetVidoViewSize(int /*nSource*/, int nIndex) { return SetVidoViewSize(nIndex); }
+    void SetTunerVideoStandard(int /*nSource*/, long lStandard) { SetTunerVideoStandard(lStandard); }
     // Reads the decoder's standard; 1 for the NTSC family.
     int GetMode();
     // -1 without capture filter, else the decoder's horizontal lock.
@@ -68,8 +73,8 @@ public:
         m_nMpeg4Width = nWidth;
         m_nMpeg4Height = nHeight;
     }
-    void SetAudioPlayDev(const char* pszDevice);
-    void SetAudioPlayOutput(const char* pszOutput);
+    void SetAudioPlayDev(const char* pszDevice) { m_core.SetPlayDevice(pszDevice); }
+    void SetAudioPlayOutput(const char* pszOutput) { m_core.SetPlayOutput(pszOutput); }
 
     // ---- preview, input, picture and audio settings (Saa713xPreview.cpp) ----
     // Rebuilds the preview graph and runs it; both arguments are ignored.
@@ -101,7 +106,7 @@ public:
     BOOL HasCaptureAudioPin() const;
     // Video window placement of the preview: owned by the video window,
     // messages to the message window, child style, filling the client area.
-    void PlaceVideoInWindow();
+    void PlaceVideoInWindow() { m_core.PlaceVideoInWindow(); }
 
     // ---- tuner (Saa713xTuner.cpp) ----
     int bHaveTune();

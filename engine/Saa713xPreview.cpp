@@ -14,7 +14,6 @@ static const char kPreviewAudio[] = "Default DirectSound Device";
 static const char kPreviewDeinterlace[] = "Orvanta Deinterlace";
 static const char kRendererInput[] = "VMR Input0";
 static const char kAudioRendererInput[] = "Audio Input pin (rendered)";
-static const long kVideoChildStyle = 0x44000000;  // WS_CHILD | WS_CLIPSIBLINGS
 
 // ---------------------------------------------------------------- preview
 
@@ -52,16 +51,10 @@ BOOL CSaa713xGraph::AddPreviewFilters() {
     CheckTunerStandard();
     if (!m_core.AddAudioCapture()) return FALSE;
     if (!m_pVideoRenderer) m_pVideoRenderer = graph.AddFilterByClsid(&CLSID_VideoMixingRenderer, kVideoRenderer);
-    if (!m_pPreviewAudio && HasCaptureAudioPin()) {
-        CFilterWrapper* p = graph.AddFilterByClsid(&CLSID_DSoundRender, kPreviewAudio);
-        m_pPreviewAudio = dynamic_cast<CAudioOutputWrapper*>(p);
-        if (p && !m_pPreviewAudio) graph.RemoveFilterWrapper(p);
-    }
-    if (!m_pDeinterlace) {
-        CFilterWrapper* p = graph.AddFilterByClsid(&CLSID_OrvantaDeinterlace, kPreviewDeinterlace);
-        m_pDeinterlace = dynamic_cast<CDeinterlaceFilterWrapper*>(p);
-        if (p && !m_pDeinterlace) graph.RemoveFilterWrapper(p);
-    }
+    if (!m_pPreviewAudio && HasCaptureAudioPin())
+        m_pPreviewAudio = m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, kPreviewAudio);
+    if (!m_pDeinterlace)
+        m_pDeinterlace = m_core.AddByClsidAs<CDeinterlaceFilterWrapper>(&CLSID_OrvantaDeinterlace, kPreviewDeinterlace);
     return TRUE;
 }
 
@@ -86,18 +79,6 @@ BOOL CSaa713xGraph::ConnectPreview() {
     if (m_pPreviewAudio && !m_core.ConnectByPinNames(m_pCapture, m_pPreviewAudio, "Audio", kAudioRendererInput))
         DebugTrace("SAA713x preview: the card's sound is not played");
     return TRUE;
-}
-
-void CSaa713xGraph::PlaceVideoInWindow() {
-    HWND hVideoWnd = m_core.m_hVideoWnd;
-    if (!hVideoWnd || !IsWindow(hVideoWnd)) return;
-    CFilterGraphWrapper& graph = m_core.m_graph;
-    graph.SetVideoOwner(hVideoWnd);
-    graph.SetMessageDrain(m_core.m_hMsgWnd);
-    graph.SetWindowStyle(kVideoChildStyle);
-    RECT rc;
-    GetClientRect(hVideoWnd, &rc);
-    graph.SetWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
 }
 
 void CSaa713xGraph::ApplyProcAmpValues() {
@@ -236,21 +217,7 @@ void CSaa713xGraph::SetAudioInput(const char* pszName) {
 }
 
 void CSaa713xGraph::SetAudioDevInput(const char* pszName) {
-    if (!pszName || !*pszName) return;
-    CFilterGraphWrapper& graph = m_core.m_graph;
-    graph.Stop();
-    graph.DisconnectAll();
-    CFilterWrapper* p = graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, pszName, pszName);
-    CAudioCaptureWrapper* pDevice = dynamic_cast<CAudioCaptureWrapper*>(p);
-    DWORD dwVolume = 0;
-    if (!pDevice || !pDevice->GetVolume(&dwVolume)) {
-        if (p) graph.RemoveFilterWrapper(p);
-        return;
-    }
-    if (m_core.m_pAudioCapture) graph.RemoveFilterWrapper(m_core.m_pAudioCapture);
-    m_core.m_pAudioCapture = pDevice;
-    CopyAnsiBounded(m_core.m_szAudioDevice, (int)sizeof(m_core.m_szAudioDevice), pszName);
-    m_core.FillAudioInputNames();
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
 }
 
 int CSaa713xGraph::GetVolumeMute() {

@@ -8,15 +8,7 @@
 // MPEG-2, SVCD, DVD and HiDVD, which therefore never record with it.
 void CSaa713xGraph::InitStepTables() {
     typedef CSaa713xGraph G;
-    struct Row {
-        TVRecordFormat format;
-        int (G::*pfnAdd)();
-        int (G::*pfnConfigure)();
-        int (G::*pfnConnect)();
-        int (G::*pfnPostCheck)();
-        BOOL bConnectInTable2;
-    };
-    static const Row rows[8] = {
+    static const RecordStepRow<G> rows[8] = {
         {TVRF_AVI, &G::AddAviFilters, &G::ConfigureAvi, &G::ConnectAvi, &G::IsGraphStopped, TRUE},
         {TVRF_MPEG1, &G::AddMpegFilters, &G::ConfigureMpeg1, &G::ConnectMpeg, &G::ApplyMpeg1Preset, FALSE},
         {TVRF_MPEG2, &G::AddMpegFilters, &G::ConfigureMpeg2, &G::ConnectMpeg, &G::ApplyMpeg2Preset, FALSE},
@@ -26,14 +18,7 @@ void CSaa713xGraph::InitStepTables() {
         {TVRF_DVD, &G::AddMpegFilters, &G::ConfigureDvd, &G::ConnectMpeg, &G::ApplyDvdPreset, FALSE},
         {TVRF_HIDVD, &G::AddMpegFilters, &G::ConfigureHiDvd, &G::ConnectMpeg, &G::ApplyHiDvdPreset, FALSE},
     };
-    m_table1.RemoveAll();
-    m_table2.RemoveAll();
-    for (int i = 0; i < 8; i++) {
-        const Row& r = rows[i];
-        m_table1.Add(r.format, r.pfnAdd, r.pfnConfigure, r.pfnConnect, r.pfnPostCheck);
-        m_table2.Add(r.format, r.pfnAdd, r.pfnConfigure, r.bConnectInTable2 ? r.pfnConnect : &G::StepFails,
-                     r.pfnPostCheck);
-    }
+    FillRecordStepTables(m_table1, m_table2, rows, &G::StepFails);
 }
 
 void CSaa713xGraph::DisconnectCrossbar() {
@@ -53,10 +38,7 @@ int CSaa713xGraph::StartRecord() {
 int CSaa713xGraph::StopRecord() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     m_core.m_bRecording = FALSE;
-    // The card stops delivering before the record filters stop: Wine's AVI
-    // Mux does not survive a sample arriving while it stops.
-    if (m_pCapture && m_pCapture->GetFilter() && graph.GetState() != GRAPH_STOPPED) m_pCapture->GetFilter()->Stop();
-    graph.Stop();
+    m_core.StopSourceFirst(m_pCapture);
     graph.DisconnectAll();
     // The decoder's standard as it is now decides the size of the preview.
     if (m_pCapture) GetMode();

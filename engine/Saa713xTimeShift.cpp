@@ -29,29 +29,21 @@ static BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* 
     return FALSE;
 }
 
-template <class T>
-static T* AddAs(CFilterGraphWrapper& graph, const GUID* pClsid, const char* pszName) {
-    CFilterWrapper* pWrapper = graph.AddFilterByClsid(pClsid, pszName);
-    T* pTyped = dynamic_cast<T*>(pWrapper);
-    if (pWrapper && !pTyped) graph.RemoveFilterWrapper(pWrapper);
-    return pTyped;
-}
-
 BOOL CSaa713xGraph::AddTimeShiftFilters() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     AddCardFilters();
     if (!m_pCapture) return FALSE;
     CheckTunerStandard();
     if (!m_core.AddAudioCapture()) return FALSE;
-    m_pTimeShift = AddAs<CTimeShiftWrapper>(graph, &CLSID_OrvantaTimeShift, kTimeShiftName);
+    m_pTimeShift = m_core.AddByClsidAs<CTimeShiftWrapper>(&CLSID_OrvantaTimeShift, kTimeShiftName);
     m_pDemux = graph.AddFilterByClsid(&CLSID_MPEG2Demultiplexer, kDemuxName);
     m_pVideoDecoder = graph.AddFilterByClsid(&CLSID_McMpegVideoDecoder, kVideoDecoderName);
     m_pAudioDecoder = graph.AddFilterByClsid(&CLSID_McMpegAudioDecoder, kAudioDecoderName);
-    m_pTimeShiftAudio = AddAs<CAudioOutputWrapper>(graph, &CLSID_DSoundRender, kSoundName);
-    m_pDeinterlace = AddAs<CDeinterlaceFilterWrapper>(graph, &CLSID_OrvantaDeinterlace, kDeinterlaceName);
-    m_pEncoder = AddAs<CMainConceptDemoMpegEncoderWrapper>(graph, &CLSID_McMpegEncoder, kEncoderName);
+    m_pTimeShiftAudio = m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, kSoundName);
+    m_pDeinterlace = m_core.AddByClsidAs<CDeinterlaceFilterWrapper>(&CLSID_OrvantaDeinterlace, kDeinterlaceName);
+    m_pEncoder = m_core.AddByClsidAs<CMainConceptDemoMpegEncoderWrapper>(&CLSID_McMpegEncoder, kEncoderName);
     m_pDefaultRenderer = graph.AddFilterByClsid(&CLSID_VideoRendererDefault, kRendererName);
-    m_pOverlayMixer = AddAs<COverlayMixerWrapper>(graph, &CLSID_OverlayMixer, kOverlayMixerName);
+    m_pOverlayMixer = m_core.AddByClsidAs<COverlayMixerWrapper>(&CLSID_OverlayMixer, kOverlayMixerName);
     if (m_pOverlayMixer) m_pOverlayMixer->SetLetterBox(FALSE);
     // The ACM wrapper only carries the live sound into the encoder; one that
     // offers no stream configuration downstream (Wine's) leaves the buffer

@@ -167,8 +167,6 @@
 #define IDS_NO_TAPE            68
 #define IDS_OSD_RECORD_STOPPED 67
 #define IDS_DV_NO_SVCD         35094
-#define IDS_FILE_MISSING       35056
-#define IDS_SEARCH_DONE        35089
 
 // Caption, borders and caption buttons of the main frame (normal, hover, pressed)
 #define IDB_CAPTION_LOGO       165
@@ -226,3 +224,4 @@
 #define IDC_FS_CPU_CAPTION     4077
 #define IDC_FS_MEMORY_CAPTION  4078
 #define IDC_FS_CHANNEL         4093
+#include "editing_resource.h"

@@ -8,22 +8,15 @@
 #include "DeviceText.h"
 #include "MixerControl.h"
 
-static CAudioCaptureWrapper* AddAudioDevice(CFilterGraphWrapper& graph, const char* pszName) {
-    CFilterWrapper* pWrapper = graph.AddFilterByName(&CLSID_AudioInputDeviceCategory, pszName, "AudioDevice");
-    if (!pWrapper) return NULL;
-    CAudioCaptureWrapper* pAudio = dynamic_cast<CAudioCaptureWrapper*>(pWrapper);
-    if (!pAudio) graph.RemoveFilterWrapper(pWrapper);
-    return pAudio;
-}
-
 BOOL CCardGraphCore::AddAudioCapture() {
     DeviceNameNode* pFirst = m_lists.GetHead(DEVICE_LIST_AUDIO_INPUTS);
     if (!m_pAudioCapture && pFirst) {
+        const GUID* pCategory = &CLSID_AudioInputDeviceCategory;
         if (!m_szAudioDevice[0]) CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), pFirst->szName);
-        m_pAudioCapture = AddAudioDevice(m_graph, m_szAudioDevice);
+        m_pAudioCapture = AddByNameAs<CAudioCaptureWrapper>(pCategory, m_szAudioDevice, "AudioDevice");
         for (DeviceNameNode* p = pFirst; !m_pAudioCapture && p; p = p->pNext) {
             CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), p->szName);
-            CAudioCaptureWrapper* pAudio = AddAudioDevice(m_graph, p->szName);
+            CAudioCaptureWrapper* pAudio = AddByNameAs<CAudioCaptureWrapper>(pCategory, p->szName, "AudioDevice");
             DWORD dwVolume = 0;
             if (pAudio && pAudio->GetVolume(&dwVolume))
                 m_pAudioCapture = pAudio;
@@ -82,4 +75,22 @@ BOOL CCardGraphCore::ApplyInputLevel(int* pnPercent) {
     CMixerControl mixer;
     if (!mixer.Open(m_szAudioDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL)) return FALSE;
     return mixer.SetVolume(NULL, (DWORD)(nPercent * 655.35));
+}
+
+BOOL CCardGraphCore::ReplaceAudioCapture(const char* pszName, const char* pszGraphName) {
+    if (!pszName || !*pszName) return FALSE;
+    m_graph.Stop();
+    m_graph.DisconnectAll();
+    CAudioCaptureWrapper* pDevice = AddByNameAs<CAudioCaptureWrapper>(&CLSID_AudioInputDeviceCategory, pszName,
+                                                                     pszGraphName);
+    DWORD dwVolume = 0;
+    if (!pDevice) return FALSE;
+    if (!pDevice->GetVolume(&dwVolume)) {
+        m_graph.RemoveFilterWrapper(pDevice);
+        return FALSE;
+    }
+    if (m_pAudioCapture) m_graph.RemoveFilterWrapper(m_pAudioCapture);
+    m_pAudioCapture = pDevice;
+    CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), pszName);
+    return TRUE;
 }

@@ -76,3 +76,42 @@ BOOL IsPalFamily(long lStandard) {
     }
     return FALSE;
 }
+
+void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWideHalfHeight625) {
+    if (!pnWidth || !pnHeight) return;
+    const BOOL bTall = *pnHeight >= 480;
+    const int cyFull = b525Lines ? 480 : 576, cyHalf = b525Lines ? 240 : 288;
+    int cx = *pnWidth, cy;
+    switch (*pnWidth) {
+    case 160:
+    case 176:
+        cx = b525Lines ? 160 : 176;
+        cy = b525Lines ? 120 : 144;
+        break;
+    case 320:
+    case 352:
+        cy = bTall ? cyFull : cyHalf;
+        break;
+    case 480:
+    case 640:
+        cy = cyFull;
+        break;
+    case 704:
+    case 720:
+        if (b525Lines || *pnWidth == 720) cx = 720;
+        cy = bTall ? cyFull : (b525Lines ? 240 : nWideHalfHeight625);
+        break;
+    default:
+        return;
+    }
+    *pnWidth = cx;
+    *pnHeight = cy;
+}
+
+BOOL Is525LineStandard(long lStandard) {
+    const long l525 = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
+                      AnalogVideo_PAL_60;
+    return (lStandard & l525) != 0;
+}
+
+LONGLONG FrameDurationOf(BOOL b525Lines) { return 10000000 / (b525Lines ? 30 : 25); }

@@ -14,3 +14,17 @@ BOOL ViewSizeOfIndex(int nIndex, BOOL bPalFamily, int* pnWidth, int* pnHeight);
 
 // PAL-D, G, H, I, M or N.
 BOOL IsPalFamily(long lStandard);
+
+// The encoder cards' capture sizes: maps a requested size to the size the
+// card is set to (a tall request has a height of 480 or more); sizes
+// without a rule stay. nWideHalfHeight625: the height of a 704- or 720-wide
+// half picture of a 625-line standard (the CX23416 driver's 352, or the
+// true half of 576).
+void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWideHalfHeight625 = 352);
+
+// Whether a standard has 525 lines at 30 frames a second: the NTSC family,
+// PAL-M and PAL-60. Every other standard (PAL B to N, SECAM, PAL-N
+// combination) has 625 lines at 25 frames.
+BOOL Is525LineStandard(long lStandard);
+// Frame duration in 100-ns units: 10,000,000 / 30 or / 25.
+LONGLONG FrameDurationOf(BOOL b525Lines);

@@ -1,5 +1,6 @@
 #include "CardGraphCore.h"
 
+#include "DebugTrace.h"
 #include "DeviceText.h"
 #include "EngineTypes.h"
 
@@ -51,6 +52,14 @@ void CCardGraphCore::SetRecordFilePath(const char* pszPath) {
     CopyAnsiBounded(m_szRecordPath, (int)sizeof(m_szRecordPath), pszPath);
 }
 
+void CCardGraphCore::SetPlayDevice(const char* pszDevice) {
+    if (pszDevice) CopyAnsiBounded(m_szPlayDevice, (int)sizeof(m_szPlayDevice), pszDevice);
+}
+
+void CCardGraphCore::SetPlayOutput(const char* pszOutput) {
+    if (pszOutput) CopyAnsiBounded(m_szPlayOutput, (int)sizeof(m_szPlayOutput), pszOutput);
+}
+
 void CCardGraphCore::SetRecordState(int nValue, BOOL bCardClass) {
     m_bRecording = nValue;
     if (bCardClass) m_bRecordPaused = nValue == 0;
@@ -78,6 +87,14 @@ BOOL CCardGraphCore::ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn
     return m_graph.ConnectPins(pOutPin, pInPin);
 }
 
+BOOL CCardGraphCore::ConnectTraced(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin,
+                                   const char* pszInPin) {
+    if (ConnectByPinNames(pOut, pIn, pszOutPin, pszInPin)) return TRUE;
+    DebugTrace("%s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOutPin,
+               pIn ? pIn->GetName() : "(none)", pszInPin);
+    return FALSE;
+}
+
 BOOL CCardGraphCore::IsNtsc(long lStandard) {
     return lStandard == AnalogVideo_NTSC_M || lStandard == AnalogVideo_NTSC_M_J || lStandard == AnalogVideo_NTSC_433;
 }
@@ -89,4 +106,28 @@ void CCardGraphCore::FillAudioInputNames() {
         PIN_DIRECTION direction;
         if (p->QueryDirection(&direction) && direction == PINDIR_INPUT) m_arrAudioInputs.Add(p->m_szName);
     }
+}
+
+void CCardGraphCore::PlaceVideoInWindow() {
+    if (!m_hVideoWnd || !IsWindow(m_hVideoWnd)) return;
+    const long lChildStyle = 0x44000000;  // WS_CHILD | WS_CLIPSIBLINGS
+    m_graph.SetVideoOwner(m_hVideoWnd);
+    m_graph.SetMessageDrain(m_hMsgWnd);
+    m_graph.SetWindowStyle(lChildStyle);
+    RECT rc;
+    GetClientRect(m_hVideoWnd, &rc);
+    m_graph.SetWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
+}
+
+// The source is stopped alone only in a graph that has settled: a run still
+// under way is finished by Wine's graph on a thread of its own, which takes
+// the filters' locks, while a renderer holds the source's thread until it
+// runs; a source stopped then never gets its thread back.
+void CCardGraphCore::StopSourceFirst(CFilterWrapper* pSource) {
+    const LONG lSettleMs = 5000;
+    OAFilterState state = State_Stopped;
+    if (pSource && pSource->GetFilter() && m_graph.GetState() != GRAPH_STOPPED && m_graph.m_pControl &&
+        m_graph.m_pControl->GetState(lSettleMs, &state) == S_OK && state == State_Running)
+        pSource->GetFilter()->Stop();
+    m_graph.Stop();
 }

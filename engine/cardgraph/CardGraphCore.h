@@ -36,6 +36,10 @@ public:
     // 2 selects step table 1, any other value table 2.
     void SetRecdDispQuality(int nValue);
     void SetRecordFilePath(const char* pszPath);
+    // Playback mixer device and output line of the time-shift sound (a null
+    // name changes nothing).
+    void SetPlayDevice(const char* pszDevice);
+    void SetPlayOutput(const char* pszOutput);
     BOOL HasRecordPath() const { return m_szRecordPath[0] != '\0'; }
     int GetRecordState() const { return m_bRecording; }
     // Stores the value; the card classes' paused flag follows (1 when the
@@ -52,8 +56,34 @@ public:
     // the name is empty) to the named input pin of the other (its first
     // input pin when empty).
     BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin);
+    // The same; a failure is traced with the filters and pins.
+    BOOL ConnectTraced(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin);
     // The NTSC family (AnalogVideoStandard bits 1, 2, 4, 30 frames per second).
     static BOOL IsNtsc(long lStandard);
+    // Adds a filter by class identifier (or by category and friendly name)
+    // under the graph name and gives it as the wrapper class expected; a
+    // filter whose wrapper is of another class is taken out again.
+    template <class T>
+    T* AddByClsidAs(const GUID* pClsid, const char* pszGraphName) {
+        return KeepAs<T>(m_graph.AddFilterByClsid(pClsid, pszGraphName));
+    }
+    template <class T>
+    T* AddByNameAs(const GUID* pCategory, const char* pszFriendlyName, const char* pszGraphName) {
+        return KeepAs<T>(m_graph.AddFilterByName(pCategory, pszFriendlyName, pszGraphName));
+    }
+    // Takes a filter wrapper out of the graph and clears the reference.
+    template <class T>
+    void RemoveFilter(T*& pWrapper) {
+        if (pWrapper) m_graph.RemoveFilterWrapper(pWrapper);
+        pWrapper = NULL;
+    }
+    // Stops the graph, its source filter first once the graph runs (Wine's
+    // AVI mux does not survive a sample that arrives while it stops).
+    void StopSourceFirst(CFilterWrapper* pSource);
+    // Places the video inside the video window: owned by it, messages to
+    // the message window, child style, filling its client area. Nothing
+    // without a video window.
+    void PlaceVideoInWindow();
 
     // ---- audio capture device and mixer line ----
     // Adds the audio capture device (the stored name, else the first of
@@ -71,6 +101,11 @@ public:
     // Reads the capture line's input level as a percent and writes it back
     // as the recording destination's volume.
     BOOL ApplyInputLevel(int* pnPercent);
+    // The audio input device of that friendly name, added under the graph
+    // name, replaces the audio capture device when its input volume can be
+    // read; otherwise it goes again and the device stays. The graph is
+    // stopped and disconnected first. TRUE when the device was replaced.
+    BOOL ReplaceAudioCapture(const char* pszName, const char* pszGraphName);
     // The audio capture wrapper's input pin names, in pin order.
     void FillAudioInputNames();
     const CStringArray& GetAudioInputArray() const { return m_arrAudioInputs; }
@@ -101,6 +136,13 @@ public:
     CStringArray m_arrAudioInputs;
 
 private:
+    template <class T>
+    T* KeepAs(CFilterWrapper* pWrapper) {
+        T* pTyped = dynamic_cast<T*>(pWrapper);
+        if (pWrapper && !pTyped) m_graph.RemoveFilterWrapper(pWrapper);
+        return pTyped;
+    }
+
     CCardGraphCore(const CCardGraphCore&);
     CCardGraphCore& operator=(const CCardGraphCore&);
 };

@@ -57,6 +57,30 @@ private:
     std::vector<RecordStep<T> > m_steps;
 };
 
+// One row of a graph class's two tables: the steps of table 1, and whether
+// table 2 keeps the Connect step (otherwise it holds the class's 0 stub).
+template <class T>
+struct RecordStepRow {
+    TVRecordFormat format;
+    typename RecordStep<T>::StepFn AddFilters;
+    typename RecordStep<T>::StepFn Configure;
+    typename RecordStep<T>::StepFn Connect;
+    typename RecordStep<T>::StepFn PostCheck;
+    BOOL bConnectInTable2;
+};
+
+// Fills both tables from the class's eight rows (formats 0 to 7 in order).
+template <class T>
+void FillRecordStepTables(CRecordStepTable<T>& table1, CRecordStepTable<T>& table2, const RecordStepRow<T> (&rows)[8],
+                          typename RecordStep<T>::StepFn pfnFails) {
+    table1.RemoveAll();
+    table2.RemoveAll();
+    for (const RecordStepRow<T>& r : rows) {
+        table1.Add(r.format, r.AddFilters, r.Configure, r.Connect, r.PostCheck);
+        table2.Add(r.format, r.AddFilters, r.Configure, r.bConnectInTable2 ? r.Connect : pfnFails, r.PostCheck);
+    }
+}
+
 // Runs AddFilters, Configure, Connect and PostCheck of the entry in order;
 // the first that returns 0 ends the run. Returns the last step's result and
 // the failed step (RECORD_STEP_NONE when all four succeeded). A missing

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "DebugTrace.h"
 #include "DeviceText.h"
 
 static_assert(KAV_TF_VIDEO_FORMAT_SIZE == 218, "MPEG-2 video format block of the demultiplexer's video pin");
@@ -157,4 +158,28 @@ BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId) {
     HRESULT hr = pMap->MapStreamId(ulStreamId, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0);
     pMap->Release();
     return SUCCEEDED(hr);
+}
+
+BOOL ConnectPinsDirectly(IPin* pOut, IPin* pIn) {
+    if (!pOut || !pIn) return FALSE;
+    HRESULT hr = pOut->Connect(pIn, NULL);
+    if (FAILED(hr)) DebugTrace("Demultiplexer pins: a connection refused (0x%08lx)", hr);
+    return SUCCEEDED(hr);
+}
+
+BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {
+    IMediaFilter* pDemuxFilter = NULL;
+    if (pDemux && SUCCEEDED(pDemux->QueryInterface(IID_IMediaFilter, (void**)&pDemuxFilter))) {
+        pDemuxFilter->SetSyncSource(NULL);
+        pDemuxFilter->Release();
+    }
+    IMediaFilter* pGraphFilter = NULL;
+    IReferenceClock* pClock = NULL;
+    BOOL bOk = TRUE;
+    if (pGraph && pSound && SUCCEEDED(pGraph->QueryInterface(IID_IMediaFilter, (void**)&pGraphFilter)) &&
+        SUCCEEDED(pSound->QueryInterface(IID_IReferenceClock, (void**)&pClock)))
+        bOk = SUCCEEDED(pGraphFilter->SetSyncSource(pClock));
+    if (pClock) pClock->Release();
+    if (pGraphFilter) pGraphFilter->Release();
+    return bOk;
 }

@@ -41,3 +41,10 @@ BOOL CreateTimeShiftDemuxPins(IBaseFilter* pDemux);
 // Maps a stream id to the output pin as an elementary stream of the program
 // stream (IMPEG2StreamIdMap on the pin).
 BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId);
+// The output pin's own connection to the input pin, with no media type
+// given: the pins agree on one between them (the demultiplexer's pins and
+// the decoders). A refusal is traced.
+BOOL ConnectPinsDirectly(IPin* pOut, IPin* pIn);
+// The demultiplexer keeps no clock of its own; the DirectSound renderer's
+// clock becomes the graph's.
+BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound);

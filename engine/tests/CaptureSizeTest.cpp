@@ -56,3 +56,43 @@ TEST(CaptureSize, PalFamily) {
                    AnalogVideo_SECAM_D, 0L})
         EXPECT_FALSE(IsPalFamily(s)) << s;
 }
+
+// The encoder cards' table: 320 and 352 keep their width, 480 and 640 take
+// the standard's full height.
+TEST(CaptureSize, EncoderCardMapTable) {
+    const struct {
+        int cx, cy;
+        BOOL b525;
+        int cxOut, cyOut;
+    } cases[] = {
+        {160, 120, TRUE, 160, 120},  {176, 144, FALSE, 176, 144}, {160, 100, FALSE, 176, 144},
+        {320, 480, TRUE, 320, 480},  {320, 500, FALSE, 320, 576}, {320, 240, TRUE, 320, 240},
+        {320, 200, FALSE, 320, 288}, {352, 480, TRUE, 352, 480},  {352, 576, FALSE, 352, 576},
+        {352, 240, TRUE, 352, 240},  {352, 288, FALSE, 352, 288}, {480, 100, TRUE, 480, 480},
+        {480, 480, FALSE, 480, 576}, {640, 480, TRUE, 640, 480},  {640, 480, FALSE, 640, 576},
+        {704, 480, TRUE, 720, 480},  {704, 576, FALSE, 704, 576}, {704, 300, TRUE, 720, 240},
+        {704, 300, FALSE, 704, 352}, {720, 480, TRUE, 720, 480},  {720, 576, FALSE, 720, 576},
+        {720, 240, TRUE, 720, 240},  {720, 288, FALSE, 720, 352}, {800, 600, TRUE, 800, 600},
+    };
+    for (const auto& c : cases) {
+        int cx = c.cx, cy = c.cy;
+        MapEncoderCaptureSize(&cx, &cy, c.b525);
+        EXPECT_EQ(c.cxOut, cx) << c.cx << "x" << c.cy << " 525 lines " << c.b525;
+        EXPECT_EQ(c.cyOut, cy) << c.cx << "x" << c.cy << " 525 lines " << c.b525;
+    }
+    MapEncoderCaptureSize(NULL, NULL, TRUE);  // no crash
+}
+
+// PAL-M and PAL-60 have 525 lines at 30 frames a second like NTSC; the other
+// PAL standards, SECAM and the PAL-N combination 625 at 25.
+TEST(CaptureSize, LineCountOfStandards) {
+    for (long s : std::initializer_list<long>{AnalogVideo_NTSC_M, AnalogVideo_NTSC_M_J, AnalogVideo_NTSC_433,
+                                              AnalogVideo_PAL_M, AnalogVideo_PAL_60})
+        EXPECT_TRUE(Is525LineStandard(s)) << s;
+    for (long s : std::initializer_list<long>{AnalogVideo_PAL_B, AnalogVideo_PAL_D, AnalogVideo_PAL_G, AnalogVideo_PAL_H,
+                                              AnalogVideo_PAL_I, AnalogVideo_PAL_N, AnalogVideo_PAL_N_COMBO,
+                                              AnalogVideo_SECAM_B, AnalogVideo_SECAM_L1, 0L})
+        EXPECT_FALSE(Is525LineStandard(s)) << s;
+    EXPECT_EQ(333333, FrameDurationOf(TRUE));
+    EXPECT_EQ(400000, FrameDurationOf(FALSE));
+}

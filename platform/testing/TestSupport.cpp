@@ -32,15 +32,20 @@ std::string ModuleFolder() {
     return p.substr(0, p.find_last_of('\\') + 1);
 }
 
-HANDLE StartChild(const std::string& name, const std::vector<std::string>& args) {
+HANDLE StartChild(const std::string& name, const std::vector<std::string>& args, HANDLE output) {
     std::string cmd = "\"" + ModulePath() + "\" --child " + name;
     for (const std::string& a : args) cmd += " \"" + a + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
+    if (output) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = si.hStdError = output;
+    }
     PROCESS_INFORMATION pi = {};
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back(0);
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) return NULL;
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, output != NULL, 0, NULL, NULL, &si, &pi)) return NULL;
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }

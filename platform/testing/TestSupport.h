@@ -23,8 +23,9 @@ struct ChildRegistration {
 ChildRoutine FindChild(const std::string& name);
 
 // Starts this executable again running child routine `name` with `args`.
-// Returns the process handle (caller closes) or NULL.
-HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {});
+// Returns the process handle (caller closes) or NULL. With `output` (an
+// inheritable file handle), the child's stdout and stderr go there.
+HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {}, HANDLE output = NULL);
 // Runs the child to its end and returns its exit code (-1 on failure to start
 // or when it does not end within `timeoutMs`).
 int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 30000);

@@ -205,40 +205,13 @@ TEST_F(KavelioScreens, OnlyCaptureDeviceNoticesReachTheCamcorderButton) {
     EXPECT_FALSE(IsWindowEnabled(hDvButton));
 }
 
-// The live picture as the user sees it. Wine's VMR-7 presents through
-// Direct3D and, under Xvfb here, its frames do not reach the screen (the
-// engine's own snapshot path shows them, KavelioStartTest); switch this
-// check on with KAV_LIVE_PICTURE_ON_SCREEN=1 once they do.
+// The live picture as the user sees it, back in capture mode after the edit
+// and disc modes and the About box (each activates the frame; the video
+// window, owned by the frame, stays above it).
 TEST_F(KavelioScreens, LivePictureOnTheScreen) {
-    const char* pszOn = getenv("KAV_LIVE_PICTURE_ON_SCREEN");
-    if (pszOn == NULL || strcmp(pszOn, "1") != 0)
-        GTEST_SKIP() << "the VMR's frames do not reach the Xvfb screen (set KAV_LIVE_PICTURE_ON_SCREEN=1 to check)";
-    kavtest::Picture shot = kavtest::TakeScreenshot("kavelio_live_picture");
-    ASSERT_FALSE(shot.Empty());
-    // The video surface is the 4:3 rectangle at the video window's top left
-    // (the engine places its renderer there).
-    RECT rc;
-    GetClientRect(s_hVideo, &rc);
-    POINT origin = {0, 0};
-    ClientToScreen(s_hVideo, &origin);
-    int nHeight = rc.bottom, nWidth = nHeight * 4 / 3;
-    if (nWidth > rc.right) {
-        nWidth = rc.right;
-        nHeight = nWidth * 3 / 4;
-    }
-    kavtest::Picture video;
-    video.nWidth = nWidth;
-    video.nHeight = nHeight;
-    video.bits.assign(size_t(video.Stride()) * nHeight, 0);
-    for (int y = 0; y < nHeight; ++y)
-        for (int x = 0; x < nWidth; ++x) {
-            COLORREF cr = shot.At(origin.x + x, origin.y + y);
-            BYTE* px = &video.bits[size_t(nHeight - 1 - y) * video.Stride() + size_t(x) * 3];
-            px[0] = GetBValue(cr);
-            px[1] = GetGValue(cr);
-            px[2] = GetRValue(cr);
-        }
-    EXPECT_TRUE(ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight));
+    kavtest::Picture shot;
+    EXPECT_TRUE(WaitFor([&] { return ScreenShowsTestCard(shot = kavtest::TakeScreenshot("kavelio_live_picture"), s_hVideo); },
+                        20000));
 }
 
 }  // namespace

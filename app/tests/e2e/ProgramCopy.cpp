@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "TestCard.h"
 #include "TestSupport.h"
 
 namespace kavapp {
@@ -274,6 +275,32 @@ std::string OutputDir() {
     if (s.back() != '\\') s += '\\';
     CreateDirectoryA(s.c_str(), NULL);
     return s;
+}
+
+bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
+    if (shot.Empty()) return false;
+    RECT rc;
+    GetClientRect(hVideo, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(hVideo, &origin);
+    int nHeight = rc.bottom, nWidth = nHeight * 4 / 3;
+    if (nWidth > rc.right) {
+        nWidth = rc.right;
+        nHeight = nWidth * 3 / 4;
+    }
+    kavtest::Picture video;
+    video.nWidth = nWidth;
+    video.nHeight = nHeight;
+    video.bits.assign(size_t(video.Stride()) * nHeight, 0);
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x) {
+            COLORREF cr = shot.At(origin.x + x, origin.y + y);
+            BYTE* px = &video.bits[size_t(nHeight - 1 - y) * video.Stride() + size_t(x) * 3];
+            px[0] = GetBValue(cr);
+            px[1] = GetGValue(cr);
+            px[2] = GetRValue(cr);
+        }
+    return ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight) != FALSE;
 }
 
 }  // namespace kavapp

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace kavapp {
 
 const char c_szProgramTitle[] = "Orvanta Kavelio";
@@ -61,6 +63,10 @@ HWND FindVideoWindow(DWORD dwProcessId);
 // A visible dialog of the process with a child whose text contains the text;
 // NULL when none shows up in time.
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs);
+// Whether the screenshot shows the test card's colour bars in the video
+// window's 4:3 video area (at its top left, where the engine places its
+// renderer), as the user sees it.
+bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
 // A child window of the main window's view by its control id.
 HWND ViewControl(HWND hMainWnd, int nID);
 // Pumps messages until the predicate holds or the time is up.

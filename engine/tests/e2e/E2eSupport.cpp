@@ -6,6 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AviFrames.h"
+#include "StandinTesting.h"
+#include "TestCard.h"
+#include "TunerBase.h"
+
+#include <ks.h>
+#include <ksmedia.h>  // KSCATEGORY_ENCODER, after the DirectShow headers
+
 namespace e2e {
 
 namespace {
@@ -161,6 +169,11 @@ CPicture GrabClient(HWND hWnd) {
     return pic;
 }
 
+void RecordTake(const std::string& strPath, DWORD dwMs) {
+    Pump(dwMs);
+    if (kavtest::IsAviName(strPath)) kavtest::PumpUntilAviFrames(strPath, 45, 30000);
+}
+
 void Pump(DWORD dwMs) {
     DWORD dwEnd = GetTickCount() + dwMs;
     do {
@@ -193,6 +206,43 @@ bool ShowsVideo(const CPicture& pic) {
 
 bool ShowsColourBars(const CPicture& pic) { return ShowsTestCardBars(pic.bits.data(), pic.nWidth, pic.nHeight); }
 
+bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD dwOtherHz, CPicture* pShot) {
+    return WaitForPicture(
+        hEngine, MMS_TUNER,
+        [&](const CPicture& pic) {
+            if (pic.nWidth != want.nWidth || pic.nHeight != want.nHeight) return false;
+            if (!ShowsColourBars(pic)) return false;
+            TestCardInfo tuned{want.pszCard, dwHz, "Tuner", want.pszStandard, TRUE, 0};
+            TestCardInfo other = tuned;
+            other.tunedHz = dwOtherHz;
+            TestCardVote v = VoteTestCard(pic.bits.data(), pic.nWidth, pic.nHeight, tuned, other);
+            return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
+        },
+        15000, pShot);
+}
+
+int CheckChannelSearch(void* hEngine, const CVideoWindow& window, bool bOverwriteTable) {
+    float table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
+    const float c_table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
+    const bool found[] = {true, false, true, false, true};
+    if (!Export_Zol_SetChannelTable(hEngine, MMS_TUNER, table, 5)) return Fail(3, "table refused");
+    if (bOverwriteTable)
+        for (float& f : table) f = 300.0f;
+    if (!Export_Zol_StartChannelSearch(hEngine, MMS_TUNER, 1, 0)) return Fail(4, "search refused");
+    if (!WaitFor([&] { return !window.Received(WM_CHANNEL_SEARCH_DONE, WM_CHANNEL_SEARCH_DONE).empty(); }, 60000))
+        return Fail(5, "no end of search");
+    auto msgs = window.Received(WM_CHANNEL_SEARCH_STEP, WM_CHANNEL_SEARCH_DONE);
+    if (msgs.size() != 6 || msgs.back().uMsg != WM_CHANNEL_SEARCH_DONE) return Fail(6, "%d messages", (int)msgs.size());
+    for (int i = 0; i < 5; i++) {
+        long lKHz = (long)msgs[i].wParam, lWant = (long)(c_table[i] * 1000);
+        if (msgs[i].uMsg != WM_CHANNEL_SEARCH_STEP || (msgs[i].lParam != 0) != found[i] || labs(lKHz - lWant) > 1000)
+            return Fail(7 + i, "step %d: %ld kHz found %ld", i, lKHz, (long)msgs[i].lParam);
+    }
+    Export_Zol_StopChannelSearch(hEngine, MMS_TUNER);
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    return 0;
+}
+
 std::string OutputDir() {
     const char* psz = getenv("KAV_E2E_DIR");
     std::string s = psz && *psz ? psz : ".";
@@ -218,10 +268,11 @@ void* OpenEngine(HWND hWnd, MMSource nSource) {
     return hEngine;
 }
 
-void* OpenTunerPreview(HWND hWnd, long lKHz) {
+void* OpenTunerPreview(HWND hWnd, long lKHz, int nDefaultViewSize) {
     void* hEngine = OpenEngine(hWnd, MMS_TUNER);
     if (!hEngine) return NULL;
     const char* pszFailure = NULL;
+    if (nDefaultViewSize >= 0) Export_Zol_SetDefaultViewSize(hEngine, MMS_TUNER, nDefaultViewSize);
     Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
     Export_Zol_SwitchSourVideo(hEngine, MMS_TUNER, SWITCHMODE_0);
     if (!Export_Zol_Run(hEngine, MMS_TUNER, 0))
@@ -236,6 +287,42 @@ void* OpenTunerPreview(HWND hWnd, long lKHz) {
     Fail(0, "%s", pszFailure);
     Export_Zol_DestoryMediaPlayer(hEngine);
     return NULL;
+}
+
+IKavSimCapture* EncoderControl(const wchar_t* pszEncoder) {
+    kavstandin::ComPtr<IBaseFilter> pEncoder;
+    IKavSimCapture* pControl = NULL;
+    if (FAILED(kavstandin::BindDevice(KSCATEGORY_ENCODER, pszEncoder, &pEncoder)) ||
+        FAILED(pEncoder->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
+        return NULL;
+    return pControl;
+}
+
+std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
+    std::vector<char> text(1 << 20);
+    LONG cch = (LONG)text.size();
+    std::vector<std::string> sets;
+    if (FAILED(pControl->GetLog(text.data(), &cch))) return sets;
+    const std::string prefix = "IKsPropertySet::Set (encoder)(";
+    std::string log(text.data());
+    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
+        size_t end = log.find('\n', pos);
+        std::string line =
+            log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
+        size_t close = line.find(')');
+        sets.push_back(line.substr(0, close) + line.substr(close + 1));
+        pos = end == std::string::npos ? log.size() : end;
+    }
+    return sets;
+}
+
+bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText) {
+    *pText = "";
+    for (const std::string& s : got) *pText += "\n  " + s;
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); i++)
+        if (got[i] != want[i]) return false;
+    return true;
 }
 
 int Fail(int nCode, const char* pszFormat, ...) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "KavSimCapture.h"
 
 namespace e2e {
 
@@ -66,11 +67,35 @@ bool VideoCoversWindow(HWND hWnd);
 // Pumps messages until the predicate holds or the time is up.
 bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs);
 void Pump(DWORD dwMs);
+// A recording's take: pumps for the time given and, for an AVI file, on
+// until it holds enough frames for the outputs check (a busy machine's live
+// source delivers fewer per second).
+void RecordTake(const std::string& strPath, DWORD dwMs);
 
 // Whether a picture shows video rather than the empty window.
 bool ShowsVideo(const CPicture& pic);
 // Whether a picture shows the seven colour bars of a locked carrier.
 bool ShowsColourBars(const CPicture& pic);
+
+// The card's picture of a tuned carrier as the preview should show it.
+struct CarrierPicture {
+    const char* pszCard;      // the caption's card name
+    const char* pszStandard;  // the caption's standard ("PAL_D")
+    int nWidth, nHeight;      // the preview's picture size
+};
+// Whether the tuner preview shows the colour bars with the caption of dwHz
+// rather than that of dwOtherHz (at least three quarters of the caption
+// pixels that tell the two apart agree), at the expected size; waits up to
+// 15 s. The last picture read is left in *pShot.
+bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD dwOtherHz, CPicture* pShot);
+
+// A channel search over a table of five frequencies (carriers at 49.75,
+// 57.75 and 168.25 MHz) on a running tuner preview: one step message per
+// entry with the found flag exactly on the carriers, then the end message.
+// bOverwriteTable: the caller's table is changed right after it was handed
+// over, which must not change the search. 0, or the number of the failed
+// check (printed).
+int CheckChannelSearch(void* hEngine, const CVideoWindow& window, bool bOverwriteTable);
 
 // The folder of the outputs that the Linux-side checks read (Windows path
 // with a trailing backslash), from KAV_E2E_DIR.
@@ -81,9 +106,20 @@ std::string OutputDir();
 // otherwise.
 void* OpenEngine(HWND hWnd, MMSource nSource);
 // An engine made through the exported API with its tuner preview running in
-// the window, tuned to lKHz and showing the carrier's colour bars; NULL (and the reason printed) when any of it
-// fails.
-void* OpenTunerPreview(HWND hWnd, long lKHz);
+// the window, tuned to lKHz and showing the carrier's colour bars; NULL (and
+// the reason printed) when any of it fails. nDefaultViewSize, when given, is
+// set first (for cards whose preview size follows the default view size).
+void* OpenTunerPreview(HWND hWnd, long lKHz, int nDefaultViewSize = -1);
+
+// The simulated card's control in this process, through a second instance
+// of the card's encoder filter (the engine's filters and it share the
+// card); NULL when the encoder is not listed.
+IKavSimCapture* EncoderControl(const wchar_t* pszEncoder);
+// The encoder's property sets logged since the last clear, as
+// "id, size, bytes -> result".
+std::vector<std::string> EncoderSets(IKavSimCapture* pControl);
+// Whether the sets are the wanted ones, in order; *pText lists those got.
+bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText);
 
 // Fails the current check: prints the text and returns the code.
 int Fail(int nCode, const char* pszFormat, ...);

@@ -11,27 +11,14 @@
 #include "E2eSupport.h"
 #include "EngineApi.h"
 #include "SimCaptureFamily.h"
-#include "TestCard.h"
 #include "TestSupport.h"
-#include "TunerBase.h"
 
 namespace {
 
-// The preview shows the colour bars with the caption of dwHz (rather than
-// of dwOtherHz): at least three quarters of the telling pixels agree.
+// The Selmora preview shows the carrier's picture at the window's size.
 bool ShowsCarrier(void* hEngine, DWORD dwHz, DWORD dwOtherHz, e2e::CPicture* pShot) {
-    return e2e::WaitForPicture(
-        hEngine, MMS_TUNER,
-        [&](const e2e::CPicture& pic) {
-            if (pic.nWidth != e2e::c_nVideoWidth || pic.nHeight != e2e::c_nVideoHeight) return false;
-            if (!e2e::ShowsColourBars(pic)) return false;
-            TestCardInfo info{"Orvanta Selmora Capture", dwHz, "Tuner", "PAL_D", TRUE, 0};
-            TestCardInfo other = info;
-            other.tunedHz = dwOtherHz;
-            TestCardVote v = VoteTestCard(pic.bits.data(), pic.nWidth, pic.nHeight, info, other);
-            return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
-        },
-        15000, pShot);
+    e2e::CarrierPicture want = {"Orvanta Selmora Capture", "PAL_D", e2e::c_nVideoWidth, e2e::c_nVideoHeight};
+    return e2e::ShowsCarrier(hEngine, want, dwHz, dwOtherHz, pShot);
 }
 
 KAV_TEST_CHILD(preview_tuning) {
@@ -54,6 +41,15 @@ KAV_TEST_CHILD(preview_tuning) {
         }
         shot.SaveBmp(e2e::OutputDir() + "preview_49.75.bmp");
         if (!e2e::VideoCoversWindow(hWnd)) { nCode = e2e::Fail(13, "the video does not fill the window"); break; }
+        // The screen shows it too: the renderer draws through Direct3D into
+        // its child of the video window.
+        e2e::CPicture screen;
+        if (!e2e::WaitFor([&] { return e2e::ShowsColourBars(screen = e2e::GrabClient(hWnd)); }, 15000)) {
+            screen.SaveBmp(e2e::OutputDir() + "screen_wrong_49.75.bmp");
+            nCode = e2e::Fail(14, "the screen does not show the picture");
+            break;
+        }
+        screen.SaveBmp(e2e::OutputDir() + "screen_49.75.bmp");
         // Snapshots of the running preview, checked by ImageMagick afterwards.
         std::string strBmp = e2e::OutputDir() + "snap_card.bmp", strJpg = e2e::OutputDir() + "snap_card.jpg";
         DeleteFileA(strBmp.c_str());
@@ -92,32 +88,7 @@ KAV_TEST_CHILD(channel_search) {
     e2e::CVideoWindow window;
     void* hEngine = e2e::OpenTunerPreview(window.GetHwnd(), 49750);
     if (!hEngine) return 1;
-    int nCode = 0;
-    do {
-        // Carriers at 49.75, 57.75 and 168.25 MHz; the others are empty.
-        float table[] = {49.75f, 53.75f, 57.75f, 120.0f, 168.25f};
-        const bool found[] = {true, false, true, false, true};
-        if (!Export_Zol_SetChannelTable(hEngine, MMS_TUNER, table, 5)) { nCode = e2e::Fail(3, "table refused"); break; }
-        if (!Export_Zol_StartChannelSearch(hEngine, MMS_TUNER, 1, 0)) { nCode = e2e::Fail(4, "search refused"); break; }
-        if (!e2e::WaitFor([&] { return !window.Received(WM_CHANNEL_SEARCH_DONE, WM_CHANNEL_SEARCH_DONE).empty(); },
-                          60000)) {
-            nCode = e2e::Fail(5, "no end of search");
-            break;
-        }
-        auto msgs = window.Received(WM_CHANNEL_SEARCH_STEP, WM_CHANNEL_SEARCH_DONE);
-        if (msgs.size() != 6 || msgs.back().uMsg != WM_CHANNEL_SEARCH_DONE) {
-            nCode = e2e::Fail(6, "%d messages", (int)msgs.size());
-            break;
-        }
-        for (int i = 0; i < 5 && !nCode; i++) {
-            long lKHz = (long)msgs[i].wParam, lWant = (long)(table[i] * 1000);
-            if (msgs[i].uMsg != WM_CHANNEL_SEARCH_STEP || (msgs[i].lParam != 0) != found[i] ||
-                labs(lKHz - lWant) > 1000)
-                nCode = e2e::Fail(7 + i, "step %d: %ld kHz found %ld", i, lKHz, (long)msgs[i].lParam);
-        }
-        Export_Zol_StopChannelSearch(hEngine, MMS_TUNER);
-        Export_Zol_Stop(hEngine, MMS_TUNER, 1);
-    } while (false);
+    int nCode = e2e::CheckChannelSearch(hEngine, window, false);
     Export_Zol_DestoryMediaPlayer(hEngine);
     return nCode;
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Reads what the end-to-end checks wrote: recordings with ffprobe (AVI files
 # with a duration, MPEG program streams accepted with a video stream),
-# snapshots and screenshots with ImageMagick (format and size).
-#   check_e2e_outputs.sh <outputs folder>
+# snapshots and screenshots with ImageMagick (format and size). Given the
+# clip the simulated encoder sends, the recordings named "*_clip_*" must hold
+# whole copies of it, byte for byte, from its start.
+#   check_e2e_outputs.sh <outputs folder> [clip]
 set -uo pipefail
 dir=$1
+clip=${2:-}
 fail=0
 shopt -s nullglob
 probe() { ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1" 2>/dev/null; }
@@ -23,6 +26,17 @@ for f in "$dir"/*.mpg; do
     echo "$(basename "$f"): format '$fmt', video '$vids'"; fail=1
   fi
 done
+if [ -n "$clip" ]; then
+  for f in "$dir"/*_clip_*; do
+    python3 - "$f" "$clip" <<'PY' || fail=1
+import sys
+data, clip = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+copies = len(data) // len(clip)
+if not clip or copies < 1 or data != (clip * (copies + 1))[:len(data)]:
+    sys.exit('%s: %d bytes, not whole copies of the %d-byte clip' % (sys.argv[1], len(data), len(clip)))
+PY
+  done
+fi
 for f in "$dir"/*.bmp "$dir"/*.jpg; do
   name=$(basename "$f")
   geom=$(identify -format '%m %w %h' "$f" 2>/dev/null)
@@ -30,6 +44,7 @@ for f in "$dir"/*.bmp "$dir"/*.jpg; do
     *_wrong_*) echo "$name: left by a failed check"; fail=1 ;;
     snap_*.bmp) [[ $geom =~ ^BMP3?\ 640\ 480$ ]] || { echo "$name: $geom"; fail=1; } ;;
     snap_*.jpg) [ "$geom" = "JPEG 640 480" ] || { echo "$name: $geom"; fail=1; } ;;
+    cxsnap_*) [[ $geom =~ ^(BMP3?|JPEG)\ 640\ 576$ ]] || { echo "$name: $geom"; fail=1; } ;;
     dvsnap_*) [[ $geom =~ ^(BMP3?|JPEG)\ [0-9]+\ [0-9]+$ ]] || { echo "$name: $geom"; fail=1; } ;;
     *) [[ $geom =~ ^BMP3?\ 640\ 480$ ]] || { echo "$name: $geom"; fail=1; } ;;
   esac

@@ -22,6 +22,26 @@ const CaptureFamily* CaptureFamilies(int* pCount);
 LPCWSTR TunerFilterName(const CaptureFamily* pFamily);
 // The name of the family's hardware MPEG encoder filter (encoder category), or NULL.
 LPCWSTR EncoderFilterName(const CaptureFamily* pFamily);
+// Pins between the capture filter of an encoder card and its encoder: the
+// capture filter's port outputs (the decoder's ITU-656 video, the I2S
+// sound; NULL when the card has none), which the encoder's inputs of the
+// same names take, and the encoder's program stream output.
+struct EncoderPorts {
+    LPCWSTR pszVideoPort;
+    LPCWSTR pszAudioPort;
+    LPCWSTR pszStream;
+    BOOL bCxfVideoPort;  // the video port carries 'CXF1'/'CXF2' pictures (CX23418)
+};
+EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily);
+// TRUE for the CX23418 card: capture formats 'CXF1', 'CXF2', UYVY and YUY2,
+// pins "Capture", "656" and "Audio Out" (no preview pin).
+BOOL IsRaptorCard(const CaptureFamily* pFamily);
+// TRUE for the cards whose scaler makes any picture size up to 720 by 576
+// (the encoder cards); the others offer a fixed list.
+BOOL ScalesFreely(const CaptureFamily* pFamily);
+// TRUE for the crossbars that list S-Video before composite (the BlackBird
+// driver: tuner, S-Video, composite, then the sound inputs).
+BOOL SVideoBeforeComposite(const CaptureFamily* pFamily);
 // TRUE for the cards whose drivers connect tuner, crossbar and TV audio
 // upstream of the capture filter by mediums (programs look for them there).
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);

@@ -7,6 +7,7 @@
 #include "SimClipStream.h"
 #include "SimVideoCapture.h"
 #include "interfaces/DvbcInterfaces.h"
+#include "transports/SimEncoderSet.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ void ApplySecondSeriesCard(CSimCaptureDevice& device) {
             card.Bus().AttachDevice(data.extraTuner, card.Bus().DeviceAt(0xC0));
     }
     if (lstrcmpW(device.Family().pszCapture, L"713x_D TV Card Capture") == 0) card.Digits().SetDigits("129");
+    // The CX23416 encoder's settings: properties 0 to 9 of its set.
+    if (lstrcmpW(device.Family().pszCapture, L"BlackBird Video Capture") == 0)
+        card.EncoderSet().SetEncoderProperties({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
 }
 
 CCaptureExtras* CreateCaptureExtras(CSimVideoCapture* pFilter, HRESULT* phr) {

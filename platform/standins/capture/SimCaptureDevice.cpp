@@ -168,11 +168,22 @@ void CSimCaptureDevice::SetProcAmp(int property, LONG value) {
     if (property >= 0 && property < 5) m_alProcAmp[property] = value;
 }
 
-const char* CSimCaptureDevice::InputName(LONG input) {
+LONG CSimCaptureDevice::InputType(LONG input) const {
+    BOOL bSVideoFirst = SVideoBeforeComposite(m_pFamily);
     switch (input) {
-    case 0: return "Tuner";
-    case 1: return "Composite";
-    case 2: return "S-Video";
+    case 0: return PhysConn_Video_Tuner;
+    case 1: return bSVideoFirst ? PhysConn_Video_SVideo : PhysConn_Video_Composite;
+    case 2: return bSVideoFirst ? PhysConn_Video_Composite : PhysConn_Video_SVideo;
+    case 3: return PhysConn_Audio_Tuner;
+    default: return PhysConn_Audio_Line;
+    }
+}
+
+const char* CSimCaptureDevice::InputName(LONG input) const {
+    switch (InputType(input)) {
+    case PhysConn_Video_Tuner: return "Tuner";
+    case PhysConn_Video_Composite: return "Composite";
+    case PhysConn_Video_SVideo: return "S-Video";
     default: return "Audio";
     }
 }

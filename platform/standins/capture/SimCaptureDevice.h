@@ -55,8 +55,12 @@ public:
     void SetProcAmp(int property, LONG value);
     LONG FrameLimit() const { return m_lFrameLimit; }
     void SetFrameLimit(LONG frames) { m_lFrameLimit = frames; }
-    // Text of a crossbar input ("Tuner", "Composite", "S-Video").
-    static const char* InputName(LONG input);
+    // Physical kind of a crossbar input, in the driver's order: tuner
+    // video, composite and S-Video (S-Video first on some cards), tuner
+    // audio, then line audio.
+    LONG InputType(LONG input) const;
+    // Text of a crossbar input ("Tuner", "Composite", "S-Video", "Audio").
+    const char* InputName(LONG input) const;
     static const char* StandardName(LONG standard);
 
 private:

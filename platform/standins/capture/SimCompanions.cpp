@@ -4,18 +4,6 @@
 
 namespace {
 
-// Inputs in the driver's order: tuner video, composite, S-Video, tuner
-// audio, line audio, second line audio (beyond: more line audio).
-LONG InputType(LONG index) {
-    switch (index) {
-    case 0: return PhysConn_Video_Tuner;
-    case 1: return PhysConn_Video_Composite;
-    case 2: return PhysConn_Video_SVideo;
-    case 3: return PhysConn_Audio_Tuner;
-    default: return PhysConn_Audio_Line;
-    }
-}
-
 bool IsVideoType(LONG type) { return type < PhysConn_Audio_Tuner; }
 
 std::string Num(long v) { return std::to_string(v); }
@@ -54,7 +42,7 @@ STDMETHODIMP CSimCrossbar::get_PinCounts(LONG* plOutputs, LONG* plInputs) {
 STDMETHODIMP CSimCrossbar::CanRoute(LONG output, LONG input) {
     if (output < 0 || output > 1 || input < 0 || input >= Inputs()) return E_INVALIDARG;
     // Output 0 takes the video inputs, output 1 the audio inputs.
-    return IsVideoType(InputType(input)) == (output == 0) ? S_OK : S_FALSE;
+    return IsVideoType(m_pDevice->InputType(input)) == (output == 0) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CSimCrossbar::Route(LONG output, LONG input) {
@@ -84,7 +72,7 @@ STDMETHODIMP CSimCrossbar::get_CrossbarPinInfo(BOOL bIsInput, LONG index, LONG* 
     if (!plRelated || !plType) return E_POINTER;
     if (bIsInput) {
         if (index < 0 || index >= Inputs()) return E_INVALIDARG;
-        *plType = InputType(index);
+        *plType = m_pDevice->InputType(index);
         // Tuner video pairs with tuner audio, composite and S-Video with line audio.
         *plRelated = index < 3 ? (index == 0 ? 3 : 4) : (index == 3 ? 0 : 1);
         if (*plRelated >= Inputs()) *plRelated = -1;

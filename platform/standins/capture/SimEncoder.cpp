@@ -18,7 +18,21 @@ CUnknown* WINAPI CSimEncoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
 
 CSimEncoder::CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr)
     : CSource(TEXT("Simulated MPEG encoder"), pUnk, CLSID_KavSimEncoder, phr) {
-    new CSimClipStream(phr, this, m_pDevice.get(), L"MPEG", MEDIASUBTYPE_MPEG2_PROGRAM, L"kav_simcapture_clip.mpg", 1);
+    EncoderPorts ports = EncoderPortsOf(&m_pDevice->Family());
+    new CSimClipStream(phr, this, m_pDevice.get(), ports.pszStream, MEDIASUBTYPE_MPEG2_PROGRAM,
+                       L"kav_simcapture_clip.mpg", 1);
+    if (ports.pszVideoPort)
+        m_inputs.emplace_back(new CSimPortInput(phr, this, pStateLock(), ports.pszVideoPort, TRUE));
+    if (ports.pszAudioPort)
+        m_inputs.emplace_back(new CSimPortInput(phr, this, pStateLock(), ports.pszAudioPort, FALSE));
+}
+
+int CSimEncoder::GetPinCount() { return CSource::GetPinCount() + int(m_inputs.size()); }
+
+CBasePin* CSimEncoder::GetPin(int n) {
+    int nOutputs = CSource::GetPinCount();
+    if (n < nOutputs) return CSource::GetPin(n);
+    return n - nOutputs < int(m_inputs.size()) ? m_inputs[size_t(n - nOutputs)].get() : NULL;
 }
 
 STDMETHODIMP CSimEncoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
@@ -29,8 +43,17 @@ STDMETHODIMP CSimEncoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
 
 STDMETHODIMP CSimEncoder::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData) {
     HRESULT hr = m_pDevice->TakeFailure("IKsPropertySet::Set");
+    if (SUCCEEDED(hr)) hr = m_pDevice->TakeFailure(("IKsPropertySet::Set#" + std::to_string(id)).c_str());
     if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->Set(set, id, pInstance, cbInstance, pData, cbData);
-    return Logged("IKsPropertySet::Set (encoder)", std::to_string(id) + ", " + std::to_string(cbData), hr);
+    std::string bytes;
+    const BYTE* pBytes = static_cast<const BYTE*>(pData);
+    for (DWORD i = 0; pBytes && i < cbData && i < 64; i++) {
+        char sz[4];
+        snprintf(sz, sizeof(sz), "%02x", pBytes[i]);
+        bytes += sz;
+    }
+    return Logged("IKsPropertySet::Set (encoder)", std::to_string(id) + ", " + std::to_string(cbData) + ", " + bytes,
+                  hr);
 }
 
 STDMETHODIMP CSimEncoder::Get(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData,

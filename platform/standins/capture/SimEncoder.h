@@ -1,13 +1,22 @@
 // The hardware MPEG encoder filter of the encoder cards ("BlackBird MPEG
 // Encoder", "Conexant Raptor Encoder"): the driver's property sets (the
-// encoder commands are logged by the card's encoder set) and a pin "MPEG"
-// that delivers a real MPEG-2 program stream, a clip made by ffmpeg at build
+// encoder commands are logged by the card's encoder set), the inputs that
+// take the capture filter's ports ("656", "I2S" where the card has them) and
+// the stream output ("MPEG TS" on the BlackBird card, "MPEG" otherwise) that
+// delivers a real MPEG-2 program stream, a clip made by ffmpeg at build
 // time, looped.
+//
+// Every property set is logged with its bytes:
+// "IKsPropertySet::Set (encoder)(<id>, <size>, <hex bytes>) -> 0x<hr>".
+// "IKsPropertySet::Set" fails every set told to fail, "IKsPropertySet::Set#<id>"
+// the sets of one property id.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "SimControl.h"
+#include "SimEncoderPorts.h"
 #include "Streams.h"
 
 class CSimEncoder : public CSource, public CSimControl, public IKsPropertySet {
@@ -16,6 +25,9 @@ public:
 
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    // The stream output first, then the port inputs.
+    int GetPinCount() override;
+    CBasePin* GetPin(int n) override;
 
     STDMETHODIMP Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData) override;
     STDMETHODIMP Get(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData,
@@ -26,4 +38,5 @@ public:
 
 private:
     CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr);
+    std::vector<std::unique_ptr<CSimPortInput>> m_inputs;
 };

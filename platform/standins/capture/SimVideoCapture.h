@@ -41,9 +41,10 @@ public:
                      DWORD* pcbReturned) override;
     STDMETHODIMP QuerySupported(REFGUID set, DWORD id, DWORD* pSupport) override;
 
-    static const SimVideoFormat* Formats(int* pCount);
+    // The formats the family's pin offers.
+    const SimVideoFormat* Formats(int* pCount) const;
     // The media type of format `index` with the frame time of the standard.
-    static bool MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pmt);
+    bool MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pmt) const;
 
 protected:
     HRESULT CheckMediaType(const CMediaType* pmt) override;

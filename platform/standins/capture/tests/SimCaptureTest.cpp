@@ -492,11 +492,38 @@ KAV_TEST_CHILD(blackbird_upstream) {
     if (FAILED(pCapture->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&pDecoder))) ||
         FAILED(pDecoder->get_HorizontalLocked(&locked)) || locked != 1)
         return 13;
+    // The driver's crossbar lists S-Video before composite.
+    LONG related = 0, type1 = 0, type2 = 0;
+    if (FAILED(pCrossbar->get_CrossbarPinInfo(TRUE, 1, &related, &type1)) ||
+        FAILED(pCrossbar->get_CrossbarPinInfo(TRUE, 2, &related, &type2)) || type1 != PhysConn_Video_SVideo ||
+        type2 != PhysConn_Video_Composite)
+        return 14;
+    // The card's scaler takes sizes beyond the fixed list, up to 720 by 576.
+    ComPtr<IPin> pCapturePin;
+    ComPtr<IAMStreamConfig> pConfig;
+    AM_MEDIA_TYPE* pmt = NULL;
+    VIDEO_STREAM_CONFIG_CAPS caps;
+    const int c_iYuy2 = 4;  // the first YUY2 format of the list
+    if (FAILED(pCapture->FindPin(L"Capture", &pCapturePin)) ||
+        FAILED(pCapturePin->QueryInterface(IID_IAMStreamConfig, reinterpret_cast<void**>(&pConfig))) ||
+        FAILED(pConfig->GetStreamCaps(c_iYuy2, &pmt, reinterpret_cast<BYTE*>(&caps))) || !pmt)
+        return 15;
+    VIDEOINFOHEADER* pvi = reinterpret_cast<VIDEOINFOHEADER*>(pmt->pbFormat);
+    pvi->bmiHeader.biWidth = 640;
+    pvi->bmiHeader.biHeight = 576;
+    pvi->bmiHeader.biSizeImage = 640 * 576 * 2;
+    HRESULT hrScaled = pConfig->SetFormat(pmt);
+    pvi->bmiHeader.biWidth = 722;
+    HRESULT hrTooWide = pConfig->SetFormat(pmt);
+    DeleteMediaType(pmt);
+    if (hrScaled != S_OK || hrTooWide == S_OK) return 16;
     return 0;
 }
 
 // Child: the BlackBird card's encoder takes the driver's property requests
-// and delivers one pass of its MPEG-2 program stream on "MPEG" (argv[0]: file).
+// (its settings logged with their bytes, one property id failed on
+// demand), takes the capture filter's "656" and "I2S" ports and delivers
+// one pass of its MPEG-2 program stream on "MPEG TS" (argv[0]: file).
 KAV_TEST_CHILD(blackbird_encoder) {
     if (argc < 1) return 2;
     ComScope com;
@@ -512,6 +539,19 @@ KAV_TEST_CHILD(blackbird_encoder) {
     DWORD cb = 0;
     if (FAILED(pProps->Get(c_setCardBus, 0, shared, 24, shared, 48, &cb))) return 5;
     if (LogOf(pControl).find("IKsPropertySet::Get (encoder)(0, 48) -> 0x00000000") == std::string::npos) return 6;
+    const GUID setEncoder = {0xD2185A40, 0x0398, 0x11D3, {0xA5, 0x3E, 0x00, 0xA0, 0xC9, 0xEF, 0x50, 0x6A}};
+    DWORD dwStream = 10;
+    BYTE byRate = 11;
+    pControl->FailCall("IKsPropertySet::Set#4", E_FAIL, 1);
+    if (pProps->Set(setEncoder, 9, &dwStream, 4, &dwStream, 4) != S_OK ||
+        pProps->Set(setEncoder, 4, &byRate, 1, &byRate, 1) != E_FAIL ||
+        pProps->Set(setEncoder, 4, &byRate, 1, &byRate, 1) != S_OK)
+        return 13;
+    std::string log = LogOf(pControl);
+    if (log.find("IKsPropertySet::Set (encoder)(9, 4, 0a000000) -> 0x00000000") == std::string::npos ||
+        log.find("IKsPropertySet::Set (encoder)(4, 1, 0b) -> 0x80004005") == std::string::npos ||
+        log.find("IKsPropertySet::Set (encoder)(4, 1, 0b) -> 0x00000000") == std::string::npos)
+        return 14;
     pControl->SetFrameLimit(1);
 
     std::string path = argv[0];
@@ -521,10 +561,19 @@ KAV_TEST_CHILD(blackbird_encoder) {
         return 7;
     ComPtr<IBaseFilter> pSink;
     if (FAILED(MakeFileWriter(std::wstring(path.begin(), path.end()), &pSink))) return 8;
+    ComPtr<IBaseFilter> pCapture;
+    if (FAILED(BindDevice(CLSID_VideoInputDeviceCategory, L"BlackBird Video Capture", &pCapture))) return 15;
+    pGraph->AddFilter(pCapture, L"BlackBird Video Capture");
     pGraph->AddFilter(pEncoder, L"BlackBird MPEG Encoder");
     pGraph->AddFilter(pSink, L"sink");
+    for (const wchar_t* pszPort : {L"656", L"I2S"}) {
+        ComPtr<IPin> pPortOut, pPortIn;
+        if (FAILED(pCapture->FindPin(pszPort, &pPortOut)) || FAILED(pEncoder->FindPin(pszPort, &pPortIn)) ||
+            FAILED(pGraph->ConnectDirect(pPortOut, pPortIn, NULL)))
+            return 16;
+    }
     ComPtr<IPin> pOut, pIn;
-    if (FAILED(pEncoder->FindPin(L"MPEG", &pOut)) || FAILED(pSink->FindPin(L"in", &pIn))) return 9;
+    if (FAILED(pEncoder->FindPin(L"MPEG TS", &pOut)) || FAILED(pSink->FindPin(L"in", &pIn))) return 9;
     if (FAILED(pGraph->ConnectDirect(pOut, pIn, NULL))) return 10;
     ComPtr<IMediaControl> pMedia;
     ComPtr<IMediaEvent> pEvent;

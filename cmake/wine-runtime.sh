@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Lays the Wine runtime the tests run under: Debian's installed Wine with its
+# X11 driver (winex11.so) rebuilt from Debian's own source with one of
+# Debian's changes taken back out.
+#
+# Why: Debian's patch warnings/uninitialized-variables.patch rewrote the
+# search for the X drawable of a window DC (X11DRV_GetDC). For a child
+# window whose ancestors below the top-level have no X window of their own
+# (every child window), the DC now gets drawable 0 instead of the
+# top-level's X window. GDI painting goes through the top-level's window
+# surface and does not notice, but OpenGL in a child window does: winex11
+# renders it into an offscreen X window and copies that into the DC's
+# drawable after each swap, so the copy goes nowhere. Direct3D (wined3d) is
+# drawn that way, and so is the VMR-7 whose window is a child of the
+# program's video window: its frames never reach the screen.
+#
+#   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
+#
+# The runtime is a loader and ntdll.so of its own (Wine finds its DLLs next
+# to ntdll.so) with everything else linked to the installed Wine, and
+# bin/wine, which cmake/wine-env.sh puts first on PATH. When the installed
+# Wine no longer carries that change, nothing is built and the installed
+# Wine is used as it is.
+set -euo pipefail
+
+deps=$1
+runtime=$deps/wine-runtime
+version=$(dpkg-query -W -f='${Version}' wine64)
+[ "$(cat "$runtime/.version" 2>/dev/null)" = "$version" ] && exit 0
+
+patch_name=warnings/uninitialized-variables.patch
+src_parent=$deps/src
+build=$deps/wine-build
+libdir=/usr/lib/x86_64-linux-gnu/wine
+loader=/usr/lib/wine/wine64
+
+echo "wine-runtime: rebuilding winex11.so of wine $version"
+mkdir -p "$src_parent"
+src=$src_parent/wine-$version
+if [ ! -d "$src" ]; then
+  rm -rf "$src_parent"/wine-tmp && mkdir "$src_parent"/wine-tmp
+  (cd "$src_parent"/wine-tmp && apt-get source -qq --download-only "wine=$version" >apt.log 2>&1 \
+     && dpkg-source -x --no-check "$(ls wine_*.dsc | head -1)" tree >/dev/null) \
+    || { cat "$src_parent"/wine-tmp/apt.log >&2; echo "wine-runtime: no source of wine $version" >&2; exit 1; }
+  mv "$src_parent"/wine-tmp/tree "$src"
+  rm -rf "$src_parent"/wine-tmp
+fi
+
+# Debian's own hunk for winex11.drv/window.c, taken back out.
+hunk=$deps/wine-getdc.patch
+awk '/^--- a\//{p = ($2 == "a/dlls/winex11.drv/window.c")} p' "$src/debian/patches/$patch_name" >"$hunk" 2>/dev/null || true
+if [ ! -s "$hunk" ] || ! grep -q X11DRV_GetDC "$hunk"; then
+  echo "wine-runtime: wine $version does not carry the change; the installed Wine is used"
+  rm -rf "$runtime"
+  exit 0
+fi
+if [ ! -f "$src/.kav-getdc" ]; then
+  (cd "$src" && patch -R -s -p1 <"$hunk")
+  touch "$src/.kav-getdc"
+fi
+
+# Generated sources, as Debian's build makes them (debian/rules), then
+# Wine's configure with the X11 features of Debian's build.
+if [ ! -f "$build/.configured" ]; then
+  (
+    cd "$src"
+    ./debian/scripts/generate server/trace.generated make_requests
+    ./debian/scripts/generate server/request.generated make_requests
+    ./tools/make_requests >/dev/null
+    (cd dlls/opengl32 && ./make_opengl >/dev/null)
+    (cd dlls/winevulkan && ./make_vulkan -x /usr/share/vulkan/registry/vk.xml >/dev/null)
+    ln -sf /usr/share/autoconf/build-aux/config.sub tools/config.sub
+    ln -sf /usr/share/autoconf/build-aux/config.guess tools/config.guess
+    # Wine's makefile generator reads every source the makefiles list and the
+    # icons the resources name: the icon links as Debian makes them, and the
+    # sources Debian generates at build time that the driver does not need
+    # (Unicode tables) left empty.
+    sed -n 's/^\tln -sf \(.*\.svg\) \(.*\.svg\)$/\1 \2/p' debian/rules | while read -r target link; do
+      ln -sf "$target" "$link"
+    done
+    python3 - <<'PY'
+import glob, os, re
+for mk in glob.glob("**/Makefile.in", recursive=True):
+    text = open(mk).read().replace("\\\n", " ")
+    folder = os.path.dirname(mk)
+    parent = re.search(r"^PARENTSRC\s*=\s*(\S+)", text, re.M)
+    for m in re.finditer(r"^(?:\w*_SRCS|SOURCES)\s*=(.*)$", text, re.M):
+        for name in m.group(1).split():
+            path = os.path.join(folder, name)
+            if os.path.lexists(path) or (parent and os.path.lexists(os.path.join(folder, parent.group(1), name))):
+                continue
+            open(path, "w").close()
+PY
+    autoreconf -f >/dev/null 2>&1
+  )
+  rm -rf "$build" && mkdir -p "$build"
+  (cd "$build" && "$src/configure" --enable-win64 --without-mingw \
+     --without-alsa --without-capi --without-cups --without-dbus --without-gphoto --without-gssapi \
+     --without-gstreamer --without-krb5 --without-netapi --without-opencl --without-pcap --without-pulse \
+     --without-sane --without-sdl --without-udev --without-usb --without-v4l2 --without-unwind --without-oss \
+     --without-inotify --without-gnutls --without-osmesa --without-fontconfig \
+     --without-freetype >"$build/configure.log" 2>&1) \
+    || { echo "wine-runtime: configure failed (see $build/configure.log)" >&2; exit 1; }
+  touch "$build/.configured"
+fi
+
+# Only the X11 driver's Unix objects, linked against the installed ntdll.so
+# and win32u.so.
+objects=$(sed -n 's|^dlls/winex11.drv/winex11.so: ||p' "$build/Makefile" | tr ' ' '\n' | grep '\.o$' || true)
+[ -n "$objects" ] || { echo "wine-runtime: no winex11.so rule in $build/Makefile" >&2; exit 1; }
+(cd "$build" && make -s -j4 $objects >/dev/null)
+new=$deps/wine-runtime.new
+rm -rf "$new" && mkdir -p "$new/bin" "$new/lib/wine" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix" "$new/share"
+(cd "$build" && gcc -o "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/winex11.so" -shared -Wl,-Bsymbolic \
+   -Wl,-soname,winex11.so -Wl,-z,defs $objects "$libdir/x86_64-unix/ntdll.so" "$libdir/x86_64-unix/win32u.so" \
+   -lXext -lX11 -lm)
+
+# The loader finds ntdll.so next to its own real path, and Wine its DLLs next
+# to ntdll.so's real path: those two are copies, the rest links.
+cp "$loader" "$new/lib/wine/wine64"
+for f in /usr/lib/wine/*; do [ -e "$new/lib/wine/${f##*/}" ] || ln -s "$f" "$new/lib/wine/"; done
+for d in "$libdir"/*; do
+  case ${d##*/} in
+    x86_64-unix)
+      for f in "$d"/*; do
+        [ -e "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/${f##*/}" ] || ln -s "$f" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/"
+      done ;;
+    *) ln -s "$d" "$new/lib/x86_64-linux-gnu/wine/" ;;
+  esac
+done
+rm "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so"
+cp "$libdir/x86_64-unix/ntdll.so" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so"
+ln -s /usr/share/wine "$new/share/wine"
+# `wine` (and Debian's `wine-stable`, which its program wrappers such as
+# wineboot and winepath call) start the runtime's loader.
+printf '#!/bin/sh\nexport WINELOADER="%s"\nexec "%s" "$@"\n' "$runtime/lib/wine/wine64" "$runtime/lib/wine/wine64" >"$new/bin/wine"
+chmod +x "$new/bin/wine"
+ln -s wine "$new/bin/wine-stable"
+echo "$version" >"$new/.version"
+rm -rf "$runtime"
+mv "$new" "$runtime"
+echo "wine-runtime: ready ($runtime)"

@@ -1,0 +1,35 @@
+// CCx23416Graph: the audio capture device, its input line and the card's
+// sound.
+#include "Cx23416Graph.h"
+
+#include "DeviceText.h"
+
+void CCx23416Graph::SetAudioInput(const char* pszName) {
+    if (pszName && *pszName)
+        CopyAnsiBounded(m_core.m_szCaptureLine, (int)sizeof(m_core.m_szCaptureLine), pszName);
+}
+
+void CCx23416Graph::SetAudioDevInput(const char* pszName) {
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
+}
+
+// The card's sound of the routed input (line 0 for the tuner, 2 otherwise)
+// off (nonzero) or on, as the SAA713x graph does. 1 when the driver took
+// it; 0 when it refused (the BlackBird driver has no such switch) or there
+// is no card.
+int CCx23416Graph::MuteCard(int bMute) {
+    if (!m_pCapture) return 0;
+    return SUCCEEDED(m_pCapture->SetAudioInput(m_nCrossbarCode == 3 ? 0 : 2, !bMute)) ? 1 : 0;
+}
+
+// Whether the recording destination or the capture input line is muted; 0
+// when either cannot be read. A card with its own "Audio" pin has no
+// capture line to read: 0. Reading changes nothing in the graph.
+int CCx23416Graph::GetVolumeMute() {
+    CAudioCaptureWrapper* pDevice = m_core.m_pAudioCapture;
+    BOOL bDeviceMuted = FALSE, bLineMuted = FALSE;
+    if (!pDevice || !pDevice->GetMute(&bDeviceMuted)) return 0;
+    if (m_pCapture && m_pCapture->FindPinByName("Audio")) return 0;
+    if (!pDevice->GetLineMute(m_core.m_szCaptureLine, &bLineMuted)) return 0;
+    return bDeviceMuted || bLineMuted ? 1 : 0;
+}

@@ -1,0 +1,156 @@
+// CCx23416Graph: time shift on the tuner input. The hardware encoder's
+// program stream is kept in the time-shift filter's buffer file and played
+// back from its read position through the MPEG-2 demultiplexer, the
+// decoders and the deinterlace filter to the video mixing renderer and the
+// DirectSound renderer, whose clock runs the graph.
+#include "Cx23416Graph.h"
+
+#include "CaptureSize.h"
+#include "Cx23416Names.h"
+#include "DebugTrace.h"
+#include "FilterClsids.h"
+#include "TimeShiftControl.h"
+#include "TimeShiftMediaTypes.h"
+#include "interfaces/MainConceptFilters.h"
+#include "interfaces/TimeShiftFilter.h"
+
+int CCx23416Graph::StartTimeShift() {
+    if (m_core.m_bRecording) return 0;
+    CTimeShiftSettings& tf = m_core.m_timeShift;
+    CTimeShiftMixer::ReadPlayVolume(m_core, &tf.m_nVolume);
+    m_core.m_graph.ReleaseGraph();
+    ResetMembers();
+    if (!m_core.m_graph.MakeGraph()) return 0;
+
+    BOOL bOk = AddTimeShiftFilters();
+    m_core.RemoveFilter(m_pRecordDeinterlace);
+    bOk = bOk && ConfigureTimeShiftEncoder() && ConnectTimeShift();
+    bOk = tf.FinishStart(bOk, m_pTimeShift, [this] { return RunTimeShiftGraph(); });
+    if (!bOk) StopTimeShift();
+    return bOk ? 1 : 0;
+}
+
+// A fresh capture filter and encoder, the preview filters, then the
+// time-shift filter, the demultiplexer, the decoders and the DirectSound
+// renderer (a missing one fails the build once all were tried).
+BOOL CCx23416Graph::AddTimeShiftFilters() {
+    CFilterGraphWrapper& graph = m_core.m_graph;
+    m_core.RemoveFilter(m_pCapture);
+    BOOL bOk = AddCaptureFilter() && AddPreviewFilters();
+    m_core.RemoveFilter(m_pEncoder);
+    m_pEncoder =
+        m_core.AddByNameAs<CBlackBirdMpegEncoderWrapper>(&KSCATEGORY_ENCODER, kCx16EncoderDevice, kCx16Encoder);
+    if (!m_pEncoder) return FALSE;
+    if (!m_pTimeShift) m_pTimeShift = m_core.AddByClsidAs<CTimeShiftWrapper>(&CLSID_OrvantaTimeShift, kCx16TimeShift);
+    if (!m_pDemux) m_pDemux = graph.AddFilterByClsid(&CLSID_MPEG2Demultiplexer, kCx16Demux);
+    if (m_pDemux) m_pDemux->SetDynamicPins(TRUE);
+    if (!m_pVideoDecoder) m_pVideoDecoder = graph.AddFilterByClsid(&CLSID_McMpegVideoDecoder, kCx16VideoDecoder);
+    if (!m_pAudioDecoder) m_pAudioDecoder = graph.AddFilterByClsid(&CLSID_McMpegAudioDecoder, kCx16AudioDecoder);
+    if (!m_pSound) m_pSound = m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, kCx16Sound);
+    if (!m_pTimeShift || !m_pDemux || !m_pVideoDecoder || !m_pAudioDecoder || !m_pSound) {
+        DebugTrace("Time shift: filters missing (time shift %d, demultiplexer %d, decoders %d %d, sound %d)",
+                   m_pTimeShift != NULL, m_pDemux != NULL, m_pVideoDecoder != NULL, m_pAudioDecoder != NULL,
+                   m_pSound != NULL);
+        bOk = FALSE;
+    }
+    return AddDeinterlaceFilter(kCx16TimeShiftDeinterlace) && bOk;
+}
+
+// Full-size pictures into the encoder with the DVD preset.
+BOOL CCx23416Graph::ConfigureTimeShiftEncoder() {
+    BOOL b525 = Is525Lines();
+    int cy = b525 ? 480 : 576;
+    SetCardPreviewSize(720, cy);
+    ConfigureDeinterlace();
+    SetCardPreviewSize(720, cy);
+    if (ProgramEncoder(DvdPreset(b525))) return TRUE;
+    DebugTrace("Time shift: the encoder refuses its preset");
+    return FALSE;
+}
+
+BOOL CCx23416Graph::ConnectTimeShift() {
+    CCardGraphCore& c = m_core;
+    if (!m_pDemux || !CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) {
+        DebugTrace("Time shift: no demultiplexer pins");
+        return FALSE;
+    }
+    m_pDemux->RefreshPins();
+    ApplyTunerCountry();
+    SetFrequence(m_lFrequency);
+
+    if (!c.ConnectTraced(m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
+        !c.ConnectTraced(m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin) ||
+        !c.ConnectTraced(m_pEncoder, m_pTimeShift, kCx16EncoderOutPin, "XForm In"))
+        return FALSE;
+    CPinWrapper* pFeed = m_pTimeShift->FindPinByName("XForm Out");
+    CPinWrapper* pDemuxIn = m_pDemux->FindPinByName("MPEG-2 Stream");
+    if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed->m_pPin, pDemuxIn->m_pPin)) return FALSE;
+    CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
+    CPinWrapper* pVideoIn = m_pVideoDecoder->FindPinByName("Video In");
+    if (!pVideoOut || !pVideoIn || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
+        !ConnectPinsDirectly(pVideoOut->m_pPin, pVideoIn->m_pPin))
+        return FALSE;
+    CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
+    if (pAudioOut) MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID);
+
+    BOOL bOk = c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
+    bOk = c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
+    CPinWrapper* pAudioIn = m_pAudioDecoder->FindPinByName("Audio In");
+    if (!pAudioOut || !pAudioIn || !ConnectPinsDirectly(pAudioOut->m_pPin, pAudioIn->m_pPin))
+        DebugTrace("Time shift: the buffered sound is not decoded");
+    bOk = c.ConnectTraced(m_pAudioDecoder, m_pSound, "", "") && bOk;
+    return UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound->GetFilter()) && bOk;
+}
+
+// As in the preview: the S-Video card's sound route, the tuner's notices,
+// the remote control, the picture settings and the window; the live line
+// goes quiet, the graph runs and the buffered sound gets the volume read
+// from the playback mixer.
+BOOL CCx23416Graph::RunTimeShiftGraph() {
+    if (m_nCrossbarCode == 2) {
+        IAMCrossbar* pCrossbar = NULL;
+        if (SUCCEEDED(m_pCapture->GetCrossbar(&pCrossbar)) && pCrossbar) {
+            pCrossbar->Route(1, 4);
+            pCrossbar->Release();
+        }
+    }
+    if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
+    m_pCapture->StartRemoteKeyThread();
+    ApplyProcAmpValues();
+    m_core.PlaceVideoInWindow();
+    m_tfMixer.SwitchCaptureLineOff(m_core);
+    if (!m_core.m_graph.Run()) return FALSE;
+    TimeShiftSetVolume(m_pSound, m_core.m_timeShift.m_nVolume, 0);
+    return TRUE;
+}
+
+int CCx23416Graph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
+
+// The playback output is muted while the preview is rebuilt; the live line
+// comes back afterwards.
+int CCx23416Graph::StopTimeShift() {
+    m_tfMixer.BeginStop(m_core, m_core.m_timeShift.m_bRunning);
+    int nResult = StopRecord();
+    m_tfMixer.EndStop(m_core);
+    return nResult;
+}
+
+int CCx23416Graph::SetTFReadPos(__int64& llPos) { return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos); }
+
+int CCx23416Graph::GetTFCurBufLen(__int64& llLen) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
+}
+
+int CCx23416Graph::GetTFCurReadPos(__int64& llPos) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
+}
+
+int CCx23416Graph::GetTFCurWritePos(__int64& llPos) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
+}
+
+int CCx23416Graph::GetTFTotalSize(__int64& llSize) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
+}
+
+void CCx23416Graph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pSound, nVolume, nMute); }
