@@ -2,18 +2,12 @@
 // and DVD presets, and how they are written to the hardware encoder.
 #include "Cx23416Graph.h"
 
-#include <stddef.h>
 #include <string.h>
 
 #include "DebugTrace.h"
+#include "EncoderProfiles.h"
 
 namespace {
-
-const char kMpeg1Name[] = "Mpeg1";
-const char kMpeg2Name[] = "Mpeg2";
-// The part of a profile that is copied: streamType to AudioRate.
-const size_t kSettingsOffset = offsetof(CPlenarBoxRecordParm, streamType);
-const size_t kSettingsSize = sizeof(CPlenarBoxRecordParm) - kSettingsOffset;
 
 // Frame sizes of the frame-size index 0..7.
 const struct {
@@ -21,52 +15,12 @@ const struct {
 } kFrameSizes[8] = {{720, 480}, {480, 480}, {352, 480}, {720, 576},
                     {480, 576}, {352, 576}, {352, 240}, {352, 288}};
 
-// Copies at most the name's 260 bytes, always terminated.
-void CopyProfileName(char* pszTarget, const char* pszSource) {
-    const size_t cb = sizeof(CPlenarBoxRecordParm::name);
-    size_t n = 0;
-    while (n + 1 < cb && pszSource[n]) {
-        pszTarget[n] = pszSource[n];
-        n++;
-    }
-    memset(pszTarget + n, 0, cb - n);
-}
-
 }  // namespace
 
-// The two profiles the card starts with. The peak bit rate, which no
-// profile sets until the user's is copied in, is the settings' default of
-// 7,000,000 bit/s.
-void CCx23416Graph::InitDefaultProfiles() {
-    CPlenarBoxRecordParm* apProfiles[2] = {&m_mpeg1Profile, &m_mpeg2Profile};
-    for (int i = 0; i < 2; i++) {
-        CPlenarBoxRecordParm& p = *apProfiles[i];
-        memset(&p, 0, sizeof(p));
-        p.header = 12;
-        CopyProfileName(p.name, i == 0 ? kMpeg1Name : kMpeg2Name);
-        p.streamType = i == 0 ? 2 : 10;
-        p.VideoResolution = 7;
-        p.AudioPut = 0;
-        p.AudioCrc = 1;
-        p.AudioDataRate = 11;
-        p.GOPSIZE = 15;
-        p.CloseGop = 0;
-        p.VideoEncode = 1;
-        p.VideoRate = i == 0 ? 2000000 : 5000000;
-        p.VideoVBR = 7000000;
-        p.AudioRate = 0;
-    }
-}
+void CCx23416Graph::InitDefaultProfiles() { InitDefaultEncoderProfiles(&m_mpeg1Profile, &m_mpeg2Profile); }
 
 int CCx23416Graph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam) {
-    if (!pParam) return 0;
-    // Exactly "Mpeg2", terminator included.
-    BOOL bMpeg2 = strncmp(pParam->name, kMpeg2Name, sizeof(kMpeg2Name)) == 0;
-    CPlenarBoxRecordParm& target = bMpeg2 ? m_mpeg2Profile : m_mpeg1Profile;
-    CopyProfileName(target.name, pParam->name);
-    memcpy(reinterpret_cast<BYTE*>(&target) + kSettingsOffset, reinterpret_cast<const BYTE*>(pParam) + kSettingsOffset,
-           kSettingsSize);
-    return 1;
+    return CopyEncoderProfile(pParam, &m_mpeg1Profile, &m_mpeg2Profile);
 }
 
 void CCx23416Graph::ProfileFrameSize(const CPlenarBoxRecordParm* pParam, int* pnWidth, int* pnHeight) {
@@ -76,25 +30,9 @@ void CCx23416Graph::ProfileFrameSize(const CPlenarBoxRecordParm* pParam, int* pn
     *pnHeight = kFrameSizes[dwIndex].cy;
 }
 
-// MPEG-1 takes the standard's SIF size; MPEG-2 swaps the full and the SIF
-// sizes to the standard's line count and keeps the others.
 void CCx23416Graph::AdjustProfileFrameIndex(CPlenarBoxRecordParm* pProfile, BOOL bMpeg2) const {
     long lStandard = 0;
-    if (!CurrentStandard(&lStandard)) return;
-    BOOL bNtsc = lStandard == AnalogVideo_NTSC_M;
-    BOOL bPal = lStandard == AnalogVideo_PAL_D || lStandard == AnalogVideo_PAL_I;
-    DWORD dwIndex = pProfile->VideoResolution;
-    if (!bMpeg2) {
-        if (bNtsc) dwIndex = 6;
-        if (bPal) dwIndex = 7;
-    } else if (bNtsc) {
-        if (dwIndex == 7) dwIndex = 6;
-        else if (dwIndex == 3) dwIndex = 0;
-    } else if (bPal) {
-        if (dwIndex == 6) dwIndex = 7;
-        else if (dwIndex == 0) dwIndex = 3;
-    }
-    pProfile->VideoResolution = dwIndex;
+    if (CurrentStandard(&lStandard)) FitProfileFrameIndex(pProfile, bMpeg2, lStandard);
 }
 
 Cx23416EncoderValues CCx23416Graph::ValuesOfProfile(const CPlenarBoxRecordParm& profile) {
