@@ -9,6 +9,7 @@
 #include "Cx23416Names.h"
 #include "DebugTrace.h"
 #include "FilterClsids.h"
+#include "PinConnections.h"
 #include "TimeShiftControl.h"
 #include "TimeShiftMediaTypes.h"
 #include "interfaces/MainConceptFilters.h"
@@ -22,34 +23,6 @@ BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* pIn, co
     DebugTrace("Time shift: %s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOut,
                pIn ? pIn->GetName() : "(none)", pszIn);
     return FALSE;
-}
-
-// The output pin's own connection to the input pin, with no media type
-// given: the pins agree on one between them.
-BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn) {
-    if (!pOut || !pIn || !pOut->m_pPin || !pIn->m_pPin) return FALSE;
-    HRESULT hr = pOut->m_pPin->Connect(pIn->m_pPin, NULL);
-    if (FAILED(hr)) DebugTrace("Time shift: pin \"%s\" to \"%s\" refused (0x%08lx)", pOut->m_szName, pIn->m_szName, hr);
-    return SUCCEEDED(hr);
-}
-
-// The DirectSound renderer's clock becomes the graph's; the demultiplexer
-// keeps none of its own.
-BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {
-    IMediaFilter* pDemuxFilter = NULL;
-    if (pDemux && SUCCEEDED(pDemux->QueryInterface(IID_IMediaFilter, (void**)&pDemuxFilter))) {
-        pDemuxFilter->SetSyncSource(NULL);
-        pDemuxFilter->Release();
-    }
-    IMediaFilter* pGraphFilter = NULL;
-    IReferenceClock* pClock = NULL;
-    BOOL bOk = TRUE;
-    if (pGraph && pSound && SUCCEEDED(pGraph->QueryInterface(IID_IMediaFilter, (void**)&pGraphFilter)) &&
-        SUCCEEDED(pSound->QueryInterface(IID_IReferenceClock, (void**)&pClock)))
-        bOk = SUCCEEDED(pGraphFilter->SetSyncSource(pClock));
-    if (pClock) pClock->Release();
-    if (pGraphFilter) pGraphFilter->Release();
-    return bOk;
 }
 
 }  // namespace
@@ -146,7 +119,10 @@ BOOL CCx23416Graph::ConnectTimeShift() {
     if (!ConnectPinsDirectly(pAudioOut, m_pAudioDecoder->FindPinByName("Audio In")))
         DebugTrace("Time shift: the buffered sound is not decoded");
     bOk = Connect(c, m_pAudioDecoder, m_pSound, "", "") && bOk;
-    return UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound->GetFilter()) && bOk;
+    // The DirectSound renderer's clock becomes the graph's; the demultiplexer
+    // keeps none of its own.
+    ClearFilterClock(m_pDemux->GetFilter());
+    return UseRendererClock(c.m_graph.GetGraph(), m_pSound->GetFilter()) && bOk;
 }
 
 // As in the preview: the S-Video card's sound route, the tuner's notices,
