@@ -110,6 +110,13 @@ void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines) {
     *pnHeight = cy;
 }
 
+void MapBoxCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc) {
+    if (!pnWidth || !pnHeight) return;
+    const BOOL bHalfFullWidth = (*pnWidth == 704 || *pnWidth == 720) && *pnHeight < 480;
+    MapEncoderCaptureSize(pnWidth, pnHeight, bNtsc);
+    if (bHalfFullWidth && !bNtsc) *pnHeight = 288;
+}
+
 BOOL Is525LineStandard(long lStandard) {
     const long l525 = AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
                       AnalogVideo_PAL_60;

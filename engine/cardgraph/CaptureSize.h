@@ -20,6 +20,11 @@ BOOL IsPalFamily(long lStandard);
 // without a rule stay.
 void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines);
 
+// The encoder boxes' capture sizes (bNtsc: the NTSC family): the encoder
+// cards' table, except that a full-width picture below 480 lines of a
+// 625-line standard has the standard's 288 lines.
+void MapBoxCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc);
+
 // Whether a standard has 525 lines at 30 frames a second: the NTSC family,
 // PAL-M and PAL-60. Every other standard (PAL B to N, SECAM, PAL-N
 // combination) has 625 lines at 25 frames.

@@ -83,6 +83,32 @@ TEST(CaptureSize, EncoderCardMapTable) {
     MapEncoderCaptureSize(NULL, NULL, TRUE);  // no crash
 }
 
+// The encoder boxes: every requested size of their table by standard family;
+// a full-width half picture of a 625-line standard has 288 lines, not 352.
+TEST(CaptureSize, EncoderBoxSizesByRequest) {
+    const struct {
+        int cx, cy;
+        BOOL bNtsc;
+        int cxOut, cyOut;
+    } cases[] = {
+        {160, 120, TRUE, 160, 120}, {176, 144, FALSE, 176, 144}, {320, 240, TRUE, 320, 240},
+        {320, 240, FALSE, 320, 288}, {320, 480, TRUE, 320, 480}, {320, 576, FALSE, 320, 576},
+        {352, 240, TRUE, 352, 240},  {352, 288, FALSE, 352, 288}, {352, 480, TRUE, 352, 480},
+        {352, 576, FALSE, 352, 576}, {480, 240, TRUE, 480, 480}, {480, 240, FALSE, 480, 576},
+        {640, 480, TRUE, 640, 480},  {640, 480, FALSE, 640, 576}, {704, 240, TRUE, 720, 240},
+        {704, 288, FALSE, 704, 288}, {704, 480, TRUE, 720, 480}, {704, 576, FALSE, 704, 576},
+        {720, 240, TRUE, 720, 240},  {720, 288, FALSE, 720, 288}, {720, 350, FALSE, 720, 288},
+        {720, 480, TRUE, 720, 480},  {720, 576, FALSE, 720, 576}, {800, 600, FALSE, 800, 600},
+    };
+    for (const auto& c : cases) {
+        int cx = c.cx, cy = c.cy;
+        MapBoxCaptureSize(&cx, &cy, c.bNtsc);
+        EXPECT_EQ(c.cxOut, cx) << c.cx << "x" << c.cy << " NTSC " << c.bNtsc;
+        EXPECT_EQ(c.cyOut, cy) << c.cx << "x" << c.cy << " NTSC " << c.bNtsc;
+    }
+    MapBoxCaptureSize(NULL, NULL, TRUE);  // no crash
+}
+
 // PAL-M and PAL-60 have 525 lines at 30 frames a second like NTSC; the other
 // PAL standards, SECAM and the PAL-N combination 625 at 25.
 TEST(CaptureSize, LineCountOfStandards) {
