@@ -31,3 +31,10 @@ void MapBoxCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc);
 BOOL Is525LineStandard(long lStandard);
 // Frame duration in 100-ns units: 10,000,000 / 30 or / 25.
 LONGLONG FrameDurationOf(BOOL b525Lines);
+
+class CCaptureWrapper;
+struct CaptureFormatInfo;
+// Writes the capture pin's format (as read into info) back as YUY2 of that
+// size with that frame duration, over the whole picture; the pin's result.
+HRESULT WriteYuy2CaptureFormat(CCaptureWrapper* pCapture, CaptureFormatInfo info, int nWidth, int nHeight,
+                               LONGLONG llFrameDuration);
