@@ -32,8 +32,12 @@ struct EncoderPorts {
     LPCWSTR pszStream;
 };
 EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily);
+// TRUE for the USB encoder boxes ("Orvanta PlenarBox", "orvanta Halmor
+// Device"): MPEG stream pins of their own, the encoder settings on the box's
+// property set, a crossbar with pins.
+BOOL IsEncoderBox(const CaptureFamily* pFamily);
 // TRUE for the cards whose scaler makes any picture size up to 720 by 576
-// (the encoder cards); the others offer a fixed list.
+// (the encoder cards and boxes); the others offer a fixed list.
 BOOL ScalesFreely(const CaptureFamily* pFamily);
 // TRUE for the crossbars that list S-Video before composite (the BlackBird
 // driver: tuner, S-Video, composite, then the sound inputs).
@@ -41,6 +45,15 @@ BOOL SVideoBeforeComposite(const CaptureFamily* pFamily);
 // TRUE for the cards whose drivers connect tuner, crossbar and TV audio
 // upstream of the capture filter by mediums (programs look for them there).
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);
+// The crossbar's inputs. The encoder boxes' crossbars take the prefix's
+// "CrossbarInputs": 5 (composite, S-Video and tuner video, line and tuner
+// audio; the default) or 3 (composite, S-Video, line audio: a box without a
+// tuner input). Other families: their fixed count.
+LONG CrossbarInputsOf(const CaptureFamily* pFamily);
+// The name the crossbar is listed under: the prefix's "Crossbar" when set
+// (another family's crossbar name, to pair a box with the other box's
+// crossbar), else the family's own.
+LPCWSTR CrossbarListedName(const CaptureFamily* pFamily);
 // The family named by its capture name, or NULL.
 const CaptureFamily* FindCaptureFamily(const std::wstring& name);
 // The family the prefix asks for ("Family" setting; default when unset or unknown).

@@ -19,8 +19,8 @@ bool IsNtscFamily(LONG standard) {
 
 }  // namespace
 
-CSimAudioStream::CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter)
-    : CSourceStream(TEXT("Simulated audio pin"), phr, pFilter, L"Audio"), m_pCapture(pFilter) {}
+CSimAudioStream::CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszPin)
+    : CSourceStream(TEXT("Simulated audio pin"), phr, pFilter, pszPin), m_pCapture(pFilter) {}
 
 BOOL CSimAudioStream::FamilyHasAudioPin(LPCWSTR pszCapture) {
     return pszCapture && lstrcmpW(pszCapture, L"Orvanta Selmora Capture") == 0;

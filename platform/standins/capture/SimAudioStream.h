@@ -1,5 +1,6 @@
 // The capture filter's "Audio" pin of the cards whose decoder also captures
-// the sound (the SAA7134 card "Orvanta Selmora Capture"): 16-bit stereo PCM
+// the sound (the SAA7134 card "Orvanta Selmora Capture"; the PlenarBox's
+// "Audio Preview"): 16-bit stereo PCM
 // at 48 kHz, a 1 kHz tone, one buffer per video frame time with times on the
 // same clock as the video pins.
 #pragma once
@@ -10,7 +11,7 @@ class CSimVideoCapture;
 
 class CSimAudioStream : public CSourceStream {
 public:
-    CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter);
+    CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszPin = L"Audio");
 
     // TRUE for the families whose capture filter has the pin.
     static BOOL FamilyHasAudioPin(LPCWSTR pszCapture);

@@ -414,6 +414,10 @@ STDMETHODIMP CSimVideoCapture::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pNa
 
 STDMETHODIMP CSimVideoCapture::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,
                                    DWORD cbData) {
+    // The encoder boxes' encoder settings (property 20 is the I2C transport,
+    // 25 the tuner's reset line).
+    if (set == KSPROPSETID_EncoderBox && id != 20 && id != 25 && IsEncoderBox(&m_pDevice->Family()))
+        return SetEncoderProperty(set, id, pInstance, cbInstance, pData, cbData);
     std::string args = GuidText(set) + ", " + Num(id) + ", " + Num(cbData);
     HRESULT hr = m_pDevice->TakeFailure("IKsPropertySet::Set");
     if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->Set(set, id, pInstance, cbInstance, pData, cbData);

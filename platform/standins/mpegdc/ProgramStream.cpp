@@ -7,7 +7,7 @@ namespace mpegdc {
 namespace {
 
 const DWORD c_dwMuxRate50 = 20000;  // 1,000,000 bytes a second in units of 50
-const size_t c_cbMaxPayload = 2000;
+const size_t c_cbMaxPayload = 16000;
 
 // '0010' or '0011' ... : a 33-bit time stamp in five bytes with markers.
 void PutTimeStamp(CBitWriter& w, DWORD dwPrefix, ULONGLONG ullTime) {
