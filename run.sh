@@ -18,5 +18,8 @@ fi
 session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" down' EXIT
+# The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
+# settings) on Wine's search path, as in the tests.
+export WINEPATH="Z:$(printf '%s' "$BUILD_DIR/standins/libs" | tr / '\\')${WINEPATH:+;$WINEPATH}"
 echo "run.sh: starting Kavelio on display $DISPLAY"
 "$top/cmake/wine-run.sh" "$exe" "$@"

@@ -52,6 +52,27 @@ function(kav_wine_path out unix_path)
   set(${out} "Z:${p}" PARENT_SCOPE)
 endfunction()
 
+# Library stand-ins the programs find on Wine's search path in tests
+# (ENV WINEPATH=${KAV_STANDIN_LIBS_WINEPATH}), never beside the programs:
+# the scheduling, burner, authoring and MPEG-4 settings libraries.
+set(KAV_STANDIN_LIBS_DIR ${CMAKE_BINARY_DIR}/standins/libs)
+kav_wine_path(KAV_STANDIN_LIBS_WINEPATH ${KAV_STANDIN_LIBS_DIR})
+
+# kav_add_import_library(name DEF file.def): an interface target that links
+# the import library dlltool makes from the .def of an outside DLL's exports.
+# The program links it and loads the DLL at start (on a user's machine the
+# real library, in tests its stand-in).
+function(kav_add_import_library name)
+  cmake_parse_arguments(I "" "DEF" "" ${ARGN})
+  get_filename_component(base ${I_DEF} NAME_WE)
+  set(lib ${CMAKE_CURRENT_BINARY_DIR}/lib${base}.dll.a)
+  add_custom_command(OUTPUT ${lib} COMMAND ${CMAKE_DLLTOOL} -d ${I_DEF} -l ${lib} DEPENDS ${I_DEF} VERBATIM)
+  add_custom_target(${name}_implib DEPENDS ${lib})
+  add_library(${name} INTERFACE)
+  add_dependencies(${name} ${name}_implib)
+  target_link_libraries(${name} INTERFACE ${lib})
+endfunction()
+
 # kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [FIXTURES ...] [ENV k=v ...])
 # One GoogleTest executable, run under Wine by ctest in a session of its own.
 # PROCESSORS: what a test that streams live video in real time needs to

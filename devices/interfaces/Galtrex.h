@@ -1,0 +1,19 @@
+// The XviD encoder's settings library Galtrex (Galtrex.dll) as the program
+// calls it: the rate control of the MPEG-4 encoder. Linked through
+// kav_galtrex, the import library made from Galtrex.def.
+#pragma once
+
+// Encoding modes of XD_SetEncodingMode.
+enum GaltrexEncodingMode {
+    GALTREX_MODE_QUANTIZER = 1,  // constant quantizer (XD_SetQuantizer)
+    GALTREX_MODE_BITRATE = 2     // target bit rate (XD_SetBitrate)
+};
+
+extern "C" {
+
+// Each returns 1 when the library took the value, 0 when it refused it.
+int __cdecl XD_SetEncodingMode(int nMode);
+int __cdecl XD_SetQuantizer(int nQuantizer);  // 1..31
+int __cdecl XD_SetBitrate(int nKbps);         // kbit/s
+
+}  // extern "C"
