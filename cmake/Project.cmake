@@ -54,8 +54,8 @@ endfunction()
 
 # Library stand-ins the programs find on Wine's search path (every program
 # the scripts run has WINEPATH=${KAV_STANDIN_LIBS_WINEPATH}, cmake/wine-env.sh),
-# never beside the programs: the scheduling, burner, authoring and MPEG-4
-# settings libraries.
+# never beside the programs: the scheduling, burner, authoring, MPEG-4
+# settings and MPEG editing libraries.
 set(KAV_STANDIN_LIBS_DIR ${CMAKE_BINARY_DIR}/standins/libs)
 kav_wine_path(KAV_STANDIN_LIBS_WINEPATH ${KAV_STANDIN_LIBS_DIR})
 

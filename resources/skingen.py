@@ -348,6 +348,62 @@ def r_placeholder():
     c.poly([(35, 33), (35, 47), (47, 40)], ACCENT)
     return c
 
+def r_browser_placeholder():
+    c = Canvas(90, 90, (0x24, 0x29, 0x33))
+    c.vgrad((0x2a, 0x30, 0x3b), (0x1a, 0x1e, 0x26))
+    c.rrect(19, 26, 71, 64, 4, DIM)
+    c.rrect(22, 29, 68, 61, 3, (0x1a, 0x1e, 0x26))
+    c.poly([(39, 37), (39, 53), (53, 45)], ACCENT)
+    return c
+
+def r_browser_tile():
+    c = Canvas(32, 32, (104, 104, 110))
+    c.rect(0, 31, 32, 32, (96, 96, 102))
+    return c
+
+def r_timeline_handle():
+    # A downward pointer on the ruler's key colour (252, 252, 252).
+    c = Canvas(11, 8, (252, 252, 252))
+    c.poly([(0, 0), (11, 0), (11, 3), (5.5, 8), (0, 3)], (0xf0, 0x02, 0x02))
+    c.poly([(2, 1), (9, 1), (9, 3), (5.5, 6), (2, 3)], (0xff, 0x6a, 0x5a))
+    return c
+
+def write_cursor(path):
+    """A 32x32 monochrome cursor: a horizontal double arrow, hot spot in the middle."""
+    size = 32
+    ink = set()
+    for x in range(6, 26):
+        for y in (15, 16):
+            ink.add((x, y))
+    for i in range(6):
+        for y in range(15 - i, 17 + i):
+            ink.add((i + 1, y))
+            ink.add((size - 2 - i, y))
+    outline = set()
+    for (x, y) in ink:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if (x + dx, y + dy) not in ink:
+                    outline.add((x + dx, y + dy))
+    def rows(bit):
+        data = b""
+        for y in range(size - 1, -1, -1):  # bottom-up
+            row = 0
+            for x in range(size):
+                if bit(x, y):
+                    row |= 1 << (31 - x)
+            data += struct.pack(">I", row)
+        return data
+    xor = rows(lambda x, y: (x, y) in outline)  # white outline, black arrow
+    and_ = rows(lambda x, y: (x, y) not in ink and (x, y) not in outline)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, len(xor) + len(and_), 0, 0, 2, 0)
+    palette = struct.pack("<II", 0x000000, 0xFFFFFF)
+    image = header + palette + xor + and_
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 2, 1))
+        f.write(struct.pack("<BBBBHHII", size, size, 0, 0, 16, 16, len(image), 22))
+        f.write(image)
+
 def r_dial_bg():
     c = Canvas(90, 90, BG)
     for y in range(90):
@@ -575,6 +631,12 @@ add_states((630, 631, 629, 632), "msgbox_cancel", lambda s: r_text_button(50, 22
 add(667, "progress_bg", lambda: r_meter_bg(16, 14))
 add(668, "progress_fill", lambda: r_meter_fill(16, 14, (0x6c, 0xe0, 0x8c), (0x1e, 0x8a, 0x46)))
 add(672, "thumb_placeholder", r_placeholder)
+add(480, "browser_placeholder", r_browser_placeholder)
+add(481, "browser_tile", r_browser_tile)
+add(669, "timeline_handle", r_timeline_handle)
+
+# Cursors: resource id and file name.
+CURSORS = [(539, "timeline_cursor")]
 
 # Dialog bars. The sizes drive the bars' layout: the capture bar's middle
 # piece gives the height of the three bottom bars, the playback bar's its
@@ -705,6 +767,9 @@ def main():
         f.write("// Made by skingen.py: the skin bitmaps by resource id.\n")
         for id_, name, _ in SKIN:
             f.write('%d BITMAP "%s.bmp"\n' % (id_, name))
+        for id_, name in CURSORS:
+            write_cursor(os.path.join(out, "%s.cur" % name))
+            f.write('%d CURSOR "%s.cur"\n' % (id_, name))
     icon = os.path.join(out, "program.bmp")
     r_icon().save(icon)
     subprocess.run(["convert", icon, "-define", "icon:auto-resize=32,16",

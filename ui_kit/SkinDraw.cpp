@@ -96,6 +96,22 @@ BOOL Stretch(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc) {
     return TRUE;
 }
 
+HBITMAP ScaledCopy(HBITMAP hbm, int cx, int cy) {
+    if (!hbm) return NULL;
+    HDC hdcScreen = GetDC(NULL);
+    HBITMAP hCopy = CreateCompatibleBitmap(hdcScreen, cx, cy);
+    if (hCopy) {
+        HDC hdc = CreateCompatibleDC(hdcScreen);
+        HGDIOBJ hOld = SelectObject(hdc, hCopy);
+        RECT rc = {0, 0, cx, cy};
+        Stretch(hdc, rc, hbm, NULL);
+        SelectObject(hdc, hOld);
+        DeleteDC(hdc);
+    }
+    ReleaseDC(NULL, hdcScreen);
+    return hCopy;
+}
+
 namespace {
 // Runs `draw` into a buffer of the rectangle's size (rectangle moved to 0,0)
 // and copies the buffer to the rectangle.

@@ -20,6 +20,9 @@ BOOL Stretch(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc);
 // tiles of TileFillBuffered start at the rectangle's corner.
 BOOL StretchBuffered(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc);
 BOOL TileFillBuffered(HDC hdc, const RECT& rc, HBITMAP hbm);
+// A new screen-compatible bitmap of cx x cy with the whole bitmap stretched
+// into it (COLORONCOLOR); NULL when it cannot be made. The caller deletes it.
+HBITMAP ScaledCopy(HBITMAP hbm, int cx, int cy);
 // Size of a GDI bitmap (0,0 for none).
 SIZE BitmapSize(HBITMAP hbm);
 

@@ -1,4 +1,5 @@
 #include "SkinListCtrl.h"
+#include "SkinDraw.h"
 #include "StaticSlider.h"
 
 namespace {
@@ -12,11 +13,9 @@ const int kLabelExtra = 13;   // the cell reaches this far below the icon
 }  // namespace
 
 CSkinListCtrl::CSkinListCtrl()
-    : m_nThumbWidth(70), m_nThumbHeight(70), m_pScrollBar(NULL), m_nTopMargin(10), m_pDragImage(NULL),
-      m_nDragIndex(-1), m_hItemBitmap(NULL) {}
+    : m_nThumbWidth(70), m_nThumbHeight(70), m_pScrollBar(NULL), m_nTopMargin(10), m_hItemBitmap(NULL) {}
 
 CSkinListCtrl::~CSkinListCtrl() {
-    delete m_pDragImage;
     FreeItemBitmap();
 }
 
@@ -43,18 +42,7 @@ int CSkinListCtrl::AddImage(CBitmap* pBitmap) {
     if (!pBitmap || !pBitmap->m_hObject || !pBitmap->GetBitmap(&bm)) return -1;
     if (bm.bmWidth == m_nThumbWidth && bm.bmHeight == m_nThumbHeight)
         return ImageList_Add(m_imageList.m_hImageList, (HBITMAP)pBitmap->m_hObject, NULL);
-    HDC hScreen = ::GetDC(NULL);
-    HDC hSrc = ::CreateCompatibleDC(hScreen), hDst = ::CreateCompatibleDC(hScreen);
-    HBITMAP hScaled = ::CreateCompatibleBitmap(hScreen, m_nThumbWidth, m_nThumbHeight);
-    HGDIOBJ hOldSrc = ::SelectObject(hSrc, pBitmap->m_hObject);
-    HGDIOBJ hOldDst = ::SelectObject(hDst, hScaled);
-    ::SetStretchBltMode(hDst, COLORONCOLOR);
-    ::StretchBlt(hDst, 0, 0, m_nThumbWidth, m_nThumbHeight, hSrc, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    ::SelectObject(hSrc, hOldSrc);
-    ::SelectObject(hDst, hOldDst);
-    ::DeleteDC(hSrc);
-    ::DeleteDC(hDst);
-    ::ReleaseDC(NULL, hScreen);
+    HBITMAP hScaled = SkinDraw::ScaledCopy((HBITMAP)pBitmap->m_hObject, m_nThumbWidth, m_nThumbHeight);
     int nImage = ImageList_Add(m_imageList.m_hImageList, hScaled, NULL);
     ::DeleteObject(hScaled);
     return nImage;
@@ -315,50 +303,21 @@ CImageList* CSkinListCtrl::CreateDragImageFor(int nItem, LPPOINT) {
 
 void CSkinListCtrl::OnBeginDrag(const NMLISTVIEW* pInfo) {
     int nSel = GetSelectedIndex();
-    if (nSel < 0) return;
     CPoint point = pInfo->ptAction;
-    CRect rcIcon, rcBounds;
-    if (!GetItemRect(nSel, &rcIcon, LVIR_ICON) || !rcIcon.PtInRect(point)) return;
-    GetItemRect(nSel, &rcBounds, LVIR_BOUNDS);
-    CPoint ptHot(point.x - rcBounds.left, point.y - rcBounds.top);
-    m_nDragIndex = nSel;
-    delete m_pDragImage;
-    m_pDragImage = CreateDragImageFor(nSel, &point);
-    if (!m_pDragImage) m_pDragImage = CreateDragImage(nSel, &point);
-    if (!m_pDragImage) {
-        m_nDragIndex = -1;
-        return;
-    }
-    m_pDragImage->BeginDrag(0, ptHot);
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
-    CImageList::DragEnter(GetDesktopWindow(), ptScreen);
-    SetCapture();
-}
-
-void CSkinListCtrl::EndDrag() {
-    ReleaseCapture();
-    CImageList::DragLeave(GetDesktopWindow());
-    CImageList::EndDrag();
-    delete m_pDragImage;
-    m_pDragImage = NULL;
+    if (!CListItemDrag::IsOnIcon(this, nSel, point)) return;
+    CImageList* pImage = CreateDragImageFor(nSel, &point);
+    if (!pImage) pImage = CreateDragImage(nSel, &point);
+    m_drag.Begin(this, nSel, point, pImage);
 }
 
 void CSkinListCtrl::OnDrop(CPoint point) {
-    int nDragged = m_nDragIndex;
-    m_nDragIndex = -1;
-    EndDrag();
+    int nDragged = m_drag.End();
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
     CRect rcWindow;
     GetWindowRect(&rcWindow);
     if (!rcWindow.PtInRect(ptScreen)) {
-        SkinListDrop drop = {};
-        drop.hdr.hwndFrom = m_hWnd;
-        drop.hdr.idFrom = GetDlgCtrlID();
-        drop.hdr.code = 0;
-        drop.iItem = nDragged;
-        ::SendMessageA(::GetParent(m_hWnd), WM_SKINLIST_DROP, GetDlgCtrlID(), (LPARAM)&drop);
+        CListItemDrag::NotifyDrop(this, WM_SKINLIST_DROP, nDragged);
         return;
     }
     CRect rcDragged;
@@ -424,11 +383,7 @@ LRESULT CSkinListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return lResult;
     }
     case WM_MOUSEMOVE:
-        if (IsDragging()) {
-            CPoint ptScreen((short)LOWORD(lParam), (short)HIWORD(lParam));
-            ClientToScreen(&ptScreen);
-            CImageList::DragMove(ptScreen);
-        }
+        m_drag.Move(this, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
         break;
     case WM_LBUTTONUP:
         if (IsDragging()) {

@@ -3,6 +3,7 @@
 // skinned slider. Items are reordered by dragging; an item dragged out of
 // the strip is reported to the parent with WM_SKINLIST_DROP.
 #pragma once
+#include "ListItemDrag.h"
 #include "SkinBitmap.h"
 
 class CStaticSlider;
@@ -10,14 +11,6 @@ class CStaticSlider;
 // Sent (not posted) to the parent when an item is dropped outside the strip:
 // wParam = the control's id, lParam = a SkinListDrop valid during the call.
 #define WM_SKINLIST_DROP (WM_USER + 4146)
-
-// The drop record, laid out like the head of a list-view notification.
-struct SkinListDrop {
-    NMHDR hdr;       // window of the list, control id, code 0
-    int iItem;       // index of the dragged item
-    int iSubItem;    // 0
-    UINT uNewState;  // 0
-};
 
 // One item: image in the image list (0 = the placeholder), text, data (-1 none).
 struct SkinListItem {
@@ -61,7 +54,7 @@ public:
     // First item whose bounds hold x; else 0 before the last item's right
     // edge; else the item count.
     int ItemIndexFromX(int x) const;
-    BOOL IsDragging() const { return m_nDragIndex >= 0 && m_pDragImage != NULL; }
+    BOOL IsDragging() const { return m_drag.IsDragging(); }
 
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -77,14 +70,12 @@ protected:
     void OnPaint();
     void OnBeginDrag(const NMLISTVIEW* pInfo);
     void OnDrop(CPoint point);
-    void EndDrag();
     void OnMouseWheel(int nDelta);
     int ViewOverhang(CRect* prcView) const;
 
     CArray<SkinListItem, const SkinListItem&> m_items;
     CImageList m_imageList;
-    CImageList* m_pDragImage;
-    int m_nDragIndex;
+    CListItemDrag m_drag;
     HBITMAP m_hItemBitmap;
     CBitmap m_bmpPlaceholder;
 };

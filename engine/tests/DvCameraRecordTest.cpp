@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "AviFrames.h"
 #include "DvCameraGraph.h"
 #include "DvGraphTestSupport.h"
 #include "TestSupport.h"
@@ -52,12 +53,14 @@ protected:
         CoUninitialize();
     }
     std::string Path(const char* pszName) { return m_dir + "\\" + pszName; }
-    // Records for about the time given, pumping messages; TRUE when the
-    // preview runs again and exactly one stop notice came.
-    void RecordFor(DWORD ms) {
+    // Records for about the time given, pumping messages (an AVI file named
+    // goes on until it holds enough frames for the check that reads it);
+    // then the preview must run again and exactly one stop notice come.
+    void RecordFor(DWORD ms, const std::string& aviPath = "") {
         ASSERT_EQ(1, m_pGraph->GetRecordState());
         ASSERT_EQ(GRAPH_RUNNING, m_pGraph->GetGraphState());
         kavtest::PumpMessages(ms);
+        if (!aviPath.empty()) kavtest::PumpUntilAviFrames(aviPath, 45, 30000);
         ASSERT_EQ(1, m_pGraph->StopRecord());
         EXPECT_EQ(0, m_pGraph->GetRecordState());
         EXPECT_TRUE(m_window.WaitFor(WM_DV_RECORD_STOPPED, 1, 5000));
@@ -97,7 +100,7 @@ TEST_F(DvRecordTest, AviRecordsAndThePreviewComesBack) {
     DeleteFileA(snap.c_str());
     EXPECT_EQ(1, m_pGraph->SnapToFile(NULL, snap.c_str(), 1, 90));
     EXPECT_TRUE(kavtest::FileExists(snap));
-    RecordFor(2000);
+    RecordFor(2000, path);
     EXPECT_GT(kavtest::FileSize(path), 100000);
     // A JPEG of the preview as well.
     kavtest::PumpMessages(500);
@@ -182,7 +185,7 @@ TEST_F(DvRecordTest, Mpeg4RecordsThroughTheXvidCodec) {
     ASSERT_TRUE(m_pGraph->m_pXvid != NULL);
     EXPECT_STREQ("XviD MPEG-4 Codec", m_pGraph->m_pXvid->GetName());
     EXPECT_NE("", PinPeerName(m_pGraph->m_pXvid, "Output"));
-    RecordFor(2000);
+    RecordFor(2000, path);
     EXPECT_GT(kavtest::FileSize(path), 100000);
 }
 

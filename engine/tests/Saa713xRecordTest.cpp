@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "AviFrames.h"
 #include "Saa713xGraph.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
@@ -74,6 +75,8 @@ KAV_TEST_CHILD(saa_record) {
     if (!graph.StartRecord()) return PreviewIsBack(graph) ? 100 : 4;
     if (!graph.GetRecordState() || graph.GetGraphState() != GRAPH_RUNNING) return 5;
     kavtest::PumpMessages(2000);
+    // Enough frames for the check that reads the file, also on a busy machine.
+    if (kavtest::IsAviName(path)) kavtest::PumpUntilAviFrames(path, 45, 30000);
     if (graph.StopRecord() != 1) return 6;
     if (!PreviewIsBack(graph)) return 7;
     return kavtest::FileSize(path) > 0 ? 0 : 8;

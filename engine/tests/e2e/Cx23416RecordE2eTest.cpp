@@ -174,7 +174,7 @@ int RecordEveryFormat(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
         // A recording of a few seconds.
         if (!e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000))
             return e2e::Fail(nBase + 6, "%s: the file does not grow", c.pszFile);
-        e2e::Pump(2500);
+        e2e::RecordTake(strPath, 2500);
         // Nothing pauses an MPEG-4 recording: no pause is reported.
         if (c.nFormat == TVRF_MPEG4 &&
             (Export_Zol_PauseRecord(hEngine, MMS_TUNER, 1) != 0 || Export_Zol_GetRecordPauseState(hEngine, MMS_TUNER, 0)))

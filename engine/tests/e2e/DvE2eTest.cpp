@@ -81,7 +81,7 @@ KAV_TEST_CHILD(dv_preview_record) {
                 nCode = e2e::Fail(23 + i, "%s: not recording", records[i].pszFile);
                 break;
             }
-            e2e::Pump(records[i].nMilliseconds);
+            e2e::RecordTake(strPath, records[i].nMilliseconds);
             long lStop = Export_Zol_StopRecord(hEngine, MMS_DV1394);
             e2e::Pump(500);
             bool bWritten = kavtest::FileSize(strPath) > 0;
@@ -113,5 +113,5 @@ KAV_TEST_CHILD(dv_preview_record) {
 }  // namespace
 
 TEST(DvCamcorder, PreviewViewSizeRecordingAndSnapshots) {
-    EXPECT_EQ(0, kavtest::RunChild("dv_preview_record", {}, 120000));
+    EXPECT_EQ(0, kavtest::RunChild("dv_preview_record", {}, 200000));
 }

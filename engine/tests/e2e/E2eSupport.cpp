@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AviFrames.h"
 #include "TestCard.h"
 #include "TunerBase.h"
 
@@ -160,6 +161,11 @@ CPicture GrabClient(HWND hWnd) {
     DeleteDC(hMem);
     ReleaseDC(NULL, hScreen);
     return pic;
+}
+
+void RecordTake(const std::string& strPath, DWORD dwMs) {
+    Pump(dwMs);
+    if (kavtest::IsAviName(strPath)) kavtest::PumpUntilAviFrames(strPath, 45, 30000);
 }
 
 void Pump(DWORD dwMs) {

@@ -21,6 +21,8 @@ BOOL CPsParser::ParsePes(const BYTE* pb, int cb, PsPacket* p) {
     p->cbPacket = cb;
     p->bHasPts = FALSE;
     p->llPts = 0;
+    p->bHasDts = FALSE;
+    p->llDts = 0;
     p->pbPayload = pb + 6;
     p->cbPayload = cb - 6;
     if (HasNoPesHeader(pb[3]))
@@ -33,6 +35,10 @@ BOOL CPsParser::ParsePes(const BYTE* pb, int cb, PsPacket* p) {
         if ((pb[7] & 0x80) && cbHeader >= 5) {
             p->bHasPts = TRUE;
             p->llPts = ReadTimestamp(pb + 9);
+            if ((pb[7] & 0x40) && cbHeader >= 10) {
+                p->bHasDts = TRUE;
+                p->llDts = ReadTimestamp(pb + 14);
+            }
         }
         i = 9 + cbHeader;
     } else {  // MPEG-1 packet header
@@ -49,6 +55,8 @@ BOOL CPsParser::ParsePes(const BYTE* pb, int cb, PsPacket* p) {
         } else if ((pb[i] & 0xF0) == 0x30 && i + 10 <= cb) {
             p->bHasPts = TRUE;
             p->llPts = ReadTimestamp(pb + i);
+            p->bHasDts = TRUE;
+            p->llDts = ReadTimestamp(pb + i + 5);
             i += 10;
         } else if (pb[i] == 0x0F) {
             i += 1;
@@ -112,6 +120,8 @@ void CPsParser::Push(const BYTE* pbIn, int cbIn) {
             packet.cbPayload = code == 0xBB ? cbPacket - 6 : 0;
             packet.bHasPts = FALSE;
             packet.llPts = 0;
+            packet.bHasDts = FALSE;
+            packet.llDts = 0;
         } else {
             bOk = ParsePes(pb + pos, cbPacket, &packet);
         }

@@ -16,6 +16,8 @@ struct PsPacket {
     int cbPayload;
     BOOL bHasPts;
     LONGLONG llPts;       // 90 kHz
+    BOOL bHasDts;         // a decoding time besides the presentation time
+    LONGLONG llDts;       // 90 kHz
 };
 
 class CPsParser {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "MpegAudioHeader.h"
 #include "PsParser.h"
 
 namespace {
@@ -210,44 +211,26 @@ BOOL CPsProbe::VideoType(const BYTE* pb, int cb, BOOL bMpeg2System, CMediaType* 
 }
 
 BOOL CPsProbe::MpegAudioType(const BYTE* pb, int cb, BOOL bMpeg2System, CMediaType* pmt) {
-    static const int c_aRates[3] = {44100, 48000, 32000};
-    static const int c_aKbps[2][3][16] = {
-        // MPEG-1: layers I, II, III
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-        // MPEG-2 and 2.5 (lower sampling rates)
-        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
     for (int i = 0; i + 4 <= cb; i++) {
-        if (pb[i] != 0xFF || (pb[i + 1] & 0xE0) != 0xE0)
+        AudioHeader h;
+        if (!ParseAudioHeader(pb + i, &h))
             continue;
-        int nVersion = (pb[i + 1] >> 3) & 3, nLayer = (pb[i + 1] >> 1) & 3;
-        int nBitrate = pb[i + 2] >> 4, nRate = (pb[i + 2] >> 2) & 3, nMode = pb[i + 3] >> 6;
-        if (nVersion == 1 || nLayer == 0 || nBitrate == 15 || nRate == 3)
-            continue;
-        BOOL bMpeg1 = nVersion == 3;
-        int nLayerIndex = 3 - nLayer;  // 0 layer I, 1 layer II, 2 layer III
-        int nSamplesPerSec = c_aRates[nRate] >> (bMpeg1 ? 0 : nVersion == 2 ? 1 : 2);
-        DWORD dwBitrate = (DWORD)c_aKbps[bMpeg1 ? 0 : 1][nLayerIndex][nBitrate] * 1000;
-
         MPEG1WAVEFORMAT* pInfo = (MPEG1WAVEFORMAT*)pmt->AllocFormatBuffer(sizeof(MPEG1WAVEFORMAT));
         if (!pInfo)
             return FALSE;
         ZeroMemory(pInfo, sizeof(*pInfo));
         pInfo->wfx.wFormatTag = WAVE_FORMAT_MPEG;
-        pInfo->wfx.nChannels = nMode == 3 ? 1 : 2;
-        pInfo->wfx.nSamplesPerSec = (DWORD)nSamplesPerSec;
-        pInfo->wfx.nAvgBytesPerSec = dwBitrate / 8;
+        pInfo->wfx.nChannels = (WORD)h.Channels();
+        pInfo->wfx.nSamplesPerSec = h.dwSampleRate;
+        pInfo->wfx.nAvgBytesPerSec = h.dwBitRate / 8;
         pInfo->wfx.nBlockAlign = 1;
         pInfo->wfx.cbSize = sizeof(MPEG1WAVEFORMAT) - sizeof(WAVEFORMATEX);
-        pInfo->fwHeadLayer = nLayerIndex == 0 ? ACM_MPEG_LAYER1 : nLayerIndex == 1 ? ACM_MPEG_LAYER2 : ACM_MPEG_LAYER3;
-        pInfo->dwHeadBitrate = dwBitrate;
+        pInfo->fwHeadLayer = h.nLayer == 1 ? ACM_MPEG_LAYER1 : h.nLayer == 2 ? ACM_MPEG_LAYER2 : ACM_MPEG_LAYER3;
+        pInfo->dwHeadBitrate = h.dwBitRate;
         static const WORD c_awModes[4] = {ACM_MPEG_STEREO, ACM_MPEG_JOINTSTEREO, ACM_MPEG_DUALCHANNEL,
                                           ACM_MPEG_SINGLECHANNEL};
-        pInfo->fwHeadMode = c_awModes[nMode];
-        pInfo->fwHeadFlags = bMpeg1 ? ACM_MPEG_ID_MPEG1 : 0;
+        pInfo->fwHeadMode = c_awModes[h.nMode];
+        pInfo->fwHeadFlags = h.nVersion == 1 ? ACM_MPEG_ID_MPEG1 : 0;
         pmt->SetType(&MEDIATYPE_Audio);
         pmt->SetSubtype(bMpeg2System ? &MEDIASUBTYPE_MPEG2_AUDIO : &MEDIASUBTYPE_MPEG1AudioPayload);
         pmt->SetFormatType(&FORMAT_WaveFormatEx);

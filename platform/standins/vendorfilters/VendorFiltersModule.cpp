@@ -5,6 +5,7 @@
 #include "McAudioDecoderStandin.h"
 #include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
+#include "OneShotStandin.h"
 #include "PassStandins.h"
 #include "SwitchStandins.h"
 #include "TimeShiftStandin.h"
@@ -22,6 +23,7 @@ SETUP(c_sudDump, CLSID_DumpFilter, L"Dump", NULL);
 SETUP(c_sudMcVideoDecoder, CLSID_McMpegVideoDecoder, L"MainConcept Demo MPEG Video Decoder", NULL);
 SETUP(c_sudMcAudioDecoder, CLSID_McMpegAudioDecoder, L"MainConcept Demo MPEG Audio Decoder", NULL);
 SETUP(c_sudMcEncoder, CLSID_McMpegEncoder, L"MainConcept Demo MPEG Encoder", NULL);
+SETUP(c_sudOneShot, CLSID_OneShotSnapshot, L"Snapshot Filter", NULL);
 
 static AMOVIESETUP_FILTER c_sudPass[c_nPassStandins];
 
@@ -42,6 +44,7 @@ CFactoryTemplate g_Templates[] = {
      &c_sudMcAudioDecoder},
     {L"MainConcept Demo MPEG Encoder", &CLSID_McMpegEncoder, CMcEncoderFilter::CreateInstance, NULL,
      &c_sudMcEncoder},
+    {L"Snapshot Filter", &CLSID_OneShotSnapshot, COneShotSnapshotFilter::CreateInstance, NULL, &c_sudOneShot},
     PASS_TEMPLATE(0), PASS_TEMPLATE(1), PASS_TEMPLATE(2), PASS_TEMPLATE(3), PASS_TEMPLATE(4), PASS_TEMPLATE(5),
     PASS_TEMPLATE(6), PASS_TEMPLATE(7), PASS_TEMPLATE(8), PASS_TEMPLATE(9), PASS_TEMPLATE(10), PASS_TEMPLATE(11),
     PASS_TEMPLATE(12), PASS_TEMPLATE(13), PASS_TEMPLATE(14), PASS_TEMPLATE(15), PASS_TEMPLATE(16), PASS_TEMPLATE(17),
@@ -50,7 +53,7 @@ CFactoryTemplate g_Templates[] = {
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
-static const int c_nFixedTemplates = 8;
+static const int c_nFixedTemplates = 9;
 static_assert(sizeof(g_Templates) / sizeof(g_Templates[0]) == c_nFixedTemplates + c_nPassStandins,
               "one template per pass-through row");
 

@@ -1,0 +1,274 @@
+// The picture and video lists in a real window: folders shown with their
+// files, thumbnails of pictures and of videos (grabbed by the job thread in
+// Wine graphs) read back from the image list, the thumbnail cache, drags out
+// of the list, the wheel, and a stop while a grab hangs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "KitTestUtil.h"
+#include "MediaFileLists.h"
+#include "MediaTestUtil.h"
+#include "TestSupport.h"
+
+using namespace mediatest;
+
+namespace {
+
+const int kListID = 4200;
+const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
+
+bool CopyFixture(const char* name, const std::string& to) { return CopyFileA(Fixture(name).c_str(), to.c_str(), FALSE); }
+
+template <class TList>
+struct ListFixture : ::testing::Test {
+    kittest::ParentWindow parent{720, 420};
+    TList list;
+    std::string dir;
+
+    void SetUp() override {
+        HWND h = parent.AddChild(WC_LISTVIEWA, "", LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE, 10,
+                                 10, 690, 380, kListID);
+        ASSERT_TRUE(list.SetPlaceholderBitmap(480));
+        ASSERT_TRUE(list.SetBackgroundBitmap(481));
+        ASSERT_TRUE(list.SubclassWindow(h));
+        dir = kavtest::MakeTempDir("media");
+    }
+    void TearDown() override { list.DestroyWindow(); }
+
+    std::set<std::string> Texts() {
+        std::set<std::string> s;
+        for (int i = 0; i < list.GetItemCount(); i++) s.insert((LPCSTR)list.GetItemText(i, 0));
+        return s;
+    }
+    int Find(const char* text) {
+        for (int i = 0; i < list.GetItemCount(); i++)
+            if (list.GetItemText(i, 0) == text) return i;
+        return -1;
+    }
+    int ImageOf(int nItem) {
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = nItem;
+        list.GetItem(&item);
+        return item.iImage;
+    }
+    // The item's image drawn on a white surface; a pixel of it.
+    COLORREF ImagePixel(int nItem, int x, int y) {
+        kittest::Surface s(90, 90, RGB(255, 255, 255));
+        ImageList_Draw(list.GetImageList(LVSIL_NORMAL)->GetSafeHandle(), ImageOf(nItem), s.dc(), 0, 0, ILD_NORMAL);
+        return s.Pixel(x, y);
+    }
+    // The picture inside a thumbnail's 4-pixel frame, at its quarters.
+    void ExpectQuarters(int nItem) {
+        EXPECT_TRUE(ColourNear(kRed, ImagePixel(nItem, 25, 25)));
+        EXPECT_TRUE(ColourNear(kGreen, ImagePixel(nItem, 65, 25)));
+        EXPECT_TRUE(ColourNear(kBlue, ImagePixel(nItem, 25, 65)));
+        EXPECT_TRUE(ColourNear(kWhite, ImagePixel(nItem, 65, 65)));
+    }
+};
+
+typedef ListFixture<CPictureFileList> PictureListTest;
+typedef ListFixture<CVideoFileList> VideoListTest;
+
+}  // namespace
+
+TEST_F(PictureListTest, FolderShowsItsPicturesWithThumbnails) {
+    ASSERT_TRUE(CopyFixture("pic.jpg", dir + "a.JPG"));
+    ASSERT_TRUE(kavtest::WriteWholeFile(dir + "b.txt", "text"));
+    ASSERT_TRUE(CopyFixture("pic.bmp", dir + "c.bmp"));
+    ASSERT_TRUE(CopyFixture("pic.gif", dir + "d.gif"));
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));  // a trailing backslash is fine
+    EXPECT_EQ(std::set<std::string>({"a", "c", "d"}), Texts());
+    for (const char* name : {"a", "c", "d"}) {
+        SCOPED_TRACE(name);
+        int i = Find(name);
+        ASSERT_GE(i, 0);
+        EXPECT_GT(ImageOf(i), 0);
+        ExpectQuarters(i);
+        EXPECT_GE(list.FindItemByPath((dir + (name[0] == 'a' ? "a.JPG" : name[0] == 'c' ? "c.bmp" : "d.gif")).c_str()),
+                  0);
+    }
+    // A folder that does not exist changes nothing.
+    EXPECT_FALSE(list.ShowFolder((dir + "nothere").c_str()));
+    EXPECT_EQ(3, list.GetItemCount());
+    EXPECT_FALSE(list.AddFile((dir + "gone.bmp").c_str()));
+    // Deleting the items lets the records go with them.
+    list.DeleteAllItems();
+    EXPECT_EQ(0, list.GetRecordCount());
+    EXPECT_EQ(1, list.GetImageList(LVSIL_NORMAL)->GetImageCount());
+}
+
+TEST_F(PictureListTest, WheelMovesTheSelectionByWholeNotches) {
+    for (int i = 0; i < 6; i++) ASSERT_TRUE(CopyFixture("pic.bmp", dir + std::to_string(i) + ".bmp"));
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+    ASSERT_EQ(6, list.GetItemCount());
+    list.SelectItem(3);
+    struct Case {
+        short delta;
+        int expected;
+    } cases[] = {{119, 3}, {-240, 5}, {-120, 5}, {360, 2}, {-119, 2}, {1200, 0}};
+    for (const Case& c : cases) {
+        list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)c.delta), MAKELPARAM(100, 100));
+        EXPECT_EQ(c.expected, list.GetFirstSelected()) << c.delta;
+    }
+}
+
+TEST_F(PictureListTest, SelectedItemTextIsWhiteOnBlack) {
+    ASSERT_TRUE(CopyFixture("pic.bmp", dir + "one.bmp"));
+    ASSERT_TRUE(CopyFixture("pic.bmp", dir + "two.bmp"));
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+    list.SelectItem(1);
+    list.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    kittest::Pump(50);
+    CRect rcLabel;
+    list.GetItemRect(1, &rcLabel, LVIR_LABEL);
+    int nBlack = 0, nWhite = 0;
+    for (int x = rcLabel.left; x < rcLabel.right; x++) {
+        for (int y = rcLabel.top; y < rcLabel.bottom; y++) {
+            COLORREF c = kittest::WindowPixel(list.m_hWnd, x, y);
+            nBlack += c == RGB(0, 0, 0);
+            nWhite += c == RGB(255, 255, 255);
+        }
+    }
+    EXPECT_GT(nBlack, rcLabel.Width() * rcLabel.Height() / 3);  // the background
+    EXPECT_GT(nWhite, 3);                                       // the letters
+    // The other item keeps the list's colours.
+    list.GetItemRect(0, &rcLabel, LVIR_LABEL);
+    EXPECT_EQ(RGB(104, 104, 110), kittest::WindowPixel(list.m_hWnd, rcLabel.left + 1, rcLabel.top + 1));
+}
+
+TEST_F(PictureListTest, DraggingAnItemOutTellsTheParent) {
+    static_assert(sizeof(((SkinListDrop*)0)->hdr.hwndFrom) == sizeof(HWND), "the record keeps a whole handle");
+    ASSERT_TRUE(CopyFixture("pic.bmp", dir + "one.bmp"));
+    ASSERT_TRUE(CopyFixture("pic.jpg", dir + "two.jpg"));
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+    static SkinListDrop s_drop;
+    static int s_nDrops;
+    s_nDrops = 0;
+    parent.onNotice = [](kittest::ParentWindow*, UINT msg, WPARAM, LPARAM lp) {
+        if (msg == WM_THUMBNAIL_DROP) {
+            s_drop = *(const SkinListDrop*)lp;
+            s_nDrops++;
+        }
+    };
+    int nItem = Find("two");
+    list.SelectItem(nItem);
+    CRect rcIcon, rcLabel;
+    list.GetItemRect(nItem, &rcIcon, LVIR_ICON);
+    list.GetItemRect(nItem, &rcLabel, LVIR_LABEL);
+
+    // A press on the label starts no drag.
+    auto drag = [&](CPoint from) {
+        PostMessageA(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        kittest::Pump(50);
+        PostMessageA(list.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 15, from.y + 5));
+        kittest::Pump(50);
+        PostMessageA(list.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(600, 300));
+        kittest::Pump(50);
+        PostMessageA(list.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(600, 300));
+        kittest::Pump(50);
+    };
+    drag(rcLabel.CenterPoint());
+    EXPECT_EQ(0, s_nDrops);
+    EXPECT_FALSE(list.IsDragging());
+
+    drag(rcIcon.CenterPoint());
+    ASSERT_EQ(1, s_nDrops);
+    EXPECT_EQ(list.m_hWnd, s_drop.hdr.hwndFrom);
+    EXPECT_EQ((UINT_PTR)kListID, s_drop.hdr.idFrom);
+    EXPECT_EQ(0u, s_drop.hdr.code);
+    EXPECT_EQ(nItem, s_drop.iItem);
+    EXPECT_EQ(0, s_drop.iSubItem);
+    EXPECT_EQ(0u, s_drop.uNewState);
+    EXPECT_FALSE(list.IsDragging());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+// ------------------------------------------------------------------ videos
+
+namespace {
+
+// Runs this thread's messages until every item has left the placeholder.
+template <class F>
+bool PumpUntil(F done, double ms) {
+    double end = kavtest::NowMs() + ms;
+    while (!done() && kavtest::NowMs() < end) kittest::Pump(50);
+    return done();
+}
+
+}  // namespace
+
+TEST_F(VideoListTest, VideosGetThumbnailsOfTheirOwnFirstFrame) {
+    ASSERT_TRUE(CopyFixture("quad.mpg", dir + "clip.MPG"));
+    ASSERT_TRUE(CopyFixture("quad.avi", dir + "show.avi"));
+    ASSERT_TRUE(kavtest::WriteWholeFile(dir + "notes.txt", "text"));
+    // Names that agree up to their first dot.
+    ASSERT_TRUE(CopyFixture("timed.mpg", dir + "a.p1.mpg"));
+    ASSERT_TRUE(CopyFixture("green.mpg", dir + "a.p2.mpg"));
+    // The cache is emptied before a folder is shown.
+    std::string cache = (LPCSTR)list.GetThumbnailCacheFolder();
+    ASSERT_TRUE(kavtest::WriteWholeFile(cache + "\\stale.bmp", "old"));
+
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+    EXPECT_FALSE(kavtest::FileExists(cache + "\\stale.bmp"));
+    EXPECT_EQ(std::set<std::string>({"clip", "show", "a.p1", "a.p2"}), Texts());
+    EXPECT_TRUE(list.HasThumbnailThread());
+    for (int i = 0; i < list.GetItemCount(); i++) EXPECT_EQ(0, ImageOf(i));  // placeholders first
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (int i = 0; i < list.GetItemCount(); i++)
+                if (ImageOf(i) == 0) return false;
+            return true;
+        },
+        30000));
+
+    ExpectQuarters(Find("clip"));
+    ExpectQuarters(Find("show"));
+    EXPECT_TRUE(ColourNear(kRed, ImagePixel(Find("a.p1"), 45, 45)));
+    EXPECT_TRUE(ColourNear(kGreen, ImagePixel(Find("a.p2"), 45, 45)));
+    for (const char* name : {"clip.MPG", "show.avi", "a.p1.mpg", "a.p2.mpg"}) {
+        EXPECT_TRUE(kavtest::FileExists(cache + "\\" + name + ".bmp")) << name;
+        EXPECT_EQ(dir + name, std::string(list.GetItemPath(Find(std::string(name).substr(0, std::string(name).rfind('.')).c_str()))));
+    }
+    EXPECT_EQ("", std::string(list.GetItemPath(99)));
+    EXPECT_FALSE(list.AddFile((dir + "clip.MPG").c_str()));
+    EXPECT_FALSE(list.ShowFolder((dir + "nothere").c_str()));
+}
+
+TEST_F(VideoListTest, OnlyItsOwnCacheFolderIsEverEmptied) {
+    struct Case {
+        const char* folder;
+        BOOL safe;
+    } cases[] = {{"", FALSE},
+                 {"C:", FALSE},
+                 {"C:\\", FALSE},
+                 {"\\", FALSE},
+                 {"Vesk_Image_Tmp", FALSE},
+                 {"\\Vesk_Image_Tmp", FALSE},
+                 {"C:\\Windows", FALSE},
+                 {"C:\\Vesk_Image_Tmp", TRUE},
+                 {"C:\\Program\\vesk_image_tmp\\", TRUE},
+                 {NULL, FALSE}};
+    for (const Case& c : cases) EXPECT_EQ(c.safe, CVideoFileList::IsSafeCacheFolder(c.folder)) << c.folder;
+    EXPECT_TRUE(CVideoFileList::IsSafeCacheFolder(list.GetThumbnailCacheFolder()));
+}
+
+TEST_F(VideoListTest, StoppingWhileAGrabHangsDoesNotFreezeTheCaller) {
+    HANDLE hHang = CreateEventA(NULL, TRUE, FALSE, "kav_media_test_hang");
+    {
+        EnvScope hang("KAV_ONESHOT_HANG_EVENT", "kav_media_test_hang");
+        ASSERT_TRUE(CopyFixture("quad.mpg", dir + "stuck.mpg"));
+        ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+        kittest::Pump(800);  // the worker now waits in the graph
+        double start = kavtest::NowMs();
+        EXPECT_TRUE(list.StopThumbnailThread());
+        EXPECT_LT(kavtest::NowMs() - start, CThumbnailJobThread::c_dwWorkerEndMs + 1500.0);
+        EXPECT_FALSE(list.HasThumbnailThread());
+        EXPECT_EQ(1, ReapAbandonedWorkers());
+    }
+    SetEvent(hHang);
+    EXPECT_TRUE(PumpUntil([] { return ReapAbandonedWorkers() == 0; }, 20000));
+    CloseHandle(hHang);
+}
