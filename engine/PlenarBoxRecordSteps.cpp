@@ -186,18 +186,11 @@ int CPlenarBoxGraph::ConfigureMpeg4() {
 
 // ---------------------------------------------------------------- connecting
 
-// The tee's stream into a filter: the capture graph builder's own way,
-// else straight from the tee's free output.
-BOOL CPlenarBoxGraph::RenderTeeInto(CFilterWrapper* pSink) {
-    ICaptureGraphBuilder2* pBuilder = m_core.m_graph.GetBuilder();
-    if (!m_pTee || !pSink) return FALSE;
-    if (pBuilder && SUCCEEDED(pBuilder->RenderStream(NULL, NULL, m_pTee->GetFilter(), NULL, pSink->GetFilter()))) {
-        m_pTee->RefreshPins();
-        pSink->RefreshPins();
-        return TRUE;
-    }
-    return ConnectFilters(m_pTee, pSink, "", "");
-}
+// The tee's stream into a filter, from the tee's own free output. (The
+// capture graph builder's RenderStream from the tee may take any free
+// output of the graph instead: under Wine it fed the deinterlace filter's
+// uncompressed "Capture" pin into the HAL switch.)
+BOOL CPlenarBoxGraph::RenderTeeInto(CFilterWrapper* pSink) { return ConnectFilters(m_pTee, pSink, "", ""); }
 
 // The PlenarBox: its stream through the HAL switch into the dump; shown from
 // "Video Preview" (through the colour converter, with the box's "Audio
