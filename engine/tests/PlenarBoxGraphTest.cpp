@@ -15,7 +15,6 @@
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "EngineApi.h"
-#include "KavSimCapture.h"
 #include "PlenarBoxGraph.h"
 #include "SimCaptureFamily.h"
 #include "StandinTesting.h"
@@ -56,31 +55,6 @@ bool Same(const char* pszWhat, const std::vector<std::string>& got, const std::v
     for (const std::string& s : want) printf("  want %s\n", s.c_str());
     fflush(stdout);
     return false;
-}
-
-IKavSimCapture* ControlOf(CFilterWrapper* pWrapper) {
-    IKavSimCapture* pControl = NULL;
-    if (pWrapper && pWrapper->GetFilter())
-        pWrapper->GetFilter()->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl));
-    return pControl;
-}
-
-// The box's encoder property sets since the last clear, "id, size, bytes -> result".
-std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    std::vector<std::string> sets;
-    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return sets;
-    const std::string prefix = "IKsPropertySet::Set (encoder)(";
-    std::string log(text.data());
-    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
-        size_t end = log.find('\n', pos);
-        std::string line = log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
-        size_t close = line.find(')');
-        sets.push_back(line.substr(0, close) + line.substr(close + 1));
-        pos = end == std::string::npos ? log.size() : end;
-    }
-    return sets;
 }
 
 const std::vector<std::string> c_plenarFilters = Sorted(
@@ -236,6 +210,19 @@ KAV_TEST_CHILD(box_operations) {
     if (graph.GetDataSignal() != -1) return 9;
     if (graph.Run(0, 0) != 1 || graph.GetGraphState() != GRAPH_RUNNING) return 10;
     graph.FreeDeviceLists();
+    graph.Close();
+    return 0;
+}
+
+// Child on the PlenarBox with no audio capture device listed: the box is
+// kept, and its preview (the sound from its MPEG stream) runs.
+KAV_TEST_CHILD(box_without_audio_device) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    graph.FreeDeviceLists();
+    if (!graph.FindDevices() || graph.m_core.m_pAudioCapture || !graph.HasBox()) return 3;
+    if (graph.Run(0, 0) != 1 || graph.GetGraphState() != GRAPH_RUNNING) return 4;
+    if (!Same("preview", kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()), c_plenarPreview)) return 5;
     graph.Close();
     return 0;
 }
@@ -485,6 +472,11 @@ TEST_F(EncoderBox, PreviewGraphs) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szHalmor));
     EXPECT_EQ(0, kavtest::RunChild("box_preview", {"0"}));
     EXPECT_EQ(0, kavtest::RunChild("box_preview", {"1"}));
+}
+
+TEST_F(EncoderBox, KeptWithoutAnAudioDevice) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    EXPECT_EQ(0, kavtest::RunChild("box_without_audio_device"));
 }
 
 TEST_F(EncoderBox, OperationsLeaveTheGraphAsTheyFoundIt) {

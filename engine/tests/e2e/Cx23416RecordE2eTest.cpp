@@ -13,6 +13,7 @@
 #include "E2eSupport.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
+#include "SimEncoderLog.h"
 #include "SimCaptureFamily.h"
 #include "StandinTesting.h"
 #include "TestSupport.h"
@@ -31,25 +32,6 @@ IKavSimCapture* CardControl() {
         FAILED(pEncoder->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
         return NULL;
     return pControl;
-}
-
-// The encoder's property sets logged since the last clear, as
-// "id, size, bytes -> result".
-std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    std::vector<std::string> sets;
-    if (FAILED(pControl->GetLog(text.data(), &cch))) return sets;
-    const std::string prefix = "IKsPropertySet::Set (encoder)(";
-    std::string log(text.data());
-    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
-        size_t end = log.find('\n', pos);
-        std::string line = log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
-        size_t close = line.find(')');
-        sets.push_back(line.substr(0, close) + line.substr(close + 1));
-        pos = end == std::string::npos ? log.size() : end;
-    }
-    return sets;
 }
 
 bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText) {
@@ -158,7 +140,7 @@ int RecordEveryFormat(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
         if (c.pszFailProperty) pControl->FailCall(c.pszFailProperty, E_FAIL, 1);
         int nStart = Export_Zol_StartRecord(hEngine, MMS_TUNER);
         std::string strSets;
-        if (!SameSets(EncoderSets(pControl), *c.pSets, &strSets))
+        if (!SameSets(SimEncoderSets(pControl), *c.pSets, &strSets))
             return e2e::Fail(nBase + 1, "%s: encoder property sets:%s", c.pszFile, strSets.c_str());
         if (!c.bRecords) {
             if (nStart) return e2e::Fail(nBase + 2, "%s: recording started", c.pszFile);
@@ -199,7 +181,7 @@ int LongNamedProfile(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
     pControl->ClearLog();
     if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(91, "MPEG-1 refused");
     std::string strSets;
-    if (!SameSets(EncoderSets(pControl), c_mpeg1LongName, &strSets))
+    if (!SameSets(SimEncoderSets(pControl), c_mpeg1LongName, &strSets))
         return e2e::Fail(92, "encoder property sets:%s", strSets.c_str());
     e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000);
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !PreviewBack(hEngine, hWnd))

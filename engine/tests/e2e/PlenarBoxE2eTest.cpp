@@ -19,6 +19,7 @@
 #include "E2eSupport.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
+#include "SimEncoderLog.h"
 #include "PlenarBoxGraph.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"
@@ -34,24 +35,6 @@ CPlenarBoxGraph* BoxGraph(void* hEngine) {
 std::vector<std::string> Connections(void* hEngine) {
     CPlenarBoxGraph* pGraph = BoxGraph(hEngine);
     return pGraph ? kavstandin::GraphConnections(pGraph->m_core.m_graph.GetGraph()) : std::vector<std::string>();
-}
-
-// The box's encoder property sets since the last clear, "id, size, bytes -> result".
-std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    std::vector<std::string> sets;
-    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return sets;
-    const std::string prefix = "IKsPropertySet::Set (encoder)(";
-    std::string log(text.data());
-    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
-        size_t end = log.find('\n', pos);
-        std::string line = log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
-        size_t close = line.find(')');
-        sets.push_back(line.substr(0, close) + line.substr(close + 1));
-        pos = end == std::string::npos ? log.size() : end;
-    }
-    return sets;
 }
 
 bool Same(const char* pszWhat, const std::vector<std::string>& got, const std::vector<std::string>& want) {
@@ -252,7 +235,7 @@ int RecordCaseRun(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const Reco
     }
     std::vector<std::string> sets;
     for (const BoxRecord* pRecord : c.records) AddRecord(*pRecord, &sets);
-    if (!Same("records sent", EncoderSets(pControl), sets)) return e2e::Fail(nBase, "format %d: records", (int)c.nFormat);
+    if (!Same("records sent", SimEncoderSets(pControl), sets)) return e2e::Fail(nBase, "format %d: records", (int)c.nFormat);
     std::vector<std::string> want = c.connections;
     std::sort(want.begin(), want.end());
     if (!Same("connections", Connections(hEngine), want))
@@ -273,6 +256,27 @@ int RecordCaseRun(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const Reco
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(nBase + 6, "format %d: stop refused", (int)c.nFormat);
     if (!PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 7, "format %d: no preview after the stop", (int)c.nFormat);
     return 0;
+}
+
+// At view size 0 (352 wide) the Halmor box's preview runs through the
+// Sorvadex demultiplexer, the PlenarBox's through the MPEG-2 one; both show
+// the test card (the decoder scales the box's SIF pictures to the size its
+// input pin announces). View size 1 again afterwards.
+int SmallPreview(void* hEngine, HWND hWnd, int nKind) {
+    Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 0);
+    int nCode = 0;
+    e2e::CPicture shot;
+    if (!Export_Zol_Run(hEngine, MMS_TUNER, 0) || BoxGraph(hEngine)->m_bSorvadex != (nKind == KSHAL_HALMOR))
+        nCode = e2e::Fail(6, "preview at 352 wide");
+    else if (!e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000, &shot) ||
+             !e2e::VideoCoversWindow(hWnd)) {
+        shot.SaveBmp(e2e::OutputDir() + "box_small_wrong_" + std::to_string(nKind) + ".bmp");
+        nCode = e2e::Fail(7, "no test card at 352 wide");
+    }
+    Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
+    if (!nCode && (!Export_Zol_Run(hEngine, MMS_TUNER, 0) || !PreviewBack(hEngine, hWnd)))
+        nCode = e2e::Fail(8, "no preview back at view size 1");
+    return nCode;
 }
 
 // The trace lines of the Sorvadex demultiplexer's stops so far.
@@ -337,6 +341,7 @@ KAV_TEST_CHILD(box_e2e_record) {
     const RecordCase* pCases = nKind == KSHAL_PLENARBOX ? c_plenarCases : c_halmorCases;
     const int nCases = nKind == KSHAL_PLENARBOX ? (int)(sizeof(c_plenarCases) / sizeof(c_plenarCases[0]))
                                                 : (int)(sizeof(c_halmorCases) / sizeof(c_halmorCases[0]));
+    if (!nCode) nCode = SmallPreview(hEngine, hWnd, nKind);
     if (!nCode) nCode = Mpeg4Settings(hEngine, argv[1]);
     Export_Zol_SetMPeg4Size(hEngine, MMS_TUNER, 352, 288);
     for (int i = 0; !nCode && i < nCases; i++) nCode = RecordCaseRun(hEngine, hWnd, pControl, pCases[i], 10 * (i + 1));

@@ -92,6 +92,22 @@ void YccToRgb(int y, int cb, int cr, int* pR, int* pG, int* pB) {
     *pB = Clamp255((c + 516 * d + 128) >> 8);
 }
 
+void RowToRgb(const BYTE* pIn, PixelLayout layout, long cx, BYTE* pOut, int cbOutPixel) {
+    for (long x = 0; x < cx; x++, pOut += cbOutPixel) {
+        int r, g, b;
+        if (layout == LAYOUT_YUY2 || layout == LAYOUT_UYVY) {
+            const BYTE* q = pIn + (x / 2) * 4;
+            const bool bYuy2 = layout == LAYOUT_YUY2;
+            YccToRgb(bYuy2 ? q[(x & 1) * 2] : q[1 + (x & 1) * 2], bYuy2 ? q[1] : q[0], bYuy2 ? q[3] : q[2], &r, &g, &b);
+        } else {
+            const BYTE* p = pIn + x * (layout == LAYOUT_RGB32 ? 4 : 3);
+            b = p[0], g = p[1], r = p[2];
+        }
+        pOut[0] = (BYTE)b, pOut[1] = (BYTE)g, pOut[2] = (BYTE)r;
+        if (cbOutPixel == 4) pOut[3] = 0;
+    }
+}
+
 void EncodePicture(const PictureFormat& f, const BYTE* pRgb, int nStride, int nFrame, std::vector<BYTE>* pEs) {
     CBitWriter w(pEs);
     PutSequenceHeader(w, f);

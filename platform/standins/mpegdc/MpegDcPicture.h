@@ -28,4 +28,10 @@ void EncodePicture(const PictureFormat& format, const BYTE* pRgb, int nStride, i
 void RgbToYcc(int r, int g, int b, int* pY, int* pCb, int* pCr);
 void YccToRgb(int y, int cb, int cr, int* pR, int* pG, int* pB);
 
+// Layouts of the uncompressed pictures the stand-ins convert.
+enum PixelLayout { LAYOUT_YUY2, LAYOUT_UYVY, LAYOUT_RGB24, LAYOUT_RGB32 };
+// One row of cx pixels as RGB of cbOutPixel (3 or 4, the fourth byte 0)
+// bytes a pixel, in the B, G, R order of bitmaps.
+void RowToRgb(const BYTE* pIn, PixelLayout layout, long cx, BYTE* pOut, int cbOutPixel);
+
 }  // namespace mpegdc

@@ -91,21 +91,10 @@ HRESULT CColorConvertFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSam
         pOutSample->Release();
         return E_FAIL;
     }
-    for (long yOut = 0; yOut < cy; yOut++) {  // bottom-up output rows
-        const BYTE* s = pbIn + (bTopDown ? cy - 1 - yOut : yOut) * strideIn;
-        BYTE* d = pbOut + yOut * strideOut;
-        for (long x = 0; x < cx; x++, d += 4) {
-            int r, g, b;
-            if (bYuy2) {
-                const BYTE* q = s + (x & ~1) * 2;
-                mpegdc::YccToRgb(q[(x & 1) * 2], q[1], q[3], &r, &g, &b);
-            } else {
-                const BYTE* p = s + x * (nBitsIn / 8);
-                b = p[0], g = p[1], r = p[2];
-            }
-            d[0] = (BYTE)b, d[1] = (BYTE)g, d[2] = (BYTE)r, d[3] = 0;
-        }
-    }
+    const mpegdc::PixelLayout layout =
+        bYuy2 ? mpegdc::LAYOUT_YUY2 : nBitsIn == 32 ? mpegdc::LAYOUT_RGB32 : mpegdc::LAYOUT_RGB24;
+    for (long yOut = 0; yOut < cy; yOut++)  // bottom-up output rows
+        mpegdc::RowToRgb(pbIn + (bTopDown ? cy - 1 - yOut : yOut) * strideIn, layout, cx, pbOut + yOut * strideOut, 4);
     pOutSample->SetActualDataLength(strideOut * cy);
     pOutSample->SetSyncPoint(TRUE);
     AM_SAMPLE2_PROPERTIES* pProps = pPin->SampleProps();
