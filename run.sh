@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program and starts it under Wine (on Xvfb when there is no display).
+# Builds the program and starts it under Wine (on Xvfb when there is no display)
+# on a simulated capture card: KAV_CARD names the card's capture filter
+# (default "Orvanta Selmora Capture", a TV card); the prefix gets its default
+# card back when the program ends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 export BUILD_DIR=${BUILD_DIR:-$top/build}
+card=${KAV_CARD:-Orvanta Selmora Capture}
 
 "$top/cmake/install-deps.sh"
 cmake -S "$top" -B "$BUILD_DIR" -G Ninja \
@@ -11,15 +15,12 @@ cmake -S "$top" -B "$BUILD_DIR" -G Ninja \
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 exe=$BUILD_DIR/bin/Kavelio.exe
-if [ ! -f "$exe" ]; then
-  echo "run.sh: the main program Kavelio.exe is not built yet; nothing to run." >&2
-  exit 1
-fi
 session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
-trap '"$top/cmake/wine-prefix.sh" down' EXIT
+trap '"$top/cmake/wine-prefix.sh" card; "$top/cmake/wine-prefix.sh" down' EXIT
+"$top/cmake/wine-prefix.sh" card "$card"
 # The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
-# settings) on Wine's search path, as in the tests.
+# settings, MPEG editing) on Wine's search path, as in the tests.
 export WINEPATH="Z:$(printf '%s' "$BUILD_DIR/standins/libs" | tr / '\\')${WINEPATH:+;$WINEPATH}"
-echo "run.sh: starting Kavelio on display $DISPLAY"
+echo "run.sh: starting Kavelio on display $DISPLAY with the simulated card \"$card\""
 "$top/cmake/wine-run.sh" "$exe" "$@"

@@ -5,6 +5,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 export BUILD_DIR=${BUILD_DIR:-$top/build}
 build_type=${BUILD_TYPE:-Release}
+# The machine's compiler cache serves a clone in any folder.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 
 "$top/cmake/install-deps.sh"
 cmake -S "$top" -B "$BUILD_DIR" -G Ninja \

@@ -1,18 +1,29 @@
-// Throughput of the demultiplexer filter in Wine's graph: a push source
-// delivers a program stream as fast as the counting sinks take its split
-// streams. With a second file, Wine's own MPEG-1 splitter pulls that file
-// from the async file source into the same kind of sinks.
-//   demux_bench.exe <stream.mpg> [<mpeg1.mpg>]
+// Throughput of the demultiplexer: its core alone (no graph: 64 KiB pieces
+// into the core, payloads counted), and the filter in Wine's graph (a push
+// source delivers 64 KiB samples as fast as two counting sinks take the split
+// streams). Each figure is also given as a ratio to ffmpeg's own split when
+// its speed is passed in (the script measures it in the same run), and the
+// graph runs report the context switches of the process per PES packet.
+// Beside the elapsed time, the processor time spent (the process's and Wine
+// server's, all threads) gives megabytes per CPU second: on a busy machine
+// that figure still compares with ffmpeg's.
+//   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>
+//                   [<ffmpeg MB per CPU s on dvd> <on vcd>]]
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "DemuxCore.h"
 #include "DemuxGraphFilters.h"
 #include "DemuxTypes.h"
 #include "ISorvadex.h"
 
-static const GUID kClsidMpeg1Splitter = {0x336475d0, 0x942a, 0x11ce, {0xa8, 0x70, 0x00, 0xaa, 0x00, 0x2f, 0xea, 0xb5}};
+namespace {
 
-static std::string ReadFileBytes(const char* path) {
+const long kSampleSize = 65536;
+const int kRounds = 3;
+
+std::string ReadFileBytes(const char* path) {
     std::string s;
     FILE* f = fopen(path, "rb");
     if (!f) return s;
@@ -23,103 +34,222 @@ static std::string ReadFileBytes(const char* path) {
     return s;
 }
 
-static IPin* PinOf(IBaseFilter* pFilter, LPCWSTR name) {
-    IPin* p = nullptr;
-    pFilter->FindPin(name, &p);
-    return p;
-}
-
-static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
+double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     return (double)(b.QuadPart - a.QuadPart) / f.QuadPart;
 }
 
-static int RunDemux(const std::string& data, int rounds, long avsync, const GUID& subtype, const char* label) {
-    double best = 1e30;
-    LONGLONG out = 0;
-    for (int r = 0; r < rounds; ++r) {
-        HRESULT hr = S_OK;
-        IGraphBuilder* pGraph = nullptr;
-        IBaseFilter* pDemux = nullptr;
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph);
-        CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pDemux);
-        if (!pGraph || !pDemux) {
-            printf("cannot create the graph or the filter\n");
-            return 1;
+// PES packets of a program stream, walked unit by unit.
+long CountPesPackets(const std::string& data) {
+    const BYTE* b = (const BYTE*)data.data();
+    size_t n = data.size(), pos = 0;
+    long count = 0;
+    while (pos + 6 <= n) {
+        if (b[pos] != 0 || b[pos + 1] != 0 || b[pos + 2] != 1) {
+            ++pos;
+            continue;
         }
-        ISorvadex_Orvanta* pOrvanta = nullptr;
-        pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&pOrvanta);
-        pOrvanta->put_EnableAVSync(avsync);
-        pOrvanta->Release();
-        CFilePushSource* pSource = new CFilePushSource(data, &hr);
-        pSource->AddRef();
-        pSource->m_subtype = subtype;
-        pSource->m_sizes = {65536};
-        CEsSink* pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
-        CEsSink* pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
-        pVideo->AddRef();
-        pAudio->AddRef();
-        pVideo->m_bCountOnly = pAudio->m_bCountOnly = TRUE;
-        pGraph->AddFilter(pSource, L"Source");
-        pGraph->AddFilter(pDemux, L"Demux for orvanta");
-        pGraph->AddFilter(pVideo, L"Video");
-        pGraph->AddFilter(pAudio, L"Audio");
-        struct {
-            IBaseFilter *a, *b;
-            LPCWSTR pa, pb;
-        } links[3] = {{pSource, pDemux, L"Mpeg Out", L"Input"},
-                      {pDemux, pVideo, L"Video", L"Video In"},
-                      {pDemux, pAudio, L"Audio", L"Audio In"}};
-        for (auto& l : links) {
-            IPin *o = PinOf(l.a, l.pa), *i = PinOf(l.b, l.pb);
-            pGraph->ConnectDirect(o, i, nullptr);
-            o->Release();
-            i->Release();
-        }
-        IMediaControl* pControl = nullptr;
-        pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
-        pControl->Run();
-        HANDLE h[2] = {pVideo->m_evEndOfStream, pAudio->m_evEndOfStream};
-        WaitForMultipleObjects(2, h, TRUE, 600000);
-        QueryPerformanceCounter(&t1);
-        pControl->Stop();
-        double s = Seconds(t0, t1);
-        if (s < best) best = s;
-        out = pVideo->m_nBytes + pAudio->m_nBytes;
-        pControl->Release();
-        pGraph->Release();
-        pDemux->Release();
-        pSource->Release();
-        pVideo->Release();
-        pAudio->Release();
+        BYTE code = b[pos + 3];
+        if (code == 0xBA)
+            pos += (b[pos + 4] & 0xC0) == 0x40 ? 14 + (b[pos + 13] & 7) : 12;
+        else if (code == 0xB9)
+            pos += 4;
+        else if (code >= 0xBB) {
+            if (code >= 0xBD) ++count;
+            pos += 6 + ((b[pos + 4] << 8) | b[pos + 5]);
+        } else
+            ++pos;
     }
-    printf("Sorvadex on %s (A/V sync %s): %.1f MB in %.3f s = %.1f MB/s (%.1f MB of elementary streams out)\n", label, avsync ? "on" : "off", data.size() / 1e6, best,
-           data.size() / 1e6 / best, out / 1e6);
-    return 0;
+    return count;
 }
 
-static int RunWineSplitter(const char* path, int rounds) {
+// Context switches of every thread of this process so far: Linux's counts,
+// read through Wine's view of the root file system. Wine opens files in its
+// server, so /proc/self would be the server: the script passes our process
+// id (KAV_UNIX_PID). -1 without it.
+// Voluntary switches (a thread waits) and involuntary ones (the scheduler
+// takes the processor away: other load on the machine), as reported.
+struct Switches {
+    LONGLONG voluntary = 0, involuntary = 0;
+    Switches& operator+=(const Switches& o) {
+        voluntary += o.voluntary;
+        involuntary += o.involuntary;
+        return *this;
+    }
+};
+
+Switches SwitchesIn(const std::string& status) {
+    Switches s;
+    size_t at = status.find("\nvoluntary_ctxt_switches:");
+    if (at != std::string::npos) s.voluntary = _atoi64(status.c_str() + at + 25);
+    at = status.find("\nnonvoluntary_ctxt_switches:");
+    if (at != std::string::npos) s.involuntary = _atoi64(status.c_str() + at + 28);
+    return s;
+}
+
+Switches ContextSwitches() {
+    Switches total;
+    const char* pid = getenv("KAV_UNIX_PID");
+    if (!pid) return total;
+    std::string task = std::string("Z:\\proc\\") + pid + "\\task\\";
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((task + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return total;
+    do {
+        if (fd.cFileName[0] == '.') continue;
+        std::string path = task + fd.cFileName + "\\status";
+        total += SwitchesIn(ReadFileBytes(path.c_str()));
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return total;
+}
+
+// The same of Wine's server (the process that opens /proc/self for us).
+Switches ServerSwitches() { return SwitchesIn(ReadFileBytes("Z:\\proc\\self\\status")); }
+
+// User and system time of a process from its /proc stat line (fields 14 and
+// 15, after the parenthesised name), in seconds; Linux counts 100 ticks a second.
+double CpuSecondsIn(const std::string& stat) {
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return 0.0;
+    const char* p = stat.c_str() + at + 2;
+    long long fields[13] = {};
+    for (int i = 0; i < 13 && *p; ++i) {   // state is field 3; utime and stime are 14 and 15
+        while (*p && *p != ' ') ++p;
+        while (*p == ' ') ++p;
+        if (i >= 10) fields[i] = _atoi64(p);
+    }
+    return (fields[11] + fields[12]) / 100.0;
+}
+
+// Processor time of this process and of Wine's server so far; 0 without KAV_UNIX_PID.
+double CpuSeconds() {
+    const char* pid = getenv("KAV_UNIX_PID");
+    if (!pid) return 0.0;
+    return CpuSecondsIn(ReadFileBytes((std::string("Z:\\proc\\") + pid + "\\stat").c_str())) +
+           CpuSecondsIn(ReadFileBytes("Z:\\proc\\self\\stat"));
+}
+
+// ffmpeg's figures on one stream, measured by the script.
+struct Ffmpeg {
+    double mbps = 0.0;        // elapsed time
+    double mbPerCpu = 0.0;    // processor time
+};
+
+std::string Ratio(double value, double ffmpeg) {
+    if (ffmpeg <= 0.0) return "";
+    char s[64];
+    snprintf(s, sizeof s, " = %.2fx ffmpeg", value / ffmpeg);
+    return s;
+}
+
+// "; 812.3 MB per CPU second = 2.1x ffmpeg", or nothing when not measured.
+std::string PerCpu(double bytes, double cpuSeconds, const Ffmpeg& ff) {
+    if (cpuSeconds <= 0.0) return "";
+    char s[64];
+    double v = bytes / 1e6 / cpuSeconds;
+    snprintf(s, sizeof s, "; %.1f MB per CPU second", v);
+    return s + Ratio(v, ff.mbPerCpu);
+}
+
+// The core's view of two connected pins that only count what they are given.
+class CCountingHost : public CDemuxPinHost {
+public:
+    BOOL IsOutputConnected(int) override { return TRUE; }
+    HRESULT SetOutputStreamType(int, const BYTE*, int, int) override { return S_OK; }
+    int DeliverOutputPayload(int, const BYTE*, int nLength, double, BOOL) override {
+        InterlockedExchangeAdd64(&m_nBytes, nLength);
+        return nLength;
+    }
+    volatile LONGLONG m_nBytes = 0;
+};
+
+void RunCore(const std::string& data, long avsync, const char* label, const Ffmpeg& ff) {
+    double best = 1e30, cpu = 1e30;
+    LONGLONG out = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        CCountingHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = avsync;
+        LARGE_INTEGER t0, t1;
+        double c0 = CpuSeconds();
+        QueryPerformanceCounter(&t0);
+        core.Start();
+        const BYTE* p = (const BYTE*)data.data();
+        for (size_t pos = 0; pos < data.size(); pos += kSampleSize)
+            core.AddData(p + pos, (long)std::min<size_t>(kSampleSize, data.size() - pos));
+        core.Drain();
+        QueryPerformanceCounter(&t1);
+        cpu = std::min(cpu, CpuSeconds() - c0);
+        core.Stop();
+        double s = Seconds(t0, t1);
+        if (s < best) best = s;
+        out = host.m_nBytes;
+    }
+    double mbps = data.size() / 1e6 / best;
+    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s\n", label, avsync ? "on" : "off",
+           mbps, Ratio(mbps, ff.mbps).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str());
+}
+
+void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, const Ffmpeg& ff) {
+    double best = 1e30, cpu = 1e30;
+    Switches process, server;
+    LONGLONG out = 0;
+    long pes = CountPesPackets(data);
+    for (int r = 0; r < kRounds; ++r) {
+        CDemuxTestGraph g(data);
+        g.m_pSource->m_subtype = subtype;
+        g.m_pSource->m_sizes = {kSampleSize};
+        g.m_pVideo->m_bCountOnly = g.m_pAudio->m_bCountOnly = TRUE;
+        if (!g.Build()) {
+            printf("graph on %s: %s\n", label, g.m_failure.c_str());
+            return;
+        }
+        g.m_pControl->put_EnableAVSync(avsync);
+        Switches c0 = ContextSwitches(), s0 = ServerSwitches();
+        double cpu0 = CpuSeconds();
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        g.Run();
+        g.WaitForEnd(600000);
+        QueryPerformanceCounter(&t1);
+        // Counted before the stop, while the streaming threads still live.
+        Switches c1 = ContextSwitches(), s1 = ServerSwitches();
+        cpu = std::min(cpu, CpuSeconds() - cpu0);
+        g.Stop();
+        double s = Seconds(t0, t1);
+        if (s < best) {
+            best = s;
+            process = {c1.voluntary - c0.voluntary, c1.involuntary - c0.involuntary};
+            server = {s1.voluntary - s0.voluntary, s1.involuntary - s0.involuntary};
+        }
+        out = g.m_pVideo->m_nBytes + g.m_pAudio->m_nBytes;
+    }
+    double mbps = data.size() / 1e6 / best;
+    double n = pes > 0 ? (double)pes : 1.0;
+    printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s; context switches per PES packet "
+           "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server\n",
+           label, avsync ? "on" : "off", mbps, Ratio(mbps, ff.mbps).c_str(), best, out / 1e6,
+           PerCpu((double)data.size(), cpu, ff).c_str(), pes,
+           process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n);
+}
+
+// Wine 8's "MPEG-I Stream Splitter" parses MPEG audio streams only: its input
+// takes MEDIASUBTYPE_MPEG1Audio and refuses system streams (and MPEG-1 video),
+// so the async reader's connection fails with VFW_E_NO_ACCEPTABLE_TYPES.
+void ProbeWineSplitter(const char* path) {
+    static const GUID kClsidMpeg1Splitter = {0x336475d0, 0x942a, 0x11ce, {0xa8, 0x70, 0x00, 0xaa, 0x00, 0x2f, 0xea, 0xb5}};
     WCHAR wpath[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, path, -1, wpath, MAX_PATH);
-    double best = 1e30;
-    LONGLONG size = 0;
-    WIN32_FILE_ATTRIBUTE_DATA fa;
-    if (GetFileAttributesExW(wpath, GetFileExInfoStandard, &fa))
-        size = ((LONGLONG)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
-    for (int r = 0; r < rounds; ++r) {
-        HRESULT hr = S_OK;
-        IGraphBuilder* pGraph = nullptr;
-        IBaseFilter *pReader = nullptr, *pSplitter = nullptr;
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph);
-        CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pReader);
-        CoCreateInstance(kClsidMpeg1Splitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pSplitter);
-        if (!pGraph || !pReader || !pSplitter) {
-            printf("Wine MPEG-1 splitter: not available\n");
-            return 1;
-        }
+    IGraphBuilder* pGraph = nullptr;
+    IBaseFilter *pReader = nullptr, *pSplitter = nullptr;
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph);
+    CoCreateInstance(CLSID_AsyncReader, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pReader);
+    CoCreateInstance(kClsidMpeg1Splitter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&pSplitter);
+    if (!pGraph || !pReader || !pSplitter) {
+        printf("Wine MPEG-1 splitter: not available\n");
+    } else {
         IFileSourceFilter* pFile = nullptr;
         pReader->QueryInterface(IID_IFileSourceFilter, (void**)&pFile);
         AM_MEDIA_TYPE mt = {};
@@ -129,82 +259,52 @@ static int RunWineSplitter(const char* path, int rounds) {
         pFile->Release();
         pGraph->AddFilter(pReader, L"Reader");
         pGraph->AddFilter(pSplitter, L"Splitter");
-        IPin *pOut = nullptr, *pIn = nullptr;
-        IEnumPins* pEnum = nullptr;
-        pReader->EnumPins(&pEnum);
-        pEnum->Next(1, &pOut, nullptr);
-        pEnum->Release();
-        pSplitter->EnumPins(&pEnum);
-        pEnum->Next(1, &pIn, nullptr);
-        pEnum->Release();
-        hr = pGraph->ConnectDirect(pOut, pIn, nullptr);
-        pOut->Release();
-        pIn->Release();
-        if (FAILED(hr)) {
-            printf("Wine MPEG-1 splitter: input connection failed 0x%08lx\n", hr);
-            return 1;
-        }
-        std::vector<CEsSink*> sinks;
-        pSplitter->EnumPins(&pEnum);
-        IPin* pPin = nullptr;
-        while (pEnum->Next(1, &pPin, nullptr) == S_OK) {
-            PIN_DIRECTION dir;
-            pPin->QueryDirection(&dir);
-            if (dir == PINDIR_OUTPUT) {
-                CEsSink* pSink = new CEsSink(&hr, L"In", GUID_NULL);
-                pSink->AddRef();
-                pSink->m_bCountOnly = TRUE;
-                pGraph->AddFilter(pSink, L"Sink");
-                IPin* pSinkIn = PinOf(pSink, L"In");
-                if (SUCCEEDED(pGraph->ConnectDirect(pPin, pSinkIn, nullptr)))
-                    sinks.push_back(pSink);
-                else
-                    pSink->Release();
-                pSinkIn->Release();
-            }
-            pPin->Release();
-        }
-        pEnum->Release();
-        IMediaControl* pControl = nullptr;
-        pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
-        pControl->Run();
-        for (CEsSink* p : sinks) WaitForSingleObject(p->m_evEndOfStream, 600000);
-        QueryPerformanceCounter(&t1);
-        pControl->Stop();
-        double s = Seconds(t0, t1);
-        if (s < best) best = s;
-        LONGLONG out = 0;
-        for (CEsSink* p : sinks) {
-            out += p->m_nBytes;
-            p->Release();
-        }
-        if (r == rounds - 1)
-            printf("Wine MPEG-1 splitter: %.1f MB in %.3f s = %.1f MB/s (%zu pins, %.1f MB out)\n", size / 1e6, best,
-                   size / 1e6 / best, sinks.size(), out / 1e6);
-        pControl->Release();
-        pGraph->Release();
-        pSplitter->Release();
-        pReader->Release();
+        IPin* pOut = FindPinOf(pReader, L"Output");
+        IPin* pIn = FindPinOf(pSplitter, L"Input");
+        HRESULT hr = pOut && pIn ? pGraph->ConnectDirect(pOut, pIn, nullptr) : E_FAIL;
+        if (pOut) pOut->Release();
+        if (pIn) pIn->Release();
+        printf("Wine MPEG-1 splitter on the VCD stream: connection 0x%08lx; not compared (Wine 8's splitter parses "
+               "MPEG audio streams only and refuses system streams)\n",
+               hr);
     }
-    return 0;
+    if (pSplitter) pSplitter->Release();
+    if (pReader) pReader->Release();
+    if (pGraph) pGraph->Release();
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        printf("usage: demux_bench <program-stream.mpg> [<mpeg1-system.mpg>]\n");
+    if (argc < 3) {
+        printf("usage: demux_bench <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd> "
+               "[<ffmpeg MB per CPU s on dvd> <on vcd>]]\n");
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    std::string data = ReadFileBytes(argv[1]);
-    int rc = RunDemux(data, 3, 0, kSubtypeMpeg2Program, "MPEG-2 PS");
-    if (rc == 0) rc = RunDemux(data, 3, 1, kSubtypeMpeg2Program, "MPEG-2 PS");
-    if (argc > 2) {
-        std::string mpeg1 = ReadFileBytes(argv[2]);
-        RunDemux(mpeg1, 3, 1, MEDIASUBTYPE_MPEG1System, "MPEG-1 system");
-        RunWineSplitter(argv[2], 3);
+    std::string dvd = ReadFileBytes(argv[1]), vcd = ReadFileBytes(argv[2]);
+    Ffmpeg ffDvd, ffVcd;
+    ffDvd.mbps = argc > 3 ? atof(argv[3]) : 0.0;
+    ffVcd.mbps = argc > 4 ? atof(argv[4]) : 0.0;
+    ffDvd.mbPerCpu = argc > 5 ? atof(argv[5]) : 0.0;
+    ffVcd.mbPerCpu = argc > 6 ? atof(argv[6]) : 0.0;
+    if (dvd.empty() || vcd.empty()) {
+        printf("cannot read the streams\n");
+        return 1;
+    }
+    // KAV_BENCH_ONLY=core or graph runs one part (for a profiler).
+    const char* only = getenv("KAV_BENCH_ONLY");
+    if (!only || strcmp(only, "graph") != 0) {
+        RunCore(dvd, 0, "DVD", ffDvd);
+        RunCore(dvd, 1, "DVD", ffDvd);
+        RunCore(vcd, 1, "VCD", ffVcd);
+    }
+    if (!only || strcmp(only, "core") != 0) {
+        RunGraph(dvd, 0, kSubtypeMpeg2Program, "DVD", ffDvd);
+        RunGraph(dvd, 1, kSubtypeMpeg2Program, "DVD", ffDvd);
+        RunGraph(vcd, 1, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
+        ProbeWineSplitter(argv[2]);
     }
     CoUninitialize();
-    return rc;
+    return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Throughput of the demultiplexer filter beside ffmpeg's own remux and Wine's
-# MPEG-1 splitter. Run after a build:  bench/run_demux_bench.sh
+# Throughput of the demultiplexer (its core alone and the filter in Wine's
+# graph) beside ffmpeg's own split of the same streams, measured in the same
+# run. Run after a build:  bench/run_demux_bench.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -16,18 +17,27 @@ q="-hide_banner -loglevel fatal -y"
 [ -f "$work/big_vcd.mpg" ] || ffmpeg $q -f lavfi -i testsrc2=size=352x288:rate=25:duration=300 \
   -f lavfi -i sine=frequency=440:sample_rate=44100:duration=300 -target pal-vcd "$work/big_vcd.mpg" </dev/null
 
-mbps() {  # file seconds
-  python3 -c "import os,sys; print('%.1f' % (os.path.getsize(sys.argv[1]) / 1e6 / float(sys.argv[2])))" "$1" "$2"
-}
+# ffmpeg's best elapsed time and best processor time (user + system) of five
+# runs, as megabytes per second and per CPU second.
+declare -A ff ffcpu
 for f in big_dvd.mpg big_vcd.mpg; do
-  best=999
-  for i in 1 2 3; do
-    s=$( { /usr/bin/time -f %e ffmpeg $q -i "$work/$f" -c copy -f null - </dev/null; } 2>&1 | tail -1)
-    best=$(python3 -c "print(min($best, $s))")
-  done
-  echo "ffmpeg -c copy -f null on $f: $(mbps "$work/$f" "$best") MB/s ($best s)"
+  cat "$work/$f" >/dev/null
+  times=$(for i in 1 2 3 4 5; do
+    { /usr/bin/time -f "%e %U %S" ffmpeg $q -i "$work/$f" -c copy -f null - </dev/null; } 2>&1 | tail -1
+  done)
+  read -r ff[$f] ffcpu[$f] wall cpu < <(python3 -c '
+import os, sys
+rows = [list(map(float, l.split())) for l in sys.stdin.read().splitlines() if l.strip()]
+wall = min(r[0] for r in rows); cpu = min(r[1] + r[2] for r in rows)
+mb = os.path.getsize(sys.argv[1]) / 1e6
+print("%.1f %.1f %.2f %.2f" % (mb / wall, mb / cpu, wall, cpu))' "$work/$f" <<<"$times")
+  echo "ffmpeg -c copy -f null on $f: ${ff[$f]} MB/s ($wall s); ${ffcpu[$f]} MB per CPU second ($cpu s)"
 done
 
 eval "$("$top/cmake/wine-prefix.sh" up)"
 . "$top/cmake/wine-env.sh"
-wine "$build/bin/demux_bench.exe" "$(winepath -w "$work/big_dvd.mpg")" "$(winepath -w "$work/big_vcd.mpg")"
+# The benchmark reads its threads' context switches under /proc/<its pid>:
+# wine runs the program in the process it was started as.
+dvd=$(winepath -w "$work/big_dvd.mpg"); vcd=$(winepath -w "$work/big_vcd.mpg")
+bash -c 'export KAV_UNIX_PID=$$; exec wine "$@"' - "$build/bin/demux_bench.exe" "$dvd" "$vcd" \
+  "${ff[big_dvd.mpg]}" "${ff[big_vcd.mpg]}" "${ffcpu[big_dvd.mpg]}" "${ffcpu[big_vcd.mpg]}"

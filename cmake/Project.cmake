@@ -74,20 +74,33 @@ function(kav_add_import_library name)
   target_link_libraries(${name} INTERFACE ${lib})
 endfunction()
 
-# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [FIXTURES ...] [ENV k=v ...])
+# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...])
 # One GoogleTest executable, run under Wine by ctest in a session of its own.
 # PROCESSORS: what a test that streams live video in real time needs to
 # itself, so that ctest does not crowd it (on two processors it runs alone).
+# SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
+# pictures of the session's display in build/artifacts.
 function(kav_add_test name)
   # SERIAL is still accepted from older call sites and means nothing now.
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
+  # A test's own code waits on Wine far more than it computes: it is built
+  # for a short build (GoogleTest's macros cost most at -O3), the code under
+  # test keeps the release build's optimisation.
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
-  set(env KAV_TEST_NAME=${name} ${T_ENV})
+  if(T_SCREENSHOTS)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py
+             --artifacts ${CMAKE_BINARY_DIR}/artifacts -- $<TARGET_FILE:${name}> ${T_ARGS})
+  else()
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  endif()
+  # KAV_TEST_TIMEOUT_S: the test's watchdog (platform/testing/Watchdog.h)
+  # ends a hung run with its stacks before ctest's timeout would.
+  set(env KAV_TEST_NAME=${name} KAV_TEST_TIMEOUT_S=${T_TIMEOUT} ${T_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine ENVIRONMENT "${env}")
   if(T_PROCESSORS)
     set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})

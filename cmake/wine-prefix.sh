@@ -5,6 +5,8 @@
 # export DISPLAY, for `eval`.
 #   wine-prefix.sh up      prepare everything (idempotent)
 #   wine-prefix.sh down    stop the wineserver and our Xvfb
+#   wine-prefix.sh card [FAMILY]   the simulated capture card of the prefix
+#                          (none given: the stand-in's default)
 # Tests do not run in this prefix itself but each in a copy of it
 # (cmake/wine-session.sh); run.sh runs the program here.
 set -euo pipefail
@@ -36,7 +38,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=6
+prefix_version=7
 
 make_prefix() {
   if [ ! -f "$state/prefix.ready" ]; then
@@ -56,7 +58,7 @@ make_prefix() {
   # to draw frames: Wine draws the non-client areas itself (the captions of
   # dialogs, a frame's own skinned caption and borders), and windows are
   # not left for one to manage (Wine would wait two seconds for it at every
-  # hide and show).
+  # hide and show; maximised means the whole screen, as on Windows).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -160,6 +162,17 @@ case "${1:-up}" in
     # (cmake/wine-session.sh).
     wineserver -w >/dev/null 2>&1 </dev/null || true
     echo "export DISPLAY=$DISPLAY"
+    ;;
+  card)
+    # The simulated capture card: a prefix setting read when the stand-in's
+    # module registers its filters.
+    key='HKLM\Software\KavStandins\Capture'
+    if [ -n "${2:-}" ]; then
+      kav_wine reg add "$key" /v Family /t REG_SZ /d "$2" /f >/dev/null 2>&1
+    else
+      kav_wine reg delete "$key" /v Family /f >/dev/null 2>&1 || true
+    fi
+    kav_wine regsvr32 /s "$(winepath -w "$KAV_BUILD/bin/kav_simcapture.ax")"
     ;;
   down)
     wineserver -k 2>/dev/null || true

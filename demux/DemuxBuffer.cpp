@@ -59,6 +59,17 @@ void CDemuxBuffer::Reset() {
     LeaveCriticalSection(&m_csLock);
 }
 
+void CDemuxBuffer::Discard(DWORD length) {
+    EnterCriticalSection(&m_csLock);
+    if (length >= m_nLength) {
+        m_nLength = 0;
+    } else if (length > 0) {
+        std::memmove(m_pData, m_pData + length, m_nLength - length);
+        m_nLength -= length;
+    }
+    LeaveCriticalSection(&m_csLock);
+}
+
 // ---------------------------------------------------------------------------
 
 BOOL CKmpSearcher::BuildTable(const BYTE* pPattern, int length) {

@@ -18,6 +18,8 @@ public:
     virtual BOOL Write(const BYTE* pBytes, DWORD length);
     BOOL Grow(DWORD newCapacity);
     virtual void Reset();
+    // Removes the first bytes; the rest moves to the front.
+    void Discard(DWORD length);
 
     BYTE* GetData() const { return m_pData; }
     DWORD GetCapacity() const { return m_nCapacity; }

@@ -28,7 +28,13 @@ CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
     : m_bEnableCreateDeliverThread(1), m_bAVSync(1), m_dAVIntervalTime(0.0), m_pHost(pHost),
       m_staging(0x12000), m_pPacketPool(nullptr), m_pPacketStore(nullptr), m_pChunkPool(nullptr),
       m_sequenceHeader(4096), m_pDeliverThread(nullptr), m_pParseThread(nullptr), m_bStopDeliver(0),
-      m_bStopParse(0), m_bRunning(0) {
+      m_bStopParse(0), m_bRunning(0), m_bParseIdle(0), m_bUpstreamWaiting(0), m_bDeliverIdle(0),
+      m_bParseWaitingRoom(0) {
+    InitializeCriticalSection(&m_csWait);
+    InitializeConditionVariable(&m_cvParse);
+    InitializeConditionVariable(&m_cvRoom);
+    InitializeConditionVariable(&m_cvDeliver);
+    InitializeConditionVariable(&m_cvPacketRoom);
     InitializeCriticalSection(&m_csInput);
     InitializeCriticalSection(&m_csVideoDelivery);
     InitializeCriticalSection(&m_csParse);
@@ -46,6 +52,7 @@ CDemuxCore::~CDemuxCore() {
     DeleteCriticalSection(&m_csParse);
     DeleteCriticalSection(&m_csVideoDelivery);
     DeleteCriticalSection(&m_csInput);
+    DeleteCriticalSection(&m_csWait);
 }
 
 // ---------------------------------------------------------------------------
@@ -110,6 +117,7 @@ void CDemuxCore::ClearStreamState() {
     m_nVideoId = 0;
     m_nAudioId = 0;
     m_bVideoBaseSet = FALSE;
+    m_llLastPts = -1;
 }
 
 void CDemuxCore::Reset() {
@@ -130,6 +138,7 @@ void CDemuxCore::FlushQueues() {
     CLock video(&m_csVideoDelivery);
     m_staging.Reset();
     m_carry.clear();
+    m_preGop.clear();
     EmptyPool(m_pChunkPool);
     EmptyPool(m_pPacketStore);
 }
@@ -154,46 +163,182 @@ void CDemuxCore::StopWorker(CDemuxWorker*& pThread, CDemuxPool* pPool, volatile 
     pThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
     for (int i = 0; i < 499 && pPool && pPool->GetReadyCount() > 0; ++i) Sleep(1);
     InterlockedExchange(&bStop, 1);
+    WakeAll();
     pThread->Stop();
     delete pThread;
     pThread = nullptr;
 }
 
 // ---------------------------------------------------------------------------
+// Waits of the threads. A thread that finds nothing to do marks itself idle
+// and checks once more under m_csWait before it sleeps; whoever gives it work
+// wakes it only when it is marked idle, so a busy thread is never signalled
+// and no wake-up is lost.
+
+void CDemuxCore::SetRunning(LONG bRunning) {
+    InterlockedExchange(&m_bRunning, bRunning);
+    WakeAll();
+}
+
+void CDemuxCore::WakeAll() {
+    EnterCriticalSection(&m_csWait);
+    WakeAllConditionVariable(&m_cvParse);
+    WakeAllConditionVariable(&m_cvRoom);
+    WakeAllConditionVariable(&m_cvDeliver);
+    WakeAllConditionVariable(&m_cvPacketRoom);
+    LeaveCriticalSection(&m_csWait);
+}
+
+void CDemuxCore::WaitOn(CONDITION_VARIABLE* pcv, volatile LONG* pbIdle, BOOL (CDemuxCore::*pfnReady)()) {
+    EnterCriticalSection(&m_csWait);
+    *pbIdle = 1;
+    // A bounded wait: a stop flag set without a wake is still seen.
+    if (!(this->*pfnReady)()) SleepConditionVariableCS(pcv, &m_csWait, 50);
+    *pbIdle = 0;
+    LeaveCriticalSection(&m_csWait);
+}
+
+BOOL CDemuxCore::ParseWorkReady() {
+    return m_bStopParse || !m_pChunkPool ||
+           (m_bRunning && m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() > 0);
+}
+
+BOOL CDemuxCore::ParseRoomReady() {
+    return !m_bRunning || !m_pParseThread ||
+           m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() < kPendingChunkLimit;
+}
+
+BOOL CDemuxCore::DeliverWorkReady() {
+    if (m_bStopDeliver || !m_pPacketPool) return TRUE;
+    return m_bRunning && m_pPacketPool->GetReadyCount() > 0;
+}
+
+BOOL CDemuxCore::PacketRoomReady() {
+    return !m_bRunning || !m_pPacketPool ||
+           m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() < kPacketLimit;
+}
+
+void CDemuxCore::WakeParseThread() {
+    if (!m_bParseIdle) return;
+    EnterCriticalSection(&m_csWait);
+    if (m_bParseIdle) WakeConditionVariable(&m_cvParse);
+    LeaveCriticalSection(&m_csWait);
+}
+
+// ---------------------------------------------------------------------------
 // Input path (upstream thread)
+
+// The upstream thread waits while the parse thread is far behind, rather than
+// filling the pool until chunks are dropped. No lock is held here, so a stop
+// (which clears the running flag first) ends the wait.
+void CDemuxCore::WaitForParseRoom() {
+    while (m_pChunkPool && !ParseRoomReady()) WaitOn(&m_cvRoom, &m_bUpstreamWaiting, &CDemuxCore::ParseRoomReady);
+}
 
 HRESULT CDemuxCore::AddData(const BYTE* pBytes, long length) {
     if (!m_bRunning || !pBytes || length <= 0) return E_FAIL;
-    // The upstream thread waits while the parse thread is far behind, rather
-    // than filling the pool until chunks are dropped. No lock is held here, so
-    // a stop (which clears the running flag first) ends the wait.
-    while (m_bRunning && m_pChunkPool && m_pParseThread &&
-           m_pChunkPool->GetFilledCount() + m_pChunkPool->GetReadyCount() >= kPendingChunkLimit)
-        Sleep(1);
+    WaitForParseRoom();
     CLock input(&m_csInput);
     if (!m_bRunning) return E_FAIL;
-    if (!m_bSynchronised) {
-        int at = FindPattern(pBytes, length, kPackStart, 4);
-        if (at < 0) return E_FAIL;
-        pBytes += at;
-        length -= at;
-        m_bSynchronised = TRUE;
-    }
-    int first = FindPattern(pBytes, length, kPackStart, 4);
-    if (first < 0) {
-        m_staging.Write(pBytes, length);
+    if (!m_bSynchronised && !Synchronise(pBytes, length)) return E_FAIL;
+    int last = FindPatternBackward(pBytes, length, kPackStart, 4);
+    if (last < 0) {
+        // No pack start in these bytes; one split between the staged bytes
+        // and these ends the staged pack before it.
+        int split = FindSplitPackStart(pBytes, length);
+        if (split > 0) HandOffStaged(split);
+        Stage(pBytes, length);
         return S_OK;
     }
-    int last = FindPatternBackward(pBytes, length, kPackStart, 4);
-    if (first > 0) m_staging.Write(pBytes, first);
-    if (m_staging.GetLength() > 0 && m_pChunkPool) {
-        m_pChunkPool->Add(m_staging.GetData(), m_staging.GetLength());
-        m_staging.Reset();
-    }
-    if (last > first && m_pChunkPool) m_pChunkPool->Add(pBytes + first, last - first);
-    m_staging.Reset();
-    m_staging.Write(pBytes + last, length - last);
+    // The bytes before the first pack start complete the staged pack; whole
+    // packs go on from the sample itself; the last pack waits to be completed.
+    int first = FindPattern(pBytes, last + 4, kPackStart, 4);
+    Stage(pBytes, first);
+    HandOffStaged((int)m_staging.GetLength());
+    HandOff(pBytes + first, last - first);
+    Stage(pBytes + last, length - last);
     return S_OK;
+}
+
+// Before the first pack start: looks for one in the bytes, also one whose
+// first bytes came at the end of earlier input (kept in the staging buffer).
+// Found: the bytes from it on are the stream, and TRUE. None: the last three
+// bytes are kept, the rest dropped, and FALSE.
+BOOL CDemuxCore::Synchronise(const BYTE*& pBytes, long& length) {
+    int split = FindSplitPackStart(pBytes, length);
+    if (split >= 0) {
+        m_staging.Discard(split);
+    } else {
+        int at = FindPattern(pBytes, length, kPackStart, 4);
+        if (at < 0) {
+            BYTE tail[6];
+            int staged = (int)m_staging.GetLength(), n = 0;
+            for (int i = staged > 3 ? staged - 3 : 0; i < staged; ++i) tail[n++] = m_staging.GetData()[i];
+            for (int i = length > 3 ? length - 3 : 0; i < length; ++i) tail[n++] = pBytes[i];
+            m_staging.Reset();
+            m_staging.Write(tail + (n > 3 ? n - 3 : 0), n > 3 ? 3 : n);
+            return FALSE;
+        }
+        m_staging.Reset();
+        pBytes += at;
+        length -= at;
+    }
+    m_bSynchronised = TRUE;
+    return TRUE;
+}
+
+// A pack start that begins in the last three staged bytes and ends in the
+// given bytes: its position in the staging buffer, or -1.
+int CDemuxCore::FindSplitPackStart(const BYTE* pBytes, int length) {
+    int staged = (int)m_staging.GetLength();
+    int k = staged < 3 ? staged : 3;
+    int m = length < 3 ? length : 3;
+    BYTE window[6];
+    std::memcpy(window, m_staging.GetData() + staged - k, k);
+    std::memcpy(window + k, pBytes, m);
+    for (int i = 0; i < k; ++i)
+        if (i + 4 <= k + m && std::memcmp(window + i, kPackStart, 4) == 0) return staged - k + i;
+    return -1;
+}
+
+// Appends to the staging buffer; a staged piece that reaches the size of a
+// chunk goes on as it is (the parse thread joins pieces cut anywhere).
+void CDemuxCore::Stage(const BYTE* pBytes, int length) {
+    while (length > 0) {
+        int room = kChunkBytes - (int)m_staging.GetLength();
+        if (room <= 0) {
+            HandOffStaged((int)m_staging.GetLength());
+            continue;
+        }
+        int n = length < room ? length : room;
+        m_staging.Write(pBytes, n);
+        pBytes += n;
+        length -= n;
+    }
+}
+
+// Hands the first bytes of the staging buffer on and keeps the rest.
+void CDemuxCore::HandOffStaged(int length) {
+    if (length <= 0) return;
+    HandOff(m_staging.GetData(), length);
+    m_staging.Discard(length);
+}
+
+// Hands bytes to the parse thread in chunks of at most kChunkBytes, each cut
+// after a whole pack where one ends inside it.
+void CDemuxCore::HandOff(const BYTE* pBytes, int length) {
+    while (length > 0 && m_pChunkPool) {
+        int n = length;
+        if (n > kChunkBytes) {
+            int cut = FindPatternBackward(pBytes + 1, kChunkBytes - 1, kPackStart, 4);
+            n = cut >= 0 ? cut + 1 : kChunkBytes;
+        }
+        // A chunk that the pool refuses (exhausted) is dropped.
+        m_pChunkPool->Add(pBytes, n);
+        pBytes += n;
+        length -= n;
+    }
+    WakeParseThread();
 }
 
 // ---------------------------------------------------------------------------
@@ -210,10 +355,11 @@ void CDemuxCore::ParseLoop() {
             continue;
         }
         if (m_bStopParse) break;
-        // Sleep only when there is nothing to take: under Wine a 1 ms sleep
-        // can last a whole scheduler tick.
-        if (!m_bRunning || !m_pChunkPool || m_pChunkPool->GetFilledCount() == 0) Sleep(1);
-        if (m_pChunkPool && m_pChunkPool->GetFilledCount() > 0) m_pChunkPool->FilledToReady(3);
+        if (m_pChunkPool && m_pChunkPool->FilledToReady(3) > 0) continue;
+        // Out of input: what waits for more goes on before the thread sleeps.
+        if (m_pPacketPool && m_pPacketPool->GetReadyCount() > 0) WakeDeliverThread();
+        if (m_pHost) m_pHost->SendQueued();
+        WaitOn(&m_cvParse, &m_bParseIdle, &CDemuxCore::ParseWorkReady);
     }
 }
 
@@ -225,6 +371,12 @@ void CDemuxCore::ParsePass() {
         if (!pChunk) break;
         SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
         m_pChunkPool->ReadyFrontToFree();
+    }
+    // Room for the upstream thread when it waits for it.
+    if (m_bUpstreamWaiting) {
+        EnterCriticalSection(&m_csWait);
+        WakeConditionVariable(&m_cvRoom);
+        LeaveCriticalSection(&m_csWait);
     }
 }
 
@@ -241,7 +393,7 @@ void CDemuxCore::Drain() {
             SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
             m_pChunkPool->ReadyFrontToFree();
         }
-        SplitPacks(m_staging.GetData(), (int)m_staging.GetLength(), TRUE);
+        if (m_bSynchronised) SplitPacks(m_staging.GetData(), (int)m_staging.GetLength(), TRUE);
         m_staging.Reset();
     }
     if (m_pPacketPool) {
@@ -265,9 +417,26 @@ void CDemuxCore::SplitPacks(const BYTE* pBytes, int length, BOOL bFinal) {
         m_carry.erase(m_carry.begin(), m_carry.begin() + used);
 }
 
+// First position of a start code of the system layer (00 00 01 B9-FF: end
+// code, pack and system headers, PES packets), or -1.
+static int FindUnitStart(const BYTE* p, int length) {
+    int i = 0;
+    while (i + 4 <= length) {
+        if (p[i + 2] > 1) {
+            i += 3;   // no start code can begin at i, i + 1 or i + 2
+        } else if (p[i + 2] == 1 && p[i + 1] == 0 && p[i] == 0 && p[i + 3] >= 0xB9) {
+            return i;
+        } else {
+            ++i;
+        }
+    }
+    return -1;
+}
+
 // Walks the units of the stream: pack headers, system headers, end codes and
 // PES packets, each by its own length. Returns the bytes consumed; the rest is
-// an incomplete unit. Bytes that are no unit are skipped up to the next pack start.
+// an incomplete unit. Bytes that are no unit (garbage, a damaged header) are
+// skipped up to the next start code of a unit, as the pack may go on after them.
 int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
     int pos = 0;
     while (pos < length && m_bRunning) {
@@ -275,9 +444,9 @@ int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
         if (left < 4) break;
         const BYTE* p = b + pos;
         if (p[0] != 0 || p[1] != 0 || p[2] != 1) {
-            int next = FindPattern(p + 1, left - 1, kPackStart, 4);
+            int next = FindUnitStart(p + 1, left - 1);
             if (next < 0) {
-                pos = length - 3;   // keep what could begin a pack start
+                pos = length - 3;   // keep what could begin a start code
                 break;
             }
             pos += 1 + next;
@@ -320,7 +489,7 @@ int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
             pos += unit;
         } else {
             // 00 00 01 00 (a picture start outside a packet): resynchronise.
-            int next = FindPattern(p + 1, left - 1, kPackStart, 4);
+            int next = FindUnitStart(p + 1, left - 1);
             if (next < 0) {
                 pos = length - 3;
                 break;
@@ -360,12 +529,12 @@ void CDemuxCore::ParsePesMpeg1(const BYTE* p, int length, int id) {
         BYTE flags = p[pos] & 0xF0;
         if (flags == 0x20) {
             if (pos + 5 > length) return;
-            dTime = ReadPts(p + pos);
+            dTime = PtsSeconds(p + pos);
             bHasTime = TRUE;
             pos += 5;
         } else if (flags == 0x30) {
             if (pos + 10 > length) return;
-            dTime = ReadPts(p + pos);
+            dTime = PtsSeconds(p + pos);
             bHasTime = TRUE;
             pos += 10;
         } else {
@@ -384,7 +553,7 @@ void CDemuxCore::ParsePesMpeg2(const BYTE* p, int length, int id) {
     double dTime = 0.0;
     BOOL bHasTime = FALSE;
     if ((p[7] & 0x80) && headerData >= 5) {
-        dTime = ReadPts(p + 9);
+        dTime = PtsSeconds(p + 9);
         bHasTime = TRUE;
     }
     if (payload >= length) return;
@@ -421,10 +590,36 @@ int CDemuxCore::FindAudioFrame(const BYTE* pBytes, int length) {
     return -1;
 }
 
-double CDemuxCore::ReadPts(const BYTE* p) {
-    ULONGLONG v = ((ULONGLONG)((p[0] >> 1) & 0x07) << 30) | ((ULONGLONG)p[1] << 22) |
-                  ((ULONGLONG)(p[2] >> 1) << 15) | ((ULONGLONG)p[3] << 7) | (ULONGLONG)(p[4] >> 1);
-    return (double)v / 90000.0;
+LONGLONG CDemuxCore::ReadPtsTicks(const BYTE* p) {
+    return ((LONGLONG)((p[0] >> 1) & 0x07) << 30) | ((LONGLONG)p[1] << 22) | ((LONGLONG)(p[2] >> 1) << 15) |
+           ((LONGLONG)p[3] << 7) | (LONGLONG)(p[4] >> 1);
+}
+
+// The 33-bit clock wraps after about 26.5 hours: a time stamp is taken as the
+// value nearest to the one before it, so that times go on counting past the wrap.
+double CDemuxCore::PtsSeconds(const BYTE* p) {
+    const LONGLONG kWrap = 1LL << 33;
+    LONGLONG t = ReadPtsTicks(p);
+    if (m_llLastPts >= 0) {
+        t += (m_llLastPts / kWrap) * kWrap;
+        if (t - m_llLastPts > kWrap / 2) t -= kWrap;
+        else if (m_llLastPts - t > kWrap / 2) t += kWrap;
+    }
+    if (t >= 0) m_llLastPts = t;
+    return (double)t / 90000.0;
+}
+
+int CDemuxCore::VideoStreamType(const BYTE* pHeader, int length) {
+    static const BYTE kExtension[4] = {0x00, 0x00, 0x01, 0xB5};
+    for (int from = 0; from < length;) {
+        int at = FindPattern(pHeader + from, length - from, kExtension, 4);
+        if (at < 0) break;
+        at += from;
+        // Extension 1 is the sequence extension, which only MPEG-2 video has.
+        if (at + 4 < length && (pHeader[at + 4] >> 4) == 1) return 3;
+        from = at + 1;
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -433,15 +628,20 @@ double CDemuxCore::ReadPts(const BYTE* p) {
 void CDemuxCore::HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
     if (!m_pHost || !m_pHost->IsOutputConnected(kVideo)) return;
     if (!m_bFirstGop) {
-        int c = FindPattern(pPayload, length, kGop, 4);
+        int c = GatherUntilGop(pPayload, length);
         if (c < 0) return;
         m_bFirstGop = TRUE;
+        // The gathered bytes end with this payload; the GOP may have begun
+        // with up to three bytes of the payload before.
+        const BYTE* pGathered = m_preGop.data();
+        int nGathered = (int)m_preGop.size();
+        int payloadStart = nGathered - length;
         const BYTE* pHeader = nullptr;
         int nHeader = 0;
-        int d = FindPatternBackward(pPayload, c, kSequenceHeader, 4);
+        int d = FindPatternBackward(pGathered, c, kSequenceHeader, 4);
         if (d >= 0) {
             m_sequenceHeader.Reset();
-            m_sequenceHeader.Write(pPayload + d, c - d);
+            m_sequenceHeader.Write(pGathered + d, c - d);
             pHeader = m_sequenceHeader.GetData();
             nHeader = (int)m_sequenceHeader.GetLength();
         } else if (m_sequenceHeader.GetLength() > 0) {
@@ -449,14 +649,40 @@ void CDemuxCore::HandleVideo(const BYTE* pPayload, int length, double dTime, BOO
             nHeader = (int)m_sequenceHeader.GetLength();
         }
         if (pHeader && nHeader > 11) {
-            int type = m_nPackFormat == 1 ? 1 : m_nPackFormat == 2 ? 3 : 0;
-            m_pHost->SetOutputStreamType(kVideo, pHeader, nHeader, type);
+            m_pHost->SetOutputStreamType(kVideo, pHeader, nHeader, VideoStreamType(pHeader, nHeader));
             QueueOrDeliverVideo(pHeader, nHeader, 0.0, TRUE);
-            pPayload += c;
-            length -= c;
+            QueueOrDeliverVideo(pGathered + c, nGathered - c, dTime, bHasTime);
+        } else {
+            int from = c < payloadStart ? c : payloadStart;
+            QueueOrDeliverVideo(pGathered + from, nGathered - from, dTime, bHasTime);
         }
+        m_preGop.clear();
+        return;
     }
     QueueOrDeliverVideo(pPayload, length, dTime, bHasTime);
+}
+
+// A sequence header may run over several packets before its GOP (a recording
+// cut anywhere): the bytes from the last sequence header start on are kept,
+// or the last three bytes (a start code split between packets) when none.
+int CDemuxCore::GatherUntilGop(const BYTE* pPayload, int length) {
+    int before = (int)m_preGop.size();
+    m_preGop.insert(m_preGop.end(), pPayload, pPayload + length);
+    int from = before > 3 ? before - 3 : 0;
+    const BYTE* p = m_preGop.data();
+    int n = (int)m_preGop.size();
+    int c = FindPattern(p + from, n - from, kGop, 4);
+    if (c >= 0) return from + c;
+    int d = FindPatternBackward(p + from, n - from, kSequenceHeader, 4);
+    int keepFrom;
+    if (d >= 0)
+        keepFrom = from + d;
+    else if (n >= 4 && std::memcmp(p, kSequenceHeader, 4) == 0 && n <= kPreGopLimit)
+        keepFrom = 0;   // a header still running on
+    else
+        keepFrom = n > 3 ? n - 3 : 0;
+    m_preGop.erase(m_preGop.begin(), m_preGop.begin() + keepFrom);
+    return -1;
 }
 
 void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
@@ -487,12 +713,15 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
         if (!m_bRunning) return;
         ReleaseVideoUpTo(m_dAudioClock);
         if (m_pPacketPool->GetReadyCount() == 0) ReleaseVideoUpTo(m_dAudioClock, FALSE, TRUE);
-        if (m_pDeliverThread)
-            Sleep(1);
-        else
+        if (m_pDeliverThread) {
+            WakeDeliverThread();
+            WaitOn(&m_cvPacketRoom, &m_bParseWaitingRoom, &CDemuxCore::PacketRoomReady);
+        } else {
             DeliverReadyVideo(kPacketsPerPass);
+        }
     }
     m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
+    ReleaseDueVideo();
 }
 
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
@@ -512,12 +741,30 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
     // A payload without a time stamp keeps the clock where it was.
     if (bHasTime) m_dAudioClock = t;
     m_pHost->DeliverOutputPayload(kAudio, pPayload, length, t, bHasTime);
-    if (bHasTime) m_dAudioClock = t;
+    if (bHasTime) {
+        m_dAudioClock = t;
+        ReleaseDueVideo();
+    }
 }
 
-void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
+// Video that the audio clock lets out moves to the ready queue at once; the
+// deliver thread is woken when it sleeps and a pass of video is ready for it
+// (or, with less, when the parse thread runs out of input).
+void CDemuxCore::ReleaseDueVideo() {
+    if (!m_pPacketPool || !m_pDeliverThread) return;
+    if (ReleaseVideoUpTo(m_dAudioClock) >= kPacketsPerPass) WakeDeliverThread();
+}
+
+void CDemuxCore::WakeDeliverThread() {
+    if (!m_bDeliverIdle) return;
+    EnterCriticalSection(&m_csWait);
+    if (m_bDeliverIdle) WakeConditionVariable(&m_cvDeliver);
+    LeaveCriticalSection(&m_csWait);
+}
+
+int CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
     CPacketPool* pPool = m_pPacketPool;
-    if (!pPool) return;
+    if (!pPool) return 0;
     pPool->Lock();
     double limit = dAudioClock - m_dAVIntervalTime + 0.12;
     if (limit < 0.0) limit = 0.0;
@@ -530,7 +777,9 @@ void CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
         pPool->FilledFrontToReadyLocked();
         if (bOldest) break;
     }
+    int ready = pPool->GetReadyCountLocked();
     pPool->Unlock();
+    return ready;
 }
 
 int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
@@ -544,6 +793,12 @@ int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
         total += m_pHost->DeliverOutputPayload(kVideo, pPacket->GetData(), (int)pPacket->GetLength(),
                                                pPacket->m_dTime, pPacket->m_bHasTime);
         pPool->ReadyFrontToFree();
+    }
+    // Room for the parse thread when it waits for it.
+    if (m_bParseWaitingRoom) {
+        EnterCriticalSection(&m_csWait);
+        WakeConditionVariable(&m_cvPacketRoom);
+        LeaveCriticalSection(&m_csWait);
     }
     return total;
 }
@@ -560,7 +815,7 @@ void CDemuxCore::DeliverLoop() {
             continue;
         }
         if (m_bStopDeliver) break;
-        ReleaseVideoUpTo(m_dAudioClock);
-        if (!m_bRunning || m_pPacketPool->GetReadyCount() == 0) Sleep(1);
+        if (m_pHost) m_pHost->SendQueued(kVideo);
+        WaitOn(&m_cvDeliver, &m_bDeliverIdle, &CDemuxCore::DeliverWorkReady);
     }
 }

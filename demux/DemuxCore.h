@@ -22,6 +22,9 @@ public:
     // Returns the number of bytes handed on.
     virtual int DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLength, double dTime,
                                      BOOL bHasTime) = 0;
+    // The thread that delivers goes to sleep: samples a pin holds back to
+    // send several at once go now (nKind 0: both pins).
+    virtual void SendQueued(int nKind = 0) {}
 };
 
 class CDemuxCore {
@@ -31,6 +34,10 @@ public:
     static const int kPacketsPerPass = 5;
     static const int kPacketLimit = 2560;
     static const int kPendingChunkLimit = 64;   // chunks waiting for the parse thread
+    // Input is handed to the parse thread in chunks of at most this many bytes.
+    static const int kChunkBytes = (int)CChunkPool::kElementSize;
+    // Bytes kept before the first GOP: from the last sequence header on.
+    static const int kPreGopLimit = 0x10000;
 
     explicit CDemuxCore(CDemuxPinHost* pHost);
     ~CDemuxCore();
@@ -42,7 +49,8 @@ public:
     void Drain();
     void ResetStream();
     void Discard();
-    void SetRunning(LONG bRunning) { InterlockedExchange(&m_bRunning, bRunning); }
+    // Also wakes the threads that wait, so that they see the change.
+    void SetRunning(LONG bRunning);
     BOOL IsRunning() const { return m_bRunning != 0; }
     HRESULT AddData(const BYTE* pBytes, long length);
 
@@ -57,13 +65,40 @@ public:
     CChunkPool* GetChunkPool() const { return m_pChunkPool; }
     CPacketPool* GetPacketPool() const { return m_pPacketPool; }
 
-    static double ReadPts(const BYTE* p);
+    // The 33-bit time stamp of the five PTS bytes, in 90 kHz ticks.
+    static LONGLONG ReadPtsTicks(const BYTE* p);
+    // Stream type of a video sequence header: 3 (MPEG-2) when a sequence
+    // extension follows it, else 1 (MPEG-1).
+    static int VideoStreamType(const BYTE* pHeader, int length);
     // A frame header whose version, layer, bit rate and sample rate are known.
     static BOOL IsDecodableAudioHeader(const BYTE* pHeader);
     // First position of such a header below length - 4, or -1.
     static int FindAudioFrame(const BYTE* pBytes, int length);
 
 private:
+    // Input path: the staging buffer and the hand-over to the parse thread.
+    void WaitForParseRoom();
+    BOOL Synchronise(const BYTE*& pBytes, long& length);
+    int FindSplitPackStart(const BYTE* pBytes, int length);
+    void Stage(const BYTE* pBytes, int length);
+    void HandOffStaged(int length);
+    void HandOff(const BYTE* pBytes, int length);
+    void WakeParseThread();
+
+    // Waits of the threads: on m_cvParse (parse thread, for chunks), m_cvRoom
+    // (upstream thread, for room in the chunk pool), m_cvDeliver (deliver
+    // thread, for ready video), m_cvPacketRoom (parse thread, for room in the
+    // packet pool).
+    void WakeAll();
+    void WaitOn(CONDITION_VARIABLE* pcv, volatile LONG* pbIdle, BOOL (CDemuxCore::*pfnReady)());
+    BOOL ParseWorkReady();
+    BOOL ParseRoomReady();
+    BOOL DeliverWorkReady();
+    BOOL PacketRoomReady();
+    void WakeDeliverThread();
+    void ReleaseDueVideo();
+
+    double PtsSeconds(const BYTE* p);   // time stamp continued across the 2^33 wrap
     void ClearStreamState();   // the stream state below, as before the first pack
     void Reset();              // that, and every queue emptied
     void FlushQueues();
@@ -87,10 +122,14 @@ private:
     void ParsePesMpeg2(const BYTE* pPacket, int length, int id);
     void DispatchPayload(int id, const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    // Before the first GOP: gathers the video bytes from the last sequence
+    // header on; returns the GOP's position in them, or -1.
+    int GatherUntilGop(const BYTE* pPayload, int length);
     void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
-    // bAll: everything waiting (end of stream); bOldest: the first one, due or not.
-    void ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
+    // bAll: everything waiting (end of stream); bOldest: the first one, due or
+    // not. Returns how many packets are ready then.
+    int ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
     int DeliverReadyVideo(int nMaxPackets);
 
     CDemuxPinHost* m_pHost;
@@ -99,9 +138,15 @@ private:
     CRITICAL_SECTION m_csParse;
     CRITICAL_SECTION m_csQueue;
     CRITICAL_SECTION m_csThreads;   // Start/Stop against each other
+    CRITICAL_SECTION m_csWait;      // the idle flags and the condition variables
+    CONDITION_VARIABLE m_cvParse;
+    CONDITION_VARIABLE m_cvRoom;
+    CONDITION_VARIABLE m_cvDeliver;
+    CONDITION_VARIABLE m_cvPacketRoom;
 
     CDemuxBuffer m_staging;
     std::vector<BYTE> m_carry;      // incomplete tail of the last parsed chunk
+    std::vector<BYTE> m_preGop;     // video before the first GOP (see GatherUntilGop)
     CPacketPool* m_pPacketPool;     // the owned pool below while A/V sync works, else none
     CPacketPool* m_pPacketStore;    // made at the first start with A/V sync
     CChunkPool* m_pChunkPool;
@@ -112,6 +157,10 @@ private:
     volatile LONG m_bStopDeliver;
     volatile LONG m_bStopParse;
     volatile LONG m_bRunning;
+    volatile LONG m_bParseIdle;
+    volatile LONG m_bUpstreamWaiting;
+    volatile LONG m_bDeliverIdle;
+    volatile LONG m_bParseWaitingRoom;
 
     // Stream state, cleared by Reset.
     BOOL m_bSynchronised;
@@ -123,4 +172,5 @@ private:
     int m_nVideoId;             // the one video stream passed on (0 none yet)
     int m_nAudioId;             // the one MPEG audio stream passed on (0 none yet)
     BOOL m_bVideoBaseSet;       // no audio pin: times count from the first video time
+    LONGLONG m_llLastPts;       // last time stamp read, continued across wraps (-1 none)
 };

@@ -189,6 +189,11 @@ int CDemuxFilter::DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLengt
     return p ? p->DeliverPayload(pBytes, nLength, dTime, bHasTime) : 0;
 }
 
+void CDemuxFilter::SendQueued(int nKind) {
+    for (CDemuxOutputPin* p : m_outputPins)
+        if (nKind == 0 || p->PinNumber() == nKind) p->SendQueued();
+}
+
 // ---- ISorvadex_Orvanta ----
 
 // A property's value into the caller's variable.

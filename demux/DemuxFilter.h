@@ -53,6 +53,7 @@ public:
     BOOL IsOutputConnected(int nKind) override;
     HRESULT SetOutputStreamType(int nKind, const BYTE* pHeader, int nLength, int nStreamType) override;
     int DeliverOutputPayload(int nKind, const BYTE* pBytes, int nLength, double dTime, BOOL bHasTime) override;
+    void SendQueued(int nKind) override;
 
     // Calls of the input pin.
     HRESULT PrepareStreaming();

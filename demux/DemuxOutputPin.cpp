@@ -130,7 +130,7 @@ HRESULT CDemuxOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
     ALLOCATOR_PROPERTIES actual = {};
     HRESULT hr = pAlloc->SetProperties(pRequest, &actual);
     if (FAILED(hr)) return hr;
-    if (actual.cBuffers < kBufferCount || actual.cbBuffer < kBufferSize) return E_FAIL;
+    if (actual.cBuffers < kMinBufferCount || actual.cbBuffer < kBufferSize) return E_FAIL;
     return S_OK;
 }
 
@@ -138,8 +138,14 @@ HRESULT CDemuxOutputPin::Active() {
     if (!IsConnected()) return S_OK;
     if (m_bUseQueue && !m_pOutputQueue) {
         HRESULT hr = S_OK;
-        // A thread only when the downstream pin may block; samples one by one.
-        m_pOutputQueue = new (std::nothrow) COutputQueue(m_Connected, &hr, TRUE, FALSE, 1, FALSE, 10,
+        // A thread only when the downstream pin may block. Samples go in
+        // batches of half the pool, so that the queue's thread wakes once for
+        // several; what is gathered goes when the core's thread runs out of
+        // work (SendQueued) or needs the buffers (DeliverPayload).
+        ALLOCATOR_PROPERTIES props = {};
+        if (m_pAllocator) m_pAllocator->GetProperties(&props);
+        long batch = props.cBuffers / 2 > 1 ? props.cBuffers / 2 : 1;
+        m_pOutputQueue = new (std::nothrow) COutputQueue(m_Connected, &hr, TRUE, FALSE, batch, TRUE, 10,
                                                          THREAD_PRIORITY_NORMAL);
         if (!m_pOutputQueue) return E_OUTOFMEMORY;
         if (FAILED(hr)) {
@@ -150,6 +156,11 @@ HRESULT CDemuxOutputPin::Active() {
     }
     HRESULT hr = CBaseOutputPin::Active();
     return FAILED(hr) ? hr : S_OK;
+}
+
+void CDemuxOutputPin::SendQueued() {
+    CAutoLock lock(&m_csDelivery);
+    if (m_pOutputQueue) m_pOutputQueue->SendAnyway();
 }
 
 HRESULT CDemuxOutputPin::Inactive() {
@@ -275,7 +286,12 @@ int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime
         if (!bHasTime || m_bDiscontinuity) flags |= AM_GBF_NOTASYNCPOINT;
         if (m_bTypeChanged) flags |= AM_GBF_NODDSURFACELOCK;
         IMediaSample* pSample = nullptr;
-        HRESULT hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags);
+        HRESULT hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags | AM_GBF_NOWAIT);
+        if (hr == VFW_E_TIMEOUT) {
+            // Every buffer is out: the samples gathered for a batch go first.
+            SendQueued();
+            hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags);
+        }
         if (FAILED(hr) || !pSample) break;
         if (InterlockedExchange(&m_bTypeChanged, 0)) {
             // The new type as agreed (also when downstream took it only dynamically).

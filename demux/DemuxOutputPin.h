@@ -31,7 +31,10 @@ private:
 class CDemuxOutputPin : public CBaseOutputPin {
 public:
     static const long kBufferSize = 3072;
-    static const long kBufferCount = 4;
+    // Buffers asked for; an allocator that gives fewer, but at least
+    // kMinBufferCount, will do.
+    static const long kBufferCount = 32;
+    static const long kMinBufferCount = 4;
 
     CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName, int nPinNumber);
     ~CDemuxOutputPin() override;
@@ -58,6 +61,8 @@ public:
     // 3 MPEG-2 video, 4 MPEG-2 audio) and switches the connection to it.
     HRESULT SetStreamType(const BYTE* pHeader, int length, int nStreamType);
     int DeliverPayload(const BYTE* pBytes, int length, double dTime, BOOL bHasTime);
+    // Sends the samples gathered for a batch now.
+    void SendQueued();
     void MarkDiscontinuity() { InterlockedExchange(&m_bDiscontinuity, 1); }
     int PinNumber() const { return m_nPinNumber; }
     BOOL HoldsSeeking() const { return m_bHoldsSeeking; }

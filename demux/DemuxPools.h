@@ -50,6 +50,7 @@ public:
 
     // Front of the filled queue under the caller's Lock (for time checks).
     CDemuxBuffer* FrontFilledLocked() { return m_filled.empty() ? nullptr : m_filled.front(); }
+    int GetReadyCountLocked() const { return (int)m_ready.size(); }
     void FilledFrontToReadyLocked();
 
 protected:

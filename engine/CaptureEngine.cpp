@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Cx23416Graph.h"
+#include "Cx23418Graph.h"
 #include "DvCameraGraph.h"
 #include "EngineFactory.h"
 #include "FilterGraphWrapper.h"
@@ -22,6 +23,7 @@ typedef ICardGraph* (*PFN_DETECT_CARD)();
 const PFN_DETECT_CARD c_detectOrder[] = {
     &DetectCardGraph<CSaa713xGraph>,
     &DetectCardGraph<CCx23416Graph>,
+    &DetectCardGraph<CCx23418Graph>,
     &DetectCardGraph<CPlenarBoxGraph>,
 };
 

@@ -5,34 +5,30 @@
 #include <string.h>
 
 #include "DebugTrace.h"
-#include "EncoderProfiles.h"
+#include "RecordProfiles.h"
 
-namespace {
-
-// Frame sizes of the frame-size index 0..7.
-const struct {
-    int cx, cy;
-} kFrameSizes[8] = {{720, 480}, {480, 480}, {352, 480}, {720, 576},
-                    {480, 576}, {352, 576}, {352, 240}, {352, 288}};
-
-}  // namespace
-
-void CCx23416Graph::InitDefaultProfiles() { InitDefaultEncoderProfiles(&m_mpeg1Profile, &m_mpeg2Profile); }
+// The two profiles the card starts with. The peak bit rate, which no
+// profile sets until the user's is copied in, is the settings' default of
+// 7,000,000 bit/s.
+void CCx23416Graph::InitDefaultProfiles() {
+    InitRecordProfile(&m_mpeg1Profile, FALSE, 2000000);
+    InitRecordProfile(&m_mpeg2Profile, TRUE, 5000000);
+}
 
 int CCx23416Graph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam) {
-    return CopyEncoderProfile(pParam, &m_mpeg1Profile, &m_mpeg2Profile);
+    if (!pParam) return 0;
+    CopyRecordProfile(IsMpeg2ProfileName(*pParam) ? &m_mpeg2Profile : &m_mpeg1Profile, *pParam);
+    return 1;
 }
 
 void CCx23416Graph::ProfileFrameSize(const CPlenarBoxRecordParm* pParam, int* pnWidth, int* pnHeight) {
-    DWORD dwIndex = pParam ? pParam->VideoResolution : 3;
-    if (dwIndex >= 8) dwIndex = 3;
-    *pnWidth = kFrameSizes[dwIndex].cx;
-    *pnHeight = kFrameSizes[dwIndex].cy;
+    RecordProfileFrameSize(pParam ? pParam->VideoResolution : 3, pnWidth, pnHeight);
 }
 
 void CCx23416Graph::AdjustProfileFrameIndex(CPlenarBoxRecordParm* pProfile, BOOL bMpeg2) const {
     long lStandard = 0;
-    if (CurrentStandard(&lStandard)) FitProfileFrameIndex(pProfile, bMpeg2, lStandard);
+    if (CurrentStandard(&lStandard))
+        pProfile->VideoResolution = AdjustRecordProfileResolution(pProfile->VideoResolution, bMpeg2, lStandard);
 }
 
 Cx23416EncoderValues CCx23416Graph::ValuesOfProfile(const CPlenarBoxRecordParm& profile) {

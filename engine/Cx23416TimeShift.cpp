@@ -9,23 +9,10 @@
 #include "Cx23416Names.h"
 #include "DebugTrace.h"
 #include "FilterClsids.h"
-#include "PinConnections.h"
 #include "TimeShiftControl.h"
 #include "TimeShiftMediaTypes.h"
 #include "interfaces/MainConceptFilters.h"
 #include "interfaces/TimeShiftFilter.h"
-
-namespace {
-
-// A connection of the time-shift graph; a failure is traced with its pins.
-BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOut, const char* pszIn) {
-    if (core.ConnectByPinNames(pOut, pIn, pszOut, pszIn)) return TRUE;
-    DebugTrace("Time shift: %s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOut,
-               pIn ? pIn->GetName() : "(none)", pszIn);
-    return FALSE;
-}
-
-}  // namespace
 
 int CCx23416Graph::StartTimeShift() {
     if (m_core.m_bRecording) return 0;
@@ -38,17 +25,7 @@ int CCx23416Graph::StartTimeShift() {
     BOOL bOk = AddTimeShiftFilters();
     m_core.RemoveFilter(m_pRecordDeinterlace);
     bOk = bOk && ConfigureTimeShiftEncoder() && ConnectTimeShift();
-    if (bOk && !tf.ApplyToFilter(m_pTimeShift)) {
-        DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
-        bOk = FALSE;
-    }
-    if (bOk) {
-        bOk = RunTimeShiftGraph();
-        if (!bOk) DebugTrace("Time shift: the graph does not run");
-    }
-    tf.m_bRunning = bOk;
-    tf.m_bPaused = FALSE;
-    tf.m_nState = bOk ? TF_STATE_PLAYING : TF_STATE_STOPPED;
+    bOk = tf.FinishStart(bOk, m_pTimeShift, [this] { return RunTimeShiftGraph(); });
     if (!bOk) StopTimeShift();
     return bOk ? 1 : 0;
 }
@@ -101,28 +78,28 @@ BOOL CCx23416Graph::ConnectTimeShift() {
     ApplyTunerCountry();
     SetFrequence(m_lFrequency);
 
-    if (!Connect(c, m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
-        !Connect(c, m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin) ||
-        !Connect(c, m_pEncoder, m_pTimeShift, kCx16EncoderOutPin, "XForm In"))
+    if (!c.ConnectTraced(m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
+        !c.ConnectTraced(m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin) ||
+        !c.ConnectTraced(m_pEncoder, m_pTimeShift, kCx16EncoderOutPin, "XForm In"))
         return FALSE;
-    if (!ConnectPinsDirectly(m_pTimeShift->FindPinByName("XForm Out"), m_pDemux->FindPinByName("MPEG-2 Stream")))
-        return FALSE;
+    CPinWrapper* pFeed = m_pTimeShift->FindPinByName("XForm Out");
+    CPinWrapper* pDemuxIn = m_pDemux->FindPinByName("MPEG-2 Stream");
+    if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed, pDemuxIn)) return FALSE;
     CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
-    if (!pVideoOut || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !ConnectPinsDirectly(pVideoOut, m_pVideoDecoder->FindPinByName("Video In")))
+    CPinWrapper* pVideoIn = m_pVideoDecoder->FindPinByName("Video In");
+    if (!pVideoOut || !pVideoIn || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
+        !ConnectPinsDirectly(pVideoOut, pVideoIn))
         return FALSE;
     CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
     if (pAudioOut) MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID);
 
-    BOOL bOk = Connect(c, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
-    bOk = Connect(c, m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
-    if (!ConnectPinsDirectly(pAudioOut, m_pAudioDecoder->FindPinByName("Audio In")))
+    BOOL bOk = c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
+    bOk = c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
+    CPinWrapper* pAudioIn = m_pAudioDecoder->FindPinByName("Audio In");
+    if (!pAudioOut || !pAudioIn || !ConnectPinsDirectly(pAudioOut, pAudioIn))
         DebugTrace("Time shift: the buffered sound is not decoded");
-    bOk = Connect(c, m_pAudioDecoder, m_pSound, "", "") && bOk;
-    // The DirectSound renderer's clock becomes the graph's; the demultiplexer
-    // keeps none of its own.
-    ClearFilterClock(m_pDemux->GetFilter());
-    return UseRendererClock(c.m_graph.GetGraph(), m_pSound->GetFilter()) && bOk;
+    bOk = c.ConnectTraced(m_pAudioDecoder, m_pSound, "", "") && bOk;
+    return UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound->GetFilter()) && bOk;
 }
 
 // As in the preview: the S-Video card's sound route, the tuner's notices,

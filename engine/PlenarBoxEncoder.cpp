@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "DebugTrace.h"
-#include "PinConnections.h"
 #include "PlenarBoxNames.h"
 #include "TimeShiftMediaTypes.h"
 

@@ -5,7 +5,7 @@
 
 #include "DebugTrace.h"
 #include "DeviceText.h"
-#include "EncoderProfiles.h"
+#include "RecordProfiles.h"
 #include "FilterClsids.h"
 #include "PlenarBoxNames.h"
 #include "interfaces/ConverterFilters.h"
@@ -35,7 +35,8 @@ CPlenarBoxGraph::CPlenarBoxGraph()
       m_bBoxFound(FALSE) {
     ClearFilterPointers();
     InitStepTables();
-    InitDefaultEncoderProfiles(&m_mpeg1Profile, &m_mpeg2Profile);
+    InitRecordProfile(&m_mpeg1Profile, FALSE, 2000000);
+    InitRecordProfile(&m_mpeg2Profile, TRUE, 5000000);
     // No format until the caller chooses one.
     m_core.m_nRecordFormat = TVRF_NONE;
     m_core.m_timeShift.m_nVolume = 50;

@@ -7,13 +7,13 @@
 #include "CaptureSize.h"
 #include "DebugTrace.h"
 #include "FilterClsids.h"
-#include "PinConnections.h"
+#include "TimeShiftMediaTypes.h"
 #include "PlenarBoxNames.h"
 
 // ---------------------------------------------------------------- capture sizes
 
 void CPlenarBoxGraph::MapCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc) {
-    MapBoxCaptureSize(pnWidth, pnHeight, bNtsc);
+    MapEncoderCaptureSize(pnWidth, pnHeight, bNtsc, 288);
 }
 
 // Index 0 small, 1 640 wide (720 on the Halmor box), 2 full size; any other
@@ -136,10 +136,10 @@ BOOL CPlenarBoxGraph::ConnectPreviewHalmor() {
             !ConnectPinsDirectly(m_pCapture->FindPinByName(kBoxMpegOutPin), m_pDemux->FindPinByName(kBoxDemuxInputPin)) ||
             !MapAndConnectDemuxPins())
             return FALSE;
-        ClearFilterClock(m_pDemux->GetFilter());
     }
+    IBaseFilter* pMpeg2Demux = m_core.m_nCaptureWidth == 352 ? NULL : m_pDemux->GetFilter();
     return ConnectDecodedOutputs(kBoxDeinterlaceInPin) &&
-           UseRendererClock(graph.GetGraph(), m_pSound ? m_pSound->GetFilter() : NULL);
+           UseSoundClock(graph.GetGraph(), pMpeg2Demux, m_pSound ? m_pSound->GetFilter() : NULL);
 }
 
 BOOL CPlenarBoxGraph::ConnectPreviewPlenarBox() {
@@ -148,8 +148,7 @@ BOOL CPlenarBoxGraph::ConnectPreviewPlenarBox() {
     if (!ConnectFilters(m_pCapture, m_pDemux, kBoxMpegOutPin, kBoxDemuxInputPin) || !MapAndConnectDemuxPins() ||
         !ConnectDecodedOutputs(kBoxDeinterlaceInPin))
         return FALSE;
-    ClearFilterClock(m_pDemux->GetFilter());
-    UseRendererClock(m_core.m_graph.GetGraph(), m_pSound ? m_pSound->GetFilter() : NULL);
+    UseSoundClock(m_core.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound ? m_pSound->GetFilter() : NULL);
     return TRUE;
 }
 

@@ -6,7 +6,7 @@
 
 #include "DebugTrace.h"
 #include "DeviceText.h"
-#include "EncoderProfiles.h"
+#include "RecordProfiles.h"
 #include "Galtrex.h"
 #include "RecordProcedure.h"
 
@@ -80,7 +80,9 @@ void CPlenarBoxGraph::RemoveRecordFilters() {
 }
 
 int CPlenarBoxGraph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam) {
-    return CopyEncoderProfile(pParam, &m_mpeg1Profile, &m_mpeg2Profile);
+    if (!pParam) return 0;
+    CopyRecordProfile(IsMpeg2ProfileName(*pParam) ? &m_mpeg2Profile : &m_mpeg1Profile, *pParam);
+    return 1;
 }
 
 // Mode 1: a constant quantizer; otherwise a bit rate. The result is the

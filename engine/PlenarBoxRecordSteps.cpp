@@ -9,9 +9,9 @@
 
 #include "CaptureSize.h"
 #include "DebugTrace.h"
-#include "EncoderProfiles.h"
+#include "RecordProfiles.h"
 #include "FilterClsids.h"
-#include "PinConnections.h"
+#include "TimeShiftMediaTypes.h"
 #include "PlenarBoxNames.h"
 #include "interfaces/DumpFilters.h"
 #include "interfaces/MainConceptFilters.h"
@@ -135,7 +135,8 @@ int CPlenarBoxGraph::ConfigureMpeg1() {
     if (!m_pCapture || !m_core.HasRecordPath()) return 0;
     BOOL bOk = SetDumpFile();
     bOk = ConfigureRecordDeinterlace(FALSE) && bOk;
-    FitProfileFrameIndex(&m_mpeg1Profile, FALSE, GetSourceStandard());
+    m_mpeg1Profile.VideoResolution =
+        AdjustRecordProfileResolution(m_mpeg1Profile.VideoResolution, FALSE, GetSourceStandard());
     return SendEncoderSettingsToBox(FillEncoderSettings(m_mpeg1Profile, FALSE)) && bOk;
 }
 
@@ -143,7 +144,8 @@ int CPlenarBoxGraph::ConfigureMpeg2() {
     if (!m_core.HasRecordPath()) return 0;
     BOOL bOk = SetDumpFile();
     bOk = ConfigureRecordDeinterlace(FALSE) && bOk;
-    FitProfileFrameIndex(&m_mpeg2Profile, TRUE, GetSourceStandard());
+    m_mpeg2Profile.VideoResolution =
+        AdjustRecordProfileResolution(m_mpeg2Profile.VideoResolution, TRUE, GetSourceStandard());
     bOk = SendEncoderSettingsToBox(FillEncoderSettings(m_mpeg2Profile, TRUE)) && bOk;
     return Retune() && bOk;
 }
@@ -209,7 +211,7 @@ BOOL CPlenarBoxGraph::ConnectPlenarBoxDump(BOOL bDecodedDisplay) {
         !MapAndConnectDemuxPins() || !ConnectDecodedOutputs(kBoxDeinterlaceInPin))
         return FALSE;
     m_pTee->RefreshPins();
-    UseRendererClock(m_core.m_graph.GetGraph(), m_pSound ? m_pSound->GetFilter() : NULL);
+    UseSoundClock(m_core.m_graph.GetGraph(), NULL, m_pSound ? m_pSound->GetFilter() : NULL);
     return RenderTeeInto(m_pHalSwitch) && ConnectFilters(m_pHalSwitch, m_pDump, "", "");
 }
 
@@ -231,7 +233,7 @@ BOOL CPlenarBoxGraph::ConnectHalmorRecord(BOOL bSorvadex) {
     }
     if (!bOk || !ConnectDecodedOutputs("")) return FALSE;
     m_pTee->RefreshPins();
-    if (!UseRendererClock(m_core.m_graph.GetGraph(), m_pSound ? m_pSound->GetFilter() : NULL)) return FALSE;
+    if (!UseSoundClock(m_core.m_graph.GetGraph(), NULL, m_pSound ? m_pSound->GetFilter() : NULL)) return FALSE;
     return RenderTeeInto(m_pHalSwitch) && ConnectFilters(m_pHalSwitch, m_pDump, "", "");
 }
 
@@ -269,7 +271,7 @@ int CPlenarBoxGraph::ConnectVcd() {
               ConnectFilters(m_pAudioDecoder, m_pSound, kBoxAudioOutPin, kBoxSoundPin);
         if (bOk) {
             m_pTee->RefreshPins();
-            UseRendererClock(m_core.m_graph.GetGraph(), m_pSound->GetFilter());
+            UseSoundClock(m_core.m_graph.GetGraph(), NULL, m_pSound->GetFilter());
             bOk = RenderTeeInto(m_pDump);
         }
     } else {

@@ -8,7 +8,7 @@
 
 #include "DebugTrace.h"
 #include "FilterClsids.h"
-#include "PinConnections.h"
+#include "TimeShiftMediaTypes.h"
 #include "PlenarBoxNames.h"
 #include "TimeShiftControl.h"
 #include "interfaces/MainConceptFilters.h"
@@ -99,8 +99,7 @@ int CPlenarBoxGraph::ConnectTimeShift() {
     bOk = ConnectFilters(m_pDeinterlace, m_pRenderer, kBoxDeinterlacePreviewPin, kBoxRendererPin) && bOk;
     bOk = ConnectFilters(m_pAudioDecoder, m_pTimeShiftSound, "", "") && bOk;
     // The clock of the renderer that plays the buffered sound.
-    ClearFilterClock(m_pDemux->GetFilter());
-    if (!UseRendererClock(m_core.m_graph.GetGraph(), m_pTimeShiftSound->GetFilter())) {
+    if (!UseSoundClock(m_core.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pTimeShiftSound->GetFilter())) {
         DebugTrace("Time shift: the graph refuses the sound renderer's clock");
         return 0;
     }

@@ -70,16 +70,26 @@ BOOL CWorkerThread::Stop() {
         if (m_bNoPump) {
             WaitForSingleObject(m_hThread, INFINITE);
         } else {
+            // A WM_QUIT taken out of the queue while waiting is posted again
+            // afterwards: the caller's message loop must still see it.
+            BOOL bQuit = FALSE;
+            WPARAM nQuitCode = 0;
             for (;;) {
                 DWORD r = MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT);
                 if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
                 MSG msg;
                 if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-                    TranslateMessage(&msg);
-                    DispatchMessageA(&msg);
+                    if (msg.message == WM_QUIT) {
+                        bQuit = TRUE;
+                        nQuitCode = msg.wParam;
+                    } else {
+                        TranslateMessage(&msg);
+                        DispatchMessageA(&msg);
+                    }
                 }
                 Sleep(10);
             }
+            if (bQuit) PostQuitMessage((int)nQuitCode);
         }
         CloseHandle(m_hThread);
         m_hThread = NULL;

@@ -4,6 +4,7 @@
 #include "SkinnedDialogBar.h"
 #include "SkinButton.h"
 #include "ClipStrip.h"
+#include "TimelineRuler.h"
 
 class CEditBarBase : public CSkinnedDialogBar {
     DECLARE_DYNAMIC(CEditBarBase)
@@ -20,7 +21,7 @@ public:
 
     CSkinListCtrl m_lstJoin;
     CStaticSlider m_sldScroll;
-    CStatic m_stcRuler;   // the cut view's timeline ruler
+    CTimelineRuler m_stcRuler;  // the cut view's timeline ruler
     CSkinButton m_btnLeft, m_btnRight, m_btnCut, m_btnJoin, m_btnSplit, m_btnZoomIn, m_btnZoomOut;
 
 protected:

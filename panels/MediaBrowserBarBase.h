@@ -5,6 +5,7 @@
 #include "SkinnedDialogBar.h"
 #include "SkinButton.h"
 #include "SkinScrollBar.h"
+#include "MediaFileLists.h"
 
 class CMediaBrowserBarBase : public CSkinnedDialogBar {
     DECLARE_DYNAMIC(CMediaBrowserBarBase)
@@ -21,7 +22,8 @@ public:
     CTextLabel m_lblTitle;
     CSkinButton m_btnUp, m_btnDown, m_btnFolder;
     CSkinScrollBar m_scrList;
-    CListCtrl m_lstPictures, m_lstVideos;   // the thumbnail lists
+    CPictureFileList m_lstPictures;  // the thumbnail lists
+    CVideoFileList m_lstVideos;
     CSkinListBox m_lstChannels;
 
 protected:

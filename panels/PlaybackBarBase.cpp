@@ -35,24 +35,49 @@ void CPlaybackBarBase::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PLAY_MEMORY_CAPTION, m_stcMemoryCaption);
 }
 
+void LoadTransportSkin(const TransportControls& c) {
+    c.slowBack.SetBitmaps(397, 398, 396, 399);
+    c.fastBack.SetBitmaps(384, 385, 383, 386);
+    c.frameBack.SetBitmaps(407, 408, 406, 409);
+    c.pause.SetBitmaps(415, 416, 414, 417);
+    c.play.SetBitmaps(419, 420, 418, 421);
+    c.record.SetBitmaps(423, 394, 422, 395);
+    c.snapshot.SetBitmaps(405, 381, 404, 382);
+    c.stop.SetBitmaps(392, 393, 391, 380);
+    c.slowForward.SetBitmaps(401, 402, 400, 403);
+    c.fastForward.SetBitmaps(388, 389, 387, 390);
+    c.frameForward.SetBitmaps(411, 412, 410, 413);
+    c.channelUp.SetBitmaps(432, 433, 431, 434);
+    c.channelDown.SetBitmaps(436, 437, 435, 438);
+    c.search.SetBitmaps(440, 441, 439, 442);
+    c.cpu.SetBitmaps(424, 430);
+    c.memory.SetBitmaps(424, 430);
+}
+
+void PlaceTransportRow(const TransportControls& t, int c, int g) {
+    MoveControl(t.record, c - 23, 12);
+    MoveControl(t.play, c - 70 - g, 12);
+    MoveControl(t.pause, c - 117 - 2 * g, 12);
+    MoveControl(t.frameBack, c - 149 - 3 * g, 19);
+    MoveControl(t.fastBack, c - 181 - 4 * g, 19);
+    MoveControl(t.slowBack, c - 213 - 5 * g, 19);
+    MoveControl(t.snapshot, c + 23 + g, 12);
+    MoveControl(t.stop, c + 70 + 2 * g, 12);
+    MoveControl(t.frameForward, c + 117 + 3 * g, 19);
+    MoveControl(t.fastForward, c + 149 + 4 * g, 19);
+    MoveControl(t.slowForward, c + 181 + 5 * g, 19);
+}
+
+TransportControls CPlaybackBarBase::Transport() {
+    return {m_btnSlowBack,     m_btnFastBack,    m_btnFrameBack,    m_btnPause,      m_btnPlay,
+            m_btnRecord,       m_btnSnapshot,    m_btnStop,         m_btnSlowForward, m_btnFastForward,
+            m_btnFrameForward, m_btnChannelUp,   m_btnChannelDown,  m_btnSearch,     m_barCpu,
+            m_barMemory};
+}
+
 BOOL CPlaybackBarBase::LoadSkin() {
     SetBackgroundBitmaps(425, 426, 427);
-    m_btnSlowBack.SetBitmaps(397, 398, 396, 399);
-    m_btnFastBack.SetBitmaps(384, 385, 383, 386);
-    m_btnFrameBack.SetBitmaps(407, 408, 406, 409);
-    m_btnPause.SetBitmaps(415, 416, 414, 417);
-    m_btnPlay.SetBitmaps(419, 420, 418, 421);
-    m_btnRecord.SetBitmaps(423, 394, 422, 395);
-    m_btnSnapshot.SetBitmaps(405, 381, 404, 382);
-    m_btnStop.SetBitmaps(392, 393, 391, 380);
-    m_btnSlowForward.SetBitmaps(401, 402, 400, 403);
-    m_btnFastForward.SetBitmaps(388, 389, 387, 390);
-    m_btnFrameForward.SetBitmaps(411, 412, 410, 413);
-    m_btnChannelUp.SetBitmaps(432, 433, 431, 434);
-    m_btnChannelDown.SetBitmaps(436, 437, 435, 438);
-    m_btnSearch.SetBitmaps(440, 441, 439, 442);
-    m_barCpu.SetBitmaps(424, 430);
-    m_barMemory.SetBitmaps(424, 430);
+    LoadTransportSkin(Transport());
     return TRUE;
 }
 
@@ -61,19 +86,7 @@ int CPlaybackBarBase::TransportGap(int nWidth) {
     return nGap < 1 ? 1 : nGap;
 }
 
-void CPlaybackBarBase::PlaceTransportRow(int c, int g) {
-    MoveControl(m_btnRecord, c - 23, 12);
-    MoveControl(m_btnPlay, c - 70 - g, 12);
-    MoveControl(m_btnPause, c - 117 - 2 * g, 12);
-    MoveControl(m_btnFrameBack, c - 149 - 3 * g, 19);
-    MoveControl(m_btnFastBack, c - 181 - 4 * g, 19);
-    MoveControl(m_btnSlowBack, c - 213 - 5 * g, 19);
-    MoveControl(m_btnSnapshot, c + 23 + g, 12);
-    MoveControl(m_btnStop, c + 70 + 2 * g, 12);
-    MoveControl(m_btnFrameForward, c + 117 + 3 * g, 19);
-    MoveControl(m_btnFastForward, c + 149 + 4 * g, 19);
-    MoveControl(m_btnSlowForward, c + 181 + 5 * g, 19);
-}
+void CPlaybackBarBase::PlaceTransportRow(int c, int g) { ::PlaceTransportRow(Transport(), c, g); }
 
 void CPlaybackBarBase::PlaceRightGroup(int w) {
     MoveControl(m_stcMemoryCaption, w - 162, 12);

@@ -5,6 +5,18 @@
 #include "SkinButton.h"
 #include "SkinScrollBar.h"
 
+// The transport buttons, channel buttons and load meters of the playback
+// bar, which the full-screen bar shows too.
+struct TransportControls {
+    CSkinButton &slowBack, &fastBack, &frameBack, &pause, &play, &record, &snapshot, &stop, &slowForward,
+        &fastForward, &frameForward, &channelUp, &channelDown, &search;
+    CValueBar &cpu, &memory;
+};
+// The playback bar's bitmaps on the controls.
+void LoadTransportSkin(const TransportControls& controls);
+// The transport row around the record button: centre C, gap G.
+void PlaceTransportRow(const TransportControls& controls, int nCentre, int nGap);
+
 class CPlaybackBarBase : public CSkinnedDialogBar {
     DECLARE_DYNAMIC(CPlaybackBarBase)
 public:
@@ -20,6 +32,7 @@ public:
     // Gap between the transport buttons for a bar width: one more pixel per
     // 32 beyond 1024, at least 1.
     static int TransportGap(int nWidth);
+    TransportControls Transport();
 
     CSkinButton m_btnSlowBack, m_btnFastBack, m_btnFrameBack, m_btnPause, m_btnPlay, m_btnRecord, m_btnSnapshot,
         m_btnStop, m_btnSlowForward, m_btnFastForward, m_btnFrameForward, m_btnChannelUp, m_btnChannelDown,

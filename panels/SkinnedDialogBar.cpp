@@ -106,17 +106,23 @@ void CSkinnedDialogBar::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     CMemoryDC mem(&dc, rc);
-    CSize start = GetStartBitmapSize(), end = GetEndBitmapSize();
-    if (m_bVertical) {
-        if (m_bmpStart.m_hObject) m_bmpStart.Draw(&mem, CRect(0, 0, rc.Width(), start.cy));
-        if (m_bmpEnd.m_hObject) m_bmpEnd.Draw(&mem, CRect(0, rc.Height() - end.cy, rc.Width(), rc.Height()));
+    DrawSkinBackground(&mem, rc, m_bmpStart, m_bmpMiddle, m_bmpEnd, m_bVertical);
+}
+
+void DrawSkinBackground(CDC* pDC, const CRect& rc, CSkinBitmap& bmpStart, CSkinBitmap& bmpMiddle,
+                        CSkinBitmap& bmpEnd, BOOL bVertical) {
+    CSize start = bmpStart.m_hObject ? bmpStart.GetSize() : CSize(0, 0);
+    CSize end = bmpEnd.m_hObject ? bmpEnd.GetSize() : CSize(0, 0);
+    if (bVertical) {
+        if (bmpStart.m_hObject) bmpStart.Draw(pDC, CRect(0, 0, rc.Width(), start.cy));
+        if (bmpEnd.m_hObject) bmpEnd.Draw(pDC, CRect(0, rc.Height() - end.cy, rc.Width(), rc.Height()));
         CRect rcMiddle(0, start.cy, rc.Width(), rc.Height() - end.cy);
-        if (rcMiddle.Height() > 0) TileFillBitmap(&mem, &rcMiddle, &m_bmpMiddle);
+        if (rcMiddle.Height() > 0) TileFillBitmap(pDC, &rcMiddle, &bmpMiddle);
     } else {
-        if (m_bmpStart.m_hObject) m_bmpStart.Draw(&mem, CRect(0, 0, start.cx, rc.Height()));
-        if (m_bmpEnd.m_hObject) m_bmpEnd.Draw(&mem, CRect(rc.Width() - end.cx, 0, rc.Width(), rc.Height()));
+        if (bmpStart.m_hObject) bmpStart.Draw(pDC, CRect(0, 0, start.cx, rc.Height()));
+        if (bmpEnd.m_hObject) bmpEnd.Draw(pDC, CRect(rc.Width() - end.cx, 0, rc.Width(), rc.Height()));
         CRect rcMiddle(start.cx, 0, rc.Width() - end.cx, rc.Height());
-        if (rcMiddle.Width() > 0) TileFillBitmap(&mem, &rcMiddle, &m_bmpMiddle);
+        if (rcMiddle.Width() > 0) TileFillBitmap(pDC, &rcMiddle, &bmpMiddle);
     }
 }
 

@@ -72,6 +72,11 @@ private:
     void MoveChildren(int nDelta);
 };
 
+// The three-part skin background over a client rectangle (at 0, 0): start
+// and end pieces at the ends of the axis, the middle tiled between them.
+void DrawSkinBackground(CDC* pDC, const CRect& rcClient, CSkinBitmap& bmpStart, CSkinBitmap& bmpMiddle,
+                        CSkinBitmap& bmpEnd, BOOL bVertical);
+
 // Helpers of the layout classes (the z-order is kept unless said).
 void MoveControl(CWnd& wnd, int x, int y);
 void PlaceControl(CWnd& wnd, int x, int y, int cx, int cy);

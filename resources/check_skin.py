@@ -60,15 +60,16 @@ def main():
         w, h, bpp, comp = bmp_info(os.path.join(skin, name))
         assert bpp == 24 and comp == 0, (name, bpp, comp)
         size[int(id_)] = (w, h)
-    # four-state sets (hover, normal, pressed, disabled) share one size
+    # button sets share one size: hover, normal, pressed and disabled, or the
+    # three of the caption and mode buttons (normal, hover, pressed or active)
     names = dict((int(i), n[:-4]) for i, n in rows)
     sets = {}
     for id_, name in names.items():
-        for state in ("_hover", "_normal", "_pressed", "_disabled"):
+        for state in ("_hover", "_normal", "_pressed", "_disabled", "_active"):
             if name.endswith(state):
                 sets.setdefault(name[:-len(state)], []).append(id_)
     for base, ids in sets.items():
-        assert len(ids) == 4, (base, ids)
+        assert len(ids) == 4 or (len(ids) == 3 and base.startswith(("caption_", "mode_"))), (base, ids)
         assert len({size[i] for i in ids}) == 1, (base, ids)
     # message box layout: close at (223,4), Cancel at (201,101), OK at (144,101)
     bw, bh = size[620]

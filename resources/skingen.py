@@ -412,6 +412,32 @@ def r_dial_bg():
             c.px[y][x] = mix((0x26, 0x2c, 0x37), (0x0e, 0x11, 0x16), min(1, d))
     return c
 
+def r_settings_bg():
+    c = Canvas(64, 64, BG)
+    c.vgrad(mix(PANEL, BG, 0.4), BG)
+    return c
+
+def r_frame_edge(w, h):
+    c = Canvas(w, h, EDGE)
+    if w < h:
+        c.rect(1, 0, w - 1, h, mix(PANEL_L, ACCENT_D, 0.3))
+    else:
+        c.rect(0, 1, w, h - 1, mix(PANEL_L, ACCENT_D, 0.3))
+    return c
+
+def r_favourite_images():
+    # image 0 a star on the list's key colour, image 1 empty
+    key = (75, 114, 140)
+    c = Canvas(64, 25, key)
+    cx, cy, ro, ri = 16, 12.5, 10, 4.2
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = ro if i % 2 == 0 else ri
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    c.poly(pts, (0xff, 0xd2, 0x3c))
+    return c
+
 def r_icon():
     c = round_button(32, 1, g_play)
     return c
@@ -609,6 +635,13 @@ add(237, "scroll_thumb", r_scroll_thumb)
 add(238, "scroll_up", lambda: arrow(16, 16, True))
 add(239, "scroll_down", lambda: arrow(16, 16, False))
 add(243, "dialog_tile", r_tile_bg)
+# the settings dialog: background, its frame's edges, close box; the channel
+# page's favourite mark
+add(142, "settings_background", r_settings_bg)
+add(244, "frame_edge_v", lambda: r_frame_edge(4, 16))
+add(245, "frame_edge_h", lambda: r_frame_edge(16, 4))
+add(495, "channel_favourite", r_favourite_images)
+add(498, "settings_close_box", lambda: round_button(21, 1, g_close, BG))
 add(350, "standard_track", r_tb_background)
 add(351, "standard_thumb", r_tb_thumb)
 add_states((419, 420, 418, 421), "play", r_button(g_play, 44))
@@ -750,6 +783,115 @@ def render(index):
     if texts:
         bake_text(path, texts)
 
+# ---------------------------------------------------------------- main window
+CAPTION_H = 34   # caption height: the logo's height
+
+def r_caption_band(w, mark=False):
+    c = Canvas(w, CAPTION_H, BG)
+    c.vgrad(mix(PANEL_L, ACCENT_D, 0.2), mix(PANEL, BG, 0.5))
+    c.rect(0, 0, w, 1, mix(PANEL_L, GLOW, 0.3))
+    c.rect(0, CAPTION_H - 2, w, CAPTION_H - 1, mix(ACCENT_D, PANEL, 0.4))
+    c.rect(0, CAPTION_H - 1, w, CAPTION_H, EDGE)
+    if mark:   # the program's round play mark at the left end
+        c.circle(20, 17, 11, EDGE)
+        c.circle(20, 17, 10, ACCENT_D, shader=lambda x, y: mix(GLOW, ACCENT_D, (y - 7) / 20))
+        g_play(c, 20, 17, 30, TEXT, 1)
+    return c
+
+def r_caption_logo():
+    return r_caption_band(300), ("Orvanta Kavelio", 15, TEXT)
+
+def r_border(w, h, vertical):
+    c = Canvas(w, h, PANEL)
+    if vertical:
+        for x in range(w):
+            c.rect(x, 0, x + 1, h, mix(EDGE, PANEL_L, x / max(1, w - 1)))
+    else:
+        for y in range(h):
+            c.rect(0, y, w, y + 1, mix(PANEL_L, EDGE, y / max(1, h - 1)))
+    return c
+
+def g_minimise(c, cx, cy, s, ink, st):
+    c.rrect(cx - s * 0.25, cy + s * 0.1, cx + s * 0.25, cy + s * 0.22, 0.5, ink)
+
+def g_help(c, cx, cy, s, ink, st):
+    c.ring(cx, cy - s * 0.1, s * 0.2, 1.6, ink)
+    c.rect(int(cx - s * 0.2), int(cy - s * 0.1), int(cx), int(cy + s * 0.1), mix(PANEL, BG, 0.5) if st == 1 else face_colours(st)[1])
+    c.rrect(cx - 1, cy + s * 0.06, cx + 1, cy + s * 0.2, 0.5, ink)
+    c.circle(cx, cy + s * 0.33, 1.1, ink)
+
+def r_frame_button(glyph, state):
+    # normal, hover, pressed: the kit's states 1, 0, 2
+    def make():
+        c, ink = rect_button(24, 20, {0: 1, 1: 0, 2: 2}[state], radius=4)
+        if glyph is g_close and state in (1, 2):
+            c.rrect(1, 1, 23, 19, 3, mix(RED, BG, 0.25 if state == 1 else 0.45))
+        if glyph is None:
+            return c, ("?", 13, ink)
+        glyph(c, 12, 10, 20, ink, 1)
+        return c
+    return make
+
+def r_mode_button(text, state):
+    # normal, hover, active; magenta outside the rounded face is transparent
+    def make():
+        c, ink = rect_button(107, 30, {0: 1, 1: 0, 2: 2}[state], radius=7, back=MAGENTA)
+        for y in range(30):
+            for x in range(107):
+                if c.px[y][x] != MAGENTA and sum(abs(c.px[y][x][i] - MAGENTA[i]) for i in range(3)) < 400:
+                    c.px[y][x] = mix(c.px[y][x], EDGE, 0.6)
+        return c, (text, 13, ink)
+    return make
+
+def r_view_track():
+    c = Canvas(64, 19, BG)
+    c.rect(0, 7, 64, 12, EDGE)
+    c.rect(0, 8, 64, 11, (0x0e, 0x11, 0x16))
+    return c
+
+def r_timeshift_channel():
+    c = Canvas(64, 19, BG)
+    c.rect(0, 6, 64, 13, EDGE)
+    c.vgrad(mix(ACCENT_D, BG, 0.5), mix(ACCENT_D, BG, 0.8), (0, 7, 64, 12))
+    return c
+
+def r_splash():
+    c = Canvas(480, 270, BG)
+    c.vgrad(mix(ACCENT_D, BG, 0.55), BG)
+    c.frame(0, 0, 480, 270, EDGE)
+    c.frame(1, 1, 479, 269, ACCENT_D)
+    c.circle(240, 105, 44, EDGE)
+    c.circle(240, 105, 42, ACCENT_D, shader=lambda x, y: mix(GLOW, ACCENT_D, (y - 63) / 84))
+    g_play(c, 240, 105, 120, TEXT, 1)
+    return c
+
+add(167, "caption_left", lambda: r_caption_band(200, mark=True))
+add(168, "caption_right", lambda: r_caption_band(160))
+add(165, "caption_logo", r_caption_logo)
+add(166, "caption_middle", lambda: r_caption_band(8))
+add(179, "border_left", lambda: r_border(4, 16, True))
+add(177, "border_right", lambda: r_border(4, 16, True))
+add(178, "border_bottom", lambda: r_border(16, 4, False))
+for ids, name, glyph in (((175, 174, 173), "caption_min", g_minimise), ((171, 170, 169), "caption_close", g_close),
+                         ((182, 181, 180), "caption_help", None)):
+    for state, id_ in enumerate(ids):
+        add(id_, "%s_%s" % (name, ("normal", "hover", "pressed")[state]), r_frame_button(glyph, state))
+for ids, name, text in (((521, 520, 519), "mode_capture", "采集"), ((525, 524, 523), "mode_edit", "编辑"),
+                        ((529, 528, 527), "mode_disc", "刻录")):
+    for state, id_ in enumerate(ids):
+        add(id_, "%s_%s" % (name, ("normal", "hover", "active")[state]), r_mode_button(text, state))
+add(364, "view_border_left", lambda: r_border(3, 16, True))
+add(366, "view_border_top", lambda: r_border(16, 3, False))
+add(365, "view_border_right", lambda: r_border(3, 16, True))
+add(363, "view_border_bottom", lambda: r_border(16, 3, False))
+add(360, "play_track", r_view_track)
+add(361, "play_thumb", r_transparent_thumb)
+add(362, "time_text", lambda: r_label_bg(87, 19))
+add(516, "timeshift_channel", r_timeshift_channel)
+add(633, "search_progress_bg", lambda: r_meter_bg(16, 25))
+add(615, "search_progress_fill", lambda: r_meter_fill(16, 25, GLOW, ACCENT_D))
+add(443, "channel_label", lambda: r_label_bg(60, 22))
+
 def main():
     if "--list" in sys.argv:
         for id_, name, _ in SKIN:
@@ -770,6 +912,10 @@ def main():
         for id_, name in CURSORS:
             write_cursor(os.path.join(out, "%s.cur" % name))
             f.write('%d CURSOR "%s.cur"\n' % (id_, name))
+    # The start-up picture is a file beside the program, not a resource.
+    splash = os.path.join(out, "Splash.bmp")
+    r_splash().save(splash)
+    bake_text(splash, [("Orvanta Kavelio", 30, TEXT, "south", (0, 52))])
     icon = os.path.join(out, "program.bmp")
     r_icon().save(icon)
     subprocess.run(["convert", icon, "-define", "icon:auto-resize=32,16",

@@ -75,7 +75,7 @@ TEST_P(CoreStreams, PayloadsEqualFfmpegExtraction) {
     FeedMode mode = std::get<0>(GetParam());
     int variant = std::get<1>(GetParam());   // 0 no A/V sync, 1 sync with deliver thread, 2 sync on the parse thread
     std::vector<StreamCase> cases = LoadManifest();
-    ASSERT_GE(cases.size(), 9u);
+    ASSERT_GE(cases.size(), 14u);
     for (const StreamCase& c : cases) {
         if (mode == kTinySizes && c.name.rfind("vcd_", 0) != 0) continue;   // slow: one family is enough
         SCOPED_TRACE(c.name);
@@ -90,26 +90,39 @@ TEST_P(CoreStreams, PayloadsEqualFfmpegExtraction) {
         EXPECT_EQ(variant != 0, (bool)core.HasPacketPool());
         Feed(core, input, mode, 1234 + variant);
         core.Stop();
-        bool startCut = c.name == "cut_both.mpg";
+        bool startCut = StartIsCut(c);
         ExpectSameBytes(host.m_video, Fixture(c.video), startCut, "video");
         ExpectSameBytes(host.m_audio, Fixture(c.audio), startCut, "audio");
-        bool mpeg2 = c.video.find(".m2v") != std::string::npos;
+        // The video type follows the video stream, the audio default the packs.
+        bool mpeg2Video = c.video.find(".m2v") != std::string::npos;
+        bool mpeg2Packs = HasMpeg2Packs(input);
         ASSERT_EQ(2u, host.m_types.size());
         for (size_t i = 0; i < host.m_types.size(); ++i) {
             if (host.m_types[i] / 10 == 1) {
-                EXPECT_EQ(mpeg2 ? 13 : 11, host.m_types[i]);
+                EXPECT_EQ(mpeg2Video ? 13 : 11, host.m_types[i]);
                 EXPECT_EQ(0, host.m_headers[i].compare(0, 4, std::string("\0\0\1\xB3", 4)));
+                // The header given with the type opens the video output.
+                EXPECT_EQ(0, host.m_video.compare(0, host.m_headers[i].size(), host.m_headers[i]));
             } else {
-                EXPECT_EQ(mpeg2 ? 24 : 22, host.m_types[i]);
+                EXPECT_EQ(mpeg2Packs ? 24 : 22, host.m_types[i]);
                 EXPECT_EQ('\xFF', host.m_headers[i][0]);
             }
         }
         // Times are rebased to the first audio frame, also when the clock
-        // reference is above 2^31.
+        // reference is above 2^31 or wraps at 2^33; audio times only grow.
+        double lastAudio = 0.0, lastVideo = 0.0;
         for (const DemuxDelivery& d : host.m_deliveries) {
             EXPECT_GE(d.dTime, 0.0);
             EXPECT_LT(d.dTime, 10.0);
+            if (d.nKind == 2 && d.bHasTime) {
+                EXPECT_GE(d.dTime, lastAudio);
+                lastAudio = d.dTime;
+            }
+            if (d.nKind == 1 && d.bHasTime) lastVideo = std::max(lastVideo, d.dTime);
         }
+        double shortest = startCut || c.name == "cut_end.mpg" ? 0.1 : 2.0;
+        EXPECT_GT(lastAudio, shortest);
+        EXPECT_GT(lastVideo, shortest);
     }
 }
 
@@ -117,6 +130,66 @@ INSTANTIATE_TEST_SUITE_P(Feeds, CoreStreams,
                          ::testing::Values(std::make_tuple(kRandomSizes, 0), std::make_tuple(kRandomSizes, 1),
                                            std::make_tuple(kRandomSizes, 2), std::make_tuple(kPackSizes, 0),
                                            std::make_tuple(kPackSizes, 1), std::make_tuple(kTinySizes, 0)));
+
+// Pushes the bytes in samples of the given sizes (cycled), then the end of stream.
+void FeedSizes(CDemuxCore& core, const std::string& data, const std::vector<size_t>& sizes) {
+    const BYTE* p = (const BYTE*)data.data();
+    for (size_t pos = 0, i = 0; pos < data.size(); ++i) {
+        size_t n = std::min(sizes[i % sizes.size()], data.size() - pos);
+        core.AddData(p + pos, (long)n);
+        pos += n;
+    }
+    core.Drain();
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// However the upstream pin cuts the stream, nothing is lost: samples too short
+// to hold a pack start, pack starts split between samples before and after the
+// first pack (the DVD's 2048-byte packs in 2048-byte samples, shifted), and
+// samples of 4 MiB and more.
+TEST(DemuxCore, NoSampleSizeLosesData) {
+    std::string vcd = Fixture("vcd_pal.mpg"), dvd = Fixture("dvd_mp2.mpg");
+    std::string vcdVideo = Fixture("vcd_pal.m1v"), vcdAudio = Fixture("vcd_pal.mp2");
+    std::string dvdVideo = Fixture("dvd_mp2.m2v"), dvdAudio = Fixture("dvd_mp2.mp2");
+    ASSERT_EQ(0u, dvd.size() % 2048);
+    // More than 4 MiB with one stray byte after the tenth pack.
+    std::string shiftedLater = Repeat(dvd, 13);
+    shiftedLater.insert(10 * 2048, 1, '\x47');
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<size_t> sizes;
+        std::string video, audio;
+    } cases[] = {
+        {"1-byte samples", vcd, {1}, vcdVideo, vcdAudio},
+        {"2-byte samples", vcd, {2}, vcdVideo, vcdAudio},
+        {"3-byte samples", vcd, {3}, vcdVideo, vcdAudio},
+        {"shifted by 2045", std::string(2045, '\x47') + dvd, {2048}, dvdVideo, dvdAudio},
+        {"shifted by 2046", std::string(2046, '\x47') + dvd, {2048}, dvdVideo, dvdAudio},
+        {"shifted by 2047", std::string(2047, '\x47') + dvd, {2048}, dvdVideo, dvdAudio},
+        {"shifted after the first packs", shiftedLater, {2048}, Repeat(dvdVideo, 13), Repeat(dvdAudio, 13)},
+        {"one sample of 5 MiB", Repeat(dvd, 14), {5 << 20}, Repeat(dvdVideo, 14), Repeat(dvdAudio, 14)},
+        {"samples of 4 MiB", Repeat(dvd, 22), {4 << 20}, Repeat(dvdVideo, 22), Repeat(dvdAudio, 22)},
+    };
+    for (const Case& c : cases) {
+        for (long avsync = 0; avsync < 2; ++avsync) {
+            SCOPED_TRACE(std::string(c.what) + (avsync ? ", A/V sync" : ""));
+            CRecordingPinHost host;
+            CDemuxCore core(&host);
+            core.m_bAVSync = avsync;
+            core.Start();
+            FeedSizes(core, c.input, c.sizes);
+            core.Stop();
+            ExpectSameBytes(host.m_video, c.video, false, "video");
+            ExpectSameBytes(host.m_audio, c.audio, false, "audio");
+        }
+    }
+}
 
 TEST(DemuxCore, AudioStartsAtZeroAndVideoFollowsItsTimes) {
     std::string input = Fixture("dvd_multi.mpg");

@@ -2,6 +2,7 @@
 // input types and the media types built from stream headers.
 #include <gtest/gtest.h>
 
+#include "DemuxFilter.h"
 #include "DemuxGraphFilters.h"
 #include "DemuxTypes.h"
 #include "ISorvadex.h"
@@ -285,6 +286,50 @@ TEST(DemuxFilter, OnlyOnePinPassesSeekingAndBothArePushSources) {
 }
 
 // ---- Media types from stream headers ----
+
+// An allocator that gives at most `cap` buffers of what it is asked for.
+class CCappedAllocator : public IMemAllocator {
+public:
+    explicit CCappedAllocator(long cap) : m_cap(cap) {}
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* pRequest, ALLOCATOR_PROPERTIES* pActual) override {
+        m_asked = *pRequest;
+        *pActual = *pRequest;
+        if (pActual->cBuffers > m_cap) pActual->cBuffers = m_cap;
+        return S_OK;
+    }
+    STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES*) override { return E_NOTIMPL; }
+    STDMETHODIMP Commit() override { return E_NOTIMPL; }
+    STDMETHODIMP Decommit() override { return E_NOTIMPL; }
+    STDMETHODIMP GetBuffer(IMediaSample**, REFERENCE_TIME*, REFERENCE_TIME*, DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP ReleaseBuffer(IMediaSample*) override { return E_NOTIMPL; }
+    long m_cap;
+    ALLOCATOR_PROPERTIES m_asked = {};
+};
+
+// The output pins ask for 32 buffers of 3072 bytes (so that samples go
+// downstream in batches) and take an allocator that gives four or more.
+TEST(DemuxFilter, OutputPinsTakeAllocatorsOfFourBuffersOrMore) {
+    HRESULT hr = S_OK;
+    CUnknown* pUnknown = CDemuxFilter::CreateInstance(nullptr, &hr);
+    ASSERT_TRUE(pUnknown);
+    pUnknown->NonDelegatingAddRef();
+    CDemuxFilter* pFilter = static_cast<CDemuxFilter*>(pUnknown);
+    for (long cap : {2L, 3L, 4L, 8L, 32L}) {
+        CCappedAllocator alloc(cap);
+        ALLOCATOR_PROPERTIES request = {};
+        HRESULT hrDecide = pFilter->OutputPin(1)->DecideBufferSize(&alloc, &request);
+        EXPECT_EQ(32, alloc.m_asked.cBuffers);
+        EXPECT_EQ(3072, alloc.m_asked.cbBuffer);
+        EXPECT_EQ(cap >= 4 ? S_OK : E_FAIL, hrDecide) << cap;
+    }
+    pUnknown->NonDelegatingRelease();
+}
 
 TEST(DemuxTypes, VideoFieldsFromTheSequenceHeader) {
     // 720x480, aspect 3 (16:9), frame-rate code 4, bit rate 0x3FFFF, then 704x576 code 3 at 9.8 Mbit/s.

@@ -1,6 +1,10 @@
 #include "DemuxGraphFilters.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "DemuxTypes.h"
+#include "ISorvadex.h"
 
 static const GUID CLSID_TestFilePushSource = {0x1c7a2f10, 0x3e55, 0x4b8a, {0x90, 0x11, 0x2e, 0x5d, 0x7c, 0x61, 0x04, 0x01}};
 static const GUID CLSID_TestEsSink = {0x1c7a2f10, 0x3e55, 0x4b8a, {0x90, 0x11, 0x2e, 0x5d, 0x7c, 0x61, 0x04, 0x02}};
@@ -152,4 +156,84 @@ CEsSink::~CEsSink() { delete m_pPin; }
 STDMETHODIMP CEsSink::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), ppv);
     return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+// ---- The graph ----
+
+IPin* FindPinOf(IBaseFilter* pFilter, LPCWSTR name) {
+    IPin* pPin = nullptr;
+    pFilter->FindPin(name, &pPin);
+    return pPin;
+}
+
+CDemuxTestGraph::CDemuxTestGraph(const std::string& data) {
+    HRESULT hr = S_OK;
+    CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_pGraph);
+    hr = CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&m_pDemux);
+    if (FAILED(hr)) {
+        char text[64];
+        snprintf(text, sizeof text, "no Sorvadex filter (is it registered?): 0x%08lx", (unsigned long)hr);
+        m_failure = text;
+    }
+    hr = S_OK;
+    m_pSource = new CFilePushSource(data, &hr);
+    m_pSource->AddRef();
+    m_pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
+    m_pVideo->AddRef();
+    m_pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
+    m_pAudio->AddRef();
+    if (m_pDemux) m_pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&m_pControl);
+    if (m_pGraph) m_pGraph->QueryInterface(IID_IMediaControl, (void**)&m_pMediaControl);
+}
+
+CDemuxTestGraph::~CDemuxTestGraph() {
+    if (m_pMediaControl) {
+        m_pMediaControl->Stop();
+        m_pMediaControl->Release();
+    }
+    if (m_pGraph) m_pGraph->Release();
+    if (m_pControl) m_pControl->Release();
+    if (m_pDemux) m_pDemux->Release();
+    m_pSource->Release();
+    m_pVideo->Release();
+    m_pAudio->Release();
+}
+
+bool CDemuxTestGraph::Build(bool connectInput, bool connectAudio) {
+    if (!m_pGraph || !m_pDemux || !m_pMediaControl) {
+        if (m_failure.empty()) m_failure = "no filter graph";
+        return false;
+    }
+    if (FAILED(m_pGraph->AddFilter(m_pDemux, L"Demux for orvanta"))) {
+        m_failure = "the filter is not taken into the graph";
+        return false;
+    }
+    m_pGraph->AddFilter(m_pSource, L"Source");
+    m_pGraph->AddFilter(m_pVideo, L"Video decoder");
+    m_pGraph->AddFilter(m_pAudio, L"Audio decoder");
+    if ((connectInput && !Connect(m_pSource, L"Mpeg Out", m_pDemux, L"Input")) ||
+        !Connect(m_pDemux, L"Video", m_pVideo, L"Video In") ||
+        (connectAudio && !Connect(m_pDemux, L"Audio", m_pAudio, L"Audio In"))) {
+        m_failure = "the pins do not connect";
+        return false;
+    }
+    return true;
+}
+
+bool CDemuxTestGraph::Connect(IBaseFilter* pFrom, LPCWSTR out, IBaseFilter* pTo, LPCWSTR in) {
+    IPin* pOut = FindPinOf(pFrom, out);
+    IPin* pIn = FindPinOf(pTo, in);
+    HRESULT hr = (pOut && pIn) ? m_pGraph->ConnectDirect(pOut, pIn, nullptr) : E_FAIL;
+    if (pOut) pOut->Release();
+    if (pIn) pIn->Release();
+    return SUCCEEDED(hr);
+}
+
+HRESULT CDemuxTestGraph::Run() { return m_pMediaControl->Run(); }
+
+HRESULT CDemuxTestGraph::Stop() { return m_pMediaControl->Stop(); }
+
+bool CDemuxTestGraph::WaitForEnd(DWORD ms) {
+    HANDLE h[2] = {m_pVideo->m_evEndOfStream, m_pAudio->m_evEndOfStream};
+    return WaitForMultipleObjects(2, h, TRUE, ms) == WAIT_OBJECT_0;
 }

@@ -1,12 +1,15 @@
 // Filters made in the test process for graphs around the demultiplexer: a
 // push source that delivers a file's bytes in samples of chosen sizes (as the
-// capture box's "Mpeg Out" pin does) and sinks that record what they receive.
+// capture box's "Mpeg Out" pin does) and sinks that record what they receive;
+// and the graph of the registered filter between them.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "Streams.h"
+
+struct ISorvadex_Orvanta;
 
 class CFilePushSource;
 
@@ -93,4 +96,31 @@ public:
 
 private:
     CEsSinkPin* m_pPin;
+};
+
+// One of the filter's pins, or none.
+IPin* FindPinOf(IBaseFilter* pFilter, LPCWSTR name);
+
+// Wine's filter graph: push source -> the registered Sorvadex filter ("Demux
+// for orvanta") -> "Video In" and "Audio In" sinks.
+class CDemuxTestGraph {
+public:
+    explicit CDemuxTestGraph(const std::string& data);
+    ~CDemuxTestGraph();  // stops the graph
+    // Adds the filters and connects them; on failure m_failure tells why.
+    bool Build(bool connectInput = true, bool connectAudio = true);
+    bool Connect(IBaseFilter* pFrom, LPCWSTR out, IBaseFilter* pTo, LPCWSTR in);
+    HRESULT Run();
+    HRESULT Stop();
+    // Waits for end of stream on both sinks (bounded so that a hang fails).
+    bool WaitForEnd(DWORD ms = 60000);
+
+    IGraphBuilder* m_pGraph = nullptr;
+    IBaseFilter* m_pDemux = nullptr;
+    ISorvadex_Orvanta* m_pControl = nullptr;
+    IMediaControl* m_pMediaControl = nullptr;
+    CFilePushSource* m_pSource;
+    CEsSink* m_pVideo;
+    CEsSink* m_pAudio;
+    std::string m_failure;
 };

@@ -15,93 +15,10 @@
 
 namespace {
 
-IPin* FindPin(IBaseFilter* pFilter, LPCWSTR name) {
-    IPin* pPin = nullptr;
-    pFilter->FindPin(name, &pPin);
-    return pPin;
-}
-
 class CoInit {
 public:
     CoInit() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
     ~CoInit() { CoUninitialize(); }
-};
-
-// One graph: push source -> Sorvadex -> "Video In" and "Audio In" sinks.
-class DemuxGraph {
-public:
-    explicit DemuxGraph(const std::string& data) {
-        HRESULT hr = S_OK;
-        CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&m_pGraph);
-        CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&m_pDemux);
-        m_pSource = new CFilePushSource(data, &hr);
-        m_pSource->AddRef();
-        m_pVideo = new CEsSink(&hr, L"Video In", MEDIATYPE_Video);
-        m_pVideo->AddRef();
-        m_pAudio = new CEsSink(&hr, L"Audio In", MEDIATYPE_Audio);
-        m_pAudio->AddRef();
-        if (m_pDemux) m_pDemux->QueryInterface(IID_ISorvadex_Orvanta, (void**)&m_pControl);
-    }
-    ~DemuxGraph() {
-        if (m_pGraph) {
-            IMediaControl* pControl = nullptr;
-            if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl))) {
-                pControl->Stop();
-                pControl->Release();
-            }
-            m_pGraph->Release();
-        }
-        if (m_pControl) m_pControl->Release();
-        if (m_pDemux) m_pDemux->Release();
-        m_pSource->Release();
-        m_pVideo->Release();
-        m_pAudio->Release();
-    }
-    bool Build(bool connectInput = true, bool connectAudio = true) {
-        if (!m_pGraph || !m_pDemux) return false;
-        if (FAILED(m_pGraph->AddFilter(m_pDemux, L"Demux for orvanta"))) return false;
-        m_pGraph->AddFilter(m_pSource, L"Source");
-        m_pGraph->AddFilter(m_pVideo, L"Video decoder");
-        m_pGraph->AddFilter(m_pAudio, L"Audio decoder");
-        if (connectInput && !Connect(m_pSource, L"Mpeg Out", m_pDemux, L"Input")) return false;
-        if (!Connect(m_pDemux, L"Video", m_pVideo, L"Video In")) return false;
-        if (connectAudio && !Connect(m_pDemux, L"Audio", m_pAudio, L"Audio In")) return false;
-        return true;
-    }
-    bool Connect(IBaseFilter* pFrom, LPCWSTR out, IBaseFilter* pTo, LPCWSTR in) {
-        IPin* pOut = FindPin(pFrom, out);
-        IPin* pIn = FindPin(pTo, in);
-        HRESULT hr = (pOut && pIn) ? m_pGraph->ConnectDirect(pOut, pIn, nullptr) : E_FAIL;
-        if (pOut) pOut->Release();
-        if (pIn) pIn->Release();
-        return SUCCEEDED(hr);
-    }
-    HRESULT Run() {
-        IMediaControl* pControl = nullptr;
-        m_pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
-        HRESULT hr = pControl->Run();
-        pControl->Release();
-        return hr;
-    }
-    HRESULT Stop() {
-        IMediaControl* pControl = nullptr;
-        m_pGraph->QueryInterface(IID_IMediaControl, (void**)&pControl);
-        HRESULT hr = pControl->Stop();
-        pControl->Release();
-        return hr;
-    }
-    // Waits for end of stream on both sinks (bounded so that a hang fails).
-    bool WaitForEnd(DWORD ms = 60000) {
-        HANDLE h[2] = {m_pVideo->m_evEndOfStream, m_pAudio->m_evEndOfStream};
-        return WaitForMultipleObjects(2, h, TRUE, ms) == WAIT_OBJECT_0;
-    }
-
-    IGraphBuilder* m_pGraph = nullptr;
-    IBaseFilter* m_pDemux = nullptr;
-    ISorvadex_Orvanta* m_pControl = nullptr;
-    CFilePushSource* m_pSource;
-    CEsSink* m_pVideo;
-    CEsSink* m_pAudio;
 };
 
 void ExpectSameBytes(const std::string& got, const std::string& expected, bool startCut, const char* what) {
@@ -157,18 +74,26 @@ TEST(DemuxGraph, RealStreamsComeOutAsFfmpegExtractsThem) {
     std::vector<StreamCase> cases = LoadManifest();
     ASSERT_GE(cases.size(), 9u);
     const std::vector<std::vector<long>> feeds = {{4096}, {1000, 777, 5003, 1}};
+    // A/V sync and the deliver thread: on and on, off, on without the thread;
+    // every stream meets each in turn.
+    const long settings[3][2] = {{1, 1}, {0, 1}, {1, 0}};
     for (size_t f = 0; f < feeds.size(); ++f) {
-        for (const StreamCase& c : cases) {
-            SCOPED_TRACE(c.name + " feed " + std::to_string(f));
-            DemuxGraph g(Fixture(c.name));
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const StreamCase& c = cases[i];
+            const long* set = settings[(i + f) % 3];
+            SCOPED_TRACE(c.name + " feed " + std::to_string(f) + " sync " + std::to_string(set[0]) +
+                         " deliver thread " + std::to_string(set[1]));
+            CDemuxTestGraph g(Fixture(c.name));
             g.m_pSource->m_sizes = feeds[f];
-            g.m_pSource->m_subtype = c.video.find(".m2v") != std::string::npos ? kSubtypeMpeg2Program
-                                                                               : MEDIASUBTYPE_MPEG1System;
+            g.m_pSource->m_subtype = HasMpeg2Packs(g.m_pSource->m_data) ? kSubtypeMpeg2Program
+                                                                         : MEDIASUBTYPE_MPEG1System;
             ASSERT_TRUE(g.Build());
+            g.m_pControl->put_EnableAVSync(set[0]);
+            g.m_pControl->put_EnableCreateDeliverThread(set[1]);
             ASSERT_TRUE(SUCCEEDED(g.Run()));
             ASSERT_TRUE(g.WaitForEnd());
             EXPECT_EQ(S_OK, g.Stop());
-            bool startCut = c.name == "cut_both.mpg";
+            bool startCut = StartIsCut(c);
             ExpectSameBytes(g.m_pVideo->m_data, Fixture(c.video), startCut, "video");
             ExpectSameBytes(g.m_pAudio->m_data, Fixture(c.audio), startCut, "audio");
             ExpectTypesMatch(g.m_pVideo, g.m_pAudio, c);
@@ -184,7 +109,54 @@ TEST(DemuxGraph, RealStreamsComeOutAsFfmpegExtractsThem) {
                 for (const EsSample& s : pSink->m_samples) EXPECT_LE(s.nLength, 3072);
                 EXPECT_EQ(1, pSink->m_nEndOfStream);
             }
+            // Audio times only grow, also where the 33-bit clock wraps.
+            REFERENCE_TIME last = 0;
+            for (const EsSample& s : g.m_pAudio->m_samples) {
+                if (!(s.dwFlags & AM_SAMPLE_TIMEVALID)) continue;
+                EXPECT_GE(s.tStart, last);
+                last = s.tStart;
+            }
+            if (!startCut && c.name != "cut_end.mpg") {
+                EXPECT_GT(last, 20000000);
+            }
         }
+    }
+}
+
+// The upstream pin cuts the stream where it likes: pack starts split between
+// samples from the first pack on, or only after more than 4 MiB, and samples
+// of 5 MiB all come out whole.
+TEST(DemuxGraph, NoSampleSizeLosesData) {
+    CoInit co;
+    std::string dvd = Fixture("dvd_mp2.mpg"), video = Fixture("dvd_mp2.m2v"), audio = Fixture("dvd_mp2.mp2");
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    std::string shiftedLater = repeat(dvd, 13);
+    shiftedLater.insert(10 * 2048, 1, '\x47');
+    struct Case {
+        const char* what;
+        std::string input;
+        long size;
+        int copies;
+    } cases[] = {
+        {"shifted by 2046", std::string(2046, '\x47') + dvd, 2048, 1},
+        {"shifted after the first packs", shiftedLater, 2048, 13},
+        {"samples of 5 MiB", repeat(dvd, 14), 5 << 20, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDemuxTestGraph g(c.input);
+        g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+        g.m_pSource->m_sizes = {c.size};
+        ASSERT_TRUE(g.Build());
+        ASSERT_TRUE(SUCCEEDED(g.Run()));
+        ASSERT_TRUE(g.WaitForEnd());
+        EXPECT_EQ(S_OK, g.Stop());
+        ExpectSameBytes(g.m_pVideo->m_data, repeat(video, c.copies), false, "video");
+        ExpectSameBytes(g.m_pAudio->m_data, repeat(audio, c.copies), false, "audio");
     }
 }
 
@@ -201,7 +173,7 @@ TEST(DemuxGraph, GarbageEmptyAndTruncatedInputEndCleanly) {
     };
     for (auto& in : inputs) {
         SCOPED_TRACE(in.first);
-        DemuxGraph g(in.second);
+        CDemuxTestGraph g(in.second);
         g.m_pSource->m_subtype = kSubtypeMpeg2Program;
         g.m_pSource->m_sizes = {1500};
         ASSERT_TRUE(g.Build());
@@ -216,13 +188,13 @@ TEST(DemuxGraph, GarbageEmptyAndTruncatedInputEndCleanly) {
 
 TEST(DemuxGraph, NewFormatAfterStartNewMediaTypeReachesDownstream) {
     CoInit co;
-    DemuxGraph g(Fixture("vcd_pal.mpg"));
+    CDemuxTestGraph g(Fixture("vcd_pal.mpg"));
     ASSERT_TRUE(g.Build());
     ASSERT_TRUE(SUCCEEDED(g.Run()));
     ASSERT_TRUE(g.WaitForEnd());
     g.Stop();
     AM_MEDIA_TYPE mt = {};
-    IPin* pIn = FindPin(g.m_pVideo, L"Video In");
+    IPin* pIn = FindPinOf(g.m_pVideo, L"Video In");
     pIn->ConnectionMediaType(&mt);
     EXPECT_EQ(288, ((MPEG1VIDEOINFO*)mt.pbFormat)->hdr.bmiHeader.biHeight);
     FreeMediaType(mt);
@@ -245,7 +217,7 @@ TEST(DemuxGraph, NewFormatAfterStartNewMediaTypeReachesDownstream) {
 
 TEST(DemuxGraph, RefusedFormatKeepsTheOldTypeAndVideoFlows) {
     CoInit co;
-    DemuxGraph g(Fixture("svcd_pal.mpg"));
+    CDemuxTestGraph g(Fixture("svcd_pal.mpg"));
     g.m_pVideo->m_bRefuseDynamic = TRUE;
     g.m_pSource->m_subtype = kSubtypeMpeg2Program;
     ASSERT_TRUE(g.Build());
@@ -263,7 +235,7 @@ TEST(DemuxGraph, RefusedFormatKeepsTheOldTypeAndVideoFlows) {
 TEST(DemuxGraph, LaterDiscontinuityFlushesBothOutputsFirstOneDoesNot) {
     CoInit co;
     std::string pal = Fixture("vcd_pal.mpg");
-    DemuxGraph g(pal + pal);
+    CDemuxTestGraph g(pal + pal);
     g.m_pSource->m_sizes = {4096};
     size_t half = pal.size() / 4096;   // the sample that starts inside the second copy
     g.m_pSource->m_discontinuities = {0, (int)half + 1};
@@ -288,7 +260,7 @@ TEST(DemuxGraph, LaterDiscontinuityFlushesBothOutputsFirstOneDoesNot) {
 TEST(DemuxGraph, PrerollSamplesAreDropped) {
     CoInit co;
     std::string pal = Fixture("vcd_pal.mpg");
-    DemuxGraph g(pal);
+    CDemuxTestGraph g(pal);
     g.m_pSource->m_sizes = {4096};
     for (int i = 0; i < 10; ++i) g.m_pSource->m_prerolls.push_back(i);
     ASSERT_TRUE(g.Build());
@@ -304,7 +276,7 @@ TEST(DemuxGraph, PrerollSamplesAreDropped) {
 
 TEST(DemuxGraph, StopReceiveDataDropsLaterInputAndStopsCleanly) {
     CoInit co;
-    DemuxGraph g(Fixture("dvd_mp2.mpg"));
+    CDemuxTestGraph g(Fixture("dvd_mp2.mpg"));
     g.m_pSource->m_subtype = kSubtypeMpeg2Program;
     g.m_pSource->m_sizes = {512};
     ASSERT_TRUE(g.Build());
@@ -322,7 +294,7 @@ TEST(DemuxGraph, StopReceiveDataDropsLaterInputAndStopsCleanly) {
     EXPECT_GE(g.m_pSource->m_nDelivered, (LONG)(g.m_pSource->m_data.size() / 512));
     // The filter stays in the graph, ready to be disconnected.
     for (LPCWSTR name : {L"Input", L"Video", L"Audio"}) {
-        IPin* pPin = FindPin(g.m_pDemux, name);
+        IPin* pPin = FindPinOf(g.m_pDemux, name);
         IPin* pPeer = nullptr;
         ASSERT_EQ(S_OK, pPin->ConnectedTo(&pPeer));
         EXPECT_EQ(S_OK, g.m_pGraph->Disconnect(pPin));
@@ -334,7 +306,7 @@ TEST(DemuxGraph, StopReceiveDataDropsLaterInputAndStopsCleanly) {
 
 TEST(DemuxGraph, PauseWithUnconnectedInputEndsTheOutputs) {
     CoInit co;
-    DemuxGraph g("");
+    CDemuxTestGraph g("");
     ASSERT_TRUE(g.Build(false));
     IBaseFilter* pDemux = g.m_pDemux;
     EXPECT_TRUE(SUCCEEDED(pDemux->Pause()));
@@ -348,7 +320,7 @@ TEST(DemuxGraph, StopWhileStreamingNeverHangs) {
     CoInit co;
     std::string dvd = Fixture("dvd_multi.mpg");
     for (int round = 0; round < 8; ++round) {
-        DemuxGraph g(dvd + dvd + dvd);
+        CDemuxTestGraph g(dvd + dvd + dvd);
         g.m_pSource->m_subtype = kSubtypeMpeg2Program;
         g.m_pSource->m_sizes = {700 + round * 300};
         ASSERT_TRUE(g.Build());
@@ -358,7 +330,7 @@ TEST(DemuxGraph, StopWhileStreamingNeverHangs) {
         ASSERT_TRUE(SUCCEEDED(g.Run()));
         while (g.m_pSource->m_nDelivered < 30 * (round + 1)) Sleep(1);
         struct Arg {
-            DemuxGraph* pGraph;
+            CDemuxTestGraph* pGraph;
         } arg = {&g};
         HANDLE h = CreateThread(
             nullptr, 0, [](LPVOID pv) -> DWORD { return (DWORD)static_cast<Arg*>(pv)->pGraph->Stop(); }, &arg, 0,
@@ -370,7 +342,7 @@ TEST(DemuxGraph, StopWhileStreamingNeverHangs) {
 
 TEST(DemuxGraph, SecondAudioAndAc3NeverReachTheAudioPin) {
     CoInit co;
-    DemuxGraph g(Fixture("dvd_multi.mpg"));
+    CDemuxTestGraph g(Fixture("dvd_multi.mpg"));
     g.m_pSource->m_subtype = kSubtypeMpeg2Program;
     g.m_pSource->m_sizes = {2048};
     ASSERT_TRUE(g.Build());

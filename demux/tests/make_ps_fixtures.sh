@@ -5,8 +5,12 @@
 # the stream facts ffprobe reports. manifest.txt lines:
 #   name video.es audio.es width height fps_num/den sample_rate channels audio_bit_rate
 set -euo pipefail
+edit=$(cd "$(dirname "$0")" && pwd)/ps_edit.py
 out=$1
 mkdir -p "$out"
+# Made once per version of this script and of the stream editor.
+stamp=$(cat "$0" "$edit" | md5sum)
+[ "$(cat "$out/done" 2>/dev/null)" = "$stamp" ] && exit 0
 cd "$out"
 q="-hide_banner -loglevel fatal -y"
 vsrc() { echo "-f lavfi -i testsrc=size=$1:rate=$2:duration=$3"; }
@@ -34,9 +38,28 @@ head -c 123457 dvd_mp2.mpg >cut_end.mpg
 tail -c +70001 svcd_pal.mpg >cut_tail.tmp
 head -c 200003 cut_tail.tmp >cut_both.mpg
 rm -f cut_tail.tmp
+# The video layer differs from the pack layer: MPEG-1 video in an MPEG-2
+# program stream, MPEG-2 video in an MPEG-1 system stream.
+ffmpeg $q $(vsrc 352x288 25 3) $(asrc 440 48000 3) -c:v mpeg1video -b:v 1500k -c:a mp2 -b:a 128k \
+  -f vob m1_in_ps.mpg </dev/null
+ffmpeg $q $(vsrc 352x288 25 3) $(asrc 440 44100 3) -c:v mpeg2video -b:v 1500k -c:a mp2 -b:a 128k \
+  -f mpeg m2_in_m1.mpg </dev/null
+# Small edits of ffmpeg's output: garbage between two PES packets inside one
+# pack; a recording cut so that its first sequence header runs over two video
+# packets (long headers with their own quantiser matrices, a GOP every 4
+# frames); time stamps that wrap at 2^33 1.5 s after the first audio frame.
+python3 "$edit" garbage small_m1.mpg garbage_pack.mpg
+matrix=$(python3 -c "print(','.join(str(8 + i % 50) for i in range(64)))")
+ffmpeg $q $(vsrc 352x288 25 20) $(asrc 440 44100 20) -target pal-vcd -g 4 -intra_matrix $matrix \
+  -inter_matrix $matrix split_src.tmp.mpg </dev/null
+python3 "$edit" cut-split-header split_src.tmp.mpg split_cut.tmp.mpg
+head -c 400000 split_cut.tmp.mpg >cut_split.mpg
+rm -f split_src.tmp.mpg split_cut.tmp.mpg
+python3 "$edit" wrap-time dvd_mp2.mpg wrap.mpg 1.5
 
 : >manifest.txt.new
-for f in vcd_pal vcd_ntsc svcd_pal dvd_mp2 dvd_multi small_m1 small_m2 cut_end cut_both; do
+for f in vcd_pal vcd_ntsc svcd_pal dvd_mp2 dvd_multi small_m1 small_m2 cut_end cut_both m1_in_ps m2_in_m1 \
+  garbage_pack cut_split wrap; do
   codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 $f.mpg)
   if [ "$codec" = mpeg1video ]; then vfmt=mpeg1video; ves=$f.m1v; else vfmt=mpeg2video; ves=$f.m2v; fi
   ffmpeg $q -i $f.mpg -map 0:i:0x1e0 -c copy -f $vfmt $ves </dev/null
@@ -52,3 +75,4 @@ done
 head -c 300000 /dev/urandom >garbage.bin
 : >empty.bin
 mv manifest.txt.new manifest.txt
+echo "$stamp" >done

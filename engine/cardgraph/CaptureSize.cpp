@@ -79,7 +79,7 @@ BOOL IsPalFamily(long lStandard) {
     return FALSE;
 }
 
-void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines) {
+void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWideHalfHeight625) {
     if (!pnWidth || !pnHeight) return;
     const BOOL bTall = *pnHeight >= 480;
     const int cyFull = b525Lines ? 480 : 576, cyHalf = b525Lines ? 240 : 288;
@@ -100,23 +100,14 @@ void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines) {
         break;
     case 704:
     case 720:
-        // The driver's 720-wide half picture of a 625-line standard is 352
-        // lines high.
         if (b525Lines || *pnWidth == 720) cx = 720;
-        cy = bTall ? cyFull : (b525Lines ? 240 : 352);
+        cy = bTall ? cyFull : (b525Lines ? 240 : nWideHalfHeight625);
         break;
     default:
         return;
     }
     *pnWidth = cx;
     *pnHeight = cy;
-}
-
-void MapBoxCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc) {
-    if (!pnWidth || !pnHeight) return;
-    const BOOL bHalfFullWidth = (*pnWidth == 704 || *pnWidth == 720) && *pnHeight < 480;
-    MapEncoderCaptureSize(pnWidth, pnHeight, bNtsc);
-    if (bHalfFullWidth && !bNtsc) *pnHeight = 288;
 }
 
 BOOL Is525LineStandard(long lStandard) {

@@ -17,13 +17,10 @@ BOOL IsPalFamily(long lStandard);
 
 // The encoder cards' capture sizes: maps a requested size to the size the
 // card is set to (a tall request has a height of 480 or more); sizes
-// without a rule stay.
-void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines);
-
-// The encoder boxes' capture sizes (bNtsc: the NTSC family): the encoder
-// cards' table, except that a full-width picture below 480 lines of a
-// 625-line standard has the standard's 288 lines.
-void MapBoxCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc);
+// without a rule stay. nWideHalfHeight625: the height of a 704- or 720-wide
+// half picture of a 625-line standard (the CX23416 driver's 352, or the
+// true half of 576).
+void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWideHalfHeight625 = 352);
 
 // Whether a standard has 525 lines at 30 frames a second: the NTSC family,
 // PAL-M and PAL-60. Every other standard (PAL B to N, SECAM, PAL-N

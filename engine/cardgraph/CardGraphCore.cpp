@@ -1,5 +1,6 @@
 #include "CardGraphCore.h"
 
+#include "DebugTrace.h"
 #include "DeviceText.h"
 #include "EngineTypes.h"
 
@@ -84,6 +85,14 @@ BOOL CCardGraphCore::ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn
     CPinWrapper* pInPin = pszInPin && *pszInPin ? pIn->FindPinByName(pszInPin) : pIn->FindPin(PINDIR_INPUT, TRUE);
     if (!pOutPin || !pInPin) return FALSE;
     return m_graph.ConnectPins(pOutPin, pInPin);
+}
+
+BOOL CCardGraphCore::ConnectTraced(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin,
+                                   const char* pszInPin) {
+    if (ConnectByPinNames(pOut, pIn, pszOutPin, pszInPin)) return TRUE;
+    DebugTrace("%s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOutPin,
+               pIn ? pIn->GetName() : "(none)", pszInPin);
+    return FALSE;
 }
 
 BOOL CCardGraphCore::IsNtsc(long lStandard) {

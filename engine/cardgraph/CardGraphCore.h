@@ -56,6 +56,8 @@ public:
     // the name is empty) to the named input pin of the other (its first
     // input pin when empty).
     BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin);
+    // The same; a failure is traced with the filters and pins.
+    BOOL ConnectTraced(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin);
     // The NTSC family (AnalogVideoStandard bits 1, 2, 4, 30 frames per second).
     static BOOL IsNtsc(long lStandard);
     // Adds a filter by class identifier (or by category and friendly name)

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "DebugTrace.h"
+
 class CTimeShiftWrapper;
 
 #define KAV_TF_MIN_SECONDS 600u
@@ -37,6 +39,25 @@ public:
     // Gives the time-shift filter its buffer file (the index file beside
     // it) and its buffer size with the mode flag.
     BOOL ApplyToFilter(CTimeShiftWrapper* pFilter) const;
+    // Ends a time-shift start on an encoder card: when the graph was built
+    // (`bBuilt`), the filter gets its buffer and `run` starts the graph; the
+    // running state follows the outcome, which is returned.
+    template <class Run>
+    BOOL FinishStart(BOOL bBuilt, CTimeShiftWrapper* pFilter, Run run) {
+        BOOL bOk = bBuilt;
+        if (bOk && !ApplyToFilter(pFilter)) {
+            DebugTrace("Time shift: the buffer file \"%s\" is refused", m_szFilePath);
+            bOk = FALSE;
+        }
+        if (bOk) {
+            bOk = run();
+            if (!bOk) DebugTrace("Time shift: the graph does not run");
+        }
+        m_bRunning = bOk;
+        m_bPaused = FALSE;
+        m_nState = bOk ? TF_STATE_PLAYING : TF_STATE_STOPPED;
+        return bOk;
+    }
 
     BOOL m_bRunning;
     int m_nState;

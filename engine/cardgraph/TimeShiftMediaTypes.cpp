@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "DebugTrace.h"
 #include "DeviceText.h"
 
 static_assert(KAV_TF_VIDEO_FORMAT_SIZE == 218, "MPEG-2 video format block of the demultiplexer's video pin");
@@ -157,4 +158,28 @@ BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId) {
     HRESULT hr = pMap->MapStreamId(ulStreamId, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0);
     pMap->Release();
     return SUCCEEDED(hr);
+}
+
+BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn) {
+    if (!pOut || !pIn || !pOut->m_pPin || !pIn->m_pPin) return FALSE;
+    HRESULT hr = pOut->m_pPin->Connect(pIn->m_pPin, NULL);
+    if (FAILED(hr)) DebugTrace("Pin \"%s\" to \"%s\" refused (0x%08lx)", pOut->m_szName, pIn->m_szName, hr);
+    return SUCCEEDED(hr);
+}
+
+BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {
+    IMediaFilter* pDemuxFilter = NULL;
+    if (pDemux && SUCCEEDED(pDemux->QueryInterface(IID_IMediaFilter, (void**)&pDemuxFilter))) {
+        pDemuxFilter->SetSyncSource(NULL);
+        pDemuxFilter->Release();
+    }
+    IMediaFilter* pGraphFilter = NULL;
+    IReferenceClock* pClock = NULL;
+    BOOL bOk = TRUE;
+    if (pGraph && pSound && SUCCEEDED(pGraph->QueryInterface(IID_IMediaFilter, (void**)&pGraphFilter)) &&
+        SUCCEEDED(pSound->QueryInterface(IID_IReferenceClock, (void**)&pClock)))
+        bOk = SUCCEEDED(pGraphFilter->SetSyncSource(pClock));
+    if (pClock) pClock->Release();
+    if (pGraphFilter) pGraphFilter->Release();
+    return bOk;
 }

@@ -175,15 +175,17 @@ KAV_TEST_CHILD(remote_keys) {
     return 0;
 }
 
-// Child: the tuner interface on the capture pin: none on the SAA713x cards
-// (their tuner is on the card's bus). argv[0]: a capture filter whose driver
-// gives one, put in the graph in place of the card's.
+// Child: the tuner interface on the capture pin. argv[0]: a capture filter
+// whose driver gives one, put in the graph in place of the card's; without
+// it, argv is the expected answer for the card's own ("1": the Selmora
+// card's driver connects its tuner filter "PhTVTune" upstream; "0": the
+// generic 713x_3 card has no tuner filter).
 KAV_TEST_CHILD(have_tuner) {
     CPreviewRig rig;
     CSaa713xGraph& graph = rig.graph;
-    if (argc == 0) {
+    if (argc == 1 && strlen(argv[0]) == 1) {
         CHECK(rig.Detect());
-        CHECK(graph.bHaveTune() == 0);
+        CHECK(graph.bHaveTune() == atoi(argv[0]));
         return 0;
     }
     CHECK(graph.bHaveTune() == 0);  // no capture filter
@@ -210,6 +212,7 @@ TEST_F(Saa713xTuner, CountryCodeByTuner) {
 TEST_F(Saa713xTuner, RemoteKeysReachTheNotifyWindow) { EXPECT_EQ(0, RunOn(kSelmora, "remote_keys")); }
 
 TEST_F(Saa713xTuner, TunerInterfaceOnTheCapturePin) {
-    EXPECT_EQ(0, RunOn(kSelmora, "have_tuner"));
+    EXPECT_EQ(0, RunOn(kSelmora, "have_tuner", {"1"}));
+    EXPECT_EQ(0, RunOn(kGeneric, "have_tuner", {"0"}));
     EXPECT_EQ(0, RunOn(L"BlackBird Video Capture", "have_tuner", {"BlackBird Video Capture"}));
 }

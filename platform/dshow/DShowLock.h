@@ -1,5 +1,5 @@
 // Locks and events of the filter base classes: a critical section, a scoped
-// lock over it, and a Win32 event object.
+// lock over it, a condition variable, and a Win32 event object.
 #pragma once
 
 #include <windows.h>
@@ -16,9 +16,30 @@ public:
     }
 
 private:
+    friend class CAMCondition;
     CCritSec(const CCritSec&) = delete;
     CCritSec& operator=(const CCritSec&) = delete;
     CRITICAL_SECTION m_csLock;
+};
+
+// A condition variable over a CCritSec. Waiting and waking stay inside the
+// process (no kernel object): cheaper than an event where a thread hands work
+// to another many times a second.
+class CAMCondition {
+public:
+    CAMCondition() { InitializeConditionVariable(&m_cv); }
+    // The caller holds pLock; it is released while waiting and held again after.
+    // FALSE when the time ran out.
+    BOOL Wait(CCritSec* pLock, DWORD dwTimeout = INFINITE) {
+        return SleepConditionVariableCS(&m_cv, &pLock->m_csLock, dwTimeout);
+    }
+    void Wake() { WakeConditionVariable(&m_cv); }
+    void WakeAll() { WakeAllConditionVariable(&m_cv); }
+
+private:
+    CAMCondition(const CAMCondition&) = delete;
+    CAMCondition& operator=(const CAMCondition&) = delete;
+    CONDITION_VARIABLE m_cv;
 };
 
 // Holds a CCritSec for the lifetime of the object.

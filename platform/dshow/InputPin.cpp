@@ -1,5 +1,6 @@
 #include "InputPin.h"
 
+#include "MemAllocator.h"
 #include "OutputPin.h"
 
 CBaseInputPin::CBaseInputPin(LPCTSTR pObjectName, CBaseFilter* pFilter, CCritSec* pLock, HRESULT* phr,
@@ -31,8 +32,7 @@ STDMETHODIMP CBaseInputPin::GetAllocator(IMemAllocator** ppAllocator) {
         return E_POINTER;
     CAutoLock lock(m_pLock);
     if (!m_pAllocator) {
-        HRESULT hr = CoCreateInstance(CLSID_MemoryAllocator, NULL, CLSCTX_INPROC_SERVER, IID_IMemAllocator,
-                                      (void**)&m_pAllocator);
+        HRESULT hr = CMemAllocator::Create(&m_pAllocator);
         if (FAILED(hr)) {
             *ppAllocator = NULL;
             return hr;

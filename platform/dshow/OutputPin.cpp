@@ -1,5 +1,7 @@
 #include "OutputPin.h"
 
+#include "MemAllocator.h"
+
 CBaseOutputPin::CBaseOutputPin(LPCTSTR pObjectName, CBaseFilter* pFilter, CCritSec* pLock, HRESULT* phr,
                                LPCWSTR pName)
     : CBasePin(pObjectName, pFilter, pLock, phr, pName, PINDIR_OUTPUT), m_pAllocator(NULL), m_pInputPin(NULL) {}
@@ -54,9 +56,7 @@ HRESULT CBaseOutputPin::Inactive() {
     return m_pAllocator->Decommit();
 }
 
-HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** ppAlloc) {
-    return CoCreateInstance(CLSID_MemoryAllocator, NULL, CLSCTX_INPROC_SERVER, IID_IMemAllocator, (void**)ppAlloc);
-}
+HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** ppAlloc) { return CMemAllocator::Create(ppAlloc); }
 
 HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAlloc) {
     if (!pPin || !ppAlloc)

@@ -11,6 +11,9 @@ COutputQueue::COutputQueue(IPin* pInputPin, HRESULT* phr, BOOL bAuto, BOOL bQueu
       m_bFlushing(FALSE),
       m_bTerminate(FALSE),
       m_bDelivering(FALSE),
+      m_bIdle(FALSE),
+      m_cRoomWaiters(0),
+      m_cBatched(0),
       m_hThread(NULL),
       m_hEventPop(NULL) {
     if (!pInputPin) {
@@ -42,9 +45,9 @@ COutputQueue::~COutputQueue() {
         {
             CAutoLock lock(&m_csQueue);
             m_bTerminate = TRUE;
-            m_evRoom.Set();
+            m_cvWork.Wake();
+            NotifyRoom();
         }
-        m_evWork.Set();
         WaitForSingleObject(m_hThread, INFINITE);
         CloseHandle(m_hThread);
         m_hThread = NULL;
@@ -66,7 +69,14 @@ DWORD WINAPI COutputQueue::InitialThreadProc(LPVOID pv) {
 
 DWORD COutputQueue::ThreadProc() {
     for (;;) {
-        m_evWork.Wait(INFINITE);
+        {
+            CAutoLock lock(&m_csQueue);
+            while (!HasWork()) {
+                m_bIdle = TRUE;
+                m_cvWork.Wait(&m_csQueue);
+                m_bIdle = FALSE;
+            }
+        }
         for (;;) {
             // Take the next entry with the delivery lock held, so that a
             // flush never overtakes an entry already taken.
@@ -82,8 +92,10 @@ DWORD COutputQueue::ThreadProc() {
                 }
                 entry = m_queue.front();
                 m_queue.pop_front();
+                if (entry.kind == ENTRY_SAMPLE)
+                    m_cBatched++;
                 m_bDelivering = TRUE;
-                m_evRoom.Set();
+                NotifyRoom();
                 if (m_hEventPop)
                     SetEvent(m_hEventPop);
             }
@@ -142,7 +154,7 @@ void COutputQueue::DeliverBatch() {
             CAutoLock lock(&m_csQueue);
             if (m_hr == S_OK)
                 m_hr = hr;
-            m_evRoom.Set();
+            NotifyRoom();
         }
     }
     // What could not go is dropped.
@@ -150,14 +162,35 @@ void COutputQueue::DeliverBatch() {
         m_batch.front()->Release();
         m_batch.pop_front();
     }
+    CAutoLock lock(&m_csQueue);
+    m_cBatched = 0;
+}
+
+BOOL COutputQueue::HasWork() {
+    if (m_bTerminate)
+        return TRUE;
+    if (m_queue.empty())
+        return FALSE;
+    if (!m_bBatchExact)
+        return TRUE;
+    // Exact batches: a full one, or an entry that sends what is gathered.
+    LONG cSamples = m_cBatched;
+    for (const Entry& entry : m_queue)
+        if (entry.kind != ENTRY_SAMPLE || ++cSamples >= m_lBatchSize)
+            return TRUE;
+    return FALSE;
+}
+
+void COutputQueue::NotifyRoom() {
+    if (m_cRoomWaiters > 0)
+        m_cvRoom.WakeAll();
 }
 
 void COutputQueue::QueueEntry(const Entry& entry) {
-    {
-        CAutoLock lock(&m_csQueue);
-        m_queue.push_back(entry);
-    }
-    m_evWork.Set();
+    CAutoLock lock(&m_csQueue);
+    m_queue.push_back(entry);
+    if (m_bIdle && HasWork())
+        m_cvWork.Wake();
 }
 
 HRESULT COutputQueue::Receive(IMediaSample* pSample) {
@@ -205,6 +238,8 @@ HRESULT COutputQueue::ReceiveMultiple(IMediaSample** ppSamples, long nSamples, l
                 Entry entry = {ENTRY_SAMPLE, ppSamples[i], 0, 0, 1.0};
                 m_queue.push_back(entry);
             }
+            if (m_bIdle && HasWork())
+                m_cvWork.Wake();
         }
     }
     if (hr != S_OK) {
@@ -212,7 +247,6 @@ HRESULT COutputQueue::ReceiveMultiple(IMediaSample** ppSamples, long nSamples, l
             ppSamples[i]->Release();
         return hr;
     }
-    m_evWork.Set();
     if (nSamplesProcessed)
         *nSamplesProcessed = nSamples;
     return S_OK;
@@ -230,11 +264,17 @@ void COutputQueue::EOS() {
     // Later samples are refused until Reset or a flush.
     CAutoLock lock(&m_csQueue);
     m_bRefusing = TRUE;
-    m_evRoom.Set();
+    NotifyRoom();
 }
 
 void COutputQueue::SendAnyway() {
     if (m_hThread) {
+        {
+            // Nothing gathered, nothing to send.
+            CAutoLock lock(&m_csQueue);
+            if (m_cBatched == 0 && m_queue.empty())
+                return;
+        }
         Entry entry = {ENTRY_SEND, NULL, 0, 0, 1.0};
         QueueEntry(entry);
     } else {
@@ -263,7 +303,7 @@ void COutputQueue::BeginFlush() {
             if (entry.pSample)
                 entry.pSample->Release();
         m_queue.clear();
-        m_evRoom.Set();
+        NotifyRoom();
     }
     // Downstream refuses what is in delivery now, so that finishes soon.
     m_pPin->BeginFlush();
@@ -282,10 +322,11 @@ void COutputQueue::EndFlush() {
             if (entry.pSample)
                 entry.pSample->Release();
         m_queue.clear();
+        m_cBatched = 0;
         m_bFlushing = FALSE;
         m_bRefusing = FALSE;
         m_hr = S_OK;
-        m_evRoom.Set();
+        NotifyRoom();
     }
     m_pPin->EndFlush();
 }
@@ -313,22 +354,21 @@ void COutputQueue::WaitForRoom(IMemAllocator* pPool) {
     if (FAILED(pPool->GetProperties(&props)))
         return;
     const size_t cMax = props.cBuffers > 2 ? (size_t)props.cBuffers / 2 : 1;
+    // Checked under the lock that whoever changes the queue holds while it
+    // wakes the waiters, so no wake-up is lost.
+    CAutoLock lock(&m_csQueue);
     for (;;) {
-        {
-            // Checked and reset under the lock: whoever changes the queue
-            // sets the event after this, so no wake-up is lost.
-            CAutoLock lock(&m_csQueue);
-            if (m_bTerminate || m_bRefusing || m_hr != S_OK)
-                return;
-            size_t cSamples = 0;
-            for (const Entry& entry : m_queue)
-                if (entry.kind == ENTRY_SAMPLE)
-                    cSamples++;
-            if (cSamples < cMax)
-                return;
-            m_evRoom.Reset();
-        }
-        m_evRoom.Wait(INFINITE);
+        if (m_bTerminate || m_bRefusing || m_hr != S_OK)
+            return;
+        size_t cSamples = 0;
+        for (const Entry& entry : m_queue)
+            if (entry.kind == ENTRY_SAMPLE)
+                cSamples++;
+        if (cSamples < cMax)
+            return;
+        m_cRoomWaiters++;
+        m_cvRoom.Wait(&m_csQueue);
+        m_cRoomWaiters--;
     }
 }
 
@@ -343,4 +383,5 @@ void COutputQueue::FreeSamples() {
         m_batch.front()->Release();
         m_batch.pop_front();
     }
+    m_cBatched = 0;
 }

@@ -18,8 +18,11 @@
 class COutputQueue {
 public:
     // bAuto: use a thread when the input pin's ReceiveCanBlock says it may
-    // block; otherwise bQueue decides. lListSize and bFlushingOpt are taken
-    // for compatibility: samples given during a flush are always discarded.
+    // block; otherwise bQueue decides. With bBatchExact samples go in
+    // batches of lBatchSize only (the thread is not even woken before one is
+    // full) until SendAnyway, end of stream or a new segment sends what is
+    // gathered. lListSize and bFlushingOpt are taken for compatibility:
+    // samples given during a flush are always discarded.
     COutputQueue(IPin* pInputPin, HRESULT* phr, BOOL bAuto = TRUE, BOOL bQueue = TRUE, LONG lBatchSize = 1,
                  BOOL bBatchExact = FALSE, LONG lListSize = DEFAULTCACHE, DWORD dwPriority = THREAD_PRIORITY_NORMAL,
                  bool bFlushingOpt = false);
@@ -28,7 +31,7 @@ public:
     void BeginFlush();  // discards what waits; BeginFlush downstream
     void EndFlush();    // waits until nothing is in delivery; EndFlush downstream
     void EOS();         // end of stream after what is queued
-    void SendAnyway();  // delivers a partial batch now
+    void SendAnyway();  // delivers a partial batch now (nothing when none is gathered)
     void NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate);
     HRESULT Receive(IMediaSample* pSample);
     HRESULT ReceiveMultiple(IMediaSample** ppSamples, long nSamples, long* nSamplesProcessed);
@@ -67,6 +70,12 @@ protected:
     BOOL m_bBatchExact;
     LONG m_lBatchSize;
 
+    // Under m_csQueue: whether the thread has something to deliver (with
+    // exact batches, a full batch or an entry that is no sample).
+    BOOL HasWork();
+    // Under m_csQueue: wakes the waiters for room, if any.
+    void NotifyRoom();
+
     CCritSec m_csQueue;       // m_queue, m_hr, m_bFlushing, flags
     CCritSec m_csDeliver;     // held while a delivery is under way
     std::deque<Entry> m_queue;
@@ -76,8 +85,11 @@ protected:
     BOOL m_bFlushing;
     BOOL m_bTerminate;
     BOOL m_bDelivering;
+    BOOL m_bIdle;             // the thread waits for entries: only then is it woken
+    LONG m_cRoomWaiters;      // threads in WaitForRoom
+    LONG m_cBatched;          // samples the thread has gathered (m_batch), under m_csQueue
     HANDLE m_hThread;
-    CAMEvent m_evWork;        // entries wait
-    CAMManualEvent m_evRoom;  // an entry was taken, the queue was emptied or ends
+    CAMCondition m_cvWork;    // entries wait (the thread waits on it)
+    CAMCondition m_cvRoom;    // an entry was taken, the queue was emptied or ends
     HANDLE m_hEventPop;
 };

@@ -10,6 +10,7 @@
 #include "DShowLock.h"
 #include "InputPin.h"
 #include "MediaType.h"
+#include "MemAllocator.h"
 #include "OutputPin.h"
 #include "RefTime.h"
 #include "Setup.h"

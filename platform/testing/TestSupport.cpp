@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace kavtest {
@@ -31,15 +32,20 @@ std::string ModuleFolder() {
     return p.substr(0, p.find_last_of('\\') + 1);
 }
 
-HANDLE StartChild(const std::string& name, const std::vector<std::string>& args) {
+HANDLE StartChild(const std::string& name, const std::vector<std::string>& args, HANDLE output) {
     std::string cmd = "\"" + ModulePath() + "\" --child " + name;
     for (const std::string& a : args) cmd += " \"" + a + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
+    if (output) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = si.hStdError = output;
+    }
     PROCESS_INFORMATION pi = {};
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back(0);
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) return NULL;
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, output != NULL, 0, NULL, NULL, &si, &pi)) return NULL;
     CloseHandle(pi.hThread);
     return pi.hProcess;
 }
@@ -117,17 +123,80 @@ void PumpMessages(DWORD ms) {
     }
 }
 
-void ReadyForScreenshot(DWORD timeoutMs) {
+namespace {
+// The marker folder of cmake/gui_shot.py (Windows path, trailing backslash),
+// or "" when the test does not run under it.
+std::string ShotDir() {
     const char* dir = std::getenv("KAV_SHOT_DIR");
-    if (!dir || !*dir) return;
+    if (!dir || !*dir) return "";
     std::string d = dir;
     if (d[0] == '/') d = "Z:" + d;
     for (char& c : d) if (c == '/') c = '\\';
     if (d.back() != '\\') d += '\\';
+    return d;
+}
+
+// Pumps messages until the file exists or the time is up.
+bool WaitForFile(const std::string& path, DWORD timeoutMs) {
+    double end = NowMs() + timeoutMs;
+    while (!FileExists(path)) {
+        if (NowMs() > end) return false;
+        PumpMessages(50);
+    }
+    return true;
+}
+}  // namespace
+
+void ReadyForScreenshot(DWORD timeoutMs) {
+    std::string d = ShotDir();
+    if (d.empty()) return;
     GdiFlush();
     WriteWholeFile(d + "ready", "1");
-    DWORD start = GetTickCount();
-    while (!FileExists(d + "done") && GetTickCount() - start < timeoutMs) PumpMessages(50);
+    WaitForFile(d + "done", timeoutMs);
+}
+
+Picture TakeScreenshot(const std::string& name, DWORD timeoutMs) {
+    Picture picture;
+    std::string d = ShotDir();
+    if (d.empty()) return picture;
+    GdiFlush();
+    WriteWholeFile(d + "shot-" + name, "1");
+    if (WaitForFile(d + "done-" + name, timeoutMs)) picture.Load(d + name + ".bmp");
+    return picture;
+}
+
+bool Picture::Load(const std::string& path) {
+    std::string data = ReadWholeFile(path);
+    nWidth = nHeight = 0;
+    bits.clear();
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
+    const BYTE* p = reinterpret_cast<const BYTE*>(data.data());
+    DWORD offset = *reinterpret_cast<const DWORD*>(p + 10);
+    LONG width = *reinterpret_cast<const LONG*>(p + 18);
+    LONG height = *reinterpret_cast<const LONG*>(p + 22);
+    WORD bitCount = *reinterpret_cast<const WORD*>(p + 28);
+    DWORD compression = *reinterpret_cast<const DWORD*>(p + 30);
+    if (width <= 0 || height == 0 || (bitCount != 24 && bitCount != 32) ||
+        (compression != BI_RGB && compression != BI_BITFIELDS))
+        return false;
+    bool bottomUp = height > 0;
+    LONG rows = bottomUp ? height : -height;
+    size_t bytesPerPixel = bitCount / 8, stride = (size_t(width) * bytesPerPixel + 3) & ~size_t(3);
+    if (offset + stride * rows > data.size()) return false;
+    nWidth = width;
+    nHeight = rows;
+    bits.assign(size_t(Stride()) * rows, 0);
+    for (LONG y = 0; y < rows; ++y) {  // y: bottom-up row of the result
+        const BYTE* row = p + offset + stride * (bottomUp ? y : rows - 1 - y);
+        for (LONG x = 0; x < width; ++x) memcpy(&bits[size_t(y) * Stride() + x * 3], row + x * bytesPerPixel, 3);
+    }
+    return true;
+}
+
+COLORREF Picture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= nWidth || y >= nHeight) return CLR_INVALID;
+    const BYTE* px = &bits[size_t(nHeight - 1 - y) * Stride() + size_t(x) * 3];
+    return RGB(px[2], px[1], px[0]);
 }
 
 double NowMs() {

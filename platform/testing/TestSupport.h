@@ -23,8 +23,9 @@ struct ChildRegistration {
 ChildRoutine FindChild(const std::string& name);
 
 // Starts this executable again running child routine `name` with `args`.
-// Returns the process handle (caller closes) or NULL.
-HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {});
+// Returns the process handle (caller closes) or NULL. With `output` (an
+// inheritable file handle), the child's stdout and stderr go there.
+HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {}, HANDLE output = NULL);
 // Runs the child to its end and returns its exit code (-1 on failure to start
 // or when it does not end within `timeoutMs`).
 int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 30000);
@@ -46,6 +47,23 @@ LONGLONG FileSize(const std::string& path);  // -1 when missing
 // window is drawn and waits until the screenshot is taken. Returns at once
 // otherwise. Pumps messages while waiting.
 void ReadyForScreenshot(DWORD timeoutMs = 60000);
+
+// A picture read from an uncompressed 24- or 32-bit BMP file, held as a
+// bottom-up 24-bit DIB (rows padded to 4 bytes).
+struct Picture {
+    int nWidth = 0, nHeight = 0;
+    std::vector<BYTE> bits;
+    bool Load(const std::string& path);
+    bool Empty() const { return nWidth == 0; }
+    int Stride() const { return (nWidth * 3 + 3) & ~3; }
+    COLORREF At(int x, int y) const;  // y counted from the top
+};
+
+// GUI tests run by cmake/gui_shot.py with --artifacts: takes a screenshot of
+// the display as the user sees it now, kept as <artifacts>/<name>.png, and
+// returns it; an empty picture when not run by gui_shot.py or when the shot
+// does not come in time. Pumps messages while waiting.
+Picture TakeScreenshot(const std::string& name, DWORD timeoutMs = 60000);
 
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessages(DWORD ms);

@@ -64,6 +64,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // The job thread made the first time a folder needs thumbnails.
+    virtual CThumbnailJobThread* CreateThumbnailJobThread();
     void OnThumbnailReady(LPARAM lParam);
     void DeleteCacheFiles();
     static CString MakeCacheFolder();

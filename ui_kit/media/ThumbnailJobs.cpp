@@ -98,7 +98,7 @@ int CGrabThumbnailWorker::ExitInstance() {
 
 // ------------------------------------------------------------------ job thread
 
-CThumbnailJobThread::CThumbnailJobThread() : m_pWorker(NULL), m_hOwner(NULL) {
+CThumbnailJobThread::CThumbnailJobThread() : m_pWorker(NULL), m_hOwner(NULL), m_nWorkerSteps(c_nWorkerSteps) {
     InitializeCriticalSection(&m_csJobs);
     InitializeCriticalSection(&m_csResults);
 }
@@ -175,14 +175,14 @@ void CThumbnailJobThread::EndWorker() {
 
 int CThumbnailJobThread::Run() {
     if (m_lStopFlag) return 0;
-    int nBudget = c_nWorkerSteps;
+    int nBudget = m_nWorkerSteps;
     do {
         if (WaitForSingleObject(m_hStopEvent, c_dwStepMs) != WAIT_TIMEOUT) break;
         ReapAbandonedWorkers();
         if (!m_pWorker && PopJob(m_current.first, m_current.second)) {
             m_pWorker = StartWorker(m_current.first, m_current.second);
             if (m_pWorker) m_pWorker->Resume();
-            nBudget = c_nWorkerSteps;
+            nBudget = m_nWorkerSteps;
         }
         if (!m_pWorker) continue;
 

@@ -61,6 +61,8 @@ public:
     BOOL PopResult(CString& strSource, CString& strDestination);
     void PushResult(LPCSTR pszSource, LPCSTR pszDestination);
     void SetOwnerWindow(HWND hWnd);
+    // How many wait steps a worker gets before it is given up (30 = 4.5 s).
+    void SetWorkerSteps(int nSteps) { m_nWorkerSteps = nSteps > 0 ? nSteps : 1; }
     // Posts WM_THUMBNAIL_READY while the owner window exists.
     void PostReady(LONG lResult);
 
@@ -82,6 +84,7 @@ protected:
     CThumbnailWorker* m_pWorker;
     Job m_current;
     HWND volatile m_hOwner;
+    int m_nWorkerSteps;
 };
 
 // The job thread of the video list: COM for the thread, grab workers.

@@ -93,6 +93,10 @@ BOOL CVideoFileList::StopThumbnailThread() {
 BOOL CVideoFileList::ShowFolder(LPCSTR pszFolder) {
     if (!pszFolder || !IsDirectory(pszFolder)) return FALSE;
     m_strFolder = pszFolder;
+    // A job thread ends once its queue is empty: a folder shown again after
+    // that gets a new one (jobs added to an ended thread would never be done).
+    if (m_pJobThread != NULL && WaitForSingleObject(m_pJobThread->GetThreadHandle(), 0) == WAIT_OBJECT_0)
+        StopThumbnailThread();
     DeleteAllItems();
     DeleteCacheFiles();
     CString folder = pszFolder;
@@ -114,13 +118,17 @@ BOOL CVideoFileList::ShowFolder(LPCSTR pszFolder) {
     }
     if (jobs.GetSize() == 0) return TRUE;
     if (!m_pJobThread) {
-        m_pJobThread = new (std::nothrow) CGraphThumbnailJobThread;
+        m_pJobThread = CreateThumbnailJobThread();
         if (!m_pJobThread) return TRUE;
         m_pJobThread->SetOwnerWindow(m_hWnd);
     }
     for (int i = 0; i < jobs.GetSize(); i++) m_pJobThread->AddJob(folder + "\\" + jobs[i], ThumbnailPathFor(jobs[i]));
     m_pJobThread->Resume();
     return TRUE;
+}
+
+CThumbnailJobThread* CVideoFileList::CreateThumbnailJobThread() {
+    return new (std::nothrow) CGraphThumbnailJobThread;
 }
 
 void CVideoFileList::OnThumbnailReady(LPARAM lParam) {

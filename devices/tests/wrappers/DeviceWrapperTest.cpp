@@ -17,6 +17,7 @@
 #include "ComScope.h"
 #include "DeviceFakes.h"
 #include "DvDeviceWrappers.h"
+#include "FilterClsids.h"
 #include "FilterGraphWrapper.h"
 #include "HardwareEncoderWrappers.h"
 #include "OverlayMixerWrapper.h"
@@ -27,9 +28,6 @@
 #include "KavSimCapture.h"
 
 namespace {
-
-// {C1F400A4-3F08-11D3-9F0B-006008039E37} the DirectShow Null Renderer
-const GUID CLSID_NullRendererFilter = {0xc1f400a4, 0x3f08, 0x11d3, {0x9f, 0x0b, 0x00, 0x60, 0x08, 0x03, 0x9e, 0x37}};
 
 // The system-filter stand-ins' log and failure requests for one test, and
 // the DV camera's settings (read when a camera is made).

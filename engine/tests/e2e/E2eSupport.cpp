@@ -1,12 +1,18 @@
 #include "E2eSupport.h"
 
+#include "TestCard.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "AviFrames.h"
+#include "StandinTesting.h"
 #include "TestCard.h"
 #include "TunerBase.h"
+
+#include <ks.h>
+#include <ksmedia.h>  // KSCATEGORY_ENCODER, after the DirectShow headers
 
 namespace e2e {
 
@@ -198,58 +204,7 @@ bool ShowsVideo(const CPicture& pic) {
     return nEmpty * 10 < nTotal;  // at most a tenth of the window left empty
 }
 
-namespace {
-bool Near(COLORREF a, COLORREF b, int nTol) {
-    return abs(GetRValue(a) - GetRValue(b)) <= nTol && abs(GetGValue(a) - GetGValue(b)) <= nTol &&
-           abs(GetBValue(a) - GetBValue(b)) <= nTol;
-}
-}  // namespace
-
-bool ShowsColourBars(const CPicture& pic) {
-    static const COLORREF c_bars[] = {RGB(192, 192, 192), RGB(192, 192, 0), RGB(0, 192, 192), RGB(0, 192, 0),
-                                      RGB(192, 0, 192),   RGB(192, 0, 0),   RGB(0, 0, 192)};
-    if (pic.nWidth <= 0) return false;
-    for (int i = 0; i < 7; i++) {
-        int x = pic.nWidth * (2 * i + 1) / 14;
-        // Above and below the caption box, which covers the middle third.
-        if (!Near(pic.At(x, pic.nHeight / 8), c_bars[i], 24) || !Near(pic.At(x, pic.nHeight * 7 / 8), c_bars[i], 24))
-            return false;
-    }
-    return true;
-}
-
-namespace {
-
-// How many caption pixels that tell the two frequencies' pictures apart
-// match the picture of each frequency (tolerance per channel).
-struct CaptionVote {
-    int nA = 0, nB = 0, nDiffering = 0;
-};
-
-CaptionVote VoteCaption(const CPicture& shot, const CarrierPicture& want, DWORD dwHzA, DWORD dwHzB) {
-    CaptionVote vote;
-    int w = shot.nWidth, h = shot.nHeight, stride = shot.Stride();
-    std::vector<BYTE> a(size_t(stride) * h), b(size_t(stride) * h);
-    TestCardInfo info{want.pszCard, dwHzA, "Tuner", want.pszStandard, TRUE, 0};
-    DrawTestCard(info, a.data(), w, h);
-    info.tunedHz = dwHzB;
-    DrawTestCard(info, b.data(), w, h);
-    auto close = [](const BYTE* p, const BYTE* q) {
-        return abs(p[0] - q[0]) < 48 && abs(p[1] - q[1]) < 48 && abs(p[2] - q[2]) < 48;
-    };
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            size_t off = size_t(y) * stride + size_t(x) * 3;
-            if (close(&a[off], &b[off])) continue;
-            vote.nDiffering++;
-            if (close(&shot.bits[off], &a[off])) vote.nA++;
-            if (close(&shot.bits[off], &b[off])) vote.nB++;
-        }
-    }
-    return vote;
-}
-
-}  // namespace
+bool ShowsColourBars(const CPicture& pic) { return ShowsTestCardBars(pic.bits.data(), pic.nWidth, pic.nHeight); }
 
 bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD dwOtherHz, CPicture* pShot) {
     return WaitForPicture(
@@ -257,7 +212,10 @@ bool ShowsCarrier(void* hEngine, const CarrierPicture& want, DWORD dwHz, DWORD d
         [&](const CPicture& pic) {
             if (pic.nWidth != want.nWidth || pic.nHeight != want.nHeight) return false;
             if (!ShowsColourBars(pic)) return false;
-            CaptionVote v = VoteCaption(pic, want, dwHz, dwOtherHz);
+            TestCardInfo tuned{want.pszCard, dwHz, "Tuner", want.pszStandard, TRUE, 0};
+            TestCardInfo other = tuned;
+            other.tunedHz = dwOtherHz;
+            TestCardVote v = VoteTestCard(pic.bits.data(), pic.nWidth, pic.nHeight, tuned, other);
             return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
         },
         15000, pShot);
@@ -310,10 +268,11 @@ void* OpenEngine(HWND hWnd, MMSource nSource) {
     return hEngine;
 }
 
-void* OpenTunerPreview(HWND hWnd, long lKHz) {
+void* OpenTunerPreview(HWND hWnd, long lKHz, int nDefaultViewSize) {
     void* hEngine = OpenEngine(hWnd, MMS_TUNER);
     if (!hEngine) return NULL;
     const char* pszFailure = NULL;
+    if (nDefaultViewSize >= 0) Export_Zol_SetDefaultViewSize(hEngine, MMS_TUNER, nDefaultViewSize);
     Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
     Export_Zol_SwitchSourVideo(hEngine, MMS_TUNER, SWITCHMODE_0);
     if (!Export_Zol_Run(hEngine, MMS_TUNER, 0))
@@ -328,6 +287,42 @@ void* OpenTunerPreview(HWND hWnd, long lKHz) {
     Fail(0, "%s", pszFailure);
     Export_Zol_DestoryMediaPlayer(hEngine);
     return NULL;
+}
+
+IKavSimCapture* EncoderControl(const wchar_t* pszEncoder) {
+    kavstandin::ComPtr<IBaseFilter> pEncoder;
+    IKavSimCapture* pControl = NULL;
+    if (FAILED(kavstandin::BindDevice(KSCATEGORY_ENCODER, pszEncoder, &pEncoder)) ||
+        FAILED(pEncoder->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
+        return NULL;
+    return pControl;
+}
+
+std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
+    std::vector<char> text(1 << 20);
+    LONG cch = (LONG)text.size();
+    std::vector<std::string> sets;
+    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return sets;
+    const std::string prefix = "IKsPropertySet::Set (encoder)(";
+    std::string log(text.data());
+    for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
+        size_t end = log.find('\n', pos);
+        std::string line =
+            log.substr(pos + prefix.size(), end == std::string::npos ? std::string::npos : end - pos - prefix.size());
+        size_t close = line.find(')');
+        sets.push_back(line.substr(0, close) + line.substr(close + 1));
+        pos = end == std::string::npos ? log.size() : end;
+    }
+    return sets;
+}
+
+bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText) {
+    *pText = "";
+    for (const std::string& s : got) *pText += "\n  " + s;
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); i++)
+        if (got[i] != want[i]) return false;
+    return true;
 }
 
 int Fail(int nCode, const char* pszFormat, ...) {

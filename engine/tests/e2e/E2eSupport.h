@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineApi.h"
+#include "KavSimCapture.h"
 
 namespace e2e {
 
@@ -105,9 +106,20 @@ std::string OutputDir();
 // otherwise.
 void* OpenEngine(HWND hWnd, MMSource nSource);
 // An engine made through the exported API with its tuner preview running in
-// the window, tuned to lKHz and showing the carrier's colour bars; NULL (and the reason printed) when any of it
-// fails.
-void* OpenTunerPreview(HWND hWnd, long lKHz);
+// the window, tuned to lKHz and showing the carrier's colour bars; NULL (and
+// the reason printed) when any of it fails. nDefaultViewSize, when given, is
+// set first (for cards whose preview size follows the default view size).
+void* OpenTunerPreview(HWND hWnd, long lKHz, int nDefaultViewSize = -1);
+
+// The simulated card's control in this process, through a second instance
+// of the card's encoder filter (the engine's filters and it share the
+// card); NULL when the encoder is not listed.
+IKavSimCapture* EncoderControl(const wchar_t* pszEncoder);
+// The encoder's property sets logged since the last clear, as
+// "id, size, bytes -> result".
+std::vector<std::string> EncoderSets(IKavSimCapture* pControl);
+// Whether the sets are the wanted ones, in order; *pText lists those got.
+bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText);
 
 // Fails the current check: prints the text and returns the code.
 int Fail(int nCode, const char* pszFormat, ...);

@@ -17,9 +17,9 @@
 
 #include "CaptureEngine.h"
 #include "E2eSupport.h"
+#include "EncoderRecord.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
-#include "SimEncoderLog.h"
 #include "PlenarBoxGraph.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"
@@ -51,11 +51,6 @@ IKavSimCapture* BoxControl(void* hEngine) {
     if (pGraph && pGraph->m_pCapture)
         pGraph->m_pCapture->GetFilter()->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl));
     return pControl;
-}
-
-bool PreviewBack(void* hEngine, HWND hWnd) {
-    return Export_Zol_GetGraphState(hEngine, MMS_TUNER) == 1 && !Export_Zol_GetRecordState(hEngine, MMS_TUNER) &&
-           e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000) && e2e::VideoCoversWindow(hWnd);
 }
 
 // One record as the box logs it, in its property order: stream type (0),
@@ -235,7 +230,7 @@ int RecordCaseRun(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const Reco
     }
     std::vector<std::string> sets;
     for (const BoxRecord* pRecord : c.records) AddRecord(*pRecord, &sets);
-    if (!Same("records sent", SimEncoderSets(pControl), sets)) return e2e::Fail(nBase, "format %d: records", (int)c.nFormat);
+    if (!Same("records sent", e2e::EncoderSets(pControl), sets)) return e2e::Fail(nBase, "format %d: records", (int)c.nFormat);
     std::vector<std::string> want = c.connections;
     std::sort(want.begin(), want.end());
     if (!Same("connections", Connections(hEngine), want))
@@ -243,7 +238,7 @@ int RecordCaseRun(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const Reco
     if (c.pszMessage) {
         if (nStart != 0 || strMessage != c.pszMessage)
             return e2e::Fail(nBase + 1, "format %d: start %d, message '%s'", (int)c.nFormat, nStart, strMessage.c_str());
-        if (!PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 2, "format %d: no preview after the refusal", (int)c.nFormat);
+        if (!e2e::PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 2, "format %d: no preview after the refusal", (int)c.nFormat);
         if (kavtest::FileSize(strPath) > 0) return e2e::Fail(nBase + 3, "format %d: a file after the refusal", (int)c.nFormat);
         return 0;
     }
@@ -254,7 +249,7 @@ int RecordCaseRun(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const Reco
         return e2e::Fail(nBase + 5, "format %d: the file does not grow", (int)c.nFormat);
     e2e::RecordTake(strPath, 2000);
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(nBase + 6, "format %d: stop refused", (int)c.nFormat);
-    if (!PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 7, "format %d: no preview after the stop", (int)c.nFormat);
+    if (!e2e::PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 7, "format %d: no preview after the stop", (int)c.nFormat);
     return 0;
 }
 
@@ -274,7 +269,7 @@ int SmallPreview(void* hEngine, HWND hWnd, int nKind) {
         nCode = e2e::Fail(7, "no test card at 352 wide");
     }
     Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
-    if (!nCode && (!Export_Zol_Run(hEngine, MMS_TUNER, 0) || !PreviewBack(hEngine, hWnd)))
+    if (!nCode && (!Export_Zol_Run(hEngine, MMS_TUNER, 0) || !e2e::PreviewBack(hEngine, hWnd)))
         nCode = e2e::Fail(8, "no preview back at view size 1");
     return nCode;
 }
@@ -300,7 +295,7 @@ int SorvadexStoppedOnce(void* hEngine, HWND hWnd) {
         return e2e::Fail(200, "MPEG-1 not through the Sorvadex demultiplexer");
     const int nBefore = SorvadexStops();
     e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 20000);
-    if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !PreviewBack(hEngine, hWnd) || BoxGraph(hEngine)->m_bSorvadex)
+    if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !e2e::PreviewBack(hEngine, hWnd) || BoxGraph(hEngine)->m_bSorvadex)
         return e2e::Fail(201, "no preview after the stop");
     if (SorvadexStops() != nBefore + 1) return e2e::Fail(202, "%d stops of the demultiplexer", SorvadexStops() - nBefore);
     Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, TVRF_MPEG2);
@@ -436,7 +431,7 @@ KAV_TEST_CHILD(box_e2e_time_shift) {
             break;
         }
         if (Export_Zol_StopTimeShift(hEngine, MMS_TUNER) != 1 || Export_Zol_GetTFState(hEngine, MMS_TUNER) ||
-            !PreviewBack(hEngine, hWnd))
+            !e2e::PreviewBack(hEngine, hWnd))
             nCode = e2e::Fail(7, "no live picture after the stop");
     } while (false);
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);

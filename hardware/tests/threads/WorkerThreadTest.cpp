@@ -138,6 +138,29 @@ TEST(WorkerThread, StopPumpsMessagesForASendingWorker) {
     DestroyWindow(target);
 }
 
+// A quit request that arrives while Stop waits for a worker is not lost:
+// the caller's message loop still ends.
+TEST(WorkerThread, StopKeepsAQuitMessageForTheCaller) {
+    class SlowThread : public CWorkerThread {
+    public:
+        ~SlowThread() override { Stop(); }
+
+    protected:
+        int Run() override {
+            Sleep(200);
+            return 0;
+        }
+        int ExitInstance() override { return 0; }
+    } thread;
+    ASSERT_FALSE(thread.m_bNoPump);
+    thread.Resume();
+    PostQuitMessage(7);
+    thread.Stop();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, msg.wParam);
+}
+
 // Wine does not report priority boost, so only the priorities are checked.
 TEST(WorkerThread, SetPriorityAppliesToEachThread) {
     CCallbackThread first, second;

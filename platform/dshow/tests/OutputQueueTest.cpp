@@ -63,6 +63,29 @@ TEST_F(OutputQueueTest, ThreadDeliversInOrderAndEndOfStreamIsSticky) {
     EXPECT_EQ("S7", m_pin.Events().back());
 }
 
+// Producer and queue thread hand over many samples, the thread now busy, now
+// asleep between them: every sample arrives, in order (a wake-up lost between
+// the thread's last look at the queue and its sleep would strand the rest).
+TEST_F(OutputQueueTest, EverySampleArrivesThoughTheThreadSleepsBetweenThem) {
+    HRESULT hr = S_OK;
+    COutputQueue q(&m_pin, &hr, FALSE, TRUE);
+    ASSERT_HRESULT_SUCCEEDED(hr);
+    const long kCount = 5000;
+    for (long i = 0; i < kCount; i++) {
+        IMediaSample* p = NULL;
+        ASSERT_EQ(S_OK, m_pAlloc->GetBuffer(&p, NULL, NULL, 0));  // one the queue has given back
+        p->SetActualDataLength(i % 64);
+        ASSERT_EQ(S_OK, q.Receive(p));
+        if (i % 97 == 0)
+            Sleep(1);
+    }
+    WaitIdle(q);
+    Events events = m_pin.Events();
+    ASSERT_EQ((size_t)kCount, events.size());
+    for (long i = 0; i < kCount; i++)
+        ASSERT_EQ("S" + std::to_string(i % 64), events[(size_t)i]) << i;
+}
+
 TEST_F(OutputQueueTest, AutoModeDeliversDirectlyToPinsThatDoNotBlock) {
     m_pin.m_hrCanBlock = S_FALSE;
     HRESULT hr = S_OK;
@@ -87,6 +110,30 @@ TEST_F(OutputQueueTest, ExactBatchesWaitUntilFullOrSentAnyway) {
     EXPECT_EQ((Events{"S1", "S2", "S3"}), m_pin.Events());
     q.SendAnyway();
     EXPECT_EQ((std::vector<long>{3, 1}), m_pin.m_batches);
+}
+
+// With a thread and exact batches, samples wait in the queue (its thread not
+// even woken) until a batch is full or SendAnyway sends what is gathered.
+TEST_F(OutputQueueTest, ThreadSendsExactBatchesOnlyWhenFullOrSentAnyway) {
+    HRESULT hr = S_OK;
+    COutputQueue q(&m_pin, &hr, FALSE, TRUE, 3, TRUE);
+    ASSERT_TRUE(q.IsQueued());
+    q.SendAnyway();  // nothing gathered: nothing sent
+    q.Receive(Sample(1));
+    q.Receive(Sample(2));
+    Sleep(100);
+    EXPECT_TRUE(m_pin.Events().empty());
+    q.Receive(Sample(3));
+    q.Receive(Sample(4));
+    WaitIdle(q);
+    EXPECT_EQ((Events{"S1", "S2", "S3"}), m_pin.Events());
+    q.SendAnyway();
+    for (int i = 0; i < 2000 && m_pin.Events().size() < 4; i++) Sleep(5);
+    q.Receive(Sample(5));
+    q.EOS();  // sends what is gathered, then the end
+    WaitIdle(q);
+    EXPECT_EQ((Events{"S1", "S2", "S3", "S4", "S5", "EOS"}), m_pin.Events());
+    EXPECT_EQ((std::vector<long>{3, 1, 1}), m_pin.m_batches);
 }
 
 TEST_F(OutputQueueTest, DownstreamFailureIsKeptUntilReset) {

@@ -45,7 +45,7 @@ const CaptureFamily c_families[] = {
     {L"orvanta Halmor Device", L"orvanta Halmor Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
     {L"Drabel Capture", L"Drabel Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
     {L"Lisomar Capture", L"Lisomar Crossbar", NULL, 0x1131, 0x7134, TRUE, 6},
-    {L"Conexant Raptor Video Capture", L"Conexant Raptor Crossbar", NULL, 0x14F1, 0x8802, TRUE, 6},
+    {L"Conexant Raptor Video Capture", L"Conexant Raptor Crossbar", NULL, 0x14F1, 0x8802, TRUE, 8},
     {L"DVBC TS Capture", NULL, NULL, 0x1131, 0x7146, FALSE, 0},
     {L"Trident Quillet Capture", L"Trident Quillet Crossbar", L"Trident Quillet TvAudio", 0x1131, 0x7134, TRUE, 6},
 };
@@ -81,15 +81,20 @@ LPCWSTR EncoderFilterName(const CaptureFamily* pFamily) {
 }
 
 EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily) {
-    EncoderPorts ports = {NULL, NULL, L"MPEG"};
+    EncoderPorts ports = {NULL, NULL, L"MPEG", FALSE};
     if (pFamily && lstrcmpW(pFamily->pszCapture, L"BlackBird Video Capture") == 0) {
         ports.pszVideoPort = L"656";
         ports.pszAudioPort = L"I2S";
         ports.pszStream = L"MPEG TS";
-    } else if (pFamily && lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0) {
+    } else if (IsRaptorCard(pFamily)) {
         ports.pszVideoPort = L"656";
+        ports.bCxfVideoPort = TRUE;
     }
     return ports;
+}
+
+BOOL IsRaptorCard(const CaptureFamily* pFamily) {
+    return pFamily && lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0;
 }
 
 BOOL IsEncoderBox(const CaptureFamily* pFamily) {
@@ -121,6 +126,11 @@ BOOL HasUpstreamCompanions(const CaptureFamily* pFamily) {
     for (LPCWSTR pszName : c_names)
         if (pFamily && lstrcmpW(pszName, pFamily->pszCapture) == 0) return TRUE;
     return FALSE;
+}
+
+BOOL HasUpstreamTuner(const CaptureFamily* pFamily) {
+    return HasUpstreamCompanions(pFamily) ||
+           (pFamily && lstrcmpW(pFamily->pszCapture, L"Orvanta Selmora Capture") == 0);
 }
 
 LPCWSTR TunerFilterName(const CaptureFamily* pFamily) {

@@ -30,8 +30,12 @@ struct EncoderPorts {
     LPCWSTR pszVideoPort;
     LPCWSTR pszAudioPort;
     LPCWSTR pszStream;
+    BOOL bCxfVideoPort;  // the video port carries 'CXF1'/'CXF2' pictures (CX23418)
 };
 EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily);
+// TRUE for the CX23418 card: capture formats 'CXF1', 'CXF2', UYVY and YUY2,
+// pins "Capture", "656" and "Audio Out" (no preview pin).
+BOOL IsRaptorCard(const CaptureFamily* pFamily);
 // TRUE for the USB encoder boxes ("Orvanta PlenarBox", "orvanta Halmor
 // Device"): MPEG stream pins of their own, the encoder settings on the box's
 // property set, a crossbar with pins.
@@ -45,6 +49,10 @@ BOOL SVideoBeforeComposite(const CaptureFamily* pFamily);
 // TRUE for the cards whose drivers connect tuner, crossbar and TV audio
 // upstream of the capture filter by mediums (programs look for them there).
 BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);
+// Whether the driver's tuner filter is connected upstream of the capture
+// filter, so that the capture graph builder finds IAMTVTuner from it: the
+// cards with companions and the Selmora card ("PhTVTune").
+BOOL HasUpstreamTuner(const CaptureFamily* pFamily);
 // The crossbar's inputs. The encoder boxes' crossbars take the prefix's
 // "CrossbarInputs": 5 (composite, S-Video and tuner video, line and tuner
 // audio; the default) or 3 (composite, S-Video, line audio: a box without a

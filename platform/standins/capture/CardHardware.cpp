@@ -1,5 +1,7 @@
 #include "CardHardware.h"
 
+#include <cstring>
+
 namespace {
 
 const struct {
@@ -22,6 +24,30 @@ const struct {
 };
 
 }  // namespace
+
+const GUID KAV_PROPSETID_RaptorEncoder = {0xcfa8c7e7, 0x5ff7, 0x40d3, {0x9b, 0x37, 0xc4, 0x5c, 0xbc, 0xc9, 0xbd, 0x53}};
+const GUID KAV_PROPSETID_Raptor3DComb = {0xacbfd244, 0x0962, 0x4fbc, {0xb8, 0x55, 0x2f, 0x2b, 0xd8, 0x0d, 0x50, 0x83}};
+
+DWORD CSimSettingsSet::Support(ULONG id) const {
+    return id <= m_ulLastId ? KSPROPERTY_SUPPORT_GET | KSPROPERTY_SUPPORT_SET : 0;
+}
+
+HRESULT CSimSettingsSet::Get(ULONG id, BYTE*, ULONG, BYTE* pData, ULONG cbData, ULONG* pcbReturned) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_values.find(id);
+    if (it == m_values.end()) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    if (!pData || cbData < it->second.size()) return E_INVALIDARG;
+    memcpy(pData, it->second.data(), it->second.size());
+    if (pcbReturned) *pcbReturned = ULONG(it->second.size());
+    return S_OK;
+}
+
+HRESULT CSimSettingsSet::Set(ULONG id, BYTE*, ULONG, BYTE* pData, ULONG cbData) {
+    if (!pData || cbData == 0 || cbData > 64) return E_INVALIDARG;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_values[id].assign(pData, pData + cbData);
+    return S_OK;
+}
 
 CardHardware CardHardwareOf(const CaptureFamily* pFamily) {
     for (const auto& card : c_cards)
@@ -51,6 +77,13 @@ CCardExtras::CCardExtras(const CaptureFamily* pFamily, simhw::CSimCard& card, si
     case CardHardware::kIoBoardA: card.AttachIoBoard(simhw::CSimGpioIoBoard::kVariantA); break;
     case CardHardware::kIoBoardB: card.AttachIoBoard(simhw::CSimGpioIoBoard::kVariantB); break;
     default: break;
+    }
+    if (IsRaptorCard(pFamily)) {
+        // The encoder's settings (ids 0 to 13) and the decoder's 3D comb filter.
+        m_pEncoderSettings.reset(new CSimSettingsSet(KAV_PROPSETID_RaptorEncoder, 13));
+        m_pCombSwitch.reset(new CSimSettingsSet(KAV_PROPSETID_Raptor3DComb, 0));
+        card.Filter()->AddHandler(m_pEncoderSettings.get());
+        card.Filter()->AddHandler(m_pCombSwitch.get());
     }
     if (hardware.bUsbDecoder) {
         // Register 2 holds the input mode in its low four bits.

@@ -4,7 +4,10 @@
 // the USB boxes' video decoder and tuner address.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "CaptureFamilies.h"
 #include "SimCard.h"
@@ -21,6 +24,30 @@ struct CardHardware {
 // else when the family is not listed).
 CardHardware CardHardwareOf(const CaptureFamily* pFamily);
 
+// A driver property set that keeps what it is told: every write is taken
+// (ids of the set, any size up to 64 bytes) and a read gives the last bytes
+// written to the id. The CX23418 card's encoder settings and its capture
+// filter's 3D comb switch.
+class CSimSettingsSet : public simhw::CSimPropertyHandler {
+public:
+    CSimSettingsSet(const GUID& set, ULONG ulLastId) : m_set(set), m_ulLastId(ulLastId) {}
+    const GUID& PropertySet() const override { return m_set; }
+    DWORD Support(ULONG id) const override;
+    HRESULT Get(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData, ULONG* pcbReturned) override;
+    HRESULT Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData) override;
+
+private:
+    std::mutex m_lock;
+    GUID m_set;
+    ULONG m_ulLastId;
+    std::map<ULONG, std::vector<BYTE>> m_values;
+};
+
+// {CFA8C7E7-5FF7-40D3-9B37-C45CBCC9BD53} the CX23418 encoder's settings
+extern const GUID KAV_PROPSETID_RaptorEncoder;
+// {ACBFD244-0962-4FBC-B855-2F2BD80D5083} the CX23418 capture filter's 3D comb switch (id 0)
+extern const GUID KAV_PROPSETID_Raptor3DComb;
+
 // Devices a family adds to the card; they live as long as the card.
 class CCardExtras {
 public:
@@ -32,5 +59,7 @@ public:
 private:
     simhw::CSimCard& m_card;
     std::unique_ptr<simhw::CSimRegisterDevice> m_pDecoder;
+    std::unique_ptr<CSimSettingsSet> m_pEncoderSettings;
+    std::unique_ptr<CSimSettingsSet> m_pCombSwitch;
     BYTE m_byTunerAddress;
 };

@@ -19,11 +19,14 @@ bool IsNtscFamily(LONG standard) {
 
 }  // namespace
 
-CSimAudioStream::CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszPin)
-    : CSourceStream(TEXT("Simulated audio pin"), phr, pFilter, pszPin), m_pCapture(pFilter) {}
+CSimAudioStream::CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszName)
+    : CSourceStream(TEXT("Simulated audio pin"), phr, pFilter, pszName), m_pCapture(pFilter) {}
 
-BOOL CSimAudioStream::FamilyHasAudioPin(LPCWSTR pszCapture) {
-    return pszCapture && lstrcmpW(pszCapture, L"Orvanta Selmora Capture") == 0;
+LPCWSTR CSimAudioStream::AudioPinName(LPCWSTR pszCapture) {
+    if (!pszCapture) return NULL;
+    if (lstrcmpW(pszCapture, L"Orvanta Selmora Capture") == 0) return L"Audio";
+    if (lstrcmpW(pszCapture, L"Conexant Raptor Video Capture") == 0) return L"Audio Out";
+    return NULL;
 }
 
 REFERENCE_TIME CSimAudioStream::BufferTime() const {

@@ -1,5 +1,6 @@
-// The capture filter's "Audio" pin of the cards whose decoder also captures
-// the sound (the SAA7134 card "Orvanta Selmora Capture"; the PlenarBox's
+// The capture filter's sound pin of the cards whose decoder also captures
+// the sound ("Audio" of the SAA7134 card "Orvanta Selmora Capture", "Audio
+// Out" of the CX23418 card "Conexant Raptor Video Capture", the PlenarBox's
 // "Audio Preview"): 16-bit stereo PCM
 // at 48 kHz, a 1 kHz tone, one buffer per video frame time with times on the
 // same clock as the video pins.
@@ -11,10 +12,10 @@ class CSimVideoCapture;
 
 class CSimAudioStream : public CSourceStream {
 public:
-    CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszPin = L"Audio");
+    CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszName);
 
-    // TRUE for the families whose capture filter has the pin.
-    static BOOL FamilyHasAudioPin(LPCWSTR pszCapture);
+    // The pin's name on the family's capture filter; NULL when it has none.
+    static LPCWSTR AudioPinName(LPCWSTR pszCapture);
 
     static const DWORD c_dwRate = 48000;
     static const WORD c_wChannels = 2;

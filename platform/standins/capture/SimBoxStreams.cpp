@@ -6,7 +6,6 @@
 #include "ProgramStream.h"
 #include "SimAudioStream.h"
 #include "SimVideoCapture.h"
-#include "TestCard.h"
 #include "transports/SimEncoderSet.h"
 
 namespace {
@@ -114,16 +113,7 @@ HRESULT CSimBoxMpegStream::FillBuffer(IMediaSample* pSample) {
 
     const int nStride = (m_format.nWidth * 3 + 3) & ~3;
     m_rgb.resize(size_t(nStride) * size_t(m_format.nHeight));
-    TestCardInfo info;
-    char szName[256];
-    WideCharToMultiByte(CP_ACP, 0, device.Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
-    info.card = szName;
-    info.tunedHz = device.TunedHz();
-    info.input = device.InputName(device.VideoInput());
-    info.standard = CSimCaptureDevice::StandardName(device.Standard());
-    info.locked = device.Locked();
-    info.frame = m_lFrame;
-    DrawTestCard(info, m_rgb.data(), m_format.nWidth, m_format.nHeight);
+    device.DrawPicture(m_lFrame, m_rgb.data(), m_format.nWidth, m_format.nHeight);
 
     m_es.clear();
     mpegdc::EncodePicture(m_format, m_rgb.data(), nStride, int(m_lFrame), &m_es);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "SecondSeriesCards.h"
+#include "TestCard.h"
 #include "transports/SimCardBusSet.h"
 
 namespace {
@@ -204,6 +205,19 @@ const char* CSimCaptureDevice::InputName(LONG input) const {
     case PhysConn_Video_SVideo: return "S-Video";
     default: return "Audio";
     }
+}
+
+void CSimCaptureDevice::DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const {
+    TestCardInfo info;
+    char szName[256];
+    WideCharToMultiByte(CP_ACP, 0, Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
+    info.card = szName;
+    info.tunedHz = TunedHz();
+    info.input = InputName(VideoInput());
+    info.standard = StandardName(Standard());
+    info.locked = Locked();
+    info.frame = lFrame;
+    DrawTestCard(info, pBits, width, height);
 }
 
 const char* CSimCaptureDevice::StandardName(LONG standard) {

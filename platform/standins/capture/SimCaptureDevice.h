@@ -64,6 +64,9 @@ public:
     // Text of a crossbar input ("Tuner", "Composite", "S-Video", "Audio").
     const char* InputName(LONG input) const;
     static const char* StandardName(LONG standard);
+    // Draws the card's picture now (the test card of the tuned frequency,
+    // input and standard, frame lFrame) into a bottom-up 24-bit DIB.
+    void DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const;
 
 private:
     struct Failure {

@@ -7,7 +7,6 @@
 #include "SimCompanions.h"
 #include "SimEncoderPorts.h"
 #include "SimTvTuner.h"
-#include "TestCard.h"
 
 namespace {
 
@@ -25,6 +24,25 @@ const SimVideoFormat c_formats[] = {
     {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 576},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 576},
 };
 const int c_cFormats = int(sizeof(c_formats) / sizeof(c_formats[0]));
+
+// The CX23418 card's capture pin: its own input formats 'CXF1' (CIF) and
+// 'CXF2', UYVY and YUY2, all 16 bits a pixel in UYVY or YUY2 byte order.
+const DWORD c_dwCxf1 = MAKEFOURCC('C', 'X', 'F', '1');
+const DWORD c_dwCxf2 = MAKEFOURCC('C', 'X', 'F', '2');
+const DWORD c_dwUyvy = MAKEFOURCC('U', 'Y', 'V', 'Y');
+const DWORD c_dwYuy2 = MAKEFOURCC('Y', 'U', 'Y', '2');
+const SimVideoFormat c_raptorFormats[] = {
+    {&MEDIASUBTYPE_KavCxf2, 16, c_dwCxf2, 640, 480}, {&MEDIASUBTYPE_KavCxf2, 16, c_dwCxf2, 720, 576},
+    {&MEDIASUBTYPE_KavCxf2, 16, c_dwCxf2, 720, 480}, {&MEDIASUBTYPE_KavCxf1, 16, c_dwCxf1, 352, 288},
+    {&MEDIASUBTYPE_KavCxf1, 16, c_dwCxf1, 352, 240}, {&MEDIASUBTYPE_UYVY, 16, c_dwUyvy, 720, 576},
+    {&MEDIASUBTYPE_UYVY, 16, c_dwUyvy, 640, 480},    {&MEDIASUBTYPE_YUY2, 16, c_dwYuy2, 720, 576},
+    {&MEDIASUBTYPE_YUY2, 16, c_dwYuy2, 640, 480},    {&MEDIASUBTYPE_YUY2, 16, c_dwYuy2, 352, 288},
+};
+const int c_cRaptorFormats = int(sizeof(c_raptorFormats) / sizeof(c_raptorFormats[0]));
+
+BOOL IsUyvyOrder(const GUID& subtype) {
+    return subtype == MEDIASUBTYPE_UYVY || subtype == MEDIASUBTYPE_KavCxf1 || subtype == MEDIASUBTYPE_KavCxf2;
+}
 
 const REFERENCE_TIME c_rtPal = 400000;    // 25 frames a second
 const REFERENCE_TIME c_rtNtsc = 333667;   // 29.97
@@ -58,14 +76,20 @@ STDMETHODIMP CSimVideoStream::NonDelegatingQueryInterface(REFIID riid, void** pp
     return CSourceStream::NonDelegatingQueryInterface(riid, ppv);
 }
 
-const SimVideoFormat* CSimVideoStream::Formats(int* pCount) {
+const SimVideoFormat* CSimVideoStream::Formats(int* pCount) const {
+    if (IsRaptorCard(&m_pCapture->Device().Family())) {
+        *pCount = c_cRaptorFormats;
+        return c_raptorFormats;
+    }
     *pCount = c_cFormats;
     return c_formats;
 }
 
-bool CSimVideoStream::MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pmt) {
-    if (index < 0 || index >= c_cFormats) return false;
-    const SimVideoFormat& f = c_formats[index];
+bool CSimVideoStream::MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pmt) const {
+    int nCount = 0;
+    const SimVideoFormat* pFormats = Formats(&nCount);
+    if (index < 0 || index >= nCount) return false;
+    const SimVideoFormat& f = pFormats[index];
     VIDEOINFOHEADER* pvi = reinterpret_cast<VIDEOINFOHEADER*>(pmt->AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
     if (!pvi) return false;
     memset(pvi, 0, sizeof(VIDEOINFOHEADER));
@@ -111,8 +135,10 @@ HRESULT CSimVideoStream::CheckMediaType(const CMediaType* pmt) {
     // The encoder cards' scaler: any even size up to a full 625-line frame.
     const bool bScaled = ScalesFreely(&m_pCapture->Device().Family()) && lWidth >= 160 && lWidth <= 720 &&
                          lHeight >= 120 && lHeight <= 576 && lWidth % 2 == 0 && lHeight % 2 == 0;
-    for (int i = 0; i < c_cFormats; ++i) {
-        const SimVideoFormat& f = c_formats[i];
+    int nCount = 0;
+    const SimVideoFormat* pFormats = Formats(&nCount);
+    for (int i = 0; i < nCount; ++i) {
+        const SimVideoFormat& f = pFormats[i];
         if (*pmt->Subtype() == *f.pSubtype && (bScaled || (lWidth == f.lWidth && lHeight == f.lHeight)) &&
             pvi->bmiHeader.biBitCount == f.wBitCount && pvi->AvgTimePerFrame > 0)
             return S_OK;
@@ -171,16 +197,7 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     int height = pvi->bmiHeader.biHeight < 0 ? -pvi->bmiHeader.biHeight : pvi->bmiHeader.biHeight;
     int stride24 = (width * 3 + 3) & ~3;
     m_rgb.resize(size_t(stride24) * height);
-    TestCardInfo info;
-    char szName[256];
-    WideCharToMultiByte(CP_ACP, 0, device.Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
-    info.card = szName;
-    info.tunedHz = device.TunedHz();
-    info.input = device.InputName(device.VideoInput());
-    info.standard = CSimCaptureDevice::StandardName(device.Standard());
-    info.locked = device.Locked();
-    info.frame = m_lFrame;
-    DrawTestCard(info, m_rgb.data(), width, height);
+    device.DrawPicture(m_lFrame, m_rgb.data(), width, height);
 
     BYTE* pOut = NULL;
     HRESULT hr = pSample->GetPointer(&pOut);
@@ -199,8 +216,9 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
                 pRow[x] = WORD((pIn[3 * x + 2] >> 3) << 10 | (pIn[3 * x + 1] >> 3) << 5 | pIn[3 * x] >> 3);
         }
     } else {
-        // YUY2 (top-down) and top-down RGB24.
-        bool yuy2 = subtype == MEDIASUBTYPE_YUY2;
+        // YUY2, UYVY and the CX23418 formats (top-down), and top-down RGB24.
+        bool uyvy = IsUyvyOrder(subtype) != FALSE;
+        bool yuy2 = subtype == MEDIASUBTYPE_YUY2 || uyvy;
         int strideOut = yuy2 ? width * 2 : stride24;
         for (int y = 0; y < height; ++y) {
             const BYTE* pIn = m_rgb.data() + size_t(height - 1 - y) * stride24;
@@ -217,10 +235,11 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
                     u += ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
                     v += ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
                 }
-                pRow[2 * x] = Clamp(yy[0]);
-                pRow[2 * x + 1] = Clamp(u / 2);
-                pRow[2 * x + 2] = Clamp(yy[1]);
-                pRow[2 * x + 3] = Clamp(v / 2);
+                BYTE* pPair = pRow + 2 * x;
+                pPair[uyvy ? 1 : 0] = Clamp(yy[0]);
+                pPair[uyvy ? 0 : 1] = Clamp(u / 2);
+                pPair[uyvy ? 3 : 2] = Clamp(yy[1]);
+                pPair[uyvy ? 2 : 3] = Clamp(v / 2);
             }
         }
     }
@@ -269,19 +288,21 @@ STDMETHODIMP CSimVideoStream::GetFormat(AM_MEDIA_TYPE** ppmt) {
 
 STDMETHODIMP CSimVideoStream::GetNumberOfCapabilities(int* piCount, int* piSize) {
     if (!piCount || !piSize) return E_POINTER;
-    *piCount = c_cFormats;
+    Formats(piCount);
     *piSize = sizeof(VIDEO_STREAM_CONFIG_CAPS);
     return S_OK;
 }
 
 STDMETHODIMP CSimVideoStream::GetStreamCaps(int iIndex, AM_MEDIA_TYPE** ppmt, BYTE* pSCC) {
     if (!ppmt || !pSCC) return E_POINTER;
-    if (iIndex < 0 || iIndex >= c_cFormats) return S_FALSE;
+    int nCount = 0;
+    const SimVideoFormat* pFormats = Formats(&nCount);
+    if (iIndex < 0 || iIndex >= nCount) return S_FALSE;
     CMediaType mt;
     MakeType(iIndex, FrameTime(), &mt);
     *ppmt = CreateMediaType(&mt);
     if (!*ppmt) return E_OUTOFMEMORY;
-    const SimVideoFormat& f = c_formats[iIndex];
+    const SimVideoFormat& f = pFormats[iIndex];
     VIDEO_STREAM_CONFIG_CAPS* pCaps = reinterpret_cast<VIDEO_STREAM_CONFIG_CAPS*>(pSCC);
     memset(pCaps, 0, sizeof(*pCaps));
     pCaps->guid = FORMAT_VideoInfo;
@@ -336,11 +357,15 @@ CSimVideoCapture::CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr)
     m_pExtras.reset(CreateCaptureExtras(this, phr));
     if (!m_pExtras || !m_pExtras->MadePins()) {
         new CSimVideoStream(phr, this, L"Capture", PIN_CATEGORY_CAPTURE);
-        new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
-        if (CSimAudioStream::FamilyHasAudioPin(m_pDevice->Family().pszCapture)) new CSimAudioStream(phr, this);
+        if (!IsRaptorCard(&m_pDevice->Family())) new CSimVideoStream(phr, this, L"Preview", PIN_CATEGORY_PREVIEW);
+        if (LPCWSTR pszAudio = CSimAudioStream::AudioPinName(m_pDevice->Family().pszCapture))
+            new CSimAudioStream(phr, this, pszAudio);
         // The ports into the card's hardware encoder.
         EncoderPorts ports = EncoderPortsOf(&m_pDevice->Family());
-        if (ports.pszVideoPort) new CSimPortStream(phr, this, m_pDevice.get(), ports.pszVideoPort, TRUE);
+        if (ports.pszVideoPort && ports.bCxfVideoPort)
+            new CSimCxfPortStream(phr, this, m_pDevice.get(), ports.pszVideoPort);
+        else if (ports.pszVideoPort)
+            new CSimPortStream(phr, this, m_pDevice.get(), ports.pszVideoPort, TRUE);
         if (ports.pszAudioPort) new CSimPortStream(phr, this, m_pDevice.get(), ports.pszAudioPort, FALSE);
     }
     char szName[256];
@@ -360,6 +385,8 @@ STDMETHODIMP CSimVideoCapture::NonDelegatingQueryInterface(REFIID riid, void** p
         int i = riid == IID_IAMTVTuner ? 0 : riid == IID_IAMCrossbar ? 1 : 2;
         if (m_apCompanions[i]) return m_apCompanions[i]->QueryInterface(riid, ppv);
     }
+    // A driver whose only upstream companion is its tuner (found, not joined).
+    if (riid == IID_IAMTVTuner && MakeTunerCompanion()) return m_apCompanions[0]->QueryInterface(riid, ppv);
     // The USB 28xx bridge driver's own interface.
     if (riid == IID_IUsbBridgeProperty && m_pDevice->Family().wFirstId == 0xEB1A)
         return GetInterface(static_cast<IUsbBridgeProperty*>(this), ppv);
@@ -391,6 +418,16 @@ BOOL CSimVideoCapture::MakeCompanions() {
         pObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&m_apCompanions[i]));
     }
     m_pDevice->Log("companions made");
+    return m_apCompanions[0] != NULL;
+}
+
+BOOL CSimVideoCapture::MakeTunerCompanion() {
+    if (!HasUpstreamTuner(&m_pDevice->Family())) return FALSE;
+    CAutoLock lock(pStateLock());
+    if (m_apCompanions[0]) return TRUE;
+    HRESULT hr = S_OK;
+    CUnknown* pObject = CSimTvTuner::CreateInstance(NULL, &hr);
+    if (pObject) pObject->NonDelegatingQueryInterface(IID_IBaseFilter, reinterpret_cast<void**>(&m_apCompanions[0]));
     return m_apCompanions[0] != NULL;
 }
 

@@ -41,9 +41,10 @@ public:
                      DWORD* pcbReturned) override;
     STDMETHODIMP QuerySupported(REFGUID set, DWORD id, DWORD* pSupport) override;
 
-    static const SimVideoFormat* Formats(int* pCount);
+    // The formats the family's pin offers.
+    const SimVideoFormat* Formats(int* pCount) const;
     // The media type of format `index` with the frame time of the standard.
-    static bool MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pmt);
+    bool MakeType(int index, REFERENCE_TIME rtFrame, CMediaType* pmt) const;
 
 protected:
     HRESULT CheckMediaType(const CMediaType* pmt) override;
@@ -114,6 +115,7 @@ private:
     ~CSimVideoCapture();
     // Makes the companion filters once (FALSE when the card has none).
     BOOL MakeCompanions();
+    BOOL MakeTunerCompanion();
     IBaseFilter* m_apCompanions[3] = {};  // tuner, crossbar, TV audio (one reference each)
     LONG m_lVcrLocking = 0;
     LONG m_lOutputEnable = 1;

@@ -1,7 +1,9 @@
 #include "TestCard.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height) {
     BITMAPINFO bmi = {};
@@ -63,4 +65,52 @@ void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height) 
     SelectObject(hdc, hOld);
     DeleteObject(hbm);
     DeleteDC(hdc);
+}
+
+namespace {
+COLORREF PixelAt(const BYTE* pBits, int width, int height, int x, int y) {
+    const BYTE* p = pBits + size_t(height - 1 - y) * ((width * 3 + 3) & ~3) + size_t(x) * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+
+bool Near(COLORREF a, COLORREF b, int nTol) {
+    return abs(GetRValue(a) - GetRValue(b)) <= nTol && abs(GetGValue(a) - GetGValue(b)) <= nTol &&
+           abs(GetBValue(a) - GetBValue(b)) <= nTol;
+}
+}  // namespace
+
+bool ShowsTestCardBars(const BYTE* pBits, int width, int height) {
+    static const COLORREF c_bars[] = {RGB(192, 192, 192), RGB(192, 192, 0), RGB(0, 192, 192), RGB(0, 192, 0),
+                                      RGB(192, 0, 192),   RGB(192, 0, 0),   RGB(0, 0, 192)};
+    if (width <= 0 || height <= 0) return false;
+    for (int i = 0; i < 7; i++) {
+        int x = width * (2 * i + 1) / 14;
+        // Above and below the caption box, which covers the middle third.
+        if (!Near(PixelAt(pBits, width, height, x, height / 8), c_bars[i], 24) ||
+            !Near(PixelAt(pBits, width, height, x, height * 7 / 8), c_bars[i], 24))
+            return false;
+    }
+    return true;
+}
+
+TestCardVote VoteTestCard(const BYTE* pBits, int width, int height, const TestCardInfo& infoA,
+                          const TestCardInfo& infoB) {
+    TestCardVote vote;
+    int stride = (width * 3 + 3) & ~3;
+    std::vector<BYTE> a(size_t(stride) * height), b(size_t(stride) * height);
+    DrawTestCard(infoA, a.data(), width, height);
+    DrawTestCard(infoB, b.data(), width, height);
+    auto close = [](const BYTE* p, const BYTE* q) {
+        return abs(p[0] - q[0]) < 48 && abs(p[1] - q[1]) < 48 && abs(p[2] - q[2]) < 48;
+    };
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            size_t off = size_t(y) * stride + size_t(x) * 3;
+            if (close(&a[off], &b[off])) continue;
+            vote.nDiffering++;
+            if (close(&pBits[off], &a[off])) vote.nA++;
+            if (close(&pBits[off], &b[off])) vote.nB++;
+        }
+    }
+    return vote;
 }

@@ -18,3 +18,13 @@ struct TestCardInfo {
 
 // Draws into a bottom-up 24-bit DIB of width x height (stride padded to 4).
 void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height);
+
+// Reading a received picture (a bottom-up 24-bit DIB of width x height, the
+// stride padded to 4) for tests:
+// the seven colour bars of a locked carrier, above and below the caption box.
+bool ShowsTestCardBars(const BYTE* pBits, int width, int height);
+// How many of the pixels that tell the test cards a and b apart match each.
+struct TestCardVote {
+    int nA = 0, nB = 0, nDiffering = 0;
+};
+TestCardVote VoteTestCard(const BYTE* pBits, int width, int height, const TestCardInfo& a, const TestCardInfo& b);

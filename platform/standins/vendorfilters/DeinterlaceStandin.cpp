@@ -18,7 +18,8 @@ CDeinterlaceFilter::CDeinterlaceFilter(HRESULT* phr)
       m_lNoiseReduction(0),
       m_lNoiseLevel(0),
       m_lOption8(0),
-      m_lOption13(0) {
+      m_lOption13(0),
+      m_dwLastDump(0) {
     ZeroMemory(&m_bih, sizeof(m_bih));
     AddInput(DEINTERLACE_INPUT_PIN, &MEDIATYPE_Video, phr);
     CVendorOutputPin* pPreview = AddOutput(DEINTERLACE_PREVIEW_PIN, 0, phr);
@@ -54,8 +55,27 @@ HRESULT CDeinterlaceFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSamp
         m_bih = *pbih;
         m_frame.assign(pProps->pbBuffer, pProps->pbBuffer + pProps->lActual);
         m_bHaveFrame = TRUE;
+        DumpFrame();
     }
     return CVendorFilter::OnReceive(pPin, pSample);
+}
+
+// The frame passed on, for a program under test in another process: written
+// as a BMP to the file KAV_VENDOR_FRAME_DUMP names, the first one at once and
+// then at most twice a second (the file is replaced whole).
+void CDeinterlaceFilter::DumpFrame() {
+    WCHAR szPath[MAX_PATH];
+    DWORD cch = GetEnvironmentVariableW(L"KAV_VENDOR_FRAME_DUMP", szPath, MAX_PATH);
+    if (cch == 0 || cch >= MAX_PATH - 4) return;
+    DWORD dwNow = GetTickCount();
+    if (m_dwLastDump != 0 && dwNow - m_dwLastDump < 500) return;
+    m_dwLastDump = dwNow ? dwNow : 1;
+    RgbPicture picture;
+    if (!FrameToRgb(&m_bih, m_frame.data(), (long)m_frame.size(), &picture)) return;
+    WCHAR szTemp[MAX_PATH];
+    lstrcpyW(szTemp, szPath);
+    lstrcatW(szTemp, L".tmp");
+    if (SUCCEEDED(WriteBmpFile(szTemp, picture))) MoveFileExW(szTemp, szPath, MOVEFILE_REPLACE_EXISTING);
 }
 
 STDMETHODIMP CDeinterlaceFilter::SetMode(LONG lMode) {

@@ -35,6 +35,7 @@ public:
 
 private:
     HRESULT Switch(const char* pszMethod, LONG lOn, LONG* plStore);
+    void DumpFrame();  // with m_csFrame held
 
     CCritSec m_csFrame;
     std::vector<BYTE> m_frame;   // last frame's bytes
@@ -45,4 +46,5 @@ private:
     LONG m_lNoiseLevel;
     LONG m_lOption8;
     LONG m_lOption13;
+    DWORD m_dwLastDump;  // tick count of the last frame dump, 0 before
 };

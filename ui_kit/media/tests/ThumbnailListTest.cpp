@@ -70,7 +70,19 @@ struct ListFixture : ::testing::Test {
 };
 
 typedef ListFixture<CPictureFileList> PictureListTest;
-typedef ListFixture<CVideoFileList> VideoListTest;
+// The grabs of these tests may take longer than a worker's 4.5 s on a busy
+// machine; that budget has its own tests (ThumbnailJobTest), so here each
+// worker may take a minute and a missing thumbnail is a real loss.
+class CPatientVideoFileList : public CVideoFileList {
+protected:
+    CThumbnailJobThread* CreateThumbnailJobThread() override {
+        CThumbnailJobThread* pThread = CVideoFileList::CreateThumbnailJobThread();
+        if (pThread) pThread->SetWorkerSteps(400);
+        return pThread;
+    }
+};
+
+typedef ListFixture<CPatientVideoFileList> VideoListTest;
 
 }  // namespace
 
@@ -222,7 +234,7 @@ TEST_F(VideoListTest, VideosGetThumbnailsOfTheirOwnFirstFrame) {
                 if (ImageOf(i) == 0) return false;
             return true;
         },
-        30000));
+        90000));
 
     ExpectQuarters(Find("clip"));
     ExpectQuarters(Find("show"));
@@ -235,6 +247,18 @@ TEST_F(VideoListTest, VideosGetThumbnailsOfTheirOwnFirstFrame) {
     EXPECT_EQ("", std::string(list.GetItemPath(99)));
     EXPECT_FALSE(list.AddFile((dir + "clip.MPG").c_str()));
     EXPECT_FALSE(list.ShowFolder((dir + "nothere").c_str()));
+}
+
+// The media browser shows its folder again on every switch of lists: the
+// second showing gets thumbnails too (the first job thread has ended).
+TEST_F(VideoListTest, AFolderShownAgainGetsItsThumbnailsAgain) {
+    ASSERT_TRUE(CopyFixture("green.mpg", dir + "g.mpg"));
+    for (int round = 0; round < 2; round++) {
+        ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+        ASSERT_EQ(0, ImageOf(0)) << round;
+        EXPECT_TRUE(PumpUntil([&] { return ImageOf(0) != 0; }, 70000)) << round;
+    }
+    EXPECT_TRUE(ColourNear(kGreen, ImagePixel(0, 45, 45)));
 }
 
 TEST_F(VideoListTest, OnlyItsOwnCacheFolderIsEverEmptied) {

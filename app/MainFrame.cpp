@@ -1,0 +1,167 @@
+// Construction, message map and the frame's own messages.
+#include "MainFrame.h"
+
+#include "PlenarBoxView.h"
+#include "RemoteKeyThread.h"
+#include "resource.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CBaseMainFrame)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_RESTORE_VIDEO_WINDOW, OnRestoreVideoWindow)
+    ON_MESSAGE(WM_SHOW_VIDEO_WINDOW, OnShowVideoWindow)
+    ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
+    ON_COMMAND(ID_HELP_FILE, OnHelpFile)
+    ON_COMMAND(IDC_NAV_ADVANCED, OnShowGeneralPage)
+    ON_COMMAND(IDC_NAV_RECORD_FORMAT, OnShowRecordFormatPage)
+    ON_COMMAND(IDC_NAV_DISK_POLICY, OnShowStoragePage)
+    ON_COMMAND(IDC_NAV_CHANNELS, OnShowChannelPage)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CMainFrame* GetMainFrame() {
+    CWnd* pWnd = AfxGetMainWnd();
+    return pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? (CMainFrame*)pWnd : NULL;
+}
+
+CMainFrame::CMainFrame()
+    : m_pView(NULL),
+      m_strDvTimeCode(new char[256]()),
+      m_hNotifyWnd(NULL),
+      m_dPlayRate(1.0),
+      m_nDuration(0),
+      m_bHasDvDevice(FALSE),
+      m_bHasCaptureCard(FALSE),
+      m_bSnapBmp(FALSE),
+      m_nSnapQuality(85),
+      m_bFullScreen(FALSE),
+      m_nLastSource(MMS_UNKNOWN),
+      m_nNoise(0),
+      m_bOverlay(FALSE),
+      m_bNoise(FALSE),
+      m_nDvPreviewHeight(576),
+      m_nDvPreviewWidth(720),
+      m_bShutdownAfterRecording(FALSE),
+      m_nReservedSpaceMB(0),
+      m_nSegmentMs(120000),
+      m_bSwitchDiskWhenFull(TRUE),
+      m_bSplitAtMaxLength(TRUE),
+      m_nRecordFormat(TVRF_DVD),
+      m_nSource(MMS_UNKNOWN),
+      m_bIsNtPlatform(TRUE),
+      m_bTimedRecording(FALSE),
+      m_bOneTimeItem(FALSE),
+      m_pScheduleItem(NULL),
+      m_nTimedFormat(0),
+      m_bSettingsShown(FALSE),
+      m_bViewReady(FALSE),
+      m_nMpeg4Height(576),
+      m_nMpeg4Width(720),
+      m_nPreviewSize(2),
+      m_nCardViewSize(2),
+      m_nDvViewSize(1),
+      m_bDVRecordShow(FALSE),
+      m_bShowQuality(FALSE),
+      m_bHalfFrame(FALSE),
+      m_nVolume(70),
+      m_nRecordDevice(0),
+      m_nRecordPort(-1),
+      m_nVolumeDevice(0),
+      m_nVolumePort(0),
+      m_nInputSource(0),
+      m_nDiskCount(0),
+      m_bRestoreTimeCode(FALSE),
+      m_bKeepNames(TRUE),
+      m_bScanning(FALSE),
+      m_nTvSignalType(0),
+      m_nCountryIndex(0),
+      m_nCity(0),
+      m_bFavouritesOnly(FALSE),
+      m_bKeepTimeShift(FALSE),
+      m_nTimeShiftLengthSel(10),
+      m_bTimeShifting(FALSE),
+      m_bTimeShiftPlaying(FALSE),
+      m_bTwoDigitMode(FALSE),
+      m_nCurrentChannel(0),
+      m_n3DComb(0),
+      m_scanTableMHz(NULL),
+      m_nDvdProfileIndex(-1),
+      m_nCurrentFrequency(-1),
+      m_hExportEvent(NULL),
+      m_pExportThread(NULL),
+      m_bPendingDisc(FALSE),
+      m_nDvWorkModeAtStart(0),
+      m_hDevNotify(NULL),
+      m_llTimeShiftWritePos(0),
+      m_bClosePending(FALSE),
+      m_bRecordFolderPending(FALSE),
+      m_nRecordDiskFreeMB(0) {
+    memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
+    memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
+    memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));
+    m_mpeg1Params.header = 12;
+    m_mpeg2Params.header = 12;
+    InitRuntimeState();
+    m_hExportEvent = ::CreateEventA(NULL, FALSE, FALSE, NULL);
+}
+
+CMainFrame::~CMainFrame() {
+    SetSettingsFrame(NULL);
+    delete[] m_strDvTimeCode;
+    delete[] m_scanTableMHz;
+    if (m_hExportEvent != NULL) ::CloseHandle(m_hExportEvent);
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
+    cs.style &= ~WS_SYSMENU;
+    // The title stays the program title: the single-instance check and the
+    // Ctrl+Shift start find the running copy by it.
+    cs.style &= ~FWS_ADDTOTITLE;
+    return CBaseMainFrame::PreCreateWindow(cs);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_SYSKEYDOWN) return TRUE;  // no Alt shortcuts, no F10 menu
+    return CBaseMainFrame::PreTranslateMessage(pMsg);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) { return CFrameWnd::OnCommand(wParam, lParam); }
+
+void CMainFrame::OnNcLButtonDown(UINT nHitTest, CPoint point) {
+    CRect w;
+    GetWindowRect(&w);
+    CRect rcLogo = GetLogoRect(GetCaptionRect(w));
+    rcLogo.DeflateRect(100, 0);
+    if (rcLogo.PtInRect(point)) {
+        SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+        return;
+    }
+    CBaseMainFrame::OnNcLButtonDown(nHitTest, point);
+}
+
+void CMainFrame::OnNcLButtonDblClk(UINT, CPoint) {}
+
+void CMainFrame::OnNcRButtonDown(UINT, CPoint) {}
+
+LRESULT CMainFrame::OnShowVideoWindow(WPARAM, LPARAM) {
+    m_videoWindow.ShowWindow(SW_SHOW);
+    m_videoWindow.Invalidate();
+    return 1;
+}
+
+void CMainFrame::OnHelpFile() { OpenHelpFile(); }
+
+void CMainFrame::OnClose() {
+    if (!m_bViewReady) {
+        m_bClosePending = TRUE;
+        return;
+    }
+    CBaseMainFrame::OnClose();
+}

@@ -1,0 +1,319 @@
+// The main window and the owner of the program's whole state: the settings
+// loaded at start-up, the hardware found, the current source, record format,
+// channel and every run-time flag are members here; bars, pages and dialogs
+// reach them through the main window. Its work is split by concern:
+//   MainFrame.cpp              construction, message map, frame messages
+//   MainFrameLifeCycle.cpp     creation, devices, no-device exit, exit sequence
+//   MainFrameSettings.cpp      the settings file ZolMaster.ini
+//   MainFrameSettingsLoad.cpp  settings copied into the frame at start-up
+//   MainFrameSettingsDialog.cpp the settings dialog's commands and the pages'
+//                              share of the start-up
+//   MainFrameWindows.cpp       frame modes, full screen, minimise and restore
+//   MainFrameSources.cpp       the live source
+//   MainFrameChannels.cpp      the TV channels
+//   MainFrameTimers.cpp        the frame's timers and the engines' release
+//   MainFrameDv.cpp            the DV camcorder and device notices
+//   MainFrameShutdown.cpp      switching the machine off
+//   MainFrameControllers.cpp   recording, snapshots, time shift, playback,
+//                              remote keys and control states
+//   MainFrameEditing.cpp       the export job and the edit bar's commands
+//   MainFrameMedia.cpp         the media folders, opening a file and seeking
+#pragma once
+
+#include <vector>
+
+#include "BaseMainFrame.h"
+#include "ChannelList.h"
+#include "ChannelTableService.h"
+#include "CutJoinLibrary.h"
+#include "EditTimeline.h"
+#include "ProgressDialog.h"
+#include "DiskList.h"
+#include "SystemLoadMonitor.h"
+#include "WorkerThread.h"
+
+class CPlenarBoxView;
+
+class CMainFrame : public CBaseMainFrame, public CExportHost {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // ---- creation and start-up (MainFrameLifeCycle.cpp)
+    void InitRuntimeState();
+    void InitDevices();
+    void CreateGraphsAndDetectCards();
+    BOOL ProbeTuner();
+    void ExitNoDevice();
+    void RegisterEngineNotifyWindow();
+
+    // ---- settings store (MainFrameSettings.cpp)
+    CString GetModuleDirectory() const;
+    CString GetSettingsFilePath() const;
+    void WriteSettingString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue);
+    void WriteSettingInt(LPCSTR pszSection, LPCSTR pszKey, int nValue);
+    int ReadSettingInt(LPCSTR pszSection, LPCSTR pszKey);
+    int ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey);
+    float ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey);
+    CString ReadSettingString(LPCSTR pszSection, LPCSTR pszKey);
+    void BuildDefaultSettings();
+    void WriteDefaultSettingsIfMissing();
+    void CheckCardKind();
+    void ResetSettingsForCardKind(int nKind);
+
+    // ---- settings into the frame at start-up (MainFrameSettingsLoad.cpp)
+    BOOL LoadDiskAndChannelFiles();
+    void LoadSettings();
+    void LoadVideoSettings();
+    void LoadSnapAndStreamSettings();
+    void LoadRecordSettings();
+    void LoadTvSettings();
+    void ApplyCompositeDefaults();
+
+    // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
+    void LoadSettingsPages();
+    void LoadMpeg4Settings();
+    void LoadDvdProfiles();
+    void SaveDvdProfile(int nKind);
+    void ResetSettingsButtons(BOOL bEnable);
+    void ShowSettingsPage(UINT nTitleID);
+    void ShowSettingsPageByTitle(LPCSTR pszTitle);
+    void ShowVideoStandard(int nStandard);
+    void ShowVideoStandardIndex(int nIndex);
+    void ShowFavouriteFilter(BOOL bOn);
+    // The MPEG-4 encoder's rate control in the XviD settings library:
+    // mode 1 quantizer (1..31), 2 bit rate (kbit/s).
+    void SetXvidRateControl(int nMode, int nValue);
+    afx_msg void OnShowGeneralPage();
+    afx_msg void OnShowRecordFormatPage();
+    afx_msg void OnShowStoragePage();
+    afx_msg void OnShowChannelPage();
+
+    // ---- frame modes, full screen, windows (MainFrameWindows.cpp)
+    void SetMode(int nMode, BOOL bPrepared) override;
+    BOOL LoadSkin() override;
+    void ReturnToCapture();
+    void CloseSettingsDialog();
+    void SetFullScreen(BOOL bFull);
+    void SetViewMode(EMControlManagerType nMode);
+    void EnableFullScreenButtons(EMControlManagerType nMode, BOOL bEnable);
+    void SetDvControlsForMode(BOOL bVcr);
+    void UpdateVideoMenu();
+    void ShowTunerControls(BOOL bShow);
+    BOOL ShowMessage(UINT nStringID, BOOL bTwoButtons);
+    BOOL ShowMessageText(LPCSTR pszText, BOOL bTwoButtons);
+    void RestartDvTimecodeTimer();
+
+    // ---- sources (MainFrameSources.cpp)
+    void SelectInitialSource();
+    void SelectSVideoSource();
+    void SelectVideoInSource();
+    void SelectDvSource();
+    void SelectTvSource();
+    void SelectLineInPorts();
+    void ShowStandardForSource();
+    void ResetVideoPropertiesOnCard();
+    void ToggleCaptureMute();
+    void StepCaptureVolume(BOOL bDown);
+    // The capture bar's source buttons: the current source's checked.
+    void ShowSourceButtons();
+    // The DV source button checked and enabled, or unchecked and disabled.
+    void ShowDvSourceButton(BOOL bPresent);
+
+    // ---- TV channels (MainFrameChannels.cpp)
+    void ChannelUp();
+    void ChannelDown();
+    void ChannelSearch();
+    void TuneToChannel(int nChannel);
+    void MuteForChannelChange();
+    void ApplyTunerCountry();
+    void RecallPreviousChannel();
+    void CreateChannelFileIfMissing();
+    // The current channel's frequency (kHz), or 0 when there is none.
+    UINT CurrentChannelFrequency();
+
+    // ---- timers and the engines' release (MainFrameTimers.cpp)
+    void ShowLoad();
+    void KillFrameTimers();
+    void ReleaseEngines();
+
+    // ---- DV camcorder and device notices (MainFrameDv.cpp)
+    BOOL RegisterDvDeviceNotification();
+    BOOL UnregisterDvDeviceNotification();
+    BOOL IsNtPlatform() const;
+    int ConnectDvDevice();
+    void StopDvTimeCode();
+    // Whether a WM_DEVICECHANGE notice is about a capture device interface.
+    static BOOL IsCaptureDeviceNotice(WPARAM wParam, LPARAM lParam);
+    void OnCaptureDeviceChange(WPARAM wParam);
+
+    // ---- switching the machine off (MainFrameShutdown.cpp)
+    BOOL ConfirmShutdown(BOOL bTwoButtons);
+    void ShutdownAfterRecording();
+    void PowerOffOnRequest();
+    static void EnableShutdownPrivilege();
+    // The one call that switches the machine off (ExitWindowsEx by default).
+    static BOOL(WINAPI* s_pfnExitWindows)(UINT uFlags, DWORD dwReason);
+
+    // ---- recording, snapshots, time shift, playback, remote keys
+    //      (MainFrameControllers.cpp)
+    void OnRecordCommand();
+    void ToggleManualRecording();
+    void StopAnyRecording();
+    void OnSnapshotCommand();
+    void TakeSnapshot();
+    void StartTimeShift();
+    void PauseTimeShift();
+    void StopTimeShift();
+    void StopTimeShiftTimer();
+    void RestartTimeShiftTimer();
+    void StartPlayback();
+    void PausePlayback();
+    void StopPlaybackCommand();
+    void FrameForward();
+    void FrameBackward();
+    void FastForward();
+    void FastBackward();
+    void SlowForward();
+    void SlowBackward();
+    LRESULT OnRemoteKey(WPARAM wParam, LPARAM lParam);
+    void DigitEntry(int nDigit);
+    void DisableAllTransport();
+    void StartScheduler();
+
+    // ---- the export job and the edit bar's commands (MainFrameEditing.cpp)
+    void BeginExportProgress() override;
+    BOOL ResetExportTimeline() override;
+    void AddExportSegment(LPCSTR pszSource, const ClipSegment& segment) override;
+    void ShowExportRunning() override;
+    void SetExportProgress(int nPercent);
+    BOOL StartExport(LPCSTR pszOutput) override;
+    void ReleaseExportThread();
+    // Runs on the export thread once the rendering ended.
+    void EndExport(BOOL bResult);
+    // The progress dialog hidden and the main window given back, as by its button.
+    void CloseExportProgress();
+    static BOOL IsExportBusy();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // ---- media folders, opening and seeking (MainFrameMedia.cpp)
+    // The media browser's folders from [ShowPic] of the settings.
+    void LoadMediaFolders();
+    int OpenMediaFile(LPCSTR pszPath);
+    void SeekPlayback(__int64 llPosition);
+
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- members, in the order of the frame's data model
+    CPlenarBoxView* m_pView;
+    CString m_strOpenFolder;
+    char* m_strDvTimeCode;  // 256 bytes, owned
+    CSystemLoadMonitor m_loadMonitor;
+    CString m_strTimedName;
+    CString m_strProgramFolder;
+    HWND m_hNotifyWnd;
+    CMap<int, int, long, long> m_videoPropMap;
+    CString m_strRecordFile;
+    CString m_strSnapFolder;
+    CString m_strPlayFile, m_strPictureFile;
+    double m_dPlayRate;
+    __int64 m_nDuration;
+    BOOL m_bHasDvDevice, m_bHasCaptureCard;
+    BOOL m_bSnapBmp;
+    int m_nSnapQuality;
+    BOOL m_bFullScreen;
+    MMSource m_nLastSource;
+    int m_nNoise;
+    BOOL m_bOverlay, m_bNoise;
+    int m_nDvPreviewHeight, m_nDvPreviewWidth;
+    BOOL m_bShutdownAfterRecording;
+    int m_nReservedSpaceMB;
+    CDiskSpaceMonitor m_diskMonitor;
+    int m_nSegmentMs;
+    BOOL m_bSwitchDiskWhenFull, m_bSplitAtMaxLength;
+    TVRecordFormat m_nRecordFormat;
+    MMSource m_nSource;
+    CString m_strValidDisks;
+    BOOL m_bIsNtPlatform;
+    CString m_strRecordFolder;
+    BOOL m_bTimedRecording, m_bOneTimeItem;
+    void* m_pScheduleItem;
+    int m_nTimedFormat;
+    BOOL m_bSettingsShown;
+    BOOL m_bViewReady;
+    int m_nMpeg4Height, m_nMpeg4Width;
+    CString m_strDiskFolder;
+    int m_nPreviewSize;
+    int m_nCardViewSize, m_nDvViewSize;
+    BOOL m_bDVRecordShow, m_bShowQuality, m_bHalfFrame;
+    int m_nVolume;
+    int m_nRecordDevice, m_nRecordPort, m_nVolumeDevice, m_nVolumePort;
+    int m_nInputSource;
+    CStringArray m_defaultSettings;
+    int m_videoProps[5];
+    int m_nDiskCount;
+    BOOL m_bRestoreTimeCode;
+    struct CityName {
+        char szName[128];
+        int nKHz;
+    };
+    CArray<CityName> m_cityNames;
+    CString m_strChannelAddressFile, m_strChannelPointFile;
+    BOOL m_bKeepNames;
+    BOOL m_bScanning;
+    CChannelList m_channelList;
+    CChannelTableService m_channelTableService;
+    CChannelTable m_countryTable;
+    int m_nTvSignalType, m_nCountryIndex, m_nCity;
+    BOOL m_bFavouritesOnly;
+    BOOL m_bKeepTimeShift;
+    int m_nTimeShiftLengthSel;
+    BOOL m_bTimeShifting, m_bTimeShiftPlaying;
+    BOOL m_bTwoDigitMode;
+    int m_nCurrentChannel;
+    int m_n3DComb;
+    float* m_scanTableMHz;  // owned
+    int m_nDvdProfileIndex;
+    int m_nCurrentFrequency;
+    HANDLE m_hExportEvent;
+    CWorkerThread* m_pExportThread;
+    CCutJoinLibrary m_cutJoinLibrary;
+    CString m_strExportPath;
+    BOOL m_bPendingDisc;
+    CString m_strPendingDiscPath;
+    CProgressDialog m_progressDialog;
+    CPlenarBoxRecordParm m_mpeg1Params, m_mpeg2Params;
+    str23418Param m_dvdProfiles[5];
+
+    int m_nDvWorkModeAtStart;  // 0 the camcorder was in VCR mode at start, 1 camera mode
+    HDEVNOTIFY m_hDevNotify;   // the capture devices' notification
+    __int64 m_llTimeShiftWritePos;  // where the time-shift buffer is written
+    // A close asked for before the view's first layout ended: it runs then
+    // (the layout's engine calls serve messages while they wait).
+    BOOL m_bClosePending;
+    // The storage page's record folder waits for the recording to stop.
+    BOOL m_bRecordFolderPending;
+    int m_nRecordDiskFreeMB;  // free space of the record folder's disk
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnRestoreVideoWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowVideoWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnHelpFile();
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+};
+
+// The application's main window as the main frame, or NULL.
+CMainFrame* GetMainFrame();

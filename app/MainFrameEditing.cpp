@@ -1,0 +1,140 @@
+// The export job: a new MPEG file rendered from segments of source files by
+// the editing library on a worker thread, with its progress dialog; and the
+// edit bar's commands of the disk status bar (create file, undo, redo).
+#include "MainFrame.h"
+#include "resource.h"
+
+namespace {
+// Set from the start of an export until its thread has ended the rendering.
+volatile LONG s_lExportBusy = 0;
+// The frame whose export runs (the thread's argument is only 32 bits wide).
+CMainFrame* volatile s_pExportFrame = NULL;
+
+void __cdecl ExportProgress(int nPercent) {
+    CMainFrame* pFrame = s_pExportFrame;
+    if (pFrame != NULL && pFrame->m_progressDialog.m_hWnd != NULL)
+        pFrame->m_progressDialog.PostMessage(WM_EXPORT_PROGRESS, (WPARAM)nPercent, 0);
+}
+
+// The export thread: renders the library's timeline into the output file
+// and tells the progress dialog the result. It only posts to the window
+// thread, so a wait for its end on that thread never deadlocks.
+DWORD ExportJobProc(DWORD) {
+    InterlockedExchange(&s_lExportBusy, 1);
+    CMainFrame* pFrame = s_pExportFrame;
+    CString strOutput = pFrame != NULL ? pFrame->m_strExportPath : CString();
+    BOOL bResult = CutJoinRender(strOutput, ExportProgress);
+    CutJoinReleaseTimeline();
+    if (pFrame != NULL) {
+        ::SetEvent(pFrame->m_hExportEvent);
+        if (pFrame->m_progressDialog.m_hWnd != NULL)
+            pFrame->m_progressDialog.PostMessage(WM_EXPORT_ENDED, (WPARAM)bResult, 0);
+    }
+    InterlockedExchange(&s_lExportBusy, 0);
+    return 0;
+}
+}  // namespace
+
+BOOL CMainFrame::IsExportBusy() { return InterlockedCompareExchange(&s_lExportBusy, 0, 0) != 0; }
+
+void CMainFrame::BeginExportProgress() {
+    if (m_progressDialog.m_hWnd == NULL && !m_progressDialog.Create(CProgressDialog::IDD, this)) return;
+    EnableWindow(FALSE);
+    m_progressDialog.EnableWindow(TRUE);
+    m_progressDialog.EnableButton(FALSE);
+    m_progressDialog.SetProgress(0);
+    m_progressDialog.SetStatusText(IDS_EXPORT_START);
+    m_progressDialog.ShowWindow(SW_SHOW);
+    m_progressDialog.UpdateWindow();
+    m_progressDialog.StartTimer();
+}
+
+void CMainFrame::CloseExportProgress() {
+    if (m_progressDialog.m_hWnd != NULL) {
+        m_progressDialog.StopTimer();
+        m_progressDialog.OnButton();
+    } else {
+        EnableWindow(TRUE);
+    }
+}
+
+BOOL CMainFrame::ResetExportTimeline() {
+    if (IsExportBusy()) return FALSE;
+    if (CutJoinBeginTimeline()) return TRUE;
+    // No export follows: the main window must not stay disabled.
+    CloseExportProgress();
+    return FALSE;
+}
+
+void CMainFrame::AddExportSegment(LPCSTR pszSource, const ClipSegment& segment) {
+    CutJoinAddSegment(pszSource, &segment);
+}
+
+void CMainFrame::ShowExportRunning() {
+    if (m_progressDialog.m_hWnd != NULL) m_progressDialog.SetStatusText(IDS_EXPORT_RUNNING);
+}
+
+void CMainFrame::SetExportProgress(int nPercent) {
+    if (m_progressDialog.m_hWnd != NULL) m_progressDialog.SetProgress(nPercent);
+}
+
+BOOL CMainFrame::StartExport(LPCSTR pszOutput) {
+    // The flag is taken here, before the thread exists: a second start made
+    // before the new thread runs finds it set.
+    if (InterlockedCompareExchange(&s_lExportBusy, 1, 0) != 0) return FALSE;
+    m_strExportPath = pszOutput ? pszOutput : "";
+    ReleaseExportThread();
+    s_pExportFrame = this;
+    CCallbackThread* pThread = new (std::nothrow) CCallbackThread(ExportJobProc, 0);
+    if (pThread == NULL || pThread->GetThreadHandle() == NULL) {
+        delete pThread;
+        InterlockedExchange(&s_lExportBusy, 0);
+        CloseExportProgress();
+        return FALSE;
+    }
+    m_pExportThread = pThread;
+    pThread->SetPriority(THREAD_PRIORITY_TIME_CRITICAL);
+    pThread->Resume();
+    return TRUE;
+}
+
+void CMainFrame::ReleaseExportThread() {
+    if (m_pExportThread == NULL) return;
+    delete m_pExportThread;  // stops it and waits for its end
+    m_pExportThread = NULL;
+}
+
+void CMainFrame::EndExport(BOOL bResult) {
+    if (m_progressDialog.m_hWnd != NULL) {
+        m_progressDialog.EnableButton(TRUE);
+        m_progressDialog.StopTimer();
+        m_progressDialog.SetProgress(100);
+        m_progressDialog.SetStatusText(bResult ? IDS_EXPORT_DONE : IDS_EXPORT_FAILED);
+    }
+    if (!bResult || !m_bPendingDisc || m_strPendingDiscPath.IsEmpty()) return;
+    CloseExportProgress();
+    SetMode(FrameMode_Disc, TRUE);
+    SyncModeButtons();
+    RedrawWindow(NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    // The disc bar's list takes the joined file once the disc bar has one.
+    m_bPendingDisc = FALSE;
+    m_strPendingDiscPath.Empty();
+}
+
+// The disk status bar's create-file, undo and redo commands go to the edit
+// bar in edit mode, enabled by what it can do.
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if ((nID == ID_EDIT_CREATE_FILE || nID == ID_EDIT_UNDO_CMD || nID == ID_EDIT_REDO_CMD) &&
+        m_editBar.m_hWnd != NULL && pHandlerInfo == NULL) {
+        BOOL bEdit = m_nFrameMode == FrameMode_Edit;
+        if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+            BOOL bEnable = bEdit && (nID == ID_EDIT_CREATE_FILE ? m_editBar.CanCreateFile()
+                                     : nID == ID_EDIT_UNDO_CMD  ? m_editBar.CanUndo()
+                                                                : m_editBar.CanRedo());
+            static_cast<CCmdUI*>(pExtra)->Enable(bEnable);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && bEdit) return m_editBar.CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    return CBaseMainFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

@@ -1,0 +1,138 @@
+// Creation, the devices found at start-up, the no-device exit and the exit
+// sequence of the main frame.
+#include "MainFrame.h"
+
+#include "KavelioApp.h"
+#include "PlenarBoxView.h"
+#include "resource.h"
+
+namespace {
+// The tuner counts as present when the card tunes to this frequency.
+const long c_nTunerProbeKHz = 176250;
+
+// The video window's close button: back to the live picture.
+void ReturnFrameToCapture() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL) pFrame->ReturnToCapture();
+}
+}  // namespace
+
+void CMainFrame::InitRuntimeState() {
+    m_strOpenFolder = GetProgramFolderOf(NULL);
+    m_strPlayFile.Empty();
+    m_strPictureFile.Empty();
+    m_strTimedName.Empty();
+    static const int c_defaults[5] = {114, 62, 0, 66, 8};
+    for (int i = 0; i < 5; ++i) {
+        m_videoProps[i] = c_defaults[i];
+        m_videoPropMap.SetAt(i, c_defaults[i]);
+    }
+    m_loadMonitor.Open();
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
+    if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
+    BuildDefaultSettings();
+    CheckCardKind();
+    SetMixerMasterMute(TRUE);
+    OSVERSIONINFOA version = {sizeof(version)};
+    m_bIsNtPlatform = !::GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS;
+    InitDevices();
+    SetMixerMasterMute(TRUE);
+    SetTimer(0, 500, NULL);
+    return 0;
+}
+
+void CMainFrame::InitDevices() {
+    SetMixerMasterMute(TRUE);
+    LoadDiskAndChannelFiles();
+    RegisterDvDeviceNotification();
+    CreateGraphsAndDetectCards();
+    LoadSettings();
+    RegisterEngineNotifyWindow();
+    SetMixerMasterMute(TRUE);
+    ShowTunerControls(m_nSource == MMS_TUNER);
+}
+
+void CMainFrame::CreateGraphsAndDetectCards() {
+    SetMixerMasterMute(TRUE);
+    if (m_pCaptureEngine != NULL) Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, TRUE);
+    ApplyCompositeDefaults();
+    Export_Zol_CreateGraph(m_pFilePlayer);
+    Export_Zol_CreateGraph(m_pCaptureEngine);
+    m_bHasDvDevice = Export_Zol_IsHaveCard(m_pCaptureEngine, MMS_DV1394);
+    m_bHasCaptureCard = Export_Zol_IsHaveCard(m_pCaptureEngine, MMS_COMPOSITE) ||
+                        Export_Zol_IsHaveCard(m_pCaptureEngine, MMS_SVIDEO);
+    if (g_bHalCard) m_bHasDvDevice = FALSE;
+    m_bHasTuner = m_bHasCaptureCard;
+    if (g_bHalCard) {
+        m_bHasTuner = Export_Zol_bHaveTune(m_pCaptureEngine, MMS_TUNER);
+    } else {
+        if (m_bHasTuner) m_bHasTuner = Export_Zol_bHaveTune();
+        if (m_bHasTuner) m_bHasTuner = ProbeTuner();
+        g_bHasTuner = m_bHasTuner;
+    }
+    m_captureBar.m_btnDv.EnableWindow(m_bHasDvDevice);
+    m_captureBar.m_btnSVideo.EnableWindow(m_bHasCaptureCard);
+    m_captureBar.m_btnVideo.EnableWindow(m_bHasCaptureCard);
+    m_captureBar.m_btnTv.EnableWindow(m_bHasCaptureCard && m_bHasTuner);
+    ExitNoDevice();
+    SelectInitialSource();
+    Export_Zol_SetSnapEnable(m_pFilePlayer, TRUE);
+    Export_Zol_MuteCard(m_pCaptureEngine, m_nSource, TRUE);
+}
+
+BOOL CMainFrame::ProbeTuner() {
+    if (m_pCaptureEngine == NULL || !m_bHasCaptureCard) return FALSE;
+    BOOL bTuned = Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, c_nTunerProbeKHz);
+    if (bTuned) Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, 0);
+    return bTuned;
+}
+
+void CMainFrame::ExitNoDevice() {
+    if (m_bHasCaptureCard || m_bHasDvDevice) return;
+    CString strText, strTitle;
+    strText.LoadString(IDS_NO_DEVICE);
+    strTitle.LoadString(IDS_PROGRAM_TITLE);
+    ::MessageBoxA(NULL, strText, strTitle, MB_OK);
+    Export_Zol_DestoryGraph(m_pCaptureEngine);
+    Export_Zol_DestoryMediaPlayer(m_pCaptureEngine);
+    m_pCaptureEngine = NULL;
+    Export_Zol_DestoryGraph(m_pFilePlayer);
+    Export_Zol_DestoryMediaPlayer(m_pFilePlayer);
+    m_pFilePlayer = NULL;
+    m_loadMonitor.Close();
+    delete[] m_strDvTimeCode;
+    m_strDvTimeCode = NULL;
+    delete[] m_scanTableMHz;
+    m_scanTableMHz = NULL;
+    CKavelioApp* pApp = (CKavelioApp*)AfxGetApp();
+    pApp->m_bMainWindowShown = FALSE;
+    pApp->ExitInstance();
+    // The start failed: the exit code says so.
+    ::ExitProcess(c_nExitNoDevice);
+}
+
+void CMainFrame::RegisterEngineNotifyWindow() {
+    m_hNotifyWnd = m_hWnd;
+    Export_Zol_SendMsgWnd(m_pFilePlayer, m_hWnd);
+}
+
+// ------------------------------------------------------------ exit sequence
+
+BOOL CMainFrame::DestroyWindow() {
+    SetMixerMasterMute(TRUE);
+    KillFrameTimers();
+    ReleaseExportThread();
+    ReleaseEngines();
+    CreateChannelFileIfMissing();
+    delete[] m_strDvTimeCode;
+    m_strDvTimeCode = NULL;
+    delete[] m_scanTableMHz;
+    m_scanTableMHz = NULL;
+    WriteDefaultSettingsIfMissing();
+    // [Video] and VolumnData are written from the capture bar's sliders by
+    // the bar's own work, which puts the settings on them first.
+    return CWnd::DestroyWindow();
+}

@@ -1,0 +1,183 @@
+// The settings file "ZolMaster.ini" beside the program: every read and write
+// goes to the file through the profile functions at the moment it is needed.
+#include "MainFrame.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <stdlib.h>
+
+namespace {
+const int c_nValueChars = 1024;
+const char c_szSettingsFile[] = "\\ZolMaster.ini";
+
+BOOL IsEmptyName(LPCSTR psz) { return psz == NULL || *psz == 0; }
+}  // namespace
+
+CString CMainFrame::GetModuleDirectory() const {
+    char szPath[c_nValueChars] = {0};
+    ::GetModuleFileNameA(NULL, szPath, c_nValueChars - 1);
+    CString strPath = szPath;
+    int nSlash = strPath.ReverseFind('\\');
+    return nSlash >= 0 ? strPath.Left(nSlash) : strPath;
+}
+
+CString CMainFrame::GetSettingsFilePath() const { return GetModuleDirectory() + c_szSettingsFile; }
+
+void CMainFrame::WriteSettingString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue) {
+    if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return;
+    ::WritePrivateProfileStringA(pszSection, pszKey, pszValue, GetSettingsFilePath());
+}
+
+void CMainFrame::WriteSettingInt(LPCSTR pszSection, LPCSTR pszKey, int nValue) {
+    CString strValue;
+    strValue.Format("%d", nValue);
+    WriteSettingString(pszSection, pszKey, strValue);
+}
+
+CString CMainFrame::ReadSettingString(LPCSTR pszSection, LPCSTR pszKey) {
+    if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return CString();
+    char szValue[c_nValueChars] = {0};
+    ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, c_nValueChars, GetSettingsFilePath());
+    return szValue;
+}
+
+int CMainFrame::ReadSettingInt(LPCSTR pszSection, LPCSTR pszKey) {
+    if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return -1;
+    return ::StrToIntA(ReadSettingString(pszSection, pszKey));
+}
+
+int CMainFrame::ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey) {
+    if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return -1;
+    return ReadSettingInt(pszSection, pszKey) != 0 ? 1 : 0;
+}
+
+float CMainFrame::ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey) {
+    if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return 0.0f;
+    return (float)atof(ReadSettingString(pszSection, pszKey));
+}
+
+// ------------------------------------------------------------ the defaults
+
+void CMainFrame::BuildDefaultSettings() {
+    char szPictures[MAX_PATH] = {0};
+    if (!::SHGetSpecialFolderPathA(NULL, szPictures, CSIDL_MYPICTURES, FALSE)) szPictures[0] = 0;
+    CString strPictures = szPictures;
+    CString strVideo = strPictures.IsEmpty() ? CString("C:\\Video") : strPictures.Left(1) + ":\\Video";
+    ::CreateDirectoryA(strVideo, NULL);
+
+    static const char* const c_apszRecord[] = {
+        "[CardType]", "Kind=0",
+        "[Record]", "RecordFormat=dvd", "CustomFormat=0", "RecordPath=", "Record Folder=video", "RecordRecMode=0",
+        "RecordType=0", "RecordQuality=0", "Mpeg4Size=2", "nTimeShiftLengthSel=0", "bReseverTimeShift=0"};
+    for (const char* psz : c_apszRecord) m_defaultSettings.Add(psz);
+    m_defaultSettings.Add("[Snap]");
+    m_defaultSettings.Add("FilePath=" + strPictures);
+    m_defaultSettings.Add("Quality=85");
+    m_defaultSettings.Add("SnapType=bmp");
+    static const char* const c_apszDisk[] = {
+        "[Disk]", "ReservedSpace=600", "MaxLength=120", "NoSpaceStop=0", "MaxStop=0", "NoDiskSpace=0", "nDisk=0",
+        "strFolder=video", "ValidDisk=",
+        "[Video SizeWH]", "bSizeWH=1",
+        "[ShowPic]", "ShowPic=1"};
+    for (const char* psz : c_apszDisk) m_defaultSettings.Add(psz);
+    m_defaultSettings.Add("PicDirectory=" + strPictures);
+    m_defaultSettings.Add("VideoDirectory=" + strVideo);
+    m_defaultSettings.Add("ShowPicType=1");
+    static const char* const c_apszSchedule[] = {
+        "[Count]", "Count = 1",
+        "[Format 0]", "FormatName=Name0", "bCheckOnce=1", "nDay=0", "nFormat=6", "date=2005-6-14", "nsource=2",
+        "Time=12:46:18", "Length=3600", "bShutDown=0"};
+    for (const char* psz : c_apszSchedule) m_defaultSettings.Add(psz);
+    m_defaultSettings.Add("File=" + strVideo);
+    m_defaultSettings.Add("[StreamProp]");
+    m_defaultSettings.Add(g_nHalChipType == KSHAL_HALMOR ? "AVStreamSize=1" : "AVStreamSize=2");
+    static const char* const c_apszStream[] = {
+        "DVStreamSize=1", "bDVRecdShow=0", "bShowQuality=1", "bHalfFrame=0", "bOverlay=1", "Noise=8", "bNoise=0",
+        "VolumnData = 50", "AudioRecdDev=0", "AudioRecdPort=-1", "AudioCtrlDev=0", "AudioCtrlPort=0"};
+    for (const char* psz : c_apszStream) m_defaultSettings.Add(psz);
+
+    m_defaultSettings.Add("[Video]");
+    static const char* const c_apszVideo[][5] = {
+        {"Brightness=114", "Contrast=62", "Hue=0", "Saturation=66", "Sharpness=8"},        // no encoder, kind 2
+        {"Brightness=5020", "Contrast=2235", "Hue=5020", "Saturation=4980", "Sharpness=1"},  // kind 0
+        {"Brightness=5000", "Contrast=5000", "Hue=5000", "Saturation=5000", "Sharpness=50"},  // kind 1
+        {"Brightness=0", "Contrast=128", "Hue=0", "Saturation=128", "Sharpness=8"}};        // kind 3
+    int nRow = -1;
+    if (!g_bHalCard || g_nHalChipType == KSHAL_PLENARBOX)
+        nRow = 0;
+    else if (g_nHalChipType == KSHAL_CX23416)
+        nRow = 1;
+    else if (g_nHalChipType == KSHAL_CX23418)
+        nRow = 2;
+    else if (g_nHalChipType == KSHAL_HALMOR)
+        nRow = 3;
+    if (nRow >= 0)
+        for (const char* psz : c_apszVideo[nRow]) m_defaultSettings.Add(psz);
+
+    static const char* const c_apszTv[] = {
+        "[TVSet]", "Country=66", "City=0", "Mode=2", "channel=-1", "bFavor=0", "bReserveName=0", "Source=0",
+        "nAdjust=500"};
+    for (const char* psz : c_apszTv) m_defaultSettings.Add(psz);
+    static const char* const c_apszMpeg[] = {
+        "Custom=FALSE", "AudioCrc=on", "AudioPut=3D", "AudioRate=44", "AudioDataRate=1", "VideoEncode=TRUE",
+        "VideoVBR=7", "GOPSIZE=15", "CloseGop=FALSE", "VideoRate=3", "VideoResolution=0"};
+    m_defaultSettings.Add("[MPEGONE]");
+    for (const char* psz : c_apszMpeg) m_defaultSettings.Add(psz);
+    m_defaultSettings.Add("[MPEGTWO]");
+    for (const char* psz : c_apszMpeg) m_defaultSettings.Add(strcmp(psz, "VideoRate=3") == 0 ? "VideoRate=6" : psz);
+    static const char* const c_apszModes[] = {"[Mode]", "AVType=NTSC", "SVType=NTSC", "[MPEG4]", "VARMODE=1", "VARBIT=7"};
+    for (const char* psz : c_apszModes) m_defaultSettings.Add(psz);
+    static const char* const c_apszDvd[] = {
+        "bVideoCBR=1", "bAC3=0", "bNAVPack=0", "bAudioCRC=1", "nAudioMode=0", "nAudioBit=1", "nAudioSMBit=0",
+        "nVideoBit=5", "fMuxData=0.00", "fPeakData=9.8"};
+    for (const char* pszSection : {"[DVD]", "[DVDS]", "[DVDM]", "[DVDV]"}) {
+        m_defaultSettings.Add(pszSection);
+        for (const char* psz : c_apszDvd) m_defaultSettings.Add(psz);
+    }
+    static const char* const c_apszLast[] = {"[3DC]", "3DComb=0", "[VideoSet]", "InputSource=3"};
+    for (const char* psz : c_apszLast) m_defaultSettings.Add(psz);
+
+    WriteDefaultSettingsIfMissing();
+}
+
+void CMainFrame::WriteDefaultSettingsIfMissing() {
+    CString strPath = GetSettingsFilePath();
+    HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(hFile);
+        return;
+    }
+    hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE) return;
+    CString strText;
+    for (int i = 0; i < m_defaultSettings.GetSize(); ++i) {
+        const CString& strLine = m_defaultSettings[i];
+        if (strLine.IsEmpty()) continue;
+        if (i > 0 && strLine.Find('[') >= 0) strText += "\r\n";
+        strText += strLine + "\r\n";
+    }
+    DWORD dwWritten = 0;
+    ::WriteFile(hFile, (LPCSTR)strText, (DWORD)strText.GetLength(), &dwWritten, NULL);
+    ::CloseHandle(hFile);
+}
+
+// ---------------------------------------------------------- the card's kind
+
+void CMainFrame::CheckCardKind() {
+    int nKind = ReadSettingInt("CardType", "Kind");
+    int nExpected;
+    if (!g_bHalCard)
+        nExpected = 0;
+    else if (g_nHalChipType >= KSHAL_CX23416 && g_nHalChipType <= KSHAL_HALMOR)
+        nExpected = g_nHalChipType + 1;
+    else
+        return;
+    if (nKind != nExpected) ResetSettingsForCardKind(nExpected);
+}
+
+void CMainFrame::ResetSettingsForCardKind(int nKind) {
+    ::DeleteFileA(GetSettingsFilePath());
+    WriteDefaultSettingsIfMissing();
+    WriteSettingInt("CardType", "Kind", nKind);
+}

@@ -1,0 +1,209 @@
+// The settings dialog's side of the frame: the left bar's commands that open
+// it on a page, its buttons' captions, the display of values on the pages,
+// and the pages' share of the settings loaded at start-up.
+#include "MainFrame.h"
+
+#include "Galtrex.h"
+
+#include "PlenarBoxView.h"
+#include "SettingsResource.h"
+#include "resource.h"
+
+namespace {
+
+const char* const c_dvdSections[5] = {"", "DVD", "DVDS", "DVDM", "DVDV"};
+
+// An entry of the XviD settings library, loaded when first needed: the
+// program starts without it (the MPEG-4 rate control then stays the
+// encoder's own).
+template <class F>
+F GaltrexEntry(F, const char* pszName) {
+    HMODULE hLib = ::GetModuleHandleA("Galtrex.dll");
+    if (hLib == NULL) hLib = ::LoadLibraryA("Galtrex.dll");
+    return hLib != NULL ? (F)(void*)::GetProcAddress(hLib, pszName) : NULL;
+}
+
+}  // namespace
+
+void CMainFrame::SetXvidRateControl(int nMode, int nValue) {
+    if (auto pfnMode = GaltrexEntry(&XD_SetEncodingMode, "XD_SetEncodingMode")) pfnMode(nMode);
+    if (nMode == GALTREX_MODE_QUANTIZER) {
+        if (auto pfn = GaltrexEntry(&XD_SetQuantizer, "XD_SetQuantizer")) pfn(nValue);
+    } else if (auto pfn = GaltrexEntry(&XD_SetBitrate, "XD_SetBitrate")) {
+        pfn(nValue);
+    }
+}
+
+// ---------------------------------------------------------------- start-up
+
+void CMainFrame::LoadSettingsPages() {
+    CSettingsDialog& dlg = m_settingsDialog;
+    if (dlg.GetSafeHwnd() == NULL) return;
+    SetSettingsFrame(this);
+    dlg.m_advancedPage.InitControls();
+    // The comb filter's box shows only on the CX23418 card or once chosen.
+    if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)
+        if (CWnd* pComb = dlg.m_advancedPage.GetDlgItem(IDC_GEN_3DCOMB)) pComb->ShowWindow(SW_HIDE);
+    LoadMpeg4Settings();
+    dlg.m_storagePage.LoadSettings();
+    LoadDvdProfiles();
+    dlg.m_channelPage.m_nCountryIndex = m_nCountryIndex;
+    dlg.m_channelPage.m_nCityIndex = m_nCity;
+    dlg.m_channelPage.m_nStandardIndex = ReadSettingInt("TVSet", "Mode");
+    dlg.m_channelPage.m_bFavouritesOnly = m_bFavouritesOnly;
+    dlg.m_channelPage.m_bKeepNames = m_bKeepNames;
+    dlg.m_channelPage.m_nSignalType = m_nTvSignalType;
+}
+
+void CMainFrame::LoadMpeg4Settings() {
+    CEncoderPage& page = m_settingsDialog.m_encoderPage;
+    page.FillMpeg4Lists();
+    m_nPreviewSize = ReadSettingInt("Record", "Mpeg4Size");
+    static const int c_sizes[3][2] = {{352, 288}, {640, 480}, {720, 576}};
+    if (m_nPreviewSize >= 0 && m_nPreviewSize <= 2) {
+        m_nMpeg4Width = c_sizes[m_nPreviewSize][0];
+        m_nMpeg4Height = c_sizes[m_nPreviewSize][1];
+    }
+    ::SendDlgItemMessageA(page.GetSafeHwnd(), IDC_ENC_MPEG4_SIZE, CB_SETCURSEL, (WPARAM)m_nPreviewSize, 0);
+    int nMode = ReadSettingInt("MPEG4", "VARMODE");
+    page.SetMpeg4RateControl(nMode == 1 ? 1 : 2, ReadSettingInt("MPEG4", "VARBIT"), FALSE);
+    page.ShowFormatControls();
+}
+
+void CMainFrame::LoadDvdProfiles() {
+    for (int k = 1; k <= 4; ++k) {
+        str23418Param& p = m_dvdProfiles[k];
+        const char* s = c_dvdSections[k];
+        p.nProfileKind = k;
+        p.bAC3 = ReadSettingInt(s, "bAC3") == 1;
+        p.bVideoCBR = ReadSettingInt(s, "bVideoCBR") == 1;
+        p.bNAVPack = ReadSettingInt(s, "bNAVPack") != 0;
+        p.bAudioCRC = ReadSettingInt(s, "bAudioCRC") == 1;
+        p.nAudioMode = ReadSettingInt(s, "nAudioMode");
+        p.nAudioBit = ReadSettingInt(s, "nAudioBit");
+        p.nAudioSMBit = ReadSettingInt(s, "nAudioSMBit");
+        p.nVideoBit = ReadSettingInt(s, "nVideoBit");
+        p.fMuxData = ReadSettingFloat(s, "fMuxData");
+        p.fPeakData = ReadSettingFloat(s, "fPeakData");
+    }
+}
+
+void CMainFrame::SaveDvdProfile(int nKind) {
+    const char* s = nKind >= 1 && nKind <= 4 ? c_dvdSections[nKind] : "";
+    WriteDefaultSettingsIfMissing();
+    if (*s == 0) return;
+    const str23418Param& p = m_dvdProfiles[nKind];
+    WriteSettingInt(s, "bAC3", p.bAC3 == 1);
+    WriteSettingInt(s, "bVideoCBR", p.bVideoCBR == 1);
+    WriteSettingInt(s, "bNAVPack", p.bNAVPack == 1);
+    WriteSettingInt(s, "bAudioCRC", p.bAudioCRC == 1);
+    WriteSettingInt(s, "nAudioMode", p.nAudioMode);
+    WriteSettingInt(s, "nAudioBit", p.nAudioBit);
+    WriteSettingInt(s, "nAudioSMBit", p.nAudioSMBit);
+    WriteSettingInt(s, "nVideoBit", p.nVideoBit);
+    CString strValue;
+    strValue.Format("%f", p.fMuxData);
+    WriteSettingString(s, "fMuxData", strValue);
+    strValue.Format("%f", p.fPeakData);
+    WriteSettingString(s, "fPeakData", strValue);
+}
+
+// ------------------------------------------------------- opening the pages
+
+void CMainFrame::ResetSettingsButtons(BOOL bEnable) {
+    CSettingsDialog& dlg = m_settingsDialog;
+    const struct {
+        int nID;
+        const char* pszCaption;
+    } c_buttons[] = {{IDC_SET_OK, "确定"}, {IDC_SET_DISCARD, "放弃"}, {IDC_SET_APPLY, "应用"}};
+    for (const auto& b : c_buttons) {
+        dlg.EnableButton(b.nID, bEnable);
+        dlg.SetDlgItemText(b.nID, b.pszCaption);
+    }
+    dlg.EnableButton(IDC_SET_CLOSE, FALSE);
+    if (CWnd* pClose = dlg.GetDlgItem(IDC_SET_CLOSE)) pClose->ShowWindow(SW_HIDE);
+}
+
+void CMainFrame::ShowSettingsPage(UINT nTitleID) {
+    if (m_nSource == MMS_DV1394 && Export_Zol_GetDVWorkMode(m_pCaptureEngine, MMS_DV1394) == 2 && m_videoWindow.IsWindowVisible())
+        KillTimer(74);
+    if (Export_Zol_GetRecordState(m_pCaptureEngine, m_nSource) && m_videoWindow.IsWindowVisible())
+        m_videoWindow.ShowOsdText("", 1);
+    CString strTitle;
+    strTitle.LoadString(nTitleID);
+    ShowSettingsPageByTitle(strTitle);
+}
+
+void CMainFrame::ShowSettingsPageByTitle(LPCSTR pszTitle) {
+    CSettingsDialog& dlg = m_settingsDialog;
+    if (dlg.IsWindowVisible()) {
+        dlg.ShowPage(pszTitle);
+        return;
+    }
+    if (m_pView != NULL) {
+        CRect rc;
+        m_pView->GetClientRect(&rc);
+        m_pView->ClientToScreen(&rc);
+        dlg.MoveWindow(&rc);
+    }
+    dlg.RefreshPages();
+    m_videoWindow.ShowWindow(SW_HIDE);
+    dlg.ShowDialog(TRUE, pszTitle);
+}
+
+void CMainFrame::OnShowGeneralPage() {
+    if (!m_bViewReady || m_bScanning) return;
+    ResetSettingsButtons(TRUE);
+    ShowSettingsPage(IDS_SETTINGS_FIRST_PAGE);
+    m_bSettingsShown = TRUE;
+    m_settingsDialog.m_advancedPage.FillAvSizeList();
+}
+
+void CMainFrame::OnShowRecordFormatPage() {
+    if (!m_bViewReady || m_bScanning) return;
+    ShowSettingsPage(IDS_PAGE_RECORD_FORMAT);
+    ResetSettingsButtons(TRUE);
+    m_settingsDialog.EnableButton(IDC_SET_DISCARD, FALSE);
+    m_settingsDialog.EnableButton(IDC_SET_APPLY, FALSE);
+    m_bSettingsShown = TRUE;
+    CEncoderPage& page = m_settingsDialog.m_encoderPage;
+    page.RefillRecordSizes();
+    m_nPreviewSize = g_bHalCard ? page.m_nMpeg4SizeSel : m_nCardViewSize;
+    ::SendDlgItemMessageA(page.GetSafeHwnd(), IDC_ENC_MPEG4_SIZE, CB_SETCURSEL, (WPARAM)m_nPreviewSize, 0);
+}
+
+void CMainFrame::OnShowStoragePage() {
+    if (!m_bViewReady || m_bScanning) return;
+    ResetSettingsButtons(TRUE);
+    ShowSettingsPage(IDS_PAGE_DISK);
+    m_bSettingsShown = TRUE;
+    m_settingsDialog.m_storagePage.RefreshDiskList();
+}
+
+void CMainFrame::OnShowChannelPage() {
+    if (!m_bViewReady || m_bScanning) return;
+    ResetSettingsButtons(TRUE);
+    ShowSettingsPage(IDS_PAGE_CHANNELS);
+    m_bSettingsShown = TRUE;
+}
+
+void CMainFrame::CloseSettingsDialog() { m_settingsDialog.CloseDialog(); }
+
+// ------------------------------------------------------- values on display
+
+void CMainFrame::ShowVideoStandard(int nStandard) {
+    static const int c_comboIndex[3] = {1, 0, 2};  // PAL, NTSC, AUTO in the page's combo
+    if (nStandard < 0 || nStandard > 2) return;
+    ::SendDlgItemMessageA(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_STANDARD, CB_SETCURSEL,
+                          c_comboIndex[nStandard], 0);
+}
+
+void CMainFrame::ShowVideoStandardIndex(int nIndex) {
+    static const int c_standard[3] = {1, 0, 2};
+    if (nIndex >= 0 && nIndex <= 2) ShowVideoStandard(c_standard[nIndex]);
+}
+
+void CMainFrame::ShowFavouriteFilter(BOOL bOn) {
+    if (m_nSource != MMS_TUNER) return;
+    ::CheckDlgButton(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_FAVOURITES_ONLY, bOn ? BST_CHECKED : BST_UNCHECKED);
+}

@@ -1,0 +1,109 @@
+// The settings copied from "ZolMaster.ini" into the frame and the capture
+// engine at start-up. The pages' and bars' own shares of the loading come
+// with those pages and bars.
+#include "MainFrame.h"
+
+BOOL CMainFrame::LoadDiskAndChannelFiles() {
+    m_strProgramFolder = GetModuleDirectory();
+    m_strValidDisks = ReadSettingString("Disk", "ValidDisk");
+    m_nDiskCount = m_diskMonitor.GetDiskList().GetCount();
+    if (m_nDiskCount == 0) {
+        m_strValidDisks.Empty();
+    } else if (m_strValidDisks.IsEmpty()) {
+        for (int i = 0; i < m_nDiskCount; ++i) {
+            CString strIndex;
+            strIndex.Format(i + 1 < m_nDiskCount ? "%d&" : "%d", i);
+            m_strValidDisks += strIndex;
+        }
+    }
+    m_nReservedSpaceMB = ReadSettingInt("Disk", "ReservedSpace");
+    m_strDiskFolder = ReadSettingString("Disk", "strFolder");
+    if (m_strDiskFolder.IsEmpty()) m_strDiskFolder = "Video";
+    m_bSplitAtMaxLength = ReadSettingInt("Disk", "MaxStop") != 1;
+    m_bSwitchDiskWhenFull = ReadSettingInt("Disk", "NoSpaceStop") != 1;
+    m_nSegmentMs = ReadSettingInt("Disk", "MaxLength") * 60000;
+    m_channelList.m_entries.clear();
+    CString strChannels = m_strProgramFolder + "\\TVChannel.txt";
+    if (::GetFileAttributesA(strChannels) != INVALID_FILE_ATTRIBUTES) m_channelList.Load(strChannels);
+    m_strChannelPointFile = m_strProgramFolder + "\\ChannelPoint.ini";
+    m_strChannelAddressFile = m_strProgramFolder + "\\ChannelAddress.ini";
+    m_channelTableService.SetChannelPointFile(m_strChannelPointFile);
+    m_channelTableService.SetChannelAddressFile(m_strChannelAddressFile);
+    return TRUE;
+}
+
+void CMainFrame::LoadSettings() {
+    LoadVideoSettings();
+    LoadSnapAndStreamSettings();
+    LoadRecordSettings();
+    LoadTvSettings();
+    LoadMediaFolders();
+    LoadSettingsPages();
+}
+
+void CMainFrame::LoadVideoSettings() {
+    static const char* const c_apszKeys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
+    for (int i = 0; i < 5; ++i) m_videoProps[i] = ReadSettingInt("Video", c_apszKeys[i]);
+}
+
+void CMainFrame::LoadSnapAndStreamSettings() {
+    m_strSnapFolder = ReadSettingString("Snap", "FilePath");
+    if (m_strSnapFolder.IsEmpty()) m_strSnapFolder = m_strOpenFolder;
+    m_bSnapBmp = ReadSettingBool("Snap", "SnapType");
+    m_nSnapQuality = ReadSettingInt("Snap", "Quality");
+    m_nCardViewSize = ReadSettingInt("StreamProp", "AVStreamSize");
+    if (m_nCardViewSize < 0 || m_nCardViewSize > 2) m_nCardViewSize = 0;
+    m_nDvViewSize = ReadSettingInt("StreamProp", "DVStreamSize");
+    m_bDVRecordShow = ReadSettingInt("StreamProp", "bDVRecdShow");
+    m_bShowQuality = ReadSettingInt("StreamProp", "bShowQuality");
+    m_bHalfFrame = ReadSettingBool("StreamProp", "bHalfFrame");
+    m_bOverlay = ReadSettingBool("StreamProp", "bOverlay");
+    m_nNoise = ReadSettingInt("StreamProp", "Noise");
+    m_bNoise = ReadSettingBool("StreamProp", "bNoise");
+    m_nRecordDevice = ReadSettingInt("StreamProp", "AudioRecdDev");
+    m_nRecordPort = ReadSettingInt("StreamProp", "AudioRecdPort");
+    m_nVolumeDevice = ReadSettingInt("StreamProp", "AudioCtrlDev");
+    m_nVolumePort = ReadSettingInt("StreamProp", "AudioCtrlPort");
+    if (m_nVolumePort < 0) m_nVolumePort = 0;
+    m_n3DComb = ReadSettingInt("3DC", "3DComb");
+}
+
+void CMainFrame::LoadRecordSettings() {
+    static const struct {
+        const char* pszName;
+        TVRecordFormat nFormat;
+        int nDvdProfile;  // CX23418 card: the profile chosen with the format
+    } c_formats[] = {{"vcd", TVRF_VCD, -1},   {"dvd", TVRF_DVD, 1},     {"svcd", TVRF_SVCD, -1},
+                     {"mpeg4", TVRF_MPEG4, -1}, {"mpeg1", TVRF_MPEG1, 2}, {"mpeg2", TVRF_MPEG2, 3},
+                     {"avi", TVRF_AVI, -1},   {"hidvd", TVRF_HIDVD, -1}};
+    CString strFormat = ReadSettingString("Record", "RecordFormat");
+    for (const auto& f : c_formats) {
+        if (strFormat != f.pszName) continue;
+        m_nRecordFormat = f.nFormat;
+        if (g_nHalChipType == KSHAL_CX23418 && f.nDvdProfile > 0) m_nDvdProfileIndex = f.nDvdProfile;
+        break;
+    }
+    m_nTimeShiftLengthSel = ReadSettingInt("Record", "nTimeShiftLengthSel");
+    m_nPreviewSize = ReadSettingInt("Record", "Mpeg4Size");
+    m_bKeepTimeShift = ReadSettingInt("Record", "bReseverTimeShift") == 1;
+}
+
+void CMainFrame::LoadTvSettings() {
+    m_nCountryIndex = ReadSettingInt("TVSet", "Country");
+    m_nCity = ReadSettingInt("TVSet", "City");
+    m_bFavouritesOnly = ReadSettingInt("TVSet", "bFavor") == 1;
+    m_nCurrentChannel = ReadSettingInt("TVSet", "channel");
+    m_bKeepNames = ReadSettingInt("TVSet", "bReserveName") == 1;
+    int nSignal = ReadSettingInt("TVSet", "Source");
+    if (nSignal >= 0 && nSignal <= 2) m_nTvSignalType = nSignal;
+}
+
+void CMainFrame::ApplyCompositeDefaults() {
+    int nSize = ReadSettingInt("StreamProp", "AVStreamSize");
+    if (nSize < 0 || nSize > 2) nSize = 2;
+    Export_Zol_SetDefaultViewSize(m_pCaptureEngine, MMS_COMPOSITE, nSize);
+    Export_Zol_SetNoiseReduceValue(m_pCaptureEngine, MMS_COMPOSITE, ReadSettingInt("VideoSet", "Noise"));
+    Export_Zol_SetHalfRate(m_pCaptureEngine, MMS_COMPOSITE, TRUE);
+    m_nInputSource = ReadSettingInt("VideoSet", "InputSource");
+    if (m_nInputSource < 0 || m_nInputSource > 3) m_nInputSource = 3;
+}

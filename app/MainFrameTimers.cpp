@@ -1,0 +1,76 @@
+// The frame's window timers and the release of the engines at exit.
+#include "MainFrame.h"
+
+#include "PlenarBoxView.h"
+
+namespace {
+const UINT c_nStatusTimer = 0;
+const UINT c_nRestoreTimer = 73;
+const UINT c_nUnmuteTimer = 367;
+const UINT c_nShowVideoTimer = 577;
+// Every timer the frame may run, and those of its video windows.
+const UINT c_frameTimers[] = {0, 2, 3, 4, 5, 23, 24, 25, 31, 33, 73, 74, 75, 302, 367, 555, 1016};
+const UINT c_nVideoWindowTimer = 20;
+const UINT c_nFullScreenBarTimer = 23;
+}  // namespace
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    switch (nIDEvent) {
+    case c_nStatusTimer: ShowLoad(); break;
+    case c_nRestoreTimer:
+        if (IsZoomed()) {
+            if (!m_videoWindow.IsWindowVisible()) m_videoWindow.ShowWindow(SW_SHOW);
+            KillTimer(c_nRestoreTimer);
+        }
+        break;
+    case c_nUnmuteTimer:
+        KillTimer(c_nUnmuteTimer);
+        Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, FALSE);
+        break;
+    case c_nShowVideoTimer:
+        m_videoWindow.ShowWindow(SW_SHOW);
+        m_videoWindow.InvalidateRect(NULL, TRUE);
+        KillTimer(c_nShowVideoTimer);
+        break;
+    }
+    CBaseMainFrame::OnTimer(nIDEvent);
+}
+
+// Processor and memory load on the playback bar and the full-screen bar; an
+// unreadable counter shows as 0.
+void CMainFrame::ShowLoad() {
+    int nCpu = m_loadMonitor.GetCpuPercent(), nMemory = m_loadMonitor.GetMemoryPercent();
+    if (nCpu == -999) nCpu = 0;
+    if (nMemory == -999) nMemory = 0;
+    if (m_playbackBar.m_hWnd != NULL) {
+        m_playbackBar.m_barCpu.SetPos(nCpu);
+        m_playbackBar.m_barMemory.SetPos(nMemory);
+    }
+    if (m_fullScreenBar.m_hWnd != NULL) {
+        m_fullScreenBar.SetCpuUsage(nCpu);
+        m_fullScreenBar.SetMemoryUsage(nMemory);
+    }
+}
+
+void CMainFrame::KillFrameTimers() {
+    for (UINT nID : c_frameTimers) KillTimer(nID);
+    if (m_videoWindow.m_hWnd != NULL) m_videoWindow.KillTimer(c_nVideoWindowTimer);
+    if (m_fullScreenBar.m_hWnd != NULL) m_fullScreenBar.KillTimer(c_nFullScreenBarTimer);
+}
+
+void CMainFrame::ReleaseEngines() {
+    m_loadMonitor.Close();
+    if (m_pFilePlayer != NULL) {
+        Export_Zol_DestoryGraph(m_pFilePlayer);
+        Export_Zol_DestoryMediaPlayer(m_pFilePlayer);
+        m_pFilePlayer = NULL;
+        Export_Zol_DestoryGraph(m_pCaptureEngine);
+        if (Export_Zol_GetRecordState(m_pCaptureEngine, m_nSource)) OnRecordCommand();
+        Export_Zol_DestoryMediaPlayer(m_pCaptureEngine);
+        m_pCaptureEngine = NULL;
+        SetMixerMasterMute(TRUE);
+    }
+    UnregisterDvDeviceNotification();
+    if (m_fullScreenBar.m_hWnd != NULL) m_fullScreenBar.DestroyWindow();
+    if (m_videoWindow.m_hWnd != NULL) m_videoWindow.DestroyWindow();
+}

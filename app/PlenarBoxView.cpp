@@ -1,0 +1,276 @@
+#include "PlenarBoxView.h"
+
+#include "MainFrame.h"
+#include "resource.h"
+
+IMPLEMENT_DYNCREATE(CPlenarBoxView, CBasePlenarBoxView)
+
+BEGIN_MESSAGE_MAP(CPlenarBoxView, CBasePlenarBoxView)
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_ERASEBKGND()
+    ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+namespace {
+const UINT c_nScrollRelease = 8;  // the kit sliders' code when the button goes up
+const __int64 c_llReadPosAtStart = 35;
+
+void ShowControl(CWnd& wnd, BOOL bShow) {
+    if (wnd.m_hWnd != NULL) wnd.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+}  // namespace
+
+CPlenarBoxView::CPlenarBoxView() : m_bSeeking(FALSE), m_llPendingReadPos(0) {}
+
+void CPlenarBoxView::DoDataExchange(CDataExchange* pDX) {
+    CBasePlenarBoxView::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_VIEW_VIDEO_PLACE, m_videoPlace);
+    DDX_Control(pDX, IDC_VIEW_VIDEO_SURFACE, m_videoSurface);
+    DDX_Control(pDX, IDC_VIEW_PICTURE, m_picturePanel);
+}
+
+void CPlenarBoxView::OnInitialUpdate() {
+    CBasePlenarBoxView::OnInitialUpdate();
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL) pFrame->m_pView = this;
+    m_menu.LoadMenu(IDR_PLAY_MENU);
+    ShowControl(m_searchProgress, FALSE);
+    ShowControl(m_playSlider, FALSE);
+    ShowControl(m_timeText, FALSE);
+    ShowControl(m_videoPlace, FALSE);
+    ShowControl(m_picturePanel, FALSE);
+    SetTimer(c_nLayoutTimer, 1, NULL);
+}
+
+void CPlenarBoxView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == c_nLayoutTimer) {
+        KillTimer(c_nLayoutTimer);
+        LayoutControls();
+        CMainFrame* pFrame = GetMainFrame();
+        if (pFrame != NULL) {
+            pFrame->m_bViewReady = TRUE;
+            if (pFrame->m_bClosePending) pFrame->PostMessage(WM_CLOSE, 0, 0);
+        }
+    }
+    Default();
+}
+
+// ------------------------------------------------------------ first layout
+
+CRect CPlenarBoxView::PlaceVideoSurface() {
+    CRect rc;
+    FitAspect(&rc, 4, 3);
+    m_videoSurface.MoveWindow(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
+    return rc;
+}
+
+void CPlenarBoxView::LayoutControls() {
+    ShowControl(m_picturePanel, FALSE);
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL) return;
+    void* hEngine = pFrame->m_pCaptureEngine;
+    const MMSource nSource = pFrame->m_nSource;
+    pFrame->SelectLineInPorts();
+    if (!pFrame->m_bHasCaptureCard && !pFrame->m_bHasDvDevice) {
+        pFrame->SetViewMode(EMCMT_NONE);
+        return;
+    }
+    SetMixerMasterMute(TRUE);
+
+    ShowControl(m_videoSurface, FALSE);
+    ShowControl(m_videoPlace, FALSE);
+    m_videoPlace.GetWindowRect(&m_rcVideo);
+    CVideoWindow& video = pFrame->m_videoWindow;
+    video.MoveWindow(&m_rcVideo);
+    video.ShowWindow(SW_SHOW);
+    Export_Zol_SetNotifyWindow(hEngine, nSource, pFrame->m_hWnd);
+
+    CRect rcVideo = PlaceVideoSurface();
+    if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) Export_Zol_Set3DComb(hEngine, nSource, pFrame->m_n3DComb);
+    if (nSource == MMS_DV1394)
+        Export_Zol_SetCardPreviewSize(hEngine, MMS_DV1394, pFrame->m_nDvPreviewWidth, pFrame->m_nDvPreviewHeight);
+    else if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER)
+        Export_Zol_ResetWindowPosition(hEngine, nSource, rcVideo);
+    Export_Zol_SetDisplayWindow(hEngine, nSource, video.m_hWnd, video.m_hWnd);
+
+    if (nSource != MMS_DV1394 && nSource != MMS_UNKNOWN) {
+        Export_Zol_SwitchSourVideo(hEngine, nSource, (Switch_Mode)0);
+        if (nSource == MMS_TUNER && pFrame->m_bHasTuner) pFrame->ApplyTunerCountry();
+        UINT nKHz = pFrame->m_bHasTuner ? pFrame->CurrentChannelFrequency() : 0;
+        if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
+    }
+
+    const int* v = pFrame->m_videoProps;
+    if (g_bHalCard) {
+        for (int i = 0; i < 5; ++i) Export_Zol_SetVideoPropertyValue(hEngine, nSource, (VideoProperty)i, v[i]);
+    } else {
+        const long values[5] = {255 - v[0], 127 - v[1], v[2], 127 - v[3], 7 - v[4]};
+        for (int i = 0; i < 5; ++i) Export_Zol_SetVideoPropertyValue(hEngine, nSource, (VideoProperty)i, values[i]);
+        Export_Zol_TriggerRemotCtrl(hEngine, nSource);
+    }
+
+    const char* pszSizeKey = nSource == MMS_DV1394 ? "DVStreamSize" : "AVStreamSize";
+    Export_Zol_SetVidoViewSize(hEngine, nSource, pFrame->ReadSettingInt("StreamProp", pszSizeKey));
+    Export_Zol_SetOverlay(hEngine, nSource, pFrame->ReadSettingInt("StreamProp", "bOverlay"));
+    Export_Zol_Run(hEngine, nSource, 0);
+    Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
+    SetMixerMasterMute(FALSE);
+    if (nSource == MMS_DV1394) Export_Zol_SetVolumeMute(hEngine, MMS_DV1394, TRUE);
+    if (nSource != MMS_UNKNOWN) Export_Zol_SetVolumeMute(hEngine, nSource, FALSE);
+    if (nSource == MMS_DV1394 && pFrame->m_bHasDvDevice)
+        ShowVideoOnly();
+    else if (nSource == MMS_DV1394 || nSource == MMS_UNKNOWN)
+        pFrame->DisableAllTransport();
+    pFrame->ShowStandardForSource();
+    pFrame->StartScheduler();
+}
+
+// ----------------------------------------------------------- control sets
+
+void CPlenarBoxView::ShowPlaybackControls() {
+    ShowControl(m_videoSurface, FALSE);
+    ShowControl(m_picturePanel, FALSE);
+    ShowControl(m_videoPlace, FALSE);
+    ShowControl(m_playSlider, TRUE);
+    ShowControl(m_timeText, TRUE);
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL && Export_Zol_GetCMTMode(pFrame->m_pCaptureEngine) != EMCMT_FILEPLAY)
+        ShowControl(m_searchProgress, TRUE);
+}
+
+void CPlenarBoxView::HideAllControls() {
+    ShowControl(m_videoSurface, FALSE);
+    ShowControl(m_picturePanel, FALSE);
+    ShowControl(m_videoPlace, FALSE);
+    ShowControl(m_playSlider, FALSE);
+    ShowControl(m_searchProgress, FALSE);
+    ShowControl(m_timeText, FALSE);
+}
+
+void CPlenarBoxView::ShowVideoOnly() {
+    ShowControl(m_videoSurface, FALSE);
+    ShowControl(m_picturePanel, FALSE);
+    ShowControl(m_playSlider, FALSE);
+    ShowControl(m_searchProgress, FALSE);
+    ShowControl(m_timeText, FALSE);
+}
+
+void CPlenarBoxView::ShowSearchProgress(BOOL bShow) { ShowControl(m_searchProgress, bShow); }
+
+void CPlenarBoxView::GetVideoSurfaceRect(CRect* pRect) const {
+    m_videoSurface.GetClientRect(pRect);
+}
+
+// ------------------------------------------------------------ positions
+
+CString CPlenarBoxView::FormatTime(__int64 llPosition) {
+    __int64 llHundredths = llPosition / 100000;
+    __int64 llSeconds = llHundredths / 100;
+    CString str;
+    str.Format("%d:%02d:%02d:%02d", (int)(llSeconds / 3600), (int)((llSeconds % 3600) / 60), (int)(llSeconds % 60),
+               (int)(llHundredths % 100));
+    return str;
+}
+
+BOOL CPlenarBoxView::ShowTime(__int64 llPosition) {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL || pFrame->m_nDuration == 0) return FALSE;
+    m_timeText.SetWindowText(FormatTime(llPosition));
+    return TRUE;
+}
+
+void CPlenarBoxView::SetPosition(__int64 llPosition) {
+    if (!ShowTime(llPosition)) return;
+    m_playSlider.SetPos((int)(llPosition * 100 / GetMainFrame()->m_nDuration));
+}
+
+void CPlenarBoxView::ShowOsdText(const char* pszText, int nDisplayMs) {
+    m_osd[0].SetDisplayTime(nDisplayMs);
+    m_osd[0].SetText(pszText);
+    m_osd[0].Show(SW_SHOW);
+}
+
+void CPlenarBoxView::ShowOsdLabel(int nLabel, BOOL bShow) {
+    if (nLabel >= 0 && nLabel < 2) m_osd[nLabel].Show(bShow ? SW_SHOW : SW_HIDE);
+}
+
+// ---------------------------------------------------------------- messages
+
+void CPlenarBoxView::OnSize(UINT nType, int cx, int cy) {
+    CBasePlenarBoxView::OnSize(nType, cx, cy);
+    CMainFrame* pFrame = GetMainFrame();
+    if (nType != SIZE_RESTORED || cx <= 0 || pFrame == NULL || m_videoSurface.m_hWnd == NULL) return;
+    CRect rcArea;
+    GetVideoArea(&rcArea);
+    m_videoPlace.MoveWindow(&rcArea);
+    CRect rcVideo = PlaceVideoSurface();
+    const MMSource nSource = pFrame->m_nSource;
+    if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER)
+        Export_Zol_ResetWindowPosition(pFrame->m_pCaptureEngine, nSource, rcVideo);
+    else if (nSource == MMS_DV1394)
+        Export_Zol_SetCardPreviewSize(pFrame->m_pCaptureEngine, MMS_DV1394, rcVideo.Width(), rcVideo.Height());
+    Export_Zol_ResetWindowPosition(pFrame->m_pFilePlayer, MMS_MEDIAFILE, rcVideo);
+}
+
+void CPlenarBoxView::OnRButtonDown(UINT nFlags, CPoint point) {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL || Export_Zol_GetCMTMode(pFrame->m_pCaptureEngine) != EMCMT_FILEPLAY) return;
+    CMenu* pPopup = m_menu.GetSubMenu(0);
+    if (pPopup == NULL) return;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
+}
+
+void CPlenarBoxView::OnLButtonDblClk(UINT, CPoint) {}
+
+BOOL CPlenarBoxView::OnEraseBkgnd(CDC* pDC) { return CBasePlenarBoxView::OnEraseBkgnd(pDC); }
+
+void CPlenarBoxView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL) return;
+    if (nPos == IDC_VIEW_PLAY_SLIDER) {
+        if (nSBCode != c_nScrollRelease) {
+            m_bSeeking = TRUE;
+            return;
+        }
+        __int64 llPosition = (__int64)m_playSlider.GetPos() * pFrame->m_nDuration / 100;
+        Export_Zol_SetCurrentPosition(pFrame->m_pFilePlayer, llPosition);
+        ShowTime(llPosition);
+        m_bSeeking = FALSE;
+    } else if (nPos == IDC_VIEW_TIMESHIFT) {
+        OnTimeShiftScroll(nSBCode);
+    }
+}
+
+void CPlenarBoxView::OnTimeShiftScroll(UINT nSBCode) {
+    CMainFrame* pFrame = GetMainFrame();
+    void* hEngine = pFrame->m_pCaptureEngine;
+    if (!Export_Zol_GetTFState(hEngine, pFrame->m_nSource)) return;
+    __int64 llWrite = pFrame->m_llTimeShiftWritePos;
+    __int64 llPos = m_timeShiftBar.GetPos();
+    if (llPos < 0) llPos = 0;
+    if (llPos >= llWrite) {
+        m_timeShiftBar.SetPos((int)llWrite);
+        Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, llWrite);
+    } else {
+        m_timeShiftBar.SetPos((int)llPos);
+        m_llPendingReadPos = llPos;
+    }
+    if (nSBCode != c_nScrollRelease) return;
+    if (m_llPendingReadPos != 0) {
+        Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, m_llPendingReadPos);
+        ::Sleep(100);
+        m_timeShiftBar.m_nHeld = -1;
+    }
+    if (m_timeShiftBar.GetPos() == 0) {
+        m_timeShiftBar.SetPos(0);
+        __int64 llStart = c_llReadPosAtStart;
+        Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, llStart);
+    }
+    pFrame->RestartTimeShiftTimer();
+}

@@ -1,0 +1,69 @@
+// The window the engines draw live video and files into, and pictures are
+// shown in: placed over the main view's video area, full screen on a double
+// click, with three on-screen displays, a context menu of playback commands
+// and the floating close button in its top-right corner.
+#pragma once
+
+#include "Afx.h"
+#include "AfxWin.h"
+#include "FloatingCloseButton.h"
+#include "OsdWindow.h"
+#include "Picture.h"
+
+class CVideoWindow : public CDialog {
+public:
+    enum { IDD = 308 };
+    CVideoWindow();
+
+    void ShowOsdText(const char* pszText, int nDisplayMs);
+    void ShowOsdString(UINT nStringID, int nDisplayMs);
+    void ShowNoticeString(UINT nStringID, int nDisplayMs);
+    void ShowPermanentOsd(BOOL bShow);
+    void ShowSnapshotDone();
+    void GetVideoRect(CRect* pRect) const;
+    void ExitFullScreen();
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    CFloatingCloseButton m_closeButton;
+    COsdWindow m_osdStatus, m_osdNotice, m_osdPermanent;
+    BOOL m_bPictureShown;
+    CPicture m_picture;
+    BOOL m_bFullScreen;
+    CMenu m_menu;
+    COLORREF m_crBackground;
+    BOOL m_bNoCloseButton;
+
+protected:
+    void SetupOsd(COsdWindow& osd, UINT nFormat, int nDisplayMs);
+    void LoadPictureFile();
+    // The status OSD after a full-screen change: "录像" while recording.
+    void ShowRecordingOsd();
+    void LeaveFullScreen();
+    void EnterFullScreen();
+
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnDestroy();
+    afx_msg void OnPlay();
+    afx_msg void OnPause();
+    afx_msg void OnStop();
+    afx_msg void OnFrameForward();
+    afx_msg void OnFrameBack();
+    afx_msg void OnFastForward();
+    afx_msg void OnFastBack();
+    afx_msg void OnSlowForward();
+    afx_msg void OnSlowBack();
+    afx_msg void OnSnapshot();
+    afx_msg void OnRecord();
+    afx_msg void OnFullScreen();
+    afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
+    void MakeDefaultItem(UINT nID);
+    DECLARE_MESSAGE_MAP()
+};

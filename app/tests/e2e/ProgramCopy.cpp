@@ -1,0 +1,306 @@
+#include "ProgramCopy.h"
+
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "TestCard.h"
+#include "TestSupport.h"
+
+namespace kavapp {
+
+namespace {
+// Folder of the built programs (KAV_APP_BIN, Windows path).
+std::string BinFolder() {
+    const char* psz = getenv("KAV_APP_BIN");
+    std::string s = psz && *psz ? psz : kavtest::ModuleFolder();
+    if (s.back() != '\\') s += '\\';
+    return s;
+}
+
+// Ends the tray programs started from the folder (their log names their
+// process ids).
+void EndTrayPrograms(const std::string& strLog) {
+    std::string text = kavtest::ReadWholeFile(strLog);
+    for (size_t pos = text.find("start "); pos != std::string::npos; pos = text.find("start ", pos + 1)) {
+        DWORD dwPid = strtoul(text.c_str() + pos + 6, NULL, 10);
+        HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
+        if (h == NULL) continue;
+        TerminateProcess(h, 0);
+        WaitForSingleObject(h, 5000);
+        CloseHandle(h);
+    }
+}
+}  // namespace
+
+CProgramCopy::CProgramCopy(const std::string& tag, bool bWithTray, const std::string& folderName) {
+    m_strRoot = kavtest::MakeTempDir(tag);
+    m_strFolder = m_strRoot + folderName;
+    if (!folderName.empty()) CreateDirectoryA(m_strFolder.c_str(), NULL);
+    if (m_strFolder.back() != '\\') m_strFolder += '\\';
+    const std::string bin = BinFolder();
+    CopyFileA((bin + "Kavelio.exe").c_str(), ExePath().c_str(), FALSE);
+    CopyFileA((bin + "Splash.bmp").c_str(), (m_strFolder + "Splash.bmp").c_str(), FALSE);
+    if (bWithTray) CopyFileA((bin + "Nimbret.exe").c_str(), (m_strFolder + "Nimbret.exe").c_str(), FALSE);
+}
+
+CProgramCopy::~CProgramCopy() {
+    Kill();
+    EndTrayPrograms(TrayLogPath());
+    // The folder goes; what the Linux-side checks read is copied out before.
+    SHFILEOPSTRUCTA op = {};
+    std::string from = m_strRoot.substr(0, m_strRoot.size() - 1) + '\0';
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationA(&op);
+}
+
+bool CProgramCopy::Start(const std::vector<std::pair<std::string, std::string>>& extraEnv) {
+    if (m_hProcess != NULL) m_earlier.push_back(m_hProcess);
+    m_hProcess = NULL;
+    std::vector<std::pair<std::string, std::string>> vars = {{"KAV_VENDOR_FRAME_DUMP", FramePath()},
+                                                             {"KAV_NIMBRET_LOG", TrayLogPath()}};
+    vars.insert(vars.end(), extraEnv.begin(), extraEnv.end());
+    // This process's environment with the variables set (later ones win).
+    std::string block;
+    LPCH pEnv = GetEnvironmentStringsA();
+    for (LPCH p = pEnv; *p; p += strlen(p) + 1) {
+        std::string entry = p;
+        bool bReplaced = false;
+        for (const auto& v : vars)
+            if (_strnicmp(entry.c_str(), (v.first + "=").c_str(), v.first.size() + 1) == 0) bReplaced = true;
+        if (!bReplaced) block += entry + '\0';
+    }
+    FreeEnvironmentStringsA(pEnv);
+    for (const auto& v : vars) block += v.first + "=" + v.second + '\0';
+    block += '\0';
+    std::string cmd = "\"" + ExePath() + "\"";
+    STARTUPINFOA si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(ExePath().c_str(), &cmd[0], NULL, NULL, FALSE, 0, &block[0], m_strFolder.c_str(), &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    m_hProcess = pi.hProcess;
+    m_dwProcessId = pi.dwProcessId;
+    return true;
+}
+
+HWND CProgramCopy::WaitForMainWindow(DWORD dwTimeoutMs) const {
+    HWND hFound = NULL;
+    DWORD dwPid = m_dwProcessId;
+    HANDLE hProcess = m_hProcess;
+    WaitFor(
+        [&] {
+            // Shown maximised: the start is over.
+            std::vector<HWND> windows = MainWindows(dwPid);
+            RECT rc = {};
+            if (!windows.empty()) GetWindowRect(windows[0], &rc);
+            hFound = !windows.empty() && IsZoomed(windows[0]) && rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN)
+                         ? windows[0]
+                         : NULL;
+            return hFound != NULL || WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
+        },
+        dwTimeoutMs);
+    return hFound;
+}
+
+int CProgramCopy::WaitForExit(DWORD dwTimeoutMs) const {
+    if (m_hProcess == NULL) return -1;
+    HANDLE hProcess = m_hProcess;
+    if (!WaitFor([&] { return WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0; }, dwTimeoutMs)) return -1;
+    DWORD dwCode = 0;
+    GetExitCodeProcess(m_hProcess, &dwCode);
+    return (int)dwCode;
+}
+
+int CProgramCopy::Close(DWORD dwTimeoutMs) {
+    for (HWND hWnd : MainWindows(m_dwProcessId)) PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    return WaitForExit(dwTimeoutMs);
+}
+
+void CProgramCopy::Kill() {
+    if (m_hProcess != NULL) m_earlier.push_back(m_hProcess);
+    m_hProcess = NULL;
+    for (HANDLE hProcess : m_earlier) {
+        if (WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) {
+            TerminateProcess(hProcess, 99);
+            WaitForSingleObject(hProcess, 10000);
+        }
+        CloseHandle(hProcess);
+    }
+    m_earlier.clear();
+}
+
+// ------------------------------------------------------------------ windows
+
+std::vector<HWND> TopWindows(DWORD dwProcessId, const char* pszTitle, const char* pszClass) {
+    struct Search {
+        DWORD dwPid;
+        const char* pszTitle;
+        const char* pszClass;
+        std::vector<HWND> found;
+    } search = {dwProcessId, pszTitle, pszClass, {}};
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            DWORD dwPid = 0;
+            GetWindowThreadProcessId(hWnd, &dwPid);
+            if (dwPid != s->dwPid || !IsWindowVisible(hWnd)) return TRUE;
+            char sz[256] = {0};
+            if (s->pszTitle) {
+                GetWindowTextA(hWnd, sz, sizeof(sz));
+                if (strcmp(sz, s->pszTitle) != 0) return TRUE;
+            }
+            if (s->pszClass) {
+                GetClassNameA(hWnd, sz, sizeof(sz));
+                if (strcmp(sz, s->pszClass) != 0) return TRUE;
+            }
+            s->found.push_back(hWnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> MainWindows(DWORD dwProcessId) {
+    std::vector<HWND> windows;
+    for (HWND hWnd : TopWindows(dwProcessId, c_szProgramTitle)) {
+        char sz[64] = {0};
+        GetClassNameA(hWnd, sz, sizeof(sz));
+        if (strcmp(sz, "#32770") != 0) windows.push_back(hWnd);  // not a message box
+    }
+    return windows;
+}
+
+HWND FindVideoWindow(DWORD dwProcessId) {
+    HWND hBest = NULL;
+    LONGLONG llBestArea = 0;
+    for (HWND hWnd : TopWindows(dwProcessId, NULL, "#32770")) {
+        if (GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION) continue;
+        RECT rc;
+        GetWindowRect(hWnd, &rc);
+        LONGLONG llArea = LONGLONG(rc.right - rc.left) * (rc.bottom - rc.top);
+        if (llArea > llBestArea) {
+            llBestArea = llArea;
+            hBest = hWnd;
+        }
+    }
+    return hBest;
+}
+
+HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs) {
+    HWND hFound = NULL;
+    WaitFor(
+        [&] {
+            for (HWND hDialog : TopWindows(dwProcessId, NULL, "#32770")) {
+                for (HWND hChild = GetWindow(hDialog, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+                    char sz[512] = {0};
+                    GetWindowTextA(hChild, sz, sizeof(sz));
+                    if (strstr(sz, text.c_str()) != NULL) {
+                        hFound = hDialog;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        dwTimeoutMs);
+    return hFound;
+}
+
+HWND ViewControl(HWND hMainWnd, int nID) {
+    HWND hView = GetDlgItem(hMainWnd, 0xE900);  // the view pane
+    return hView != NULL ? GetDlgItem(hView, nID) : NULL;
+}
+
+bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs) {
+    double end = kavtest::NowMs() + dwTimeoutMs;
+    while (!pred(pContext)) {
+        if (kavtest::NowMs() > end) return false;
+        kavtest::PumpMessages(50);
+    }
+    return true;
+}
+
+void HoldKeys(const std::vector<WORD>& keys, bool bDown) {
+    std::vector<INPUT> inputs;
+    for (WORD wKey : keys) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = wKey;
+        in.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+    kavtest::PumpMessages(100);
+}
+
+// The screen saver as the display has it: a process with a window asks the
+// X server (one without windows only reads Wine's registry copy).
+KAV_TEST_CHILD(screen_saver) {
+    HWND hWnd = CreateWindowA("STATIC", "screen saver probe", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+    if (argc > 0) SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, atoi(argv[0]), NULL, SPIF_SENDWININICHANGE);
+    BOOL bActive = FALSE;
+    BOOL bOk = SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &bActive, 0);
+    DestroyWindow(hWnd);
+    return bOk ? (bActive ? 1 : 0) : 2;
+}
+
+bool ScreenSaverActive() { return kavtest::RunChild("screen_saver") == 1; }
+
+void SetScreenSaverActive(bool bActive) { kavtest::RunChild("screen_saver", {bActive ? "1" : "0"}); }
+
+void ForgetIdleRecord() {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Local AppWizard-Generated Applications\\Kavelio\\Idle Settings");
+}
+
+HWND PublishedMainWindow() {
+    HANDLE hMapping = OpenFileMappingA(FILE_MAP_READ, FALSE, "OrvantaDV");
+    if (hMapping == NULL) return NULL;
+    HWND hWnd = NULL;
+    const DWORD* pView = (const DWORD*)MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD));
+    if (pView != NULL) {
+        hWnd = (HWND)LongToHandle((LONG)*pView);
+        UnmapViewOfFile(pView);
+    }
+    CloseHandle(hMapping);
+    return hWnd;
+}
+
+std::string OutputDir() {
+    const char* psz = getenv("KAV_APP_E2E_DIR");
+    std::string s = psz && *psz ? psz : kavtest::ModuleFolder();
+    if (s.back() != '\\') s += '\\';
+    CreateDirectoryA(s.c_str(), NULL);
+    return s;
+}
+
+bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
+    if (shot.Empty()) return false;
+    RECT rc;
+    GetClientRect(hVideo, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(hVideo, &origin);
+    int nHeight = rc.bottom, nWidth = nHeight * 4 / 3;
+    if (nWidth > rc.right) {
+        nWidth = rc.right;
+        nHeight = nWidth * 3 / 4;
+    }
+    kavtest::Picture video;
+    video.nWidth = nWidth;
+    video.nHeight = nHeight;
+    video.bits.assign(size_t(video.Stride()) * nHeight, 0);
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x) {
+            COLORREF cr = shot.At(origin.x + x, origin.y + y);
+            BYTE* px = &video.bits[size_t(nHeight - 1 - y) * video.Stride() + size_t(x) * 3];
+            px[0] = GetBValue(cr);
+            px[1] = GetGValue(cr);
+            px[2] = GetRValue(cr);
+        }
+    return ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight) != FALSE;
+}
+
+}  // namespace kavapp

@@ -1,0 +1,92 @@
+// The real program as a user starts it, for the end-to-end checks: a copy of
+// Kavelio.exe (with its start-up picture and, when asked, the tray program)
+// in a folder of its own, so its settings file and its single-instance
+// counter are its own; and the program's windows found from outside.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace kavapp {
+
+const char c_szProgramTitle[] = "Orvanta Kavelio";
+
+class CProgramCopy {
+public:
+    // A fresh folder named after the tag; folderName gives the folder's own
+    // name instead (for example one with blanks).
+    explicit CProgramCopy(const std::string& tag, bool bWithTray = true, const std::string& folderName = "");
+    ~CProgramCopy();  // ends the processes still running, its tray programs, the folder
+
+    const std::string& Folder() const { return m_strFolder; }  // trailing backslash
+    std::string ExePath() const { return m_strFolder + "Kavelio.exe"; }
+    std::string SettingsPath() const { return m_strFolder + "ZolMaster.ini"; }
+    // Where the engine's deinterlace stand-in drops the live picture.
+    std::string FramePath() const { return m_strFolder + "frame.bmp"; }
+    std::string TrayLogPath() const { return m_strFolder + "nimbret.log"; }
+
+    // Starts the copy (another process each call) with the environment of
+    // this process plus the frame dump, the tray log and the extra variables.
+    // The handle of the last start is kept.
+    bool Start(const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+    HANDLE Process() const { return m_hProcess; }
+    DWORD ProcessId() const { return m_dwProcessId; }
+    // The program's main window once shown, or NULL after the time.
+    HWND WaitForMainWindow(DWORD dwTimeoutMs = 60000) const;
+    // The exit code of the last start, or -1 when it does not end in time.
+    int WaitForExit(DWORD dwTimeoutMs = 30000) const;
+    // Closes the main window as its close button does and waits for the end.
+    int Close(DWORD dwTimeoutMs = 30000);
+    void Kill();
+
+private:
+    std::string m_strRoot;    // the test's own folder
+    std::string m_strFolder;  // the program's folder in it
+    HANDLE m_hProcess = NULL;
+    DWORD m_dwProcessId = 0;
+    std::vector<HANDLE> m_earlier;  // processes of earlier starts
+};
+
+// Visible top-level windows of a process whose title is the text (any title
+// when NULL) and whose class is the class name (any when NULL).
+std::vector<HWND> TopWindows(DWORD dwProcessId, const char* pszTitle, const char* pszClass = NULL);
+// The program's main windows: visible, titled with the program title, no
+// message box (which has that title too).
+std::vector<HWND> MainWindows(DWORD dwProcessId);
+// The video window of the program: its visible caption-less dialog.
+HWND FindVideoWindow(DWORD dwProcessId);
+// A visible dialog of the process with a child whose text contains the text;
+// NULL when none shows up in time.
+HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs);
+// Whether the screenshot shows the test card's colour bars in the video
+// window's 4:3 video area (at its top left, where the engine places its
+// renderer), as the user sees it.
+bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
+// A child window of the main window's view by its control id.
+HWND ViewControl(HWND hMainWnd, int nID);
+// Pumps messages until the predicate holds or the time is up.
+bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs);
+template <class F>
+bool WaitFor(F pred, DWORD dwTimeoutMs) {
+    return WaitUntil([](void* p) { return (*static_cast<F*>(p))(); }, &pred, dwTimeoutMs);
+}
+// Holds (or releases) keys as a user would, for the whole desktop.
+void HoldKeys(const std::vector<WORD>& keys, bool bDown);
+// The screen saver's state on the display now, and setting it.
+bool ScreenSaverActive();
+void SetScreenSaverActive(bool bActive);
+// Forgets what an ended copy left to restore (the program keeps it until a
+// clean exit): each check starts from the user's settings.
+void ForgetIdleRecord();
+// The window handle published in the shared block "OrvantaDV", or NULL.
+HWND PublishedMainWindow();
+// The folder the end-to-end checks leave files in for the Linux-side checks
+// (KAV_APP_E2E_DIR), with a trailing backslash.
+std::string OutputDir();
+
+}  // namespace kavapp

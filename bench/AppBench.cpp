@@ -1,0 +1,89 @@
+// Start-up and idle figures of the real program on the prefix's simulated
+// Selmora card:
+// - time from starting Kavelio.exe to the first live frame handed to the
+//   video window's renderer (the deinterlace filter's frame dump appears;
+//   Wine's VMR-7 does not bring its frames to the Xvfb screen here, so the
+//   screen cannot tell), and to the main window shown maximised;
+// - CPU load of the running program with its live preview and nothing else
+//   to do (GetProcessTimes of its process over wall time, in percent of one
+//   core; the wineserver and the X server are other processes).
+//   app_bench.exe [rounds] [seconds]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ProgramCopy.h"
+#include "SimCaptureFamily.h"
+#include "TestSupport.h"
+
+namespace {
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+ULONGLONG CpuTime100ns(HANDLE hProcess) {
+    FILETIME ftCreate, ftExit, ftKernel, ftUser;
+    if (!GetProcessTimes(hProcess, &ftCreate, &ftExit, &ftKernel, &ftUser)) return 0;
+    auto ticks = [](const FILETIME& ft) { return (ULONGLONG(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; };
+    return ticks(ftKernel) + ticks(ftUser);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int nRounds = argc > 1 ? atoi(argv[1]) : 3;
+    double dSeconds = argc > 2 ? atof(argv[2]) : 10;
+    if (nRounds < 1) nRounds = 1;
+    if (dSeconds < 1) dSeconds = 1;
+    if (FAILED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"))) {
+        printf("cannot choose the simulated card\n");
+        return 2;
+    }
+    kavapp::ForgetIdleRecord();
+    std::vector<double> firstFrame, mainWindow, cpuLoad;
+    for (int r = 0; r < nRounds; ++r) {
+        kavapp::CProgramCopy copy("app_bench", false);
+        double t0 = kavtest::NowMs();
+        if (!copy.Start()) {
+            printf("round %d: the program does not start\n", r + 1);
+            continue;
+        }
+        double dFrame = -1, dWindow = -1;
+        while (kavtest::NowMs() - t0 < 60000 && (dFrame < 0 || dWindow < 0)) {
+            if (dFrame < 0 && kavtest::FileExists(copy.FramePath())) dFrame = kavtest::NowMs() - t0;
+            if (dWindow < 0 && !kavapp::MainWindows(copy.ProcessId()).empty() &&
+                IsZoomed(kavapp::MainWindows(copy.ProcessId())[0]))
+                dWindow = kavtest::NowMs() - t0;
+            if (WaitForSingleObject(copy.Process(), 2) == WAIT_OBJECT_0) break;
+        }
+        printf("round %d: main window after %.0f ms, first frame after %.0f ms\n", r + 1, dWindow, dFrame);
+        if (dFrame >= 0) firstFrame.push_back(dFrame);
+        if (dWindow >= 0) mainWindow.push_back(dWindow);
+        if (dFrame >= 0) {
+            kavtest::PumpMessages(2000);  // past the start-up work
+            ULONGLONG nCpu0 = CpuTime100ns(copy.Process());
+            double tCpu0 = kavtest::NowMs();
+            kavtest::PumpMessages(DWORD(dSeconds * 1000));
+            double dWallMs = kavtest::NowMs() - tCpu0;
+            double dLoad = 100.0 * double(CpuTime100ns(copy.Process()) - nCpu0) / 10000.0 / dWallMs;
+            printf("round %d: CPU load with the live preview %.1f %% of one core over %.0f s\n", r + 1, dLoad,
+                   dSeconds);
+            cpuLoad.push_back(dLoad);
+        }
+        copy.Close();
+    }
+    SelectSimCaptureFamily(NULL);
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    printf("start to first live frame at the renderer: median %.0f ms (%d rounds)\n", Median(firstFrame),
+           (int)firstFrame.size());
+    printf("start to main window shown maximised: median %.0f ms\n", Median(mainWindow));
+    printf("CPU load of the idle program with preview: median %.1f %% of one core (%lu processors)\n",
+           Median(cpuLoad), si.dwNumberOfProcessors);
+    return firstFrame.empty() ? 1 : 0;
+}

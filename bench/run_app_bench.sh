@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The real program on the simulated Selmora card: time from its start to the
+# first live frame and to its maximised main window, and its CPU load while
+# it shows the live preview and does nothing else.
+#   bench/run_app_bench.sh [rounds] [seconds]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+cmake --build "$build" --target app_bench >/dev/null
+eval "$("$top/cmake/wine-prefix.sh" up)"
+. "$top/cmake/wine-env.sh"
+KAV_APP_BIN=$(winepath -w "$build/bin")
+export KAV_APP_BIN
+kav_wine "$build/bin/app_bench.exe" "${1:-3}" "${2:-10}"

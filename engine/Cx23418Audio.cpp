@@ -1,0 +1,25 @@
+// CCx23418Graph: the audio capture device and its input line.
+#include "Cx23418Graph.h"
+
+#include "DeviceText.h"
+
+void CCx23418Graph::SetAudioInput(const char* pszName) {
+    if (pszName && *pszName)
+        CopyAnsiBounded(m_core.m_szCaptureLine, (int)sizeof(m_core.m_szCaptureLine), pszName);
+}
+
+void CCx23418Graph::SetAudioDevInput(const char* pszName) {
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
+}
+
+// Whether the recording destination or the capture input line is muted; 0
+// when either cannot be read. A card with its own "Audio" pin has no
+// capture line to read: 0. Reading changes nothing in the graph.
+int CCx23418Graph::GetVolumeMute() {
+    CAudioCaptureWrapper* pDevice = m_core.m_pAudioCapture;
+    BOOL bDeviceMuted = FALSE, bLineMuted = FALSE;
+    if (!pDevice || !pDevice->GetMute(&bDeviceMuted)) return 0;
+    if (m_pCapture && m_pCapture->FindPinByName("Audio")) return 0;
+    if (!pDevice->GetLineMute(m_core.m_szCaptureLine, &bLineMuted)) return 0;
+    return bDeviceMuted || bLineMuted ? 1 : 0;
+}

@@ -1,0 +1,123 @@
+// CCx23418Graph: time shift on the tuner input. The encoder's program
+// stream is kept in the time-shift filter's buffer file and played back from
+// its read position through the MPEG-2 demultiplexer, the decoders and the
+// deinterlace filter to the video mixing renderer and the DirectSound
+// renderer, whose clock runs the graph. Sizes, positions and the mixer
+// steps are the framework's.
+#include "Cx23418Graph.h"
+
+#include "Cx23418Names.h"
+#include "DebugTrace.h"
+#include "FilterClsids.h"
+#include "TimeShiftControl.h"
+#include "TimeShiftMediaTypes.h"
+
+int CCx23418Graph::StartTimeShift() {
+    if (m_core.m_bRecording) return 0;
+    CTimeShiftSettings& tf = m_core.m_timeShift;
+    CTimeShiftMixer::ReadPlayVolume(m_core, &tf.m_nVolume);
+    m_core.m_graph.ReleaseGraph();
+    ResetMembers();
+    if (!m_core.m_graph.MakeGraph()) return 0;
+
+    BOOL bOk = AddTimeShiftFilters();
+    bOk = ConfigureTimeShift() && bOk;
+    bOk = bOk && ConnectTimeShift();
+    bOk = tf.FinishStart(bOk, m_pTimeShift, [this] { return RunTimeShiftGraph(); });
+    if (!bOk) StopTimeShift();
+    return bOk ? 1 : 0;
+}
+
+// The preview filters, then the encoder, the time-shift filter, the
+// demultiplexer, the decoders and the deinterlace filter. The preview's
+// sound renderer plays the buffered sound.
+BOOL CCx23418Graph::AddTimeShiftFilters() {
+    CFilterGraphWrapper& graph = m_core.m_graph;
+    BOOL bOk = AddPreviewFilters();
+    if (!AddEncoder()) return FALSE;
+    if (!m_pTimeShift) m_pTimeShift = m_core.AddByClsidAs<CTimeShiftWrapper>(&CLSID_OrvantaTimeShift, kCx18TimeShift);
+    if (!m_pDemux) m_pDemux = graph.AddFilterByClsid(&CLSID_MPEG2Demultiplexer, kCx18Demux);
+    if (m_pDemux) m_pDemux->SetDynamicPins(TRUE);
+    if (!m_pVideoDecoder || !m_pAudioDecoder) AddDecoders();
+    m_pTimeShiftSound = m_pSound;
+    if (!m_pTimeShift || !m_pDemux || !m_pVideoDecoder || !m_pAudioDecoder || !m_pTimeShiftSound) {
+        DebugTrace("Time shift: filters missing (time shift %d, demultiplexer %d, decoders %d %d, sound %d)",
+                   m_pTimeShift != NULL, m_pDemux != NULL, m_pVideoDecoder != NULL, m_pAudioDecoder != NULL,
+                   m_pTimeShiftSound != NULL);
+        bOk = FALSE;
+    }
+    return AddPreviewDeinterlace() && bOk;
+}
+
+BOOL CCx23418Graph::ConfigureTimeShift() {
+    BOOL bOk = SetCaptureSize(720, Is525Lines() ? 480 : 576);
+    if (WriteTimeShiftEncoderSettings()) return bOk;
+    DebugTrace("Time shift: the encoder refuses its settings");
+    return FALSE;
+}
+
+BOOL CCx23418Graph::ConnectTimeShift() {
+    CCardGraphCore& c = m_core;
+    if (!CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) {
+        DebugTrace("Time shift: no demultiplexer pins");
+        return FALSE;
+    }
+    m_pDemux->RefreshPins();
+    SetFrequence(m_lFrequency);
+    if (!c.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
+        !c.ConnectTraced(m_pEncoder, m_pTimeShift, kCx18EncoderOutPin, kCx18TimeShiftIn))
+        return FALSE;
+    return ConnectDemuxBranch(m_pTimeShift->FindPinByName(kCx18TimeShiftOut), TRUE, m_pTimeShiftSound);
+}
+
+// The encoder takes the sound; the tuner's notices, the remote control, the
+// picture settings and the window as in the preview; the tuner input, the
+// live line quiet, the graph runs and the buffered sound gets the volume
+// read from the playback mixer.
+BOOL CCx23418Graph::RunTimeShiftGraph() {
+    RouteEncoderAudio(m_nCrossbarCode);
+    if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
+    m_pCapture->SetNotifyWindow(m_core.m_hNotifyWnd);
+    m_pCapture->StartRemoteKeyThread();
+    ApplyProcAmpValues();
+    m_core.PlaceVideoInWindow();
+    RouteCrossbar(3);
+    SetFrequence(m_lFrequency);
+    m_tfMixer.SwitchCaptureLineOff(m_core);
+    if (!m_core.m_graph.Run()) return FALSE;
+    TimeShiftSetVolume(m_pTimeShiftSound, m_core.m_timeShift.m_nVolume, 0);
+    return TRUE;
+}
+
+int CCx23418Graph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
+
+// The playback output is muted while the preview is rebuilt; the live line
+// comes back afterwards.
+int CCx23418Graph::StopTimeShift() {
+    m_tfMixer.BeginStop(m_core, m_core.m_timeShift.m_bRunning);
+    int nResult = StopRecord();
+    m_tfMixer.EndStop(m_core);
+    return nResult;
+}
+
+int CCx23418Graph::SetTFReadPos(__int64& llPos) {
+    return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos);
+}
+
+int CCx23418Graph::GetTFCurBufLen(__int64& llLen) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
+}
+
+int CCx23418Graph::GetTFCurReadPos(__int64& llPos) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
+}
+
+int CCx23418Graph::GetTFCurWritePos(__int64& llPos) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
+}
+
+int CCx23418Graph::GetTFTotalSize(__int64& llSize) {
+    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
+}
+
+void CCx23418Graph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pTimeShiftSound, nVolume, nMute); }

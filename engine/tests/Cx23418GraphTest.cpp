@@ -1,0 +1,776 @@
+// The CX23418 card graph: its step tables, settings and defaults, capture
+// sizes, profiles and the DVD parameter record as property writes; on the
+// prefix's simulated Raptor card (each look in a fresh process) detection
+// by the graph and by the capture engine, both preview paths connected pin
+// by pin, the filters a recording's end leaves, the input formats of the
+// capture sizes, the 3D comb switch, input routing, the tuner's country and
+// a mute query that leaves the graph alone.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CardGraphRoute.h"
+#include "Cx23418Graph.h"
+#include "DebugTrace.h"
+#include "EngineApi.h"
+#include "KavSimCapture.h"
+#include "SimCaptureFamily.h"
+#include "TestSupport.h"
+
+static_assert(OffersGetHALChipType<CCx23418Graph>::value && OffersSetCustionRecFormatParam<CCx23418Graph>::value &&
+                  OffersSetMPEG4AudioCode<CCx23418Graph>::value && OffersSetMPEG4Param<CCx23418Graph>::value &&
+                  OffersGetVideoStandard<CCx23418Graph>::value && OffersSetDVDParam<CCx23418Graph>::value &&
+                  OffersSet3DComb<CCx23418Graph>::value,
+              "the CX23418 graph's encoder operations are routed");
+static_assert(!OffersGetCardType<CCx23418Graph>::value && !OffersIs7134Card<CCx23418Graph>::value,
+              "the CX23418 graph answers the SAA713x queries with the engine's values");
+
+namespace {
+
+struct ComApartment {
+    ComApartment() { CoInitializeEx(NULL, COINIT_APARTMENTTHREADED); }
+    ~ComApartment() { CoUninitialize(); }
+};
+
+const wchar_t c_szRaptor[] = L"Conexant Raptor Video Capture";
+
+// "Filter.Pin" of the pin connected to a wrapper's named pin; "" when none.
+std::string PeerOf(CFilterWrapper* pWrapper, const char* pszPin) {
+    if (!pWrapper || !pWrapper->GetFilter()) return "(no filter)";
+    IPin* pPin = NULL;
+    WCHAR wszPin[64];
+    MultiByteToWideChar(CP_ACP, 0, pszPin, -1, wszPin, 64);
+    if (FAILED(pWrapper->GetFilter()->FindPin(wszPin, &pPin))) return "(no pin)";
+    IPin* pPeer = NULL;
+    std::string text;
+    if (SUCCEEDED(pPin->ConnectedTo(&pPeer)) && pPeer) {
+        PIN_INFO info = {};
+        pPeer->QueryPinInfo(&info);
+        FILTER_INFO finfo = {};
+        if (info.pFilter) info.pFilter->QueryFilterInfo(&finfo);
+        char szFilter[128] = "", szPin[128] = "";
+        WideCharToMultiByte(CP_ACP, 0, finfo.achName, -1, szFilter, sizeof(szFilter), NULL, NULL);
+        WideCharToMultiByte(CP_ACP, 0, info.achName, -1, szPin, sizeof(szPin), NULL, NULL);
+        text = std::string(szFilter) + "." + szPin;
+        if (finfo.pGraph) finfo.pGraph->Release();
+        if (info.pFilter) info.pFilter->Release();
+        pPeer->Release();
+    }
+    pPin->Release();
+    return text;
+}
+
+int CountFilters(CCx23418Graph& graph) {
+    int n = 0;
+    for (CFilterWrapper* p = graph.m_core.m_graph.GetFilterList(); p; p = p->m_pNextInGraph) n++;
+    return n;
+}
+
+IKavSimCapture* ControlOf(CFilterWrapper* pWrapper) {
+    IKavSimCapture* pControl = NULL;
+    if (pWrapper && pWrapper->GetFilter())
+        pWrapper->GetFilter()->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl));
+    return pControl;
+}
+
+// Lines of the simulated card's log that start with a text.
+std::string LogLines(IKavSimCapture* pControl, const char* pszStart) {
+    std::vector<char> text(1 << 20);
+    LONG cch = (LONG)text.size();
+    if (FAILED(pControl->GetLog(text.data(), &cch))) return "";
+    std::string log(text.data()), out;
+    for (size_t pos = 0; pos < log.size();) {
+        size_t end = log.find('\n', pos);
+        std::string line = log.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (line.compare(0, strlen(pszStart), pszStart) == 0) out += line + "\n";
+        pos = end == std::string::npos ? log.size() : end + 1;
+    }
+    return out;
+}
+
+int Fail(int nCode, const std::string& text) {
+    printf("check %d: %s\n", nCode, text.c_str());
+    fflush(stdout);
+    return nCode;
+}
+
+// Child: detection with the preview filters and the card's identity, 20;
+// refused with no filter left, 10.
+KAV_TEST_CHILD(cx23418_detect) {
+    ComApartment com;
+    CCx23418Graph graph;
+    int nCode = 20;
+    if (!graph.Detect()) {
+        nCode = CountFilters(graph) == 0 && !graph.IsHaveCard() && graph.GetHALChipType() == KSHAL_NONE ? 10 : 3;
+    } else if (!graph.m_pCapture || !graph.m_core.m_pAudioCapture || !graph.m_pRenderer || !graph.m_pDeinterlace ||
+               !graph.m_pSound || !graph.m_pDemux || !graph.m_pVideoDecoder || !graph.m_pAudioDecoder) {
+        nCode = Fail(4, "preview filters missing");
+    } else if (strcmp(graph.m_pRenderer->GetName(), "Render") != 0 ||
+               strcmp(graph.m_pDeinterlace->GetName(), "Orvanta Deinterlace") != 0 ||
+               strcmp(graph.m_pSound->GetName(), "Default DirectSound Device") != 0 ||
+               strcmp(graph.m_pDemux->GetName(), "Microsoft Mpeg2 Demux") != 0 ||
+               strcmp(graph.m_pVideoDecoder->GetName(), "MAC Video Decoder") != 0 ||
+               strcmp(graph.m_pAudioDecoder->GetName(), "MAC Audio Decodec") != 0 ||
+               strcmp(graph.m_core.m_pAudioCapture->GetName(), "AudioDevice") != 0) {
+        nCode = Fail(5, "graph names");
+    } else if (graph.GetHALChipType() != KSHAL_CX23418 || !graph.bHALCard() || !graph.bHaveTune() ||
+               graph.GetVideoStandard() != AnalogVideo_PAL_D || graph.GetMode() != 0 ||
+               graph.GetRecordFormat() != TVRF_NONE) {
+        nCode = Fail(6, "identity");
+    }
+    graph.FreeDeviceLists();
+    graph.Close();
+    if (nCode == 20 && (graph.IsHaveCard() || CountFilters(graph) != 0)) nCode = 7;
+    return nCode;
+}
+
+// Child: the preview at 640 comes back through the encoder and the
+// demultiplexer; at 352 it takes the capture pin through the colour
+// converter while the encoder runs into the null renderer.
+KAV_TEST_CHILD(cx23418_preview_paths) {
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 2;
+    int nCode = 0;
+    if (!graph.Run(0, 0)) return Fail(10, "the 640 preview does not run");
+    const struct {
+        CFilterWrapper* pFilter;
+        const char* pszPin;
+        const char* pszPeer;
+    } encoderPath[] = {
+        {graph.m_pCapture, "656", "Conexant Raptor Encoder.656"},
+        {graph.m_pEncoder, "MPEG", "Microsoft Mpeg2 Demux.MPEG-2 Stream"},
+        {graph.m_pDemux, "Video Out", "MAC Video Decoder.Video In"},
+        {graph.m_pDemux, "Audio Out", "MAC Audio Decodec.Audio In"},
+        {graph.m_pVideoDecoder, "Video Out", "Orvanta Deinterlace.Input"},
+        {graph.m_pDeinterlace, "Preview", "Render.VMR Input0"},
+        {graph.m_pAudioDecoder, "Audio Out", "Default DirectSound Device.Audio Input pin (rendered)"},
+        {graph.m_pCapture, "Capture", ""},
+    };
+    for (const auto& c : encoderPath)
+        if (!nCode && PeerOf(c.pFilter, c.pszPin) != c.pszPeer)
+            nCode = Fail(11, std::string(c.pszPin) + " -> '" + PeerOf(c.pFilter, c.pszPin) + "'");
+    if (!nCode && (graph.m_core.m_nCaptureWidth != 640 || graph.m_core.m_nCaptureHeight != 576))
+        nCode = Fail(12, "capture size");
+    kavtest::PumpMessages(1000);
+    if (!nCode && graph.GetGraphState() != GRAPH_RUNNING) nCode = Fail(13, "not running");
+
+    graph.SetDefaultViewSize(0);
+    if (!nCode && !graph.Run(0, 0)) nCode = Fail(20, "the 352 preview does not run");
+    const struct {
+        CFilterWrapper* pFilter;
+        const char* pszPin;
+        const char* pszPeer;
+    } directPath[] = {
+        {graph.m_pCapture, "Capture", "Color Convert.Input"},
+        {graph.m_pColorConvert, "Out", "Orvanta Deinterlace.Input"},
+        {graph.m_pDeinterlace, "Preview", "Render.VMR Input0"},
+        {graph.m_pCapture, "Audio Out", "Default DirectSound Device.Audio Input pin (rendered)"},
+        {graph.m_pCapture, "656", "Conexant Raptor Encoder.656"},
+        {graph.m_pEncoder, "MPEG", "NULL Render.In"},
+    };
+    for (const auto& c : directPath)
+        if (!nCode && PeerOf(c.pFilter, c.pszPin) != c.pszPeer)
+            nCode = Fail(21, std::string(c.pszPin) + " -> '" + PeerOf(c.pFilter, c.pszPin) + "'");
+    if (!nCode && (graph.m_core.m_nCaptureWidth != 352 || graph.m_core.m_nCaptureHeight != 288))
+        nCode = Fail(22, "capture size");
+    kavtest::PumpMessages(1000);
+    if (!nCode && graph.GetGraphState() != GRAPH_RUNNING) nCode = Fail(23, "not running");
+    graph.Stop(1);
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// The encoder's property writes logged since the last clear, as
+// "id, size, bytes -> result" lines.
+std::string EncoderSets(IKavSimCapture* pControl) {
+    std::string lines = LogLines(pControl, "IKsPropertySet::Set (encoder)("), out;
+    const size_t cchPrefix = strlen("IKsPropertySet::Set (encoder)(");
+    for (size_t pos = 0; pos < lines.size();) {
+        size_t end = lines.find('\n', pos);
+        std::string line = lines.substr(pos + cchPrefix, end - pos - cchPrefix);
+        size_t close = line.find(')');
+        out += line.substr(0, close) + line.substr(close + 1) + "\n";
+        pos = end + 1;
+    }
+    return out;
+}
+
+// The 3D comb switch the capture filter holds (property 0 of its set).
+long CombSwitch(CFilterWrapper* pCapture) {
+    static const GUID kSet = {0xacbfd244, 0x0962, 0x4fbc, {0xb8, 0x55, 0x2f, 0x2b, 0xd8, 0x0d, 0x50, 0x83}};
+    IKsPropertySet* pSet = NULL;
+    if (!pCapture || FAILED(pCapture->GetFilter()->QueryInterface(IID_IKsPropertySet, (void**)&pSet))) return -1;
+    DWORD dwValue = 0, dwInstance = 0, cb = 0;
+    HRESULT hr = pSet->Get(kSet, 0, &dwInstance, sizeof(dwInstance), &dwValue, sizeof(dwValue), &cb);
+    pSet->Release();
+    return SUCCEEDED(hr) ? (long)dwValue : -1;
+}
+
+// "<fourcc> <width>x<height>" of the capture pin's format.
+std::string CaptureFormatText(CCx23418Graph& graph) {
+    CaptureFormatInfo info;
+    if (FAILED(graph.m_pCapture->GetCaptureFormat(&info, 1))) return "(none)";
+    char sz[64];
+    snprintf(sz, sizeof(sz), "%d %ldx%ld", info.nFormatId, info.bmiHeader.biWidth, labs(info.bmiHeader.biHeight));
+    return sz;
+}
+
+// Child: the capture sizes' input formats: CIF (and a request of 320 by
+// 240) as 'CFX1' (encoder property 9 = 11, capture format 7), the others as
+// 'CFX2' (10, format 8); the "656" pin follows.
+KAV_TEST_CHILD(cx23418_input_formats) {
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 2;
+    IKavSimCapture* pControl = ControlOf(graph.m_pCapture);
+    if (!pControl) return 3;
+    const struct {
+        int cx, cy;
+        long lStandard;
+        const char* pszFormat;
+        const char* pszSets;
+        const char* pszPort;
+    } cases[] = {
+        {320, 240, AnalogVideo_PAL_D, "7 352x288", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x288"},
+        {640, 480, AnalogVideo_PAL_D, "8 640x576", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 640x576"},
+        {704, 288, AnalogVideo_PAL_D, "8 704x288", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 704x288"},
+        {720, 200, AnalogVideo_PAL_D, "8 720x288", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x288"},
+        {320, 240, AnalogVideo_NTSC_M, "7 352x240", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x240"},
+        {704, 288, AnalogVideo_NTSC_M, "8 720x240", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x240"},
+    };
+    int nCode = 0;
+    for (const auto& c : cases) {
+        graph.m_lTunerStandard = c.lStandard;
+        pControl->ClearLog();
+        if (!graph.SetCaptureSize(c.cx, c.cy)) nCode = Fail(10, "refused");
+        std::string port = LogLines(pControl, "IAMStreamConfig::SetFormat (656)(");
+        if (!nCode && CaptureFormatText(graph) != c.pszFormat) nCode = Fail(11, CaptureFormatText(graph));
+        if (!nCode && EncoderSets(pControl) != c.pszSets) nCode = Fail(12, EncoderSets(pControl));
+        if (!nCode && port.find(c.pszPort) == std::string::npos) nCode = Fail(13, port);
+        if (nCode) break;
+    }
+    pControl->Release();
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child: the 3D comb filter is on only for S-Video or composite with NTSC-M
+// as that input's standard and the switch set.
+KAV_TEST_CHILD(cx23418_3dcomb) {
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 2;
+    const struct {
+        int nSource;
+        long lStandard;
+        BOOL bSwitch;
+        long lOn;
+    } cases[] = {
+        {MMS_COMPOSITE, AnalogVideo_NTSC_M, TRUE, 1}, {MMS_SVIDEO, AnalogVideo_NTSC_M, TRUE, 1},
+        {MMS_SVIDEO, AnalogVideo_PAL_D, TRUE, 0},     {MMS_COMPOSITE, AnalogVideo_NTSC_M, FALSE, 0},
+        {MMS_TUNER, AnalogVideo_NTSC_M, TRUE, 0},     {MMS_COMPOSITE, AnalogVideo_NTSC_M_J, TRUE, 0},
+    };
+    int nCode = 0;
+    for (const auto& c : cases) {
+        graph.m_nCurrentSource = c.nSource;
+        graph.m_lTunerStandard = graph.m_lCompositeStandard = graph.m_lSVideoStandard = c.lStandard;
+        graph.Set3DComb(c.nSource, c.bSwitch);
+        if (!graph.Apply3DComb() || CombSwitch(graph.m_pCapture) != c.lOn)
+            nCode = Fail(10, "source " + std::to_string(c.nSource) + ": " + std::to_string(CombSwitch(graph.m_pCapture)));
+        if (nCode) break;
+    }
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child: the crossbar routes of each input (none while recording or
+// shifting time), the encoder's sound inputs, the country on the tuner at
+// the next preview, and an audio input device that cannot be read.
+KAV_TEST_CHILD(cx23418_inputs) {
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 2;
+    IKavSimCapture* pControl = ControlOf(graph.m_pCapture);
+    if (!pControl) return 3;
+    int nCode = 0;
+    const struct {
+        int nSource;
+        const char* pszRoutes;
+    } cases[] = {
+        {MMS_SVIDEO, "IAMCrossbar::Route(0, 2) -> 0x00000000\nIAMCrossbar::Route(1, 4) -> 0x00000000\n"},
+        {MMS_COMPOSITE, "IAMCrossbar::Route(0, 1) -> 0x00000000\nIAMCrossbar::Route(1, 4) -> 0x00000000\n"},
+        {MMS_TUNER, "IAMCrossbar::Route(0, 0) -> 0x00000000\nIAMCrossbar::Route(1, 3) -> 0x00000000\n"},
+    };
+    for (const auto& c : cases) {
+        pControl->ClearLog();
+        graph.SwitchSourVideo(c.nSource);
+        if (!nCode && (LogLines(pControl, "IAMCrossbar::Route") != c.pszRoutes || graph.m_nCurrentSource != c.nSource))
+            nCode = Fail(10, LogLines(pControl, "IAMCrossbar::Route"));
+    }
+    for (int nBusy = 0; nBusy < 2; nBusy++) {
+        pControl->ClearLog();
+        (nBusy ? graph.m_core.m_timeShift.m_bRunning : graph.m_core.m_bRecording) = TRUE;
+        graph.SwitchSourVideo(MMS_SVIDEO);
+        graph.m_core.m_bRecording = graph.m_core.m_timeShift.m_bRunning = FALSE;
+        if (!nCode && (!LogLines(pControl, "IAMCrossbar::Route").empty() || graph.m_nCurrentSource != MMS_TUNER))
+            nCode = Fail(11, "switched while busy");
+    }
+    pControl->ClearLog();
+    graph.RouteEncoderAudio(3);
+    graph.RouteEncoderAudio(1);
+    if (!nCode && LogLines(pControl, "IAMCrossbar::Route") !=
+                      "IAMCrossbar::Route(1, 5) -> 0x00000000\nIAMCrossbar::Route(1, 6) -> 0x00000000\n")
+        nCode = Fail(12, LogLines(pControl, "IAMCrossbar::Route"));
+    // Hong Kong: 852 and PAL-I, put on the tuner once at the next preview.
+    graph.SetCountryCodeByTuner(1201);
+    pControl->ClearLog();
+    if (!nCode && (graph.m_ulCountryCode != 852 || graph.m_lTunerStandard != AnalogVideo_PAL_I || !graph.Run(0, 0)))
+        nCode = Fail(13, "country 1201");
+    std::string tuner = LogLines(pControl, "IAMTVTuner::put_C");
+    if (!nCode && tuner != "IAMTVTuner::put_CountryCode(852) -> 0x00000000\nIAMTVTuner::put_Channel(10, 0, 0) -> 0x00000000\n")
+        nCode = Fail(14, tuner);
+    pControl->ClearLog();
+    graph.Run(0, 0);
+    if (!nCode && !LogLines(pControl, "IAMTVTuner::put_C").empty()) nCode = Fail(15, "country put twice");
+    // Any other country keeps its code with PAL-D.
+    graph.SetCountryCodeByTuner(49);
+    if (!nCode && (graph.m_ulCountryCode != 49 || graph.m_lTunerStandard != AnalogVideo_PAL_D || graph.m_bPreviewBuilt))
+        nCode = Fail(16, "country 49");
+    CAudioCaptureWrapper* pDevice = graph.m_core.m_pAudioCapture;
+    graph.SetAudioDevInput("No Such Input Device");
+    if (!nCode && graph.m_core.m_pAudioCapture != pDevice) nCode = Fail(17, "audio device replaced");
+    pControl->Release();
+    graph.Stop(1);
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child on a card without the Raptor encoder: the input format cannot be
+// written and says so.
+KAV_TEST_CHILD(cx23418_no_encoder) {
+    ComApartment com;
+    CCx23418Graph graph;
+    int nCode = graph.SetEncoderInputFormat("CFX1") ? 10 : 0;
+    if (!nCode && (graph.m_pEncoder || CountFilters(graph) != 0)) nCode = 11;
+    graph.Close();
+    return nCode;
+}
+
+// Child: the mute query reads the mixers and leaves the graph's stream
+// synchronisation alone (argv[0]: the graph extension's log file).
+KAV_TEST_CHILD(cx23418_mute_query) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    SetEnvironmentVariableA("KAV_GRAPHEXT_LOG", argv[0]);
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 3;
+    graph.GetVolumeMute();
+    int nCode = kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos ? 10 : 0;
+    // The log does show the switch when it is made.
+    graph.m_core.m_graph.SyncUsingStreamOffset(TRUE);
+    if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset 1") == std::string::npos) nCode = 11;
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child: the capture engine made through the exported API keeps the CX23418
+// graph (the SAA713x and CX23416 graphs were tried first and let go) and
+// answers for the card's sources only.
+KAV_TEST_CHILD(cx23418_engine) {
+    void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+    if (!hEngine) return 2;
+    int nCode = 0;
+    const MMSource sources[] = {MMS_SVIDEO, MMS_COMPOSITE, MMS_DV1394, MMS_TUNER, MMS_MEDIAFILE};
+    for (MMSource s : sources) {
+        bool bCard = s == MMS_SVIDEO || s == MMS_COMPOSITE || s == MMS_TUNER;
+        if (Export_Zol_GetHALChipType(hEngine, s) != (bCard ? KSHAL_CX23418 : KSHAL_NONE) ||
+            Export_Zol_IsHaveCard(hEngine, s) != (bCard ? 1 : (s == MMS_DV1394 ? Export_Zol_IsHaveCard(hEngine, s) : 0)) ||
+            Export_Zol_GetCardType(hEngine, s) != DVHAL_MAKER)
+            nCode = 10 + (int)s;
+    }
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return nCode;
+}
+
+// Names of the graph's filters, sorted.
+std::vector<std::string> FilterNames(CCx23418Graph& graph) {
+    std::vector<std::string> names;
+    for (CFilterWrapper* p = graph.m_core.m_graph.GetFilterList(); p; p = p->m_pNextInGraph) names.push_back(p->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& s : names) text += " '" + s + "'";
+    return text;
+}
+
+// Child: the end of a recording removes the record filters and rebuilds
+// the preview; only the pre-dump filter and the record colour converter (of
+// a VCD recording on 625 lines) stay beside the preview's filters, and the
+// next MPEG-1 start takes the pre-dump filter that stayed (argv[0]: a
+// folder for the recordings).
+KAV_TEST_CHILD(cx23418_stop_record) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 3;
+    // The preview's filters: through the encoder at 640, straight from the
+    // capture pin at 352; then those that stay after the recording.
+    const std::vector<std::string> common = {"AudioDevice", "Conexant Raptor Encoder", "Conexant Raptor Video Capture",
+                                             "Default DirectSound Device", "Orvanta Deinterlace", "Render"};
+    std::vector<std::string> encoderPath = common, directPath = common;
+    encoderPath.insert(encoderPath.end(), {"MAC Audio Decodec", "MAC Video Decoder", "Microsoft Mpeg2 Demux"});
+    directPath.insert(directPath.end(), {"Color Convert", "NULL Render"});
+    const struct {
+        int nViewSize;
+        int nFormat;
+        const char* pszFile;
+        std::vector<std::string> stay;
+    } takes[] = {
+        {1, TVRF_MPEG1, "take.mpg", {"PreDump"}},
+        {1, TVRF_VCD, "take_vcd.mpg", {"PreDump", "Color Convert"}},
+        {0, TVRF_MPEG1, "again.mpg", {"PreDump"}},
+    };
+    int nCode = 0;
+    IBaseFilter* pPreDump = NULL;
+    for (int i = 0; i < 3 && !nCode; i++) {
+        graph.SetDefaultViewSize(takes[i].nViewSize);
+        if (!graph.Run(0, 0)) {
+            nCode = Fail(10 + i, "the preview does not run");
+            break;
+        }
+        std::vector<std::string> want = takes[i].nViewSize ? encoderPath : directPath;
+        for (const std::string& name : takes[i].stay)
+            if (std::find(want.begin(), want.end(), name) == want.end()) want.push_back(name);
+        std::sort(want.begin(), want.end());
+        graph.SetRecordFormat(takes[i].nFormat);
+        graph.SetRecordFilePath((std::string(argv[0]) + takes[i].pszFile).c_str());
+        if (graph.StartRecord() != 1 || !graph.GetRecordState() || !graph.m_pPreDump) {
+            nCode = Fail(20 + i, std::string(takes[i].pszFile) + ": not recording with a pre-dump filter");
+            break;
+        }
+        // Held here, so a new filter cannot take the address of the old one.
+        if (pPreDump && graph.m_pPreDump->GetFilter() != pPreDump) nCode = Fail(30 + i, "a new pre-dump filter");
+        if (!pPreDump) {
+            pPreDump = graph.m_pPreDump->GetFilter();
+            pPreDump->AddRef();
+        }
+        kavtest::PumpMessages(1000);
+        if (!nCode && graph.StopRecord() != 1) nCode = Fail(40 + i, "the preview does not come back");
+        if (!nCode && FilterNames(graph) != want)
+            nCode = Fail(50 + i, std::string(takes[i].pszFile) + ": filters" + Joined(FilterNames(graph)) +
+                                     ", not" + Joined(want));
+        if (!nCode && (graph.GetRecordState() || graph.m_pDump || graph.m_pHalSwitch || graph.m_pTee ||
+                       graph.m_pXvid || graph.m_pAviMux || graph.m_pAviWriter || graph.m_pVideoSmartTee ||
+                       graph.m_pAudioSmartTee || graph.m_pViewConvert || graph.m_pRecordDeinterlace ||
+                       graph.m_pAudioCompressor))
+            nCode = Fail(60 + i, "a record filter is still held");
+    }
+    if (pPreDump) pPreDump->Release();
+    graph.Stop(1);
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+class Cx23418Card : public ::testing::Test {
+protected:
+    void TearDown() override { SelectSimCaptureFamily(NULL); }
+};
+
+}  // namespace
+
+TEST_F(Cx23418Card, DetectedOnlyOnItsCard) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(20, kavtest::RunChild("cx23418_detect", {}, 60000));
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
+    EXPECT_EQ(10, kavtest::RunChild("cx23418_detect", {}, 60000));
+}
+
+TEST_F(Cx23418Card, BothPreviewPaths) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_preview_paths", {}, 90000));
+}
+
+TEST_F(Cx23418Card, TheEngineKeepsIt) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_engine", {}, 60000));
+}
+
+TEST_F(Cx23418Card, StopRecordLeavesThePreviewAndTheStayingFilters) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    std::string dir = kavtest::MakeTempDir("cx23418_stop_record");
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_stop_record", {dir}, 90000));
+    for (const char* pszFile : {"take.mpg", "take_vcd.mpg", "again.mpg"}) DeleteFileA((dir + pszFile).c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(Cx23418Card, InputFormatsOfTheCaptureSizes) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_input_formats", {}, 60000));
+}
+
+TEST_F(Cx23418Card, CombFilterByInputAndStandard) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_3dcomb", {}, 60000));
+}
+
+TEST_F(Cx23418Card, InputsEncoderSoundAndCountry) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_inputs", {}, 90000));
+}
+
+TEST_F(Cx23418Card, InputFormatFailsWithoutAnEncoder) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_no_encoder", {}, 60000));
+}
+
+TEST_F(Cx23418Card, MuteQueryLeavesTheStreamSyncAlone) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    std::string dir = kavtest::MakeTempDir("cx23418_mute");
+    std::string log = dir + "graphext.log";
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_mute_query", {log}, 60000));
+    DeleteFileA(log.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+// AVI, SVCD and hidvd fail at Configure, SVCD and hidvd at PostCheck too;
+// the second table (never selected) has no connect step for 0, 1, 2, 5, 6, 7.
+TEST(Cx23418Tables, EightEntriesInFormatOrderWithTheStubs) {
+    ComApartment com;
+    CCx23418Graph graph;
+    ASSERT_EQ(8, graph.m_table1.GetSize());
+    ASSERT_EQ(8, graph.m_table2.GetSize());
+    const RecordStep<CCx23418Graph>::StepFn stub = graph.m_table1[TVRF_AVI].Configure;
+    EXPECT_EQ(0, (graph.*stub)());
+    for (int f = 0; f < 8; f++) {
+        SCOPED_TRACE(f);
+        const RecordStep<CCx23418Graph>& e1 = graph.m_table1[f];
+        const RecordStep<CCx23418Graph>& e2 = graph.m_table2[f];
+        EXPECT_EQ(f, (int)e1.format);
+        EXPECT_EQ(f, (int)e2.format);
+        bool bNoConfigure = f == TVRF_AVI || f == TVRF_SVCD || f == TVRF_HIDVD;
+        EXPECT_EQ(bNoConfigure, e1.Configure == stub);
+        EXPECT_EQ(f == TVRF_AVI, e1.Connect == stub);
+        EXPECT_EQ(f == TVRF_SVCD || f == TVRF_HIDVD, e1.PostCheck == stub);
+        bool bTable2Stub = f == 0 || f == 1 || f == 2 || f == 5 || f == 6 || f == 7;
+        EXPECT_EQ(bTable2Stub, e2.Connect == stub);
+        EXPECT_TRUE(e1.AddFilters == e2.AddFilters && e1.Configure == e2.Configure && e1.PostCheck == e2.PostCheck);
+    }
+    EXPECT_TRUE(graph.m_table1[TVRF_MPEG1].AddFilters == graph.m_table1[TVRF_VCD].AddFilters);
+    EXPECT_FALSE(graph.m_table1[TVRF_VCD].Connect == graph.m_table1[TVRF_MPEG1].Connect);
+    graph.SetRecdDispQuality(GOODDISPLAY_0);
+    EXPECT_TRUE(graph.m_core.m_bUseTable1);
+}
+
+// Settings and refusals without a card: record format 8 at first and 0..8
+// only; the time-shift length from 600 s to a day (negative values refused);
+// sizes at the defaults; no position and no pause without a time shift; the
+// caller's record path copied; snapshots only with a show quality.
+TEST(Cx23418Settings, DefaultsAndRefusals) {
+    ComApartment com;
+    CCx23418Graph graph;
+    EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
+    EXPECT_EQ(0, graph.SetRecordFormat(9));
+    EXPECT_EQ(0, graph.SetRecordFormat(-1));
+    EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
+    EXPECT_EQ(1, graph.SetRecordFormat(TVRF_DVD));
+    const struct {
+        unsigned long ulSeconds;
+        int nResult;
+    } spaces[] = {{599, 0}, {600, 1}, {(unsigned long)-600, 0}, {86401, 0}, {86400, 1}, {600, 1}};
+    for (const auto& c : spaces) EXPECT_EQ(c.nResult, graph.SetTFSpace(c.ulSeconds)) << c.ulSeconds;
+    EXPECT_EQ(2834400, graph.GetTFBufFileSize());
+    EXPECT_EQ(354300000, graph.m_core.m_timeShift.GetBufferBytes());
+    graph.SetTFSpace(7300);
+    EXPECT_EQ(4310650000LL, graph.m_core.m_timeShift.GetBufferBytes());
+    __int64 llValue = 5;
+    EXPECT_EQ(0, graph.GetTFCurWritePos(llValue));
+    EXPECT_EQ(0, graph.PauseTimeShift());
+    EXPECT_EQ(0, graph.GetTFState());
+    graph.SetTFFilePath("C:\\tf.dat");
+    graph.SetTFFilePath("");
+    EXPECT_STREQ("C:\\tf.dat", graph.m_core.m_timeShift.m_szFilePath);
+    EXPECT_EQ(0, graph.PauseRecord(1));
+    EXPECT_EQ(0, graph.GetRecordPauseState());
+
+    char* pszPath = new char[32];
+    strcpy(pszPath, "C:\\rec.mpg");
+    graph.SetRecordFilePath(pszPath);
+    memset(pszPath, 'x', 31);
+    delete[] pszPath;
+    EXPECT_STREQ("C:\\rec.mpg", graph.m_core.m_szRecordPath);
+
+    graph.SetRecdDispQuality(1);
+    EXPECT_EQ(0, graph.m_nShowQuality);
+    EXPECT_EQ(0, graph.SnapToFile(NULL, "C:\\x.bmp", 1, 80));
+    graph.SetRecdDispQuality(GOODDISPLAY_GOOD);
+    EXPECT_EQ(1, graph.m_nShowQuality);
+    EXPECT_EQ(0, graph.SetMPEG4Param(0, 1500));
+    EXPECT_EQ(0u, graph.m_nMpeg4Mode);
+    EXPECT_EQ(1500u, graph.m_nMpeg4Value);
+    EXPECT_EQ(KSHAL_NONE, graph.GetHALChipType());
+    EXPECT_EQ(-1, graph.GetDataSignal());
+    EXPECT_EQ(0, graph.MuteCard(1));
+}
+
+// Position polls leave the trace log alone.
+TEST(Cx23418Settings, PositionPollsAreNotTraced) {
+    ComApartment com;
+    CCx23418Graph graph;
+    DebugTrace("CX23418 position polls follow");
+    char szModule[MAX_PATH];
+    GetModuleFileNameA(NULL, szModule, MAX_PATH);
+    std::string log = std::string(szModule) + ".log";
+    LONGLONG llBefore = kavtest::FileSize(log);
+    ASSERT_GT(llBefore, 0);
+    __int64 llValue = 0;
+    for (int i = 0; i < 200; i++) {
+        graph.GetTFCurWritePos(llValue);
+        graph.GetTFCurReadPos(llValue);
+        graph.GetTFCurBufLen(llValue);
+        graph.SetTFReadPos(llValue);
+    }
+    EXPECT_EQ(llBefore, kavtest::FileSize(log));
+}
+
+// The capture sizes by request and line count: a wide half picture of a
+// 625-line standard is 288 lines high.
+TEST(Cx23418Sizes, MappedByStandard) {
+    ComApartment com;
+    const struct {
+        int cx, cy;
+        long lStandard;
+        int cxOut, cyOut;
+    } cases[] = {
+        {160, 100, AnalogVideo_NTSC_M, 160, 120}, {176, 500, AnalogVideo_PAL_D, 176, 144},
+        {320, 480, AnalogVideo_NTSC_M, 320, 480}, {320, 480, AnalogVideo_PAL_D, 320, 576},
+        {320, 240, AnalogVideo_NTSC_M, 320, 240}, {320, 240, AnalogVideo_PAL_D, 320, 288},
+        {352, 500, AnalogVideo_NTSC_M, 352, 480}, {352, 100, AnalogVideo_PAL_D, 352, 288},
+        {480, 100, AnalogVideo_NTSC_M, 480, 480}, {640, 100, AnalogVideo_PAL_D, 640, 576},
+        {704, 480, AnalogVideo_NTSC_M, 720, 480}, {704, 480, AnalogVideo_PAL_D, 704, 576},
+        {704, 288, AnalogVideo_NTSC_M, 720, 240}, {704, 288, AnalogVideo_PAL_D, 704, 288},
+        {720, 576, AnalogVideo_NTSC_M, 720, 480}, {720, 576, AnalogVideo_PAL_I, 720, 576},
+        {720, 200, AnalogVideo_NTSC_M, 720, 240}, {720, 200, AnalogVideo_PAL_D, 720, 288},
+        {500, 300, AnalogVideo_PAL_D, 500, 300},  {640, 480, AnalogVideo_PAL_M, 640, 480},
+    };
+    for (const auto& c : cases) {
+        CCx23418Graph graph;
+        graph.m_lTunerStandard = c.lStandard;
+        int cx = c.cx, cy = c.cy;
+        graph.MapCaptureSize(&cx, &cy);
+        EXPECT_EQ(c.cxOut, cx) << c.cx << "x" << c.cy << " " << c.lStandard;
+        EXPECT_EQ(c.cyOut, cy) << c.cx << "x" << c.cy << " " << c.lStandard;
+    }
+}
+
+// Both profiles at 5 Mbit/s with a peak of 7 Mbit/s; the user's profile is
+// the MPEG-2 one only under the exact name "Mpeg2", its name bounded, its
+// peak always 7 Mbit/s.
+TEST(Cx23418Profiles, DefaultsAndTheUsersCopy) {
+    ComApartment com;
+    CCx23418Graph graph;
+    EXPECT_STREQ("Mpeg1", graph.m_mpeg1Profile.name);
+    EXPECT_STREQ("Mpeg2", graph.m_mpeg2Profile.name);
+    EXPECT_EQ(2u, graph.m_mpeg1Profile.streamType);
+    EXPECT_EQ(10u, graph.m_mpeg2Profile.streamType);
+    for (const CPlenarBoxRecordParm* p : {&graph.m_mpeg1Profile, &graph.m_mpeg2Profile}) {
+        EXPECT_EQ(12u, p->header);
+        EXPECT_EQ(5000000u, p->VideoRate);
+        EXPECT_EQ(7000000u, p->VideoVBR);
+        EXPECT_EQ(7u, p->VideoResolution);
+    }
+    CPlenarBoxRecordParm p = {};
+    strcpy(p.name, "mpeg2");
+    p.streamType = 10;
+    p.VideoRate = 3000000;
+    p.VideoVBR = 9000000;
+    EXPECT_EQ(1, graph.SetCustionRecFormatParam(&p));
+    EXPECT_STREQ("mpeg2", graph.m_mpeg1Profile.name);
+    EXPECT_EQ(3000000u, graph.m_mpeg1Profile.VideoRate);
+    EXPECT_EQ(7000000u, graph.m_mpeg1Profile.VideoVBR);
+    EXPECT_EQ(5000000u, graph.m_mpeg2Profile.VideoRate);
+    memset(p.name, 'M', sizeof(p.name));
+    EXPECT_EQ(1, graph.SetCustionRecFormatParam(&p));
+    EXPECT_EQ(259u, strlen(graph.m_mpeg1Profile.name));
+    strcpy(p.name, "Mpeg2");
+    EXPECT_EQ(1, graph.SetCustionRecFormatParam(&p));
+    EXPECT_EQ(3000000u, graph.m_mpeg2Profile.VideoRate);
+    EXPECT_EQ(7000000u, graph.m_mpeg2Profile.VideoVBR);
+    EXPECT_EQ(0, graph.SetCustionRecFormatParam(NULL));
+}
+
+// The DVD parameter record as the encoder receives it (stream type first):
+// the profile kind's stream type, the audio tables with their defaults, the
+// video rate, the peak rate the user gives and the mux rate with its
+// fraction.
+TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
+    str23418Param def;
+    CCx23418Graph::InitDefaultDvdParam(&def);
+    struct Case {
+        const char* pszWhat;
+        void (*Change)(str23418Param&);
+        ULONG ulId;
+        int nWord;
+        DWORD dwValue;
+    };
+    const Case cases[] = {
+        {"kind DVD", [](str23418Param& d) { d.nProfileKind = 1; }, 9, 0, 10},
+        {"kind DVDS", [](str23418Param& d) { d.nProfileKind = 2; }, 9, 0, 13},
+        {"kind DVDM", [](str23418Param& d) { d.nProfileKind = 3; }, 9, 0, 14},
+        {"kind DVDV", [](str23418Param& d) { d.nProfileKind = 4; }, 9, 0, 10},
+        {"kind 7", [](str23418Param& d) { d.nProfileKind = 7; }, 9, 0, 10},
+        {"video 0", [](str23418Param& d) { d.nVideoBit = 0; }, 1, 1, 1000000},
+        {"video 1", [](str23418Param& d) { d.nVideoBit = 1; }, 1, 1, 1500000},
+        {"video 8", [](str23418Param& d) { d.nVideoBit = 8; }, 1, 1, 8000000},
+        {"video default", [](str23418Param&) {}, 1, 1, 5000000},
+        {"CBR", [](str23418Param&) {}, 1, 0, 1},
+        {"VBR", [](str23418Param& d) { d.bVideoCBR = 0; }, 1, 0, 0},
+        {"peak default", [](str23418Param&) {}, 1, 2, 9800000},
+        {"peak 8.5", [](str23418Param& d) { d.fPeakData = 8.5f; }, 1, 2, 8500000},
+        {"peak negative", [](str23418Param& d) { d.fPeakData = -1.0f; }, 1, 2, 9800000},
+        {"mux 10.08", [](str23418Param& d) { d.fMuxData = 10.08f; }, 11, 0, 10080000},
+        {"mux default", [](str23418Param&) {}, 11, 0, 0},
+        {"audio mode 1", [](str23418Param& d) { d.nAudioMode = 1; }, 7, 0, 3},
+        {"audio mode 2", [](str23418Param& d) { d.nAudioMode = 2; }, 7, 0, 2},
+        {"audio mode 9", [](str23418Param& d) { d.nAudioMode = 9; }, 7, 0, 0},
+        {"sample rate 0", [](str23418Param&) {}, 8, 0, 1},
+        {"sample rate 1", [](str23418Param& d) { d.nAudioSMBit = 1; }, 8, 0, 0},
+        {"sample rate -1", [](str23418Param& d) { d.nAudioSMBit = -1; }, 8, 0, 1},
+        {"audio rate 4", [](str23418Param& d) { d.nAudioBit = 4; }, 5, 0, 14},
+        {"audio rate 5", [](str23418Param& d) { d.nAudioBit = 5; }, 5, 0, 11},
+        {"CRC", [](str23418Param& d) { d.bAudioCRC = 7; }, 6, 0, 1},
+        {"AC-3", [](str23418Param& d) { d.bAC3 = 1; }, 13, 0, 1},
+        {"NAV packs", [](str23418Param& d) { d.bNAVPack = 1; }, 12, 0, 1},
+    };
+    const ULONG order[] = {9, 7, 8, 6, 5, 13, 3, 2, 1, 12, 11};
+    const ULONG sizes[] = {4, 4, 4, 1, 1, 4, 1, 4, 12, 4, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        str23418Param d = def;
+        c.Change(d);
+        Cx23418Property writes[16];
+        int nCount = 0;
+        CCx23418Graph::DvdProperties(d, writes, &nCount);
+        ASSERT_EQ(11, nCount);
+        for (int i = 0; i < nCount; i++) {
+            EXPECT_EQ(order[i], writes[i].ulId);
+            EXPECT_EQ(sizes[i], writes[i].cbSize);
+            if (writes[i].ulId == c.ulId) {
+                EXPECT_EQ(c.dwValue, writes[i].adwValue[c.nWord]);
+            }
+        }
+    }
+}

@@ -1,0 +1,506 @@
+#include "ChannelPage.h"
+
+#include "MainFrame.h"
+#include "MessageDialog.h"
+#include "SettingsDialog.h"
+#include "SettingsResource.h"
+
+namespace {
+
+const COLORREF c_crList = RGB(75, 114, 140);
+const int c_nFineTuneCentre = 800;
+const char c_szCityWithNames[] = "深圳sz";
+
+BOOL Ask(UINT nStringID, BOOL bTwoButtons) {
+    CMessageDialog box(128, bTwoButtons, AfxGetMainWnd());
+    box.SetTextId(nStringID);
+    return box.DoModal() == IDOK;
+}
+
+void Tell(LPCSTR pszText) {
+    CMessageDialog box(128, FALSE, AfxGetMainWnd());
+    box.SetText(pszText);
+    box.DoModal();
+}
+
+CString ItemText(HWND hList, int nRow, int nColumn) {
+    char sz[128] = {0};
+    LVITEMA item = {};
+    item.iSubItem = nColumn;
+    item.pszText = sz;
+    item.cchTextMax = sizeof(sz);
+    ::SendMessageA(hList, LVM_GETITEMTEXTA, nRow, (LPARAM)&item);
+    return sz;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CChannelPage, CSettingsPage)
+    ON_WM_SHOWWINDOW()
+    ON_BN_CLICKED(IDC_CH_ENTER, OnEnterFrequency)
+    ON_BN_CLICKED(IDC_CH_FAVOURITE, OnFavourite)
+    ON_BN_CLICKED(IDC_CH_DELETE, OnDeleteChannel)
+    ON_BN_CLICKED(IDC_CH_RENAME, OnRename)
+    ON_BN_CLICKED(IDC_CH_NEW, OnNewChannel)
+    ON_BN_CLICKED(IDC_CH_UP, OnMoveUp)
+    ON_BN_CLICKED(IDC_CH_DOWN, OnMoveDown)
+    ON_BN_CLICKED(IDC_CH_CABLE, OnSignalType)
+    ON_BN_CLICKED(IDC_CH_ANTENNA, OnSignalType)
+    ON_BN_CLICKED(IDC_CH_AUTO, OnSignalType)
+    ON_BN_CLICKED(IDC_CH_FAVOURITES_ONLY, OnModified)
+    ON_BN_CLICKED(IDC_CH_KEEP_NAMES, OnModified)
+    ON_CBN_SELCHANGE(IDC_CH_COUNTRY, OnModified)
+    ON_CBN_SELCHANGE(IDC_CH_CITY, OnCityChange)
+    ON_CBN_SELCHANGE(IDC_CH_STANDARD, OnStandardChange)
+    ON_NOTIFY(NM_CLICK, IDC_CH_LIST, OnListClick)
+    ON_NOTIFY(NM_DBLCLK, IDC_CH_LIST, OnListDoubleClick)
+    ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_CH_FINE_TUNE, OnFineTune)
+END_MESSAGE_MAP()
+
+CChannelPage::CChannelPage(CWnd* pParent)
+    : CSettingsPage(IDD_PAGE_CHANNELS, pParent),
+      m_nFrequency(0),
+      m_bFavouritesOnly(FALSE),
+      m_bKeepNames(FALSE),
+      m_nCountryIndex(0),
+      m_nCityIndex(0),
+      m_nStandardIndex(0),
+      m_nSignalType(0),
+      m_bScanning(FALSE) {}
+
+CString CChannelPage::CleanChannelName(const CString& strName) {
+    CString strClean;
+    for (int i = 0; i < strName.GetLength(); ++i) {
+        char c = strName[i];
+        if (c == '\r' || c == '\n') c = ' ';
+        strClean += c;
+    }
+    return strClean.Left(14);
+}
+
+BOOL CChannelPage::OnInitDialog() {
+    CSettingsPage::OnInitDialog();
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_NAME, EM_LIMITTEXT, 14, 0);
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    ListView_SetExtendedListViewStyleEx(hList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
+                                        LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+    ListView_SetTextColor(hList, c_crList);
+    ListView_SetTextBkColor(hList, c_crList);
+    ListView_SetBkColor(hList, c_crList);
+    ListView_SetTextColor(hList, RGB(0xF0, 0xF0, 0xF0));
+    const char* apszColumns[3] = {"状态", "名称", "频率"};
+    const int anWidths[3] = {80, 150, 150};
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNA col = {};
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        col.fmt = LVCFMT_CENTER;
+        col.cx = anWidths[i];
+        col.pszText = (LPSTR)apszColumns[i];
+        ::SendMessageA(hList, LVM_INSERTCOLUMNA, i, (LPARAM)&col);
+    }
+    HIMAGELIST hImages = ImageList_LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_CHANNEL_IMAGES), 32, 1,
+                                              c_crList, IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    if (hImages != NULL) ListView_SetImageList(hList, hImages, LVSIL_SMALL);
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETRANGE, TRUE, MAKELPARAM(0, 1600));
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
+    for (const char* psz : {"NTSC", "PAL", "AUTO"}) ::SendDlgItemMessageA(m_hWnd, IDC_CH_STANDARD, CB_ADDSTRING, 0, (LPARAM)psz);
+    ComboSelect(IDC_CH_STANDARD, 0);
+    if (CMainFrame* pFrame = SettingsFrame()) {
+        CChannelTableService& service = pFrame->m_channelTableService;
+        if (service.m_countries.empty()) service.BuildCountryList();
+        for (const auto& c : service.m_countries) {
+            int n = (int)::SendDlgItemMessageA(m_hWnd, IDC_CH_COUNTRY, CB_ADDSTRING, 0, (LPARAM)(LPCSTR)c.second);
+            ::SendDlgItemMessageA(m_hWnd, IDC_CH_COUNTRY, CB_SETITEMDATA, n, (LPARAM)c.first);
+        }
+    }
+    SetCheck(IDC_CH_FAVOURITES_ONLY, m_bFavouritesOnly);
+    SetCheck(IDC_CH_KEEP_NAMES, m_bKeepNames);
+    EnableControl(IDC_CH_TIMESHIFT, FALSE);
+    m_bScanning = FALSE;
+    return TRUE;
+}
+
+// ----------------------------------------------------------------- rows
+
+void CChannelPage::SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz) {
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    CString strKHz;
+    strKHz.Format("%d", nKHz);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = nRow;
+    item.iImage = bFavourite ? 0 : -1;
+    item.pszText = (LPSTR)"";
+    if (nRow >= ListView_GetItemCount(hList)) ::SendMessageA(hList, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    else ::SendMessageA(hList, LVM_SETITEMA, 0, (LPARAM)&item);
+    item.mask = LVIF_TEXT;
+    item.iSubItem = 1;
+    item.pszText = (LPSTR)pszName;
+    ::SendMessageA(hList, LVM_SETITEMTEXTA, nRow, (LPARAM)&item);
+    item.iSubItem = 2;
+    item.pszText = (LPSTR)(LPCSTR)strKHz;
+    ::SendMessageA(hList, LVM_SETITEMTEXTA, nRow, (LPARAM)&item);
+}
+
+void CChannelPage::FillRows() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    ListView_DeleteAllItems(::GetDlgItem(m_hWnd, IDC_CH_LIST));
+    int nRow = 0;
+    for (const CChannelEntry& e : pFrame->m_channelList.m_entries)
+        SetChannelRow(nRow++, e.IsFavourite(), e.m_strName, e.m_nFrequency);
+}
+
+BOOL CChannelPage::IsRowFavourite(int nRow) const {
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    if (nRow < 0 || nRow >= ListView_GetItemCount(hList)) return FALSE;
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = nRow;
+    ::SendMessageA(hList, LVM_GETITEMA, 0, (LPARAM)&item);
+    return item.iImage == 0;
+}
+
+void CChannelPage::ToggleFavouriteRow(int nRow) {
+    CMainFrame* pFrame = SettingsFrame();
+    CChannelEntry* pEntry = pFrame != NULL ? pFrame->m_channelList.GetAt(nRow) : NULL;
+    if (pEntry == NULL) return;
+    if (IsRowFavourite(nRow)) pEntry->ClearFlags(CChannelEntry::kFavourite);
+    else pEntry->SetFlags(CChannelEntry::kFavourite);
+    SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
+}
+
+int CChannelPage::SelectedRow() const {
+    return (int)::SendDlgItemMessageA(m_hWnd, IDC_CH_LIST, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+void CChannelPage::ShowRowInEdits(int nRow) {
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    SetDlgItemText(IDC_CH_NAME, ItemText(hList, nRow, 1));
+    SetDlgItemText(IDC_CH_FREQUENCY, ItemText(hList, nRow, 2));
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
+}
+
+void CChannelPage::SelectChannel(int nRow) {
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    ListView_SetItemState(hList, nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(hList, nRow, FALSE);
+}
+
+void CChannelPage::ReselectCurrent() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || !pFrame->m_channelList.IsValidIndex(pFrame->m_nCurrentChannel)) return;
+    SelectChannel(pFrame->m_nCurrentChannel);
+    ShowRowInEdits(pFrame->m_nCurrentChannel);
+}
+
+// The channel becomes current and is tuned.
+void CChannelPage::Tune(int nRow) {
+    CMainFrame* pFrame = SettingsFrame();
+    CChannelEntry* pEntry = pFrame != NULL ? pFrame->m_channelList.GetAt(nRow) : NULL;
+    if (pEntry == NULL) return;
+    pFrame->m_nCurrentChannel = nRow;
+    pFrame->MuteForChannelChange();
+    Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, MMS_TUNER, (long)pEntry->m_nFrequency);
+}
+
+// ---------------------------------------------------------------- show
+
+void CChannelPage::OnShowWindow(BOOL bShow, UINT nStatus) {
+    Default();
+    CMainFrame* pFrame = SettingsFrame();
+    if (!bShow || pFrame == NULL) return;
+    m_bFavouritesOnly = pFrame->m_bFavouritesOnly;
+    m_bKeepNames = pFrame->m_bKeepNames;
+    m_nCountryIndex = pFrame->m_nCountryIndex;
+    m_nCityIndex = pFrame->m_nCity;
+    m_nSignalType = pFrame->m_nTvSignalType;
+    SetCheck(IDC_CH_FAVOURITES_ONLY, m_bFavouritesOnly);
+    SetCheck(IDC_CH_KEEP_NAMES, m_bKeepNames);
+    ComboSelect(IDC_CH_COUNTRY, m_nCountryIndex);
+    ComboSelect(IDC_CH_STANDARD, m_nStandardIndex);
+    const int c_radios[3] = {IDC_CH_CABLE, IDC_CH_ANTENNA, IDC_CH_AUTO};
+    for (int i = 0; i < 3; ++i) SetCheck(c_radios[i], i == m_nSignalType);
+    if (::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_GETCOUNT, 0, 0) == 0) {
+        ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_ADDSTRING, 0, (LPARAM) "   ");
+        CStringArray cities;
+        pFrame->m_channelTableService.GetAreaList(GetSelectedCountryCode(), cities);
+        for (int i = 0; i < cities.GetSize(); ++i)
+            ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_ADDSTRING, 0, (LPARAM)(LPCSTR)cities[i]);
+    }
+    ComboSelect(IDC_CH_CITY, m_nCityIndex);
+    FillRows();
+    ReselectCurrent();
+}
+
+// ------------------------------------------------------------- handlers
+
+void CChannelPage::OnModified() { MarkSettingsModified(); }
+
+void CChannelPage::OnListClick(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+    if (m_bScanning) return;
+    MarkSettingsModified();
+    int nRow = SelectedRow();
+    if (nRow < 0) {
+        SetDlgItemText(IDC_CH_NAME, "");
+        SetDlgItemText(IDC_CH_FREQUENCY, "0");
+        return;
+    }
+    CMainFrame* pFrame = SettingsFrame();
+    pFrame->m_nCurrentFrequency = (int)pFrame->CurrentChannelFrequency();
+    if (!IsChecked(IDC_CH_FAVOURITES_ONLY) || IsRowFavourite(nRow)) Tune(nRow);
+    ShowRowInEdits(nRow);
+    SelectChannel(nRow);
+}
+
+void CChannelPage::OnListDoubleClick(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+    if (m_bScanning) return;
+    MarkSettingsModified();
+    int nRow = SelectedRow();
+    if (nRow < 0) return;
+    ToggleFavouriteRow(nRow);
+    ShowRowInEdits(nRow);
+    WriteCurrentChannel();
+}
+
+void CChannelPage::OnFineTune(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+    int nRow = SelectedRow();
+    if (m_bScanning || nRow < 0) return;
+    int nPos = (int)::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_GETPOS, 0, 0);
+    long nKHz = atol(ItemText(::GetDlgItem(m_hWnd, IDC_CH_LIST), nRow, 2)) + nPos - c_nFineTuneCentre;
+    CString strKHz;
+    strKHz.Format("%ld", nKHz);
+    SetDlgItemText(IDC_CH_FREQUENCY, strKHz);
+}
+
+void CChannelPage::OnEnterFrequency() {
+    CMainFrame* pFrame = SettingsFrame();
+    int nRow = SelectedRow();
+    CString strKHz;
+    GetDlgItemText(IDC_CH_FREQUENCY, strKHz);
+    long nKHz = atol(strKHz);
+    if (pFrame == NULL || nRow < 0 || nKHz == 0) return;
+    // A frequency the tuner cannot reach is refused, not tuned and stored.
+    long nMin = 0, nMax = 0;
+    Export_Zol_GetFreqScope(pFrame->m_pCaptureEngine, MMS_TUNER, nMin, nMax);
+    if (nMax > nMin && (nKHz < nMin || nKHz > nMax)) {
+        CString strText;
+        strText.LoadString(IDS_FREQUENCY_OUT_OF_RANGE);
+        Tell(strText);
+        return;
+    }
+    CChannelEntry* pEntry = pFrame->m_channelList.GetAt(nRow);
+    if (pEntry == NULL) return;
+    pEntry->m_nFrequency = (UINT)nKHz;
+    SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
+    pFrame->m_nCurrentFrequency = (int)nKHz;
+    Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, pFrame->m_nSource, nKHz);
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
+    MarkSettingsModified();
+}
+
+void CChannelPage::OnRename() {
+    CMainFrame* pFrame = SettingsFrame();
+    int nRow = SelectedRow();
+    CString strName;
+    GetDlgItemText(IDC_CH_NAME, strName);
+    strName = CleanChannelName(strName);
+    CChannelEntry* pEntry = pFrame != NULL && !m_bScanning ? pFrame->m_channelList.GetAt(nRow) : NULL;
+    if (pEntry == NULL || strName.IsEmpty()) return;
+    pEntry->m_strName = strName;
+    SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
+    SelectChannel(nRow);
+    MarkSettingsModified();
+}
+
+void CChannelPage::OnFavourite() {
+    int nRow = SelectedRow();
+    if (nRow < 0) return;
+    ToggleFavouriteRow(nRow);
+    MarkSettingsModified();
+    WriteCurrentChannel();
+}
+
+void CChannelPage::OnNewChannel() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || m_bScanning) return;
+    CString strName, strKHz;
+    GetDlgItemText(IDC_CH_NAME, strName);
+    GetDlgItemText(IDC_CH_FREQUENCY, strKHz);
+    strName = CleanChannelName(strName);
+    long nKHz = atol(strKHz);
+    if (strName.IsEmpty()) {
+        Tell("频道名称不可为空，请重新输入!");
+        return;
+    }
+    if (nKHz < 1) return;
+    for (const CChannelEntry& e : pFrame->m_channelList.m_entries)
+        if (e.m_nFrequency == (UINT)nKHz) {
+            Tell("新的频点与已有频点发生重复，请重新输入!");
+            return;
+        }
+    BOOL bWasEmpty = pFrame->m_channelList.m_entries.empty();
+    pFrame->m_channelList.Add(CChannelEntry((UINT)nKHz, strName, 1));
+    int nRow = (int)pFrame->m_channelList.m_entries.size() - 1;
+    SetChannelRow(nRow, FALSE, strName, (UINT)nKHz);
+    if (bWasEmpty) Tune(0);
+    ReselectCurrent();
+    WriteCurrentChannel();
+}
+
+void CChannelPage::OnDeleteChannel() {
+    CMainFrame* pFrame = SettingsFrame();
+    int nRow = SelectedRow();
+    if (pFrame == NULL || m_bScanning || !pFrame->m_channelList.IsValidIndex(nRow)) return;
+    MarkSettingsModified();
+    pFrame->m_channelList.RemoveAt(nRow);
+    int nCount = (int)pFrame->m_channelList.m_entries.size();
+    if (nRow < pFrame->m_nCurrentChannel) --pFrame->m_nCurrentChannel;
+    if (nCount == 0) {
+        pFrame->m_nCurrentChannel = -1;
+    } else {
+        if (pFrame->m_nCurrentChannel >= nCount) pFrame->m_nCurrentChannel = 0;
+        Tune(pFrame->m_nCurrentChannel);
+    }
+    FillRows();
+    ReselectCurrent();
+    WriteCurrentChannel();
+}
+
+void CChannelPage::OnMoveUp() {
+    CMainFrame* pFrame = SettingsFrame();
+    int nRow = SelectedRow();
+    if (pFrame == NULL || m_bScanning || nRow < 1 || pFrame->m_channelList.m_entries.size() < 2) return;
+    std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow - 1]);
+    FillRows();
+    SelectChannel(nRow - 1);
+    WriteCurrentChannel();
+}
+
+void CChannelPage::OnMoveDown() {
+    CMainFrame* pFrame = SettingsFrame();
+    int nRow = SelectedRow();
+    int nCount = pFrame != NULL ? (int)pFrame->m_channelList.m_entries.size() : 0;
+    if (m_bScanning || nRow < 0 || nRow + 1 >= nCount) return;
+    std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow + 1]);
+    FillRows();
+    SelectChannel(nRow + 1);
+    WriteCurrentChannel();
+}
+
+void CChannelPage::OnSignalType() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || pFrame->m_bTimeShifting) return;
+    int nType = IsChecked(IDC_CH_CABLE) ? 0 : IsChecked(IDC_CH_ANTENNA) ? 1 : IsChecked(IDC_CH_AUTO) ? 2 : -1;
+    pFrame->m_nTvSignalType = nType < 0 ? 2 : nType;
+    m_nSignalType = nType;
+    MarkSettingsModified();
+}
+
+void CChannelPage::OnStandardChange() { MarkSettingsModified(); }
+
+void CChannelPage::OnCityChange() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    MarkSettingsModified();
+    // Every channel gets a new name: only when the user agrees; the old
+    // names stay in the list until the change is applied or discarded.
+    if (!Ask(IDS_CITY_RENAME_ASK, TRUE)) {
+        ComboSelect(IDC_CH_CITY, m_nCityIndex);
+        return;
+    }
+    CString strCity = ComboText(IDC_CH_CITY, ComboSelection(IDC_CH_CITY));
+    int i = 0;
+    for (CChannelEntry& e : pFrame->m_channelList.m_entries) {
+        CString strName;
+        if (strCity == c_szCityWithNames) {
+            for (int k = 0; k < pFrame->m_cityNames.GetSize(); ++k)
+                if (e.IsFrequencyNear((UINT)pFrame->m_cityNames[k].nKHz, 2000)) {
+                    strName = pFrame->m_cityNames[k].szName;
+                    break;
+                }
+        } else {
+            strName.Format("Chl-%d", i);
+        }
+        if (!strName.IsEmpty()) e.m_strName = strName;
+        ++i;
+    }
+    FillRows();
+    if (!pFrame->m_channelList.m_entries.empty()) Tune(0);
+    ReselectCurrent();
+}
+
+// ------------------------------------------------------------ page slots
+
+void CChannelPage::SaveChanges() {
+    m_nSignalType = IsChecked(IDC_CH_CABLE) ? 0 : IsChecked(IDC_CH_ANTENNA) ? 1 : IsChecked(IDC_CH_AUTO) ? 2 : -1;
+}
+
+void CChannelPage::RevertChanges() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    SetCheck(IDC_CH_KEEP_NAMES, m_bKeepNames);
+    ComboSelect(IDC_CH_COUNTRY, m_nCountryIndex);
+    ComboSelect(IDC_CH_CITY, m_nCityIndex);
+    SetCheck(IDC_CH_FAVOURITES_ONLY, m_bFavouritesOnly);
+    pFrame->m_nTvSignalType = m_nSignalType < 0 ? 2 : m_nSignalType;
+    // Names, marks and order come back from the channel file as last saved.
+    CString strFile = pFrame->GetModuleDirectory() + "\\TVChannel.txt";
+    pFrame->m_channelList.m_entries.clear();
+    pFrame->m_channelList.Load(strFile);
+    FillRows();
+}
+
+void CChannelPage::ApplyChanges() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || pFrame->m_bTimeShifting) return;
+    m_bFavouritesOnly = IsChecked(IDC_CH_FAVOURITES_ONLY);
+    m_bKeepNames = IsChecked(IDC_CH_KEEP_NAMES);
+    m_nCountryIndex = ComboSelection(IDC_CH_COUNTRY);
+    m_nCityIndex = ComboSelection(IDC_CH_CITY);
+    m_nStandardIndex = ComboSelection(IDC_CH_STANDARD);
+    SaveChanges();
+    BOOL bWasFavourites = pFrame->m_bFavouritesOnly;
+    pFrame->m_bFavouritesOnly = m_bFavouritesOnly;
+    if (bWasFavourites != m_bFavouritesOnly) {
+        // The channel tuned is one the shown list holds.
+        int nFirst = m_bFavouritesOnly ? pFrame->m_channelList.FindNthWithFlags(0, CChannelEntry::kFavourite) : 0;
+        if (pFrame->m_channelList.IsValidIndex(nFirst)) Tune(nFirst);
+        else pFrame->m_nCurrentChannel = -1;
+        pFrame->m_nCurrentFrequency = -1;
+    }
+    if (m_nCountryIndex >= 0) {
+        pFrame->m_nCountryIndex = m_nCountryIndex;
+        Export_Zol_SetCountryCodeByTuner(pFrame->m_pCaptureEngine, MMS_TUNER, GetSelectedCountryCode());
+    }
+    pFrame->m_nCity = m_nCityIndex;
+    pFrame->m_bKeepNames = m_bKeepNames;
+    pFrame->CreateChannelFileIfMissing();
+    SaveTvSettings();
+    ReselectCurrent();
+}
+
+void CChannelPage::SaveTvSettings() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    pFrame->WriteSettingInt("TVSet", "Country", m_nCountryIndex);
+    pFrame->WriteSettingInt("TVSet", "City", m_nCityIndex);
+    pFrame->WriteSettingInt("TVSet", "Mode", m_nStandardIndex);
+    pFrame->WriteSettingInt("TVSet", "channel", pFrame->m_nCurrentChannel);
+    pFrame->WriteSettingInt("TVSet", "Source", m_nSignalType);
+    pFrame->WriteSettingInt("TVSet", "bReserveName", m_bKeepNames ? 1 : 0);
+    pFrame->WriteSettingInt("TVSet", "bFavor", m_bFavouritesOnly ? 1 : 0);
+}
+
+void CChannelPage::WriteCurrentChannel() {
+    if (CMainFrame* pFrame = SettingsFrame()) pFrame->WriteSettingInt("TVSet", "channel", pFrame->m_nCurrentChannel);
+}
+
+UINT CChannelPage::GetSelectedCountryCode() const {
+    if (m_nCountryIndex < 0) return 0;
+    LRESULT n = ::SendDlgItemMessageA(m_hWnd, IDC_CH_COUNTRY, CB_GETITEMDATA, m_nCountryIndex, 0);
+    return n == CB_ERR ? 0 : (UINT)n;
+}

@@ -1,0 +1,57 @@
+// The TV page: the channel list with names, frequencies and favourite
+// marks, tuning by click, fine tuning and typed frequencies, renaming,
+// favourites, new, delete and reordering, country, signal type and
+// standard. It works on the main frame's channel list.
+#pragma once
+
+#include "SettingsPage.h"
+
+class CChannelPage : public CSettingsPage {
+public:
+    explicit CChannelPage(CWnd* pParent);
+
+    void SaveChanges() override;
+    void RevertChanges() override;
+    void ApplyChanges() override;
+    BOOL OnInitDialog() override;
+
+    void FillRows();
+    void SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz);
+    void ToggleFavouriteRow(int nRow);
+    BOOL IsRowFavourite(int nRow) const;
+    void ShowRowInEdits(int nRow);
+    void SelectChannel(int nRow);
+    void SaveTvSettings();
+    void WriteCurrentChannel();
+    UINT GetSelectedCountryCode() const;
+    int SelectedRow() const;
+    // A channel name as it may be stored: no line breaks (TVChannel.txt
+    // holds one channel a line), at most 14 characters.
+    static CString CleanChannelName(const CString& strName);
+
+    int m_nFrequency;
+    CString m_strName;
+    BOOL m_bFavouritesOnly, m_bKeepNames;
+    int m_nCountryIndex, m_nCityIndex, m_nStandardIndex, m_nSignalType;
+    BOOL m_bScanning;
+
+protected:
+    void Tune(int nRow);
+    void ReselectCurrent();
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnEnterFrequency();
+    afx_msg void OnFavourite();
+    afx_msg void OnDeleteChannel();
+    afx_msg void OnRename();
+    afx_msg void OnNewChannel();
+    afx_msg void OnMoveUp();
+    afx_msg void OnMoveDown();
+    afx_msg void OnSignalType();
+    afx_msg void OnStandardChange();
+    afx_msg void OnCityChange();
+    afx_msg void OnModified();
+    afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnFineTune(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+};

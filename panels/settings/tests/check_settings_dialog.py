@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Reads the settings file the settings dialog's end-to-end run left (code
+page 936) with configparser: the values the pages applied are there."""
+import configparser, os, sys
+
+path = os.path.join(sys.argv[1], "settings_dialog.ini")
+ini = configparser.ConfigParser(strict=False, interpolation=None)
+ini.optionxform = str
+with open(path, encoding="gbk") as f:
+    ini.read_file(f)
+want = {
+    ("Snap", "SnapType"): "0",
+    ("StreamProp", "bNoise"): "1",
+    ("StreamProp", "Noise"): "6",
+    ("StreamProp", "AVStreamSize"): "1",
+    ("Disk", "MaxLength"): "90",
+    ("Disk", "ReservedSpace"): "700",
+    ("Disk", "NoSpaceStop"): "1",
+    ("Disk", "ValidDisk"): "0&1",
+    ("MPEG4", "VARMODE"): "2",
+    ("MPEG4", "VARBIT"): "2500",
+    ("Record", "Mpeg4Size"): "1",
+}
+bad = 0
+for (section, key), value in want.items():
+    got = ini.get(section, key, fallback=None)
+    ok = got == value
+    bad += not ok
+    print(f"[{section}] {key} = {got!r}, expected {value!r}: {'ok' if ok else 'WRONG'}")
+if not ini.has_option("3DC", "3DComb"):
+    print("[3DC] 3DComb missing: WRONG")
+    bad += 1
+folder = ini.get("ShowPic", "VideoDirectory", fallback="")
+print(f"[ShowPic] VideoDirectory = {folder!r}")
+sys.exit(1 if bad else 0)

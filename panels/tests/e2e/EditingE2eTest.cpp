@@ -1,0 +1,409 @@
+// The edit and media-browser modes of the real program, end to end: the
+// browser lists the record folder's videos and the picture folder's
+// pictures with real thumbnails; in edit mode recordings dragged from the
+// browser are joined, one is cut on the timeline (undo, redo), the file
+// properties show what the file holds, an incompatible clip is refused, the
+// export runs with its progress dialog, and a full disk is reported with
+// the sources untouched. check_export.sh reads the exported file afterwards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ProgramCopy.h"
+#include "TestSupport.h"
+
+using namespace kavapp;
+
+namespace {
+
+const int c_nEditBar = 499, c_nBrowser = 104, c_nDiskBar = 103;
+const int c_nJoinList = 4176, c_nRuler = 4186, c_nVideoList = 4033, c_nPictureList = 4032;
+
+std::string Fixture(const char* pszName) {
+    const char* psz = getenv("KAV_EDIT_FIXTURES");
+    return std::string(psz ? psz : "") + "\\" + pszName;
+}
+
+// A control's text (asked of its window, so an edit control's too).
+std::string Text(HWND hWnd) {
+    char sz[1024] = {0};
+    DWORD_PTR dwResult = 0;
+    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_NORMAL, 5000, &dwResult);
+    return sz;
+}
+
+void Command(HWND hTarget, int nID) { PostMessageA(hTarget, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
+
+// An item of a list dragged to a screen point: the press, the moves and the
+// release the list gets from the mouse, with the cursor where they happen.
+void DragListItem(HWND hList, POINT from, POINT to) {
+    POINT a = from, b = to;
+    ScreenToClient(hList, &a);
+    ScreenToClient(hList, &b);
+    // Queued at once, with the cursor already where the item is dropped: the
+    // list's drag detection finds the move behind the press.
+    SetCursorPos(to.x, to.y);
+    PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
+    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.x + 15, a.y + 5));
+    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
+    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+    kavtest::PumpMessages(800);
+}
+
+POINT Center(HWND hWnd) {
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// The centre of item i of an icon list laid out one item a row.
+POINT ListItemCenter(HWND hList, int i) {
+    RECT rc;
+    GetWindowRect(hList, &rc);
+    DWORD dwSpacing = (DWORD)SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0);
+    int cy = HIWORD(dwSpacing);
+    return {rc.left + LOWORD(dwSpacing) / 2 + 2, rc.top + cy * i + cy / 2};
+}
+
+int ItemCount(HWND hList) { return (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0); }
+
+// Pixels of the screen rectangle close to a colour.
+int CountNear(const kavtest::Picture& shot, const RECT& rc, COLORREF want) {
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom && y < shot.nHeight; y++)
+        for (int x = rc.left; x < rc.right && x < shot.nWidth; x++) {
+            COLORREF c = shot.At(x, y);
+            if (abs(GetRValue(c) - GetRValue(want)) < 60 && abs(GetGValue(c) - GetGValue(want)) < 60 &&
+                abs(GetBValue(c) - GetBValue(want)) < 60)
+                n++;
+        }
+    return n;
+}
+
+// Without a window manager a popup lying wholly inside the (maximised) main
+// window is not seen on the screen: for its picture it sticks out at the left.
+void ShowForScreenshot(HWND hDialog) {
+    RECT rc;
+    GetWindowRect(hDialog, &rc);
+    SetWindowPos(hDialog, HWND_TOP, -4, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    kavtest::PumpMessages(2500);
+}
+
+struct FileStamp {
+    LONGLONG llSize = -1;
+    FILETIME ftWrite = {};
+    bool operator==(const FileStamp& o) const {
+        return llSize == o.llSize && CompareFileTime(&ftWrite, &o.ftWrite) == 0;
+    }
+};
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp s;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        s.llSize = ((LONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+        s.ftWrite = data.ftLastWriteTime;
+    }
+    return s;
+}
+
+// Lines of the editing library's log that begin with the text.
+std::vector<std::string> LogLines(const char* pszPrefix) {
+    std::vector<std::string> lines;
+    std::ifstream log(OutputDir() + "kestrum.log");
+    std::string line;
+    while (std::getline(log, line))
+        if (line.rfind(pszPrefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The disk status bar's create-file command, the save dialog answered
+// with the name (and a confirmation to overwrite answered yes).
+bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
+    Command(hMain, 4008);
+    HWND hSave = NULL;
+    if (!WaitFor([&] {
+            for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
+                if (GetDlgItem(h, 0x47c) != NULL || GetDlgItem(h, 0x480) != NULL) hSave = h;
+            return hSave != NULL;
+        }, 15000))
+        return false;
+    kavtest::PumpMessages(500);
+    HWND hName = GetDlgItem(hSave, 0x47c) ? GetDlgItem(hSave, 0x47c) : GetDlgItem(hSave, 0x480);
+    SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)name.c_str());
+    PostMessageA(hSave, WM_COMMAND, IDOK, 0);
+    // An existing file is confirmed.
+    WaitFor([&] {
+        for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
+            if (h != hSave && GetDlgItem(h, IDYES) != NULL) {
+                PostMessageA(h, WM_COMMAND, IDYES, 0);
+                return true;
+            }
+        return !IsWindow(hSave);
+    }, 10000);
+    return WaitFor([&] { return !IsWindow(hSave); }, 10000);
+}
+
+class EditingE2e : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        CreateDirectoryA("C:\\Video", NULL);
+        for (const char* psz : {"rec_a.mpg", "rec_b.mpg", "vcd.mpg"})
+            ASSERT_TRUE(CopyFileA(Fixture(psz).c_str(), (std::string("C:\\Video\\") + psz).c_str(), FALSE)) << psz;
+        char szPictures[MAX_PATH] = {0};
+        ASSERT_TRUE(SHGetSpecialFolderPathA(NULL, szPictures, CSIDL_MYPICTURES, TRUE));
+        ASSERT_TRUE(CopyFileA(Fixture("pic.bmp").c_str(), (std::string(szPictures) + "\\pic.bmp").c_str(), FALSE));
+        DeleteFileA((OutputDir() + "kestrum.log").c_str());
+        s_pCopy = new CProgramCopy("editing", false);
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_KESTRUM_LOG", OutputDir() + "kestrum.log"},
+                                    {"KAV_KESTRUM_RENDER_MS", "4000"}}));
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(4000);  // the first layout, the preview and the first grabs
+    }
+    static void TearDownTestSuite() {
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+            delete s_pCopy;
+        }
+        s_pCopy = NULL;
+    }
+    void SetUp() override { ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain)); }
+
+    static HWND Bar(int nID) { return GetDlgItem(s_hMain, nID); }
+    static HWND EditBarItem(int nID) { return GetDlgItem(Bar(c_nEditBar), nID); }
+
+    // The export's progress dialog of the program, or NULL.
+    static HWND ProgressDialog() {
+        for (HWND h : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))
+            if (GetDlgItem(h, 4197) != NULL && GetDlgItem(h, 4199) != NULL) return h;
+        return NULL;
+    }
+
+    static bool CreateFileNamed(const std::string& name) {
+        return ::CreateFileNamed(s_pCopy->ProcessId(), s_hMain, name);
+    }
+
+    static CProgramCopy* s_pCopy;
+    static HWND s_hMain;
+};
+
+CProgramCopy* EditingE2e::s_pCopy = NULL;
+HWND EditingE2e::s_hMain = NULL;
+
+TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
+    HWND hBrowser = Bar(c_nBrowser);
+    HWND hPictures = GetDlgItem(hBrowser, c_nPictureList), hVideos = GetDlgItem(hBrowser, c_nVideoList);
+    ASSERT_TRUE(hPictures && hVideos);
+    EXPECT_TRUE(IsWindowVisible(hPictures)) << "the settings' first list is the pictures";
+    EXPECT_EQ(1, ItemCount(hPictures));
+    EXPECT_EQ(3, ItemCount(hVideos)) << "rec_a.mpg, rec_b.mpg, vcd.mpg";
+    // Edit mode shows the videos (and stops the live picture).
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) != FALSE; }, 5000));
+    EXPECT_FALSE(IsWindowVisible(hPictures));
+    // The thumbnails are the recordings' frames: the four quarters' colours.
+    RECT rc;
+    GetWindowRect(hVideos, &rc);
+    bool bSeen = false;
+    kavtest::Picture shot;
+    for (int i = 0; i < 30 && !bSeen; i++) {
+        kavtest::PumpMessages(2000);
+        shot = kavtest::TakeScreenshot("editing_media_browser");
+        ASSERT_FALSE(shot.Empty());
+        bSeen = CountNear(shot, rc, RGB(255, 0, 0)) > 100 && CountNear(shot, rc, RGB(0, 255, 0)) > 100 &&
+                CountNear(shot, rc, RGB(0, 0, 255)) > 100;
+    }
+    EXPECT_TRUE(bSeen) << "red, green and blue quarters in the video thumbnails";
+    // Back in capture mode Down steps from the videos to the pictures and
+    // on to the videos (no tuner: two lists).
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hBrowser, 4030)) != FALSE; }, 5000));
+    Command(hBrowser, 4030);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hPictures) && !IsWindowVisible(hVideos); }, 5000));
+    Command(hBrowser, 4030);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) && !IsWindowVisible(hPictures); }, 5000));
+}
+
+TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList);
+    HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) != FALSE; }, 5000));
+    ASSERT_TRUE(IsWindowVisible(hVideos)) << "edit mode shows the videos";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Bar(c_nBrowser), 4029))) << "Up is off in edit mode";
+
+    // rec_a.mpg dragged onto the edit bar.
+    DragListItem(hVideos, ListItemCenter(hVideos, 0), Center(hJoin));
+    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000)) << "the drop adds a row";
+
+    // Its properties as ffprobe reads them.
+    Command(hEdit, 36791);
+    HWND hProps = WaitForDialogWithText(s_pCopy->ProcessId(), "MPEG-2", 10000);
+    ASSERT_TRUE(hProps != NULL);
+    ShowForScreenshot(hProps);
+    kavtest::TakeScreenshot("editing_file_properties");
+    LONGLONG llSize = StampOf("C:\\Video\\rec_a.mpg").llSize;
+    std::ostringstream size;
+    size << (llSize / 1024 >= 1024 ? llSize / 1024 / 1024 : llSize / 1024) << (llSize / 1024 >= 1024 ? "M" : "K");
+    struct {
+        int nID;
+        const char* pszWant;
+    } const fields[] = {{4108, "C:\\Video\\rec_a.mpg"}, {4204, "MPEG-2"}, {4205, "12秒"}, {4206, "720 x 576"},
+                        {4207, "25.00帧/秒"}, {4260, "Mpeg Audio Layer2"}, {4261, "2"}, {4262, "48000 Hz"},
+                        {4263, "224 kb/s"}};
+    for (const auto& f : fields) EXPECT_EQ(f.pszWant, Text(GetDlgItem(hProps, f.nID))) << f.nID;
+    EXPECT_EQ(size.str(), Text(GetDlgItem(hProps, 4203)));
+    PostMessageA(hProps, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hProps); }, 5000));
+
+    // Two cuts on the ruler, the second undone and redone.
+    Command(hEdit, 4181);
+    HWND hRuler = EditBarItem(c_nRuler), hUndo = GetDlgItem(Bar(c_nDiskBar), 4014),
+         hRedo = GetDlgItem(Bar(c_nDiskBar), 4013);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hRuler) != FALSE; }, 5000)) << "cut view";
+    EXPECT_FALSE(IsWindowVisible(hJoin));
+    RECT rcRuler;
+    GetClientRect(hRuler, &rcRuler);
+    for (int k = 1; k <= 2; k++) {
+        // At about 3.3 s and 6.7 s of the 12 s on the time scale.
+        LPARAM at = MAKELPARAM(rcRuler.right * k / 6, 6);
+        PostMessageA(hRuler, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(hRuler, WM_LBUTTONUP, 0, at);
+        kavtest::PumpMessages(400);
+        Command(hEdit, 4183);
+        kavtest::PumpMessages(800);
+    }
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hUndo) != FALSE; }, 5000)) << "two cuts to undo";
+    kavtest::TakeScreenshot("editing_edit_bar_cut");
+    Command(s_hMain, 4014);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRedo) != FALSE; }, 5000)) << "an undone cut to redo";
+    Command(s_hMain, 4013);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(hRedo); }, 5000)) << "redone";
+    Command(hEdit, 4182);  // Unit: the cut file back in its row
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
+
+    // rec_b.mpg joins; the MPEG-1 stream is refused.
+    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
+    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 2; }, 10000));
+    DragListItem(hVideos, ListItemCenter(hVideos, 2), Center(hJoin));
+    HWND hRefused = WaitForDialogWithText(s_pCopy->ProcessId(), "不能合并两种不相同的视频文件！", 10000);
+    ASSERT_TRUE(hRefused != NULL) << "an incompatible clip is refused";
+    ShowForScreenshot(hRefused);
+    kavtest::TakeScreenshot("editing_refused");
+    PostMessageA(hRefused, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hRefused); }, 5000));
+    EXPECT_EQ(2, ItemCount(hJoin));
+    kavtest::TakeScreenshot("editing_edit_bar");
+
+    // The export with its progress dialog.
+    std::string out = OutputDir() + "joined.mpg";
+    DeleteFileA(out.c_str());
+    ASSERT_TRUE(CreateFileNamed(out));
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
+    EXPECT_FALSE(IsWindowEnabled(s_hMain)) << "the main window waits for the export";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hProgress, 4199)));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出成功！"; }, 60000));
+    kavtest::PumpMessages(1200);
+    std::string elapsed = Text(GetDlgItem(hProgress, 4198));
+    EXPECT_TRUE(elapsed >= "00:00:02" && elapsed < "00:01:00") << elapsed;
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hProgress, 4199)));
+    ShowForScreenshot(hProgress);
+    kavtest::TakeScreenshot("editing_progress_dialog");
+    EXPECT_EQ(elapsed, Text(GetDlgItem(hProgress, 4198))) << "the time stops with the export";
+    Command(hProgress, 4199);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hProgress) && IsWindowEnabled(s_hMain); }, 5000));
+
+    // The library was given the three pieces of rec_a.mpg and rec_b.mpg.
+    std::ifstream log(OutputDir() + "kestrum.log");
+    std::string line;
+    int nA = 0, nB = 0;
+    while (std::getline(log, line)) {
+        if (line.rfind("add ", 0) != 0) continue;
+        nA += line.find("rec_a.mpg") != std::string::npos;
+        nB += line.find("rec_b.mpg") != std::string::npos;
+    }
+    EXPECT_EQ(3, nA);
+    EXPECT_EQ(1, nB);
+}
+
+TEST_F(EditingE2e, AFullDiskIsReportedAndTheSourcesStayUntouched) {
+    ASSERT_EQ(2, ItemCount(EditBarItem(c_nJoinList))) << "after the join";
+    FileStamp a = StampOf("C:\\Video\\rec_a.mpg"), b = StampOf("C:\\Video\\rec_b.mpg");
+    ASSERT_TRUE(CreateFileNamed(OutputDir() + "full.mpg"));  // a link to /dev/full
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出失败！"; }, 60000));
+    Command(hProgress, 4199);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(s_hMain) != FALSE; }, 5000));
+    EXPECT_TRUE(a == StampOf("C:\\Video\\rec_a.mpg"));
+    EXPECT_TRUE(b == StampOf("C:\\Video\\rec_b.mpg"));
+}
+
+// The busy flag: a second export asked for while one renders changes
+// nothing, and the running one ends as it would have.
+TEST_F(EditingE2e, ASecondExportWhileOneRunsLeavesItAlone) {
+    size_t nRenders = LogLines("render ").size();
+    std::string first = OutputDir() + "first.mpg", second = OutputDir() + "second.mpg";
+    ASSERT_TRUE(CreateFileNamed(first));
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
+    ASSERT_TRUE(CreateFileNamed(second));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出成功！"; }, 60000));
+    Command(hProgress, 4199);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(s_hMain) != FALSE; }, 5000));
+    std::vector<std::string> renders = LogLines("render ");
+    ASSERT_EQ(nRenders + 1, renders.size());
+    EXPECT_NE(std::string::npos, renders.back().find("first.mpg"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(second.c_str()));
+    EXPECT_GT(StampOf(first).llSize, 0);
+}
+
+// Closing the program while an export renders waits for its end: the
+// export thread never waits on the window thread, so nothing deadlocks.
+TEST_F(EditingE2e, ClosingDuringAnExportEndsCleanly) {
+    std::string out = OutputDir() + "at_close.mpg";
+    ASSERT_TRUE(CreateFileNamed(out));
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
+    EXPECT_EQ(0, s_pCopy->Close(30000));
+    delete s_pCopy;
+    s_pCopy = NULL;
+    std::vector<std::string> renders = LogLines("render ");
+    ASSERT_FALSE(renders.empty());
+    EXPECT_NE(std::string::npos, renders.back().find("at_close.mpg 1 -> 4")) << renders.back();
+}
+
+// A timeline the library refuses to start ends the export before it runs:
+// the main window is given back and the progress dialog hidden.
+TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
+    CProgramCopy copy("editing_fail", false);
+    ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}}));
+    HWND hMain = copy.WaitForMainWindow();
+    ASSERT_TRUE(hMain != NULL);
+    kavtest::PumpMessages(1500);
+    SendMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    HWND hVideos = GetDlgItem(GetDlgItem(hMain, c_nBrowser), c_nVideoList);
+    HWND hJoin = GetDlgItem(GetDlgItem(hMain, c_nEditBar), c_nJoinList);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) && ItemCount(hVideos) == 3; }, 10000));
+    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
+    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
+    ASSERT_TRUE(CreateFileNamed(copy.ProcessId(), hMain, OutputDir() + "refused.mpg"));
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(IsWindowEnabled(hMain)) << "the main window is given back";
+    for (HWND h : TopWindows(copy.ProcessId(), NULL, "#32770")) EXPECT_TRUE(GetDlgItem(h, 4197) == NULL);
+    EXPECT_EQ(0, copy.Close());
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Recordings for the edit and media-browser checks, made by ffmpeg as the
+# program records them (MPEG-2 program streams 720x576, 25 frames/s, MP2
+# 224 kbit/s 48 kHz stereo), once per build tree:
+#   rec_a.mpg  12 s, rec_b.mpg 6 s: four coloured quarters (red top left,
+#              green top right, blue bottom left, white bottom right)
+#   vcd.mpg    an MPEG-1 352x288 stream (cannot be joined with them)
+#   pic.bmp    the quarters as a picture
+#   make_editing_fixtures.sh OUT_DIR
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+stamp=$(md5sum <"$0")
+[ "$(cat "$out/done" 2>/dev/null)" = "$stamp" ] && exit 0
+q="-hide_banner -loglevel error -y"
+quad="format=gbrp,geq=r='if(eq(lt(X,W/2),lt(Y,H/2)),255,0)':g='if(gte(X,W/2),255,0)':b='if(gte(Y,H/2),255,0)'"
+for clip in a:12 b:6; do
+  name=${clip%%:*}; d=${clip##*:}
+  ffmpeg $q -f lavfi -i "color=black:s=720x576:r=25:d=$d,$quad" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$d" \
+    -ac 2 -c:v mpeg2video -q:v 3 -g 12 -c:a mp2 -b:a 224k -f vob "$out/rec_$name.mpg" </dev/null
+done
+ffmpeg $q -f lavfi -i "color=black:s=352x288:r=25:d=3,$quad" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" \
+  -c:v mpeg1video -q:v 3 -g 12 -c:a mp2 -b:a 192k -f mpeg "$out/vcd.mpg" </dev/null
+ffmpeg $q -f lavfi -i "color=black:s=160x120:d=1,$quad" -frames:v 1 "$out/pic.bmp" </dev/null
+echo "$stamp" >"$out/done"
