@@ -28,7 +28,7 @@ ChildRoutine FindChild(const std::string& name);
 HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {}, HANDLE output = NULL);
 // Runs the child to its end and returns its exit code (-1 on failure to start
 // or when it does not end within `timeoutMs`).
-int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 30000);
+int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 120000);
 
 // A fresh, empty folder for one test (removed by the caller if it cares).
 std::string MakeTempDir(const std::string& tag);

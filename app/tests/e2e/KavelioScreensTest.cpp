@@ -140,8 +140,10 @@ TEST_F(KavelioScreens, MinimiseAndRestoreHideAndShowTheVideo) {
     EXPECT_TRUE(WaitFor([&] { return IsIconic(s_hMain) && !IsWindowVisible(s_hVideo); }, 15000));
     kavtest::TakeScreenshot("kavelio_minimised");
     PostMessageA(s_hMain, WM_SYSCOMMAND, SC_RESTORE, 0);
+    // The frame puts the video window back in place after the restore (a
+    // posted step): shown, then over the view's video area.
     EXPECT_TRUE(WaitFor([&] { return IsZoomed(s_hMain) && IsWindowVisible(s_hVideo); }, 15000));
-    EXPECT_TRUE(SameRect(s_hVideo, VideoPlace()));
+    EXPECT_TRUE(WaitFor([&] { return SameRect(s_hVideo, VideoPlace()); }, 15000));
     kavtest::TakeScreenshot("kavelio_restored");
 }
 
