@@ -59,12 +59,11 @@ def module_of(ip):
 
 perf = subprocess.run(["perf", "script", "-i", perf_data, "-F", "comm,tid,time,ip,dso"],
                       capture_output=True, text=True, errors="replace").stdout
-freq = None
 header = subprocess.run(["perf", "evlist", "-i", perf_data, "-F"], capture_output=True, text=True).stdout
 m = re.search(r"sample_freq=(\d+)", header)
 freq = int(m.group(1)) if m else 499
 
-samples = []  # (thread, module, ip)
+samples = []  # (thread, module, ip, our module or None)
 for line in perf.splitlines():
     m = re.match(r"\s*(.+?)\s+(\d+)\s+([\d.]+):\s+([0-9a-f]+)\s+\((.*)\)", line)
     if not m:
@@ -72,8 +71,9 @@ for line in perf.splitlines():
     comm, tid, t, ip, dso = m.group(1), m.group(2), float(m.group(3)), int(m.group(4), 16), m.group(5)
     if not window[0] <= t <= window[1]:
         continue
-    ours = module_of(ip) if (dso.startswith("[JIT]") or dso.startswith("[unknown]") or "perf-" in dso) else None
-    if not ours and (dso.startswith("[JIT]") or "perf-" in dso):
+    anonymous = dso.startswith("[JIT]") or dso.startswith("[unknown]") or "perf-" in dso
+    ours = module_of(ip) if anonymous else None
+    if anonymous and not ours:
         dso = "llvmpipe's compiled shaders" if comm.startswith("llvmpipe") else "anonymous code"
     samples.append(("%s %s" % (comm, tid), ours or os.path.basename(dso), ip, ours))
 
