@@ -9,7 +9,9 @@
 // - CPU load of this process (GetProcessTimes over wall time, in percent of
 //   one core) while the card's preview runs, while it records to AVI and
 //   MPEG-2, while the DV camcorder's preview runs and while it records to AVI.
-//   capture_bench.exe [rounds] [seconds]
+//   capture_bench.exe [rounds] [seconds] [all|preview]
+// "preview" stops after the card's preview (bench/profile_capture.sh profiles
+// that phase alone).
 // The program chooses the simulated card for a second copy of itself, which
 // does the measuring, and gives the prefix its default card back afterwards.
 #include <windows.h>
@@ -99,7 +101,7 @@ void MeasureRecording(void* hEngine, MMSource nSource, TVRecordFormat nFormat, c
     DeleteFileA(strPath.c_str());
 }
 
-int Measure(int nRounds, double dSeconds) {
+int Measure(int nRounds, double dSeconds, bool bPreviewOnly) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = WndProc;
     wc.hInstance = GetModuleHandle(NULL);
@@ -158,12 +160,22 @@ int Measure(int nRounds, double dSeconds) {
 
     if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) == 1) {
         PumpFor(1.0);
-        printf("CPU load, preview running: %.1f %% of one core over %.0f s\n", CpuLoad(dSeconds), dSeconds);
+        double tFrom = Now();
+        double dLoad = CpuLoad(dSeconds);
+        printf("CPU load, preview running: %.1f %% of one core over %.0f s\n", dLoad, dSeconds);
+        // Wine's performance counter is the host's raw monotonic clock: a
+        // profiler on that clock cuts out this stretch with these times.
+        printf("preview measured from %.6f to %.6f s of the performance counter\n", tFrom, tFrom + dSeconds);
     } else {
         printf("CPU load, preview: not measured (preview not running)\n");
     }
 
     DeleteFileA(strProbe.c_str());
+    if (bPreviewOnly) {
+        Export_Zol_DestoryMediaPlayer(hEngine);
+        DestroyWindow(hWnd);
+        return 0;
+    }
     MeasureRecording(hEngine, MMS_TUNER, TVRF_AVI, "card AVI", "kav_bench.avi", dSeconds);
     MeasureRecording(hEngine, MMS_TUNER, TVRF_MPEG2, "card MPEG-2", "kav_bench.mpg", dSeconds);
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
@@ -194,7 +206,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "--measure") == 0) {
         int nRounds = argc >= 3 ? atoi(argv[2]) : 5;
         double dSeconds = argc >= 4 ? atof(argv[3]) : 5.0;
-        return Measure(nRounds < 1 ? 1 : nRounds, dSeconds < 1 ? 1 : dSeconds);
+        bool bPreviewOnly = argc >= 5 && strcmp(argv[4], "preview") == 0;
+        return Measure(nRounds < 1 ? 1 : nRounds, dSeconds < 1 ? 1 : dSeconds, bPreviewOnly);
     }
     // The simulated card is chosen per process: measure in a second copy.
     if (FAILED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"))) {

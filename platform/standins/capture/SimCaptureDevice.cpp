@@ -207,7 +207,7 @@ const char* CSimCaptureDevice::InputName(LONG input) const {
     }
 }
 
-void CSimCaptureDevice::DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const {
+TestCardInfo CSimCaptureDevice::PictureInfo(LONG lFrame) const {
     TestCardInfo info;
     char szName[256];
     WideCharToMultiByte(CP_ACP, 0, Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
@@ -217,7 +217,11 @@ void CSimCaptureDevice::DrawPicture(LONG lFrame, BYTE* pBits, int width, int hei
     info.standard = StandardName(Standard());
     info.locked = Locked();
     info.frame = lFrame;
-    DrawTestCard(info, pBits, width, height);
+    return info;
+}
+
+void CSimCaptureDevice::DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const {
+    DrawTestCard(PictureInfo(lFrame), pBits, width, height);
 }
 
 const char* CSimCaptureDevice::StandardName(LONG standard) {

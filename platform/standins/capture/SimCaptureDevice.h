@@ -14,6 +14,7 @@
 #include "CardHardware.h"
 #include "CaptureFamilies.h"
 #include "SimCard.h"
+#include "TestCard.h"
 #include "tuners/SimTuners.h"
 
 class CSimCaptureDevice {
@@ -64,6 +65,8 @@ public:
     // Text of a crossbar input ("Tuner", "Composite", "S-Video", "Audio").
     const char* InputName(LONG input) const;
     static const char* StandardName(LONG standard);
+    // What the card's picture shows now (frame lFrame).
+    TestCardInfo PictureInfo(LONG lFrame) const;
     // Draws the card's picture now (the test card of the tuned frequency,
     // input and standard, frame lFrame) into a bottom-up 24-bit DIB.
     void DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const;

@@ -63,6 +63,18 @@ std::string Num(long long v) { return std::to_string(v); }
 
 BYTE Clamp(int v) { return BYTE(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+// BT.601 studio-range luma of an RGB pixel. A grey pixel has no colour: both
+// its chroma terms come out at 128.
+int Luma(int r, int g, int b) { return ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16; }
+
+struct GreyLuma {
+    BYTE level[256];
+    GreyLuma() {
+        for (int i = 0; i < 256; ++i) level[i] = Clamp(Luma(i, i, i));
+    }
+};
+const GreyLuma c_greyLuma;
+
 }  // namespace
 
 // ---- pins ----
@@ -160,7 +172,7 @@ HRESULT CSimVideoStream::GetMediaType(int iPosition, CMediaType* pmt) {
 
 HRESULT CSimVideoStream::SetMediaType(const CMediaType* pmt) {
     HRESULT hr = CSourceStream::SetMediaType(pmt);
-    if (SUCCEEDED(hr)) m_rgb.clear();
+    if (SUCCEEDED(hr)) m_picture.clear();
     return hr;
 }
 
@@ -182,6 +194,61 @@ HRESULT CSimVideoStream::OnThreadStartPlay() {
     return S_OK;
 }
 
+void CSimVideoStream::ConvertPicture(const BYTE* pCard, BYTE* pOut) const {
+    const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(m_mt.Format());
+    int width = pvi->bmiHeader.biWidth;
+    int height = pvi->bmiHeader.biHeight < 0 ? -pvi->bmiHeader.biHeight : pvi->bmiHeader.biHeight;
+    int stride24 = (width * 3 + 3) & ~3;
+    LONG cbImage = LONG(pvi->bmiHeader.biSizeImage);
+    const GUID& subtype = *m_mt.Subtype();
+    if (subtype == MEDIASUBTYPE_RGB24 && pvi->bmiHeader.biHeight > 0) {
+        memcpy(pOut, pCard, size_t(cbImage));
+    } else if (subtype == MEDIASUBTYPE_RGB555) {
+        int strideOut = (width * 2 + 3) & ~3;
+        for (int y = 0; y < height; ++y) {
+            const BYTE* pIn = pCard + size_t(y) * stride24;
+            WORD* pRow = reinterpret_cast<WORD*>(pOut + size_t(y) * strideOut);
+            for (int x = 0; x < width; ++x)
+                pRow[x] = WORD((pIn[3 * x + 2] >> 3) << 10 | (pIn[3 * x + 1] >> 3) << 5 | pIn[3 * x] >> 3);
+        }
+    } else {
+        // YUY2, UYVY and the CX23418 formats (top-down), and top-down RGB24.
+        bool uyvy = IsUyvyOrder(subtype) != FALSE;
+        bool yuy2 = subtype == MEDIASUBTYPE_YUY2 || uyvy;
+        int strideOut = yuy2 ? width * 2 : stride24;
+        for (int y = 0; y < height; ++y) {
+            const BYTE* pIn = pCard + size_t(height - 1 - y) * stride24;
+            BYTE* pRow = pOut + size_t(y) * strideOut;
+            if (!yuy2) {
+                memcpy(pRow, pIn, size_t(stride24));
+                continue;
+            }
+            for (int x = 0; x + 1 < width; x += 2) {
+                const BYTE* p = pIn + 3 * x;
+                BYTE* pPair = pRow + 2 * x;
+                if (p[0] == p[1] && p[1] == p[2] && p[3] == p[4] && p[4] == p[5]) {
+                    // Two grey pixels (the noise): their luma from the table, no colour.
+                    pPair[uyvy ? 1 : 0] = c_greyLuma.level[p[0]];
+                    pPair[uyvy ? 3 : 2] = c_greyLuma.level[p[3]];
+                    pPair[uyvy ? 0 : 1] = pPair[uyvy ? 2 : 3] = 128;
+                    continue;
+                }
+                int yy[2], u = 0, v = 0;
+                for (int k = 0; k < 2; ++k) {
+                    int b = p[3 * k], g = p[3 * k + 1], r = p[3 * k + 2];
+                    yy[k] = Luma(r, g, b);
+                    u += ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
+                    v += ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+                }
+                pPair[uyvy ? 1 : 0] = Clamp(yy[0]);
+                pPair[uyvy ? 0 : 1] = Clamp(u / 2);
+                pPair[uyvy ? 3 : 2] = Clamp(yy[1]);
+                pPair[uyvy ? 2 : 3] = Clamp(v / 2);
+            }
+        }
+    }
+}
+
 HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     CSimCaptureDevice& device = m_pCapture->Device();
     LONG limit = device.FrameLimit();
@@ -195,54 +262,20 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
 
     int width = pvi->bmiHeader.biWidth;
     int height = pvi->bmiHeader.biHeight < 0 ? -pvi->bmiHeader.biHeight : pvi->bmiHeader.biHeight;
-    int stride24 = (width * 3 + 3) & ~3;
-    m_rgb.resize(size_t(stride24) * height);
-    device.DrawPicture(m_lFrame, m_rgb.data(), width, height);
+    bool changed = false;
+    const BYTE* pCard = m_card.Frame(device.PictureInfo(m_lFrame), width, height, &changed);
 
     BYTE* pOut = NULL;
     HRESULT hr = pSample->GetPointer(&pOut);
     if (FAILED(hr)) return hr;
     LONG cbImage = LONG(pvi->bmiHeader.biSizeImage);
     if (pSample->GetSize() < cbImage) return E_FAIL;
-    const GUID& subtype = *m_mt.Subtype();
-    if (subtype == MEDIASUBTYPE_RGB24 && pvi->bmiHeader.biHeight > 0) {
-        memcpy(pOut, m_rgb.data(), size_t(cbImage));
-    } else if (subtype == MEDIASUBTYPE_RGB555) {
-        int strideOut = (width * 2 + 3) & ~3;
-        for (int y = 0; y < height; ++y) {
-            const BYTE* pIn = m_rgb.data() + size_t(y) * stride24;
-            WORD* pRow = reinterpret_cast<WORD*>(pOut + size_t(y) * strideOut);
-            for (int x = 0; x < width; ++x)
-                pRow[x] = WORD((pIn[3 * x + 2] >> 3) << 10 | (pIn[3 * x + 1] >> 3) << 5 | pIn[3 * x] >> 3);
-        }
-    } else {
-        // YUY2, UYVY and the CX23418 formats (top-down), and top-down RGB24.
-        bool uyvy = IsUyvyOrder(subtype) != FALSE;
-        bool yuy2 = subtype == MEDIASUBTYPE_YUY2 || uyvy;
-        int strideOut = yuy2 ? width * 2 : stride24;
-        for (int y = 0; y < height; ++y) {
-            const BYTE* pIn = m_rgb.data() + size_t(height - 1 - y) * stride24;
-            BYTE* pRow = pOut + size_t(y) * strideOut;
-            if (!yuy2) {
-                memcpy(pRow, pIn, size_t(stride24));
-                continue;
-            }
-            for (int x = 0; x + 1 < width; x += 2) {
-                int yy[2], u = 0, v = 0;
-                for (int k = 0; k < 2; ++k) {
-                    int b = pIn[3 * (x + k)], g = pIn[3 * (x + k) + 1], r = pIn[3 * (x + k) + 2];
-                    yy[k] = ((66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
-                    u += ((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
-                    v += ((112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
-                }
-                BYTE* pPair = pRow + 2 * x;
-                pPair[uyvy ? 1 : 0] = Clamp(yy[0]);
-                pPair[uyvy ? 0 : 1] = Clamp(u / 2);
-                pPair[uyvy ? 3 : 2] = Clamp(yy[1]);
-                pPair[uyvy ? 2 : 3] = Clamp(v / 2);
-            }
-        }
+    // A still picture is converted once and copied to each frame.
+    if (changed || m_picture.size() != size_t(cbImage)) {
+        m_picture.resize(size_t(cbImage));
+        ConvertPicture(pCard, m_picture.data());
     }
+    memcpy(pOut, m_picture.data(), size_t(cbImage));
     pSample->SetActualDataLength(cbImage);
     REFERENCE_TIME tStart = m_lFrame * rtFrame, tStop = tStart + rtFrame;
     pSample->SetTime(&tStart, &tStop);

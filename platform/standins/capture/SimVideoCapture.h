@@ -12,6 +12,7 @@
 #include "SecondSeriesCards.h"
 #include "SimControl.h"
 #include "Streams.h"
+#include "TestCard.h"
 
 class CSimVideoCapture;
 
@@ -58,12 +59,15 @@ private:
     REFERENCE_TIME FrameTime() const;
     // The format list's entry offered at a position (the family's order).
     int FormatAt(int iPosition) const;
+    // The test card's frame (a bottom-up 24-bit DIB) in the pin's format.
+    void ConvertPicture(const BYTE* pCard, BYTE* pOut) const;
     CSimVideoCapture* m_pCapture;
     GUID m_category;
     CMediaType m_mtFormat;  // chosen by SetFormat (empty: the first format)
     LONG m_lFrame = 0;
     DWORD m_dwStartTick = 0;
-    std::vector<BYTE> m_rgb;
+    CTestCardFrames m_card;
+    std::vector<BYTE> m_picture;  // the card's last frame in the pin's format
 };
 
 class CSimVideoCapture : public CSource,

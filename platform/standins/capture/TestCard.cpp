@@ -5,6 +5,54 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+// The caption box, in the card's top-down coordinates.
+RECT CaptionBox(int width, int height) {
+    RECT rc = {width / 16, height / 3, width - width / 16, height * 2 / 3};
+    return rc;
+}
+
+// The noise generator: a linear congruential sequence over the pixels, bottom
+// row first, seeded by the frame number.
+const DWORD c_dwNoiseMul = 1664525u, c_dwNoiseAdd = 1013904223u;
+
+// Fills a picture without a carrier with grey noise; with pSkip, the pixels of
+// that box (top-down coordinates) are left as they are (the sequence still
+// steps over them, so the others come out the same).
+void FillNoise(LONG frame, BYTE* pBits, int width, int height, const RECT* pSkip) {
+    int stride = (width * 3 + 3) & ~3;
+    int skipFrom = width, skipTo = width, rowFrom = height, rowTo = height;
+    DWORD jumpMul = 1, jumpAdd = 0;  // the sequence's step over the skipped pixels of a row
+    if (pSkip) {
+        skipFrom = pSkip->left;
+        skipTo = pSkip->right;
+        rowFrom = height - pSkip->bottom;  // the box's rows, bottom-up
+        rowTo = height - pSkip->top;
+        for (int i = skipFrom; i < skipTo; ++i) {
+            jumpMul *= c_dwNoiseMul;
+            jumpAdd = jumpAdd * c_dwNoiseMul + c_dwNoiseAdd;
+        }
+    }
+    DWORD seed = 0x9E3779B9u * DWORD(frame + 1);
+    auto fill = [&seed](BYTE* pPixel, int count) {
+        for (int i = 0; i < count; ++i, pPixel += 3) {
+            seed = seed * c_dwNoiseMul + c_dwNoiseAdd;
+            pPixel[0] = pPixel[1] = pPixel[2] = BYTE(seed >> 24);
+        }
+    };
+    for (int y = 0; y < height; ++y) {
+        BYTE* pRow = pBits + size_t(y) * stride;
+        if (y < rowFrom || y >= rowTo) {
+            fill(pRow, width);
+            continue;
+        }
+        fill(pRow, skipFrom);
+        seed = seed * jumpMul + jumpAdd;
+        fill(pRow + 3 * skipTo, width - skipTo);
+    }
+}
+}  // namespace
+
 void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height) {
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -36,18 +84,10 @@ void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height) 
         }
     } else {
         GdiFlush();
-        DWORD seed = 0x9E3779B9u * DWORD(info.frame + 1);
-        for (int y = 0; y < height; ++y) {
-            BYTE* pRow = pPixels + size_t(y) * stride;
-            for (int x = 0; x < width; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                BYTE v = BYTE(seed >> 24);
-                pRow[3 * x] = pRow[3 * x + 1] = pRow[3 * x + 2] = v;
-            }
-        }
+        FillNoise(info.frame, pPixels, width, height, NULL);
     }
     // Caption box with the card, frequency, input and standard.
-    RECT rcBox = {width / 16, height / 3, width - width / 16, height * 2 / 3};
+    RECT rcBox = CaptionBox(width, height);
     FillRect(hdc, &rcBox, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     int fontHeight = height / 12 > 8 ? height / 12 : 8;
     HFONT hFont = CreateFontA(-fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
@@ -65,6 +105,25 @@ void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height) 
     SelectObject(hdc, hOld);
     DeleteObject(hbm);
     DeleteDC(hdc);
+}
+
+const BYTE* CTestCardFrames::Frame(const TestCardInfo& info, int width, int height, bool* pbChanged) {
+    bool same = !m_card.empty() && width == m_width && height == m_height && info.card == m_shown.card &&
+                info.tunedHz == m_shown.tunedHz && info.input == m_shown.input && info.standard == m_shown.standard &&
+                !info.locked == !m_shown.locked;
+    if (!same) {
+        // The caption box is drawn over the noise, so any frame's card serves.
+        m_width = width;
+        m_height = height;
+        m_shown = info;
+        m_card.resize(size_t((width * 3 + 3) & ~3) * height);
+        DrawTestCard(info, m_card.data(), width, height);
+    }
+    *pbChanged = !same || !info.locked;
+    if (info.locked) return m_card.data();
+    RECT rcBox = CaptionBox(width, height);
+    FillNoise(info.frame, m_card.data(), width, height, &rcBox);
+    return m_card.data();
 }
 
 namespace {

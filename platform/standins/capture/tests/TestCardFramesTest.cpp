@@ -1,0 +1,49 @@
+// The live source's test card frames against the card drawn whole with GDI:
+// the same pixels for each size, with and without a carrier, frame after
+// frame and across changes of what the card shows.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestCard.h"
+
+namespace {
+
+TestCardInfo Card(BOOL locked, DWORD hz, LONG frame) {
+    TestCardInfo info;
+    info.card = "Orvanta Selmora Capture";
+    info.tunedHz = hz;
+    info.input = "Video Tuner";
+    info.standard = "PAL_D";
+    info.locked = locked;
+    info.frame = frame;
+    return info;
+}
+
+TEST(TestCardFramesTest, GiveThePixelsOfTheWholeCard) {
+    struct Size {
+        int width, height;
+    };
+    // Even and odd sizes: the caption box's edges fall on odd columns and rows too.
+    const Size sizes[] = {{640, 480}, {720, 576}, {352, 288}, {321, 241}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        CTestCardFrames frames;
+        std::vector<BYTE> whole(size_t((size.width * 3 + 3) & ~3) * size.height);
+        // Noise, a tuned carrier, the carrier on another channel, noise again.
+        const TestCardInfo shown[] = {Card(FALSE, 0, 0),         Card(FALSE, 0, 1),         Card(FALSE, 0, 2),
+                                      Card(TRUE, 175250000, 3),  Card(TRUE, 175250000, 4),  Card(TRUE, 183250000, 5),
+                                      Card(FALSE, 183250000, 6), Card(FALSE, 183250000, 7)};
+        const bool changes[] = {true, true, true, true, false, true, true, true};
+        for (size_t i = 0; i < sizeof(shown) / sizeof(shown[0]); i++) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            bool changed = false;
+            const BYTE* pFrame = frames.Frame(shown[i], size.width, size.height, &changed);
+            DrawTestCard(shown[i], whole.data(), size.width, size.height);
+            EXPECT_EQ(changes[i], changed);
+            EXPECT_EQ(0, memcmp(whole.data(), pFrame, whole.size()));
+        }
+    }
+}
+
+}  // namespace
