@@ -25,6 +25,7 @@
 #include "StandinSettings.h"
 #include "StandinTesting.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 namespace {
 
@@ -446,18 +447,23 @@ TEST(EncoderBoxes, RecordEveryFormat) {
     const std::string strLog = e2e::OutputDir() + "galtrex.log";
     CStandinSettings galtrex("Galtrex");
     ASSERT_TRUE(galtrex.SetString("LogFile", strLog));
+    // Each box's round gets the watchdog's whole per-test time.
+    kavtest::WatchdogActivity("EncoderBoxes.RecordEveryFormat on the PlenarBox");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta PlenarBox"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"2", strLog}, 400000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"2", strLog}, 170000));
+    kavtest::WatchdogActivity("EncoderBoxes.RecordEveryFormat on the Halmor box");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"orvanta Halmor Device"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"3", strLog}, 400000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"3", strLog}, 170000));
     SelectSimCaptureFamily(NULL);
     galtrex.SetString("LogFile", "");
 }
 
 TEST(EncoderBoxes, TimeShift) {
+    kavtest::WatchdogActivity("EncoderBoxes.TimeShift on the PlenarBox");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta PlenarBox"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"2"}, 300000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"2"}, 170000));
+    kavtest::WatchdogActivity("EncoderBoxes.TimeShift on the Halmor box");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"orvanta Halmor Device"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"3"}, 300000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"3"}, 170000));
     SelectSimCaptureFamily(NULL);
 }
