@@ -21,6 +21,8 @@
 #include "EngineApi.h"
 #include "KavSimCapture.h"
 #include "PlenarBoxGraph.h"
+#include "RemoteKeyThread.h"
+#include "SimCard.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"
 #include "StandinTesting.h"
@@ -322,6 +324,22 @@ int Mpeg4Settings(void* hEngine, const std::string& strLog) {
 
 // Child (argv: box kind, the XviD settings library's log): preview, every
 // record format, the XviD settings.
+// A key of the box's remote control: the running preview's poller reads it
+// from the box's microcontroller through property 20 and posts it to the
+// notify window.
+int RemoteKey(IKavSimCapture* pControl, const e2e::CVideoWindow& window) {
+    const BYTE c_byKey = 0x15;
+    static_cast<simhw::CSimCard*>(pControl->Card())->InjectRemoteKey(c_byKey);
+    bool bPosted = e2e::WaitFor(
+        [&] {
+            for (const e2e::CVideoWindow::Message& m : window.Received(WM_REMOTE_KEY, WM_REMOTE_KEY))
+                if (m.wParam == c_byKey) return true;
+            return false;
+        },
+        10000);
+    return bPosted ? 0 : e2e::Fail(5, "the remote's key does not reach the window");
+}
+
 KAV_TEST_CHILD(box_e2e_record) {
     if (argc < 2) return 2;
     const int nKind = atoi(argv[0]);
@@ -334,6 +352,7 @@ KAV_TEST_CHILD(box_e2e_record) {
     if (!pControl || Export_Zol_GetHALChipType(hEngine, MMS_TUNER) != nKind) nCode = e2e::Fail(3, "not the box graph");
     if (!nCode && !Same("preview", Connections(hEngine), nKind == KSHAL_PLENARBOX ? c_plenarPreview : c_halmorPreview))
         nCode = e2e::Fail(4, "preview connections");
+    if (!nCode) nCode = RemoteKey(pControl, window);
     const RecordCase* pCases = nKind == KSHAL_PLENARBOX ? c_plenarCases : c_halmorCases;
     const int nCases = nKind == KSHAL_PLENARBOX ? (int)(sizeof(c_plenarCases) / sizeof(c_plenarCases[0]))
                                                 : (int)(sizeof(c_halmorCases) / sizeof(c_halmorCases[0]));
