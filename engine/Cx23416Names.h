@@ -14,7 +14,6 @@ constexpr char kCx16AviMux[] = "AVI Mux";
 constexpr char kCx16AviWriter[] = "AVI Writer";
 constexpr char kCx16SmartTee[] = "Video SmartTee";
 constexpr char kCx16HalSwitch[] = "HALSwitch";
-constexpr char kCx16Xvid[] = "XviD MPEG-4 Codec";
 constexpr char kCx16PreDump[] = "PreDump";
 constexpr char kCx16Dump[] = "Orvanta Dump";
 constexpr char kCx16TimeShift[] = "Time Shift for orvanta";

@@ -10,15 +10,10 @@
 // The two profiles the card starts with. The peak bit rate, which no
 // profile sets until the user's is copied in, is the settings' default of
 // 7,000,000 bit/s.
-void CCx23416Graph::InitDefaultProfiles() {
-    InitRecordProfile(&m_mpeg1Profile, FALSE, 2000000);
-    InitRecordProfile(&m_mpeg2Profile, TRUE, 5000000);
-}
+void CCx23416Graph::InitDefaultProfiles() { InitRecordProfiles(&m_mpeg1Profile, 2000000, &m_mpeg2Profile, 5000000); }
 
 int CCx23416Graph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam) {
-    if (!pParam) return 0;
-    CopyRecordProfile(IsMpeg2ProfileName(*pParam) ? &m_mpeg2Profile : &m_mpeg1Profile, *pParam);
-    return 1;
+    return CopyRecordProfileByName(pParam, &m_mpeg1Profile, &m_mpeg2Profile) ? 1 : 0;
 }
 
 void CCx23416Graph::ProfileFrameSize(const CPlenarBoxRecordParm* pParam, int* pnWidth, int* pnHeight) {

@@ -65,16 +65,7 @@ int CCx23416Graph::AddMpeg4Filters() {
 }
 
 // XviD and the user's audio codec (none for an empty name).
-int CCx23416Graph::AddMpeg4Codecs() {
-    CFilterGraphWrapper& graph = m_core.m_graph;
-    if (!m_pXvid) m_pXvid = graph.AddFilterByName(&CLSID_VideoCompressorCategory, kCx16Xvid, kCx16Xvid);
-    if (!m_pXvid) return 0;
-    const char* pszCodec = m_core.m_szAudioCompressor;
-    if (m_pAudioCompressor || !pszCodec[0]) return 1;
-    DebugTrace("%s", pszCodec);
-    m_pAudioCompressor = graph.AddFilterByName(&CLSID_AudioCompressorCategory, pszCodec, pszCodec);
-    return m_pAudioCompressor != NULL;
-}
+int CCx23416Graph::AddMpeg4Codecs() { return m_core.AddXvidAndAudioCodec(m_pXvid, m_pAudioCompressor); }
 
 // ---------------------------------------------------------------- configuring
 

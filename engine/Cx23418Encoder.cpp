@@ -53,15 +53,11 @@ void CCx23418Graph::SetDVDParam(const str23418Param* pParam) {
 
 void CCx23418Graph::Set3DComb(int, int bEnable) { m_b3DComb = bEnable; }
 
-void CCx23418Graph::InitDefaultProfiles() {
-    InitRecordProfile(&m_mpeg1Profile, FALSE, 5000000);
-    InitRecordProfile(&m_mpeg2Profile, TRUE, 5000000);
-}
+void CCx23418Graph::InitDefaultProfiles() { InitRecordProfiles(&m_mpeg1Profile, 5000000, &m_mpeg2Profile, 5000000); }
 
 int CCx23418Graph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam) {
-    if (!pParam) return 0;
-    CPlenarBoxRecordParm* pTarget = IsMpeg2ProfileName(*pParam) ? &m_mpeg2Profile : &m_mpeg1Profile;
-    CopyRecordProfile(pTarget, *pParam);
+    CPlenarBoxRecordParm* pTarget = CopyRecordProfileByName(pParam, &m_mpeg1Profile, &m_mpeg2Profile);
+    if (!pTarget) return 0;
     pTarget->VideoVBR = kVideoVbr;
     return 1;
 }

@@ -112,18 +112,14 @@ BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAud
     BOOL bFed = pFeed && pDemuxIn && ConnectPinsDirectly(pFeed, pDemuxIn);
     if (bCheckFeed && !bFed) return FALSE;
     m_pDemux->RefreshPins();
-    CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
-    CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
-    CPinWrapper* pVideoIn = m_pVideoDecoder ? m_pVideoDecoder->FindPinByName(kCx18VideoDecoderIn) : NULL;
-    CPinWrapper* pAudioIn = m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kCx18AudioDecoderIn) : NULL;
-    if (!pVideoOut || !pVideoIn || !pAudioOut || !pAudioIn) return FALSE;
-    if (!MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !ConnectPinsDirectly(pVideoOut, pVideoIn) ||
-        !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID))
+    BOOL bSound = FALSE;
+    if (!ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder ? m_pVideoDecoder->FindPinByName(kCx18VideoDecoderIn) : NULL,
+                                m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kCx18AudioDecoderIn) : NULL,
+                                &bSound) ||
+        !bSound)
         return FALSE;
     if (!c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, kCx18VideoDecoderOut, kCx18DeinterlaceInPin) ||
         !c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
-        !ConnectPinsDirectly(pAudioOut, pAudioIn) ||
         !c.ConnectTraced(m_pAudioDecoder, pSound, "", ""))
         return FALSE;
     return pSound && UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());

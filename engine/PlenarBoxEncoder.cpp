@@ -105,13 +105,6 @@ BOOL CPlenarBoxGraph::CreateDemuxPins() {
 }
 
 BOOL CPlenarBoxGraph::MapAndConnectDemuxPins() {
-    CPinWrapper* pVideo = m_pDemux ? m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN) : NULL;
-    if (!pVideo || !m_pVideoDecoder || !MapDemuxStreamId(pVideo->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !ConnectPinsDirectly(pVideo, m_pVideoDecoder->FindPinByName(kBoxVideoInPin)))
-        return FALSE;
-    CPinWrapper* pAudio = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
-    if (pAudio) MapDemuxStreamId(pAudio->m_pPin, KAV_TF_AUDIO_STREAM_ID);
-    if (!pAudio || !m_pAudioDecoder || !ConnectPinsDirectly(pAudio, m_pAudioDecoder->FindPinByName(kBoxAudioInPin)))
-        DebugTrace("Encoder box: the stream's sound is not decoded");
-    return TRUE;
+    return ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder ? m_pVideoDecoder->FindPinByName(kBoxVideoInPin) : NULL,
+                                  m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kBoxAudioInPin) : NULL, NULL);
 }

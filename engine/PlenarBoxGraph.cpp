@@ -35,8 +35,7 @@ CPlenarBoxGraph::CPlenarBoxGraph()
       m_bBoxFound(FALSE) {
     ClearFilterPointers();
     InitStepTables();
-    InitRecordProfile(&m_mpeg1Profile, FALSE, 2000000);
-    InitRecordProfile(&m_mpeg2Profile, TRUE, 5000000);
+    InitRecordProfiles(&m_mpeg1Profile, 2000000, &m_mpeg2Profile, 5000000);
     // No format until the caller chooses one.
     m_core.m_nRecordFormat = TVRF_NONE;
     m_core.m_timeShift.m_nVolume = 50;

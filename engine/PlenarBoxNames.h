@@ -24,7 +24,6 @@ constexpr char kBoxAviMux[] = "AVI Mux";
 constexpr char kBoxAviWriter[] = "AVI Writer";
 constexpr char kBoxVideoTee[] = "Video SmartTee";
 constexpr char kBoxAudioTee[] = "Audio SmartTee";
-constexpr char kBoxXvid[] = "XviD MPEG-4 Codec";
 constexpr char kBoxTimeShift[] = "Time Shift for orvanta";
 
 // The MPEG-4 audio codec until the user names another.

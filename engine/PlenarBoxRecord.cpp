@@ -80,9 +80,7 @@ void CPlenarBoxGraph::RemoveRecordFilters() {
 }
 
 int CPlenarBoxGraph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam) {
-    if (!pParam) return 0;
-    CopyRecordProfile(IsMpeg2ProfileName(*pParam) ? &m_mpeg2Profile : &m_mpeg1Profile, *pParam);
-    return 1;
+    return CopyRecordProfileByName(pParam, &m_mpeg1Profile, &m_mpeg2Profile) ? 1 : 0;
 }
 
 // Mode 1: a constant quantizer; otherwise a bit rate. The result is the

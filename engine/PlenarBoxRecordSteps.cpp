@@ -87,15 +87,7 @@ int CPlenarBoxGraph::AddMpeg4Filters() {
 }
 
 // XviD and the audio codec the user named (none for an empty name).
-int CPlenarBoxGraph::AddXvidFilters() {
-    if (!m_pXvid) m_pXvid = m_core.m_graph.AddFilterByName(&CLSID_VideoCompressorCategory, kBoxXvid, kBoxXvid);
-    if (!m_pXvid) return 0;
-    const char* pszCodec = m_core.m_szAudioCompressor;
-    if (m_pAudioCompressor || !pszCodec[0]) return 1;
-    DebugTrace("%s", pszCodec);
-    m_pAudioCompressor = m_core.m_graph.AddFilterByName(&CLSID_AudioCompressorCategory, pszCodec, pszCodec);
-    return m_pAudioCompressor != NULL;
-}
+int CPlenarBoxGraph::AddXvidFilters() { return m_core.AddXvidAndAudioCodec(m_pXvid, m_pAudioCompressor); }
 
 // ---------------------------------------------------------------- configuring
 

@@ -3,6 +3,7 @@
 #include "DebugTrace.h"
 #include "DeviceText.h"
 #include "EngineTypes.h"
+#include "interfaces/CodecFilters.h"
 
 // Brightness, contrast, hue, saturation, sharpness.
 static const long kDefaultProcAmp[KAV_PROC_AMP_COUNT] = {128, 68, 0, 64, 0};
@@ -93,6 +94,15 @@ BOOL CCardGraphCore::ConnectTraced(CFilterWrapper* pOut, CFilterWrapper* pIn, co
     DebugTrace("%s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOutPin,
                pIn ? pIn->GetName() : "(none)", pszInPin);
     return FALSE;
+}
+
+int CCardGraphCore::AddXvidAndAudioCodec(CFilterWrapper*& pXvid, CFilterWrapper*& pAudioCompressor) {
+    if (!pXvid) pXvid = m_graph.AddFilterByName(&CLSID_VideoCompressorCategory, XVID_CODEC_NAME, XVID_CODEC_NAME);
+    if (!pXvid) return 0;
+    if (pAudioCompressor || !m_szAudioCompressor[0]) return 1;
+    DebugTrace("%s", m_szAudioCompressor);
+    pAudioCompressor = m_graph.AddFilterByName(&CLSID_AudioCompressorCategory, m_szAudioCompressor, m_szAudioCompressor);
+    return pAudioCompressor != NULL;
 }
 
 BOOL CCardGraphCore::IsNtsc(long lStandard) {

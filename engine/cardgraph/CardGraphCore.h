@@ -77,6 +77,10 @@ public:
         if (pWrapper) m_graph.RemoveFilterWrapper(pWrapper);
         pWrapper = NULL;
     }
+    // The XviD codec (when missing) and the audio codec the user names (when
+    // missing; none for an empty name), each kept in its reference. 0 without
+    // XviD or when the named audio codec cannot be added, else 1.
+    int AddXvidAndAudioCodec(CFilterWrapper*& pXvid, CFilterWrapper*& pAudioCompressor);
     // Stops the graph, its source filter first once the graph runs (Wine's
     // AVI mux does not survive a sample that arrives while it stops).
     void StopSourceFirst(CFilterWrapper* pSource);

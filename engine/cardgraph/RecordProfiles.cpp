@@ -43,6 +43,20 @@ void InitRecordProfile(CPlenarBoxRecordParm* pProfile, BOOL bMpeg2, DWORD dwVide
     p.AudioRate = 0;
 }
 
+void InitRecordProfiles(CPlenarBoxRecordParm* pMpeg1, DWORD dwMpeg1Rate, CPlenarBoxRecordParm* pMpeg2,
+                        DWORD dwMpeg2Rate) {
+    InitRecordProfile(pMpeg1, FALSE, dwMpeg1Rate);
+    InitRecordProfile(pMpeg2, TRUE, dwMpeg2Rate);
+}
+
+CPlenarBoxRecordParm* CopyRecordProfileByName(const CPlenarBoxRecordParm* pParam, CPlenarBoxRecordParm* pMpeg1,
+                                              CPlenarBoxRecordParm* pMpeg2) {
+    if (!pParam) return NULL;
+    CPlenarBoxRecordParm* pTarget = IsMpeg2ProfileName(*pParam) ? pMpeg2 : pMpeg1;
+    CopyRecordProfile(pTarget, *pParam);
+    return pTarget;
+}
+
 BOOL IsMpeg2ProfileName(const CPlenarBoxRecordParm& profile) {
     return strncmp(profile.name, kMpeg2Name, sizeof(kMpeg2Name)) == 0;
 }

@@ -11,6 +11,14 @@
 // 7, channel mode 0, audio CRC on, audio rate code 11, GOP 15 open, rate
 // control 1 at the video rate given, peak 7,000,000 bit/s, 44.1 kHz.
 void InitRecordProfile(CPlenarBoxRecordParm* pProfile, BOOL bMpeg2, DWORD dwVideoRate);
+// The card's two profiles, "Mpeg1" and "Mpeg2", at their video rates.
+void InitRecordProfiles(CPlenarBoxRecordParm* pMpeg1, DWORD dwMpeg1Rate, CPlenarBoxRecordParm* pMpeg2,
+                        DWORD dwMpeg2Rate);
+// Copies the caller's profile (CopyRecordProfile) into the MPEG-2 profile
+// when it is named exactly "Mpeg2", else into the MPEG-1 profile. The
+// profile written, or NULL for a null record.
+CPlenarBoxRecordParm* CopyRecordProfileByName(const CPlenarBoxRecordParm* pParam, CPlenarBoxRecordParm* pMpeg1,
+                                              CPlenarBoxRecordParm* pMpeg2);
 // The name is exactly "Mpeg2" (within its 260 bytes).
 BOOL IsMpeg2ProfileName(const CPlenarBoxRecordParm& profile);
 // Copies the name (at most its 260 bytes, always terminated) and the

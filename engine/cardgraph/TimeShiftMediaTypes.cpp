@@ -167,6 +167,18 @@ BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn) {
     return SUCCEEDED(hr);
 }
 
+BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn, BOOL* pbSound) {
+    CPinWrapper* pVideoOut = pDemux ? pDemux->FindPinByName(KAV_TF_VIDEO_PIN) : NULL;
+    CPinWrapper* pAudioOut = pDemux ? pDemux->FindPinByName(KAV_TF_AUDIO_PIN) : NULL;
+    BOOL bVideo = pVideoOut && MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) &&
+                  ConnectPinsDirectly(pVideoOut, pVideoIn);
+    BOOL bSound = bVideo && pAudioOut && MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) &&
+                  ConnectPinsDirectly(pAudioOut, pAudioIn);
+    if (bVideo && !bSound) DebugTrace("Demultiplexer: the stream's sound is not decoded");
+    if (pbSound) *pbSound = bSound;
+    return bVideo;
+}
+
 BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {
     IMediaFilter* pDemuxFilter = NULL;
     if (pDemux && SUCCEEDED(pDemux->QueryInterface(IID_IMediaFilter, (void**)&pDemuxFilter))) {

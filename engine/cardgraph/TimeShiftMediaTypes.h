@@ -47,6 +47,11 @@ BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId);
 // given: the pins agree on one between them (the demultiplexer's pins and
 // the decoders). A refusal is traced.
 BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn);
+// Maps the demultiplexer's video and audio pins (KAV_TF_VIDEO_PIN,
+// KAV_TF_AUDIO_PIN) to their stream ids and connects them straight to the
+// decoders' inputs. FALSE when the video is not connected; *pbSound (when
+// given) tells whether the sound is (a missing one is traced).
+BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn, BOOL* pbSound);
 // The demultiplexer (when given) keeps no clock of its own; the sound
 // renderer's clock becomes the graph's. TRUE when it was set or when there is
 // no renderer clock to give; FALSE when the graph refused it.

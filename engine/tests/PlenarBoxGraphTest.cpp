@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "EngineApi.h"
+#include "MixerControl.h"
 #include "PlenarBoxGraph.h"
 #include "SimCaptureFamily.h"
 #include "StandinTesting.h"
@@ -165,13 +168,27 @@ KAV_TEST_CHILD(box_engine) {
     return nCode;
 }
 
-// Child on the PlenarBox: sources and standards, the mute query and a
-// refused audio device leave the running preview as they found it; after
-// the graph went, every call copes and the next run makes it again.
+// The capture line chosen on the audio device's recording mixer: Wine's has
+// no "Line In", so its first source line.
+bool CaptureLineIsTheFirstSourceLine(const CPlenarBoxGraph& graph) {
+    CMixerControl mixer;
+    std::vector<std::string> sources;
+    bool bOpen = mixer.Open(graph.m_core.m_szAudioDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL);
+    bool bSame = bOpen && mixer.GetSourceLineNames(sources) && !sources.empty() &&
+                 sources[0] == graph.m_core.m_szCaptureLine;
+    if (bOpen) mixer.Close();
+    return bSame;
+}
+
+// Child on the PlenarBox: the capture line of its audio device; sources and
+// standards, the mute query and a refused audio device leave the running
+// preview as they found it, a device that is there is taken with its line;
+// after the graph went, every call copes and the next run makes it again.
 KAV_TEST_CHILD(box_operations) {
     ComApartment com;
     CPlenarBoxGraph graph;
     if (!graph.Detect() || graph.Run(0, 0) != 1) return 3;
+    if (strcmp(graph.m_core.m_szAudioDevice, "In: default") != 0 || !CaptureLineIsTheFirstSourceLine(graph)) return 20;
     // Any mode but NTSC keeps a standard (PAL-D), never the source number.
     graph.SetMode(MMS_COMPOSITE, 5);
     if (graph.m_lCompositeStandard != AnalogVideo_PAL_D || graph.GetGraphState() != GRAPH_RUNNING) return 4;
@@ -191,6 +208,11 @@ KAV_TEST_CHILD(box_operations) {
     if (device != graph.m_core.m_szAudioDevice || graph.m_core.m_pAudioCapture != pDevice ||
         graph.GetGraphState() != GRAPH_RUNNING)
         return 8;
+    // The device that is there, asked for by name: kept with its line.
+    graph.SetAudioDevInput("In: default");
+    if (strcmp(graph.m_core.m_szAudioDevice, "In: default") != 0 || !graph.m_core.m_pAudioCapture ||
+        !CaptureLineIsTheFirstSourceLine(graph) || graph.GetGraphState() != GRAPH_RUNNING)
+        return 21;
     // The graph gone: every call copes.
     graph.m_core.m_graph.ReleaseGraph();
     graph.ResetMembers();

@@ -1,8 +1,9 @@
 // Recording from the simulated CX23416 card through the exported API only:
 // every record format of the card, the encoder's property sets of each
 // against the card's sequences (a table of golden logs), the program streams
-// written as the encoder sent them (compared with the encoder's clip on the
-// Linux side), MPEG-4 into AVI, and the refusals with the preview back.
+// of the encoder's live picture (the Linux side reads MPEG-1 or MPEG-2 video
+// showing the test card), MPEG-4 into AVI, and the refusals with the preview
+// back.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -52,13 +53,13 @@ const std::vector<const char*> c_mpeg1FailedAt4 = {"9, 4, 02000000" OK, "8, 4, 0
 const std::vector<const char*> c_none;
 const e2e::EncoderRecordCase c_cases[] = {
     {TVRF_AVI, "cx_avi.avi", false, &c_none, NULL},
-    {TVRF_MPEG1, "cx_clip_mpeg1.mpg", true, &c_mpeg1Defaults, NULL},
+    {TVRF_MPEG1, "cx_m1v_mpeg1.mpg", true, &c_mpeg1Defaults, NULL},
     {TVRF_MPEG1, "cx_failed_mpeg1.mpg", false, &c_mpeg1FailedAt4, "IKsPropertySet::Set#4"},
-    {TVRF_MPEG2, "cx_clip_mpeg2.mpg", true, &c_mpeg2User, NULL},
+    {TVRF_MPEG2, "cx_m2v_mpeg2.mpg", true, &c_mpeg2User, NULL},
     {TVRF_MPEG4, "cx_mpeg4.avi", true, &c_none, NULL},
-    {TVRF_VCD, "cx_clip_vcd.mpg", true, &c_vcdPal, NULL},
+    {TVRF_VCD, "cx_m1v_vcd.mpg", true, &c_vcdPal, NULL},
     {TVRF_SVCD, "cx_svcd.mpg", false, &c_none, NULL},
-    {TVRF_DVD, "cx_clip_dvd.mpg", true, &c_dvdPal, NULL},
+    {TVRF_DVD, "cx_m2v_dvd.mpg", true, &c_dvdPal, NULL},
     {TVRF_HIDVD, "cx_hidvd.mpg", false, &c_none, NULL},
     {TVRF_NONE, "cx_none.avi", false, &c_none, NULL},  // the AVI entry
 };

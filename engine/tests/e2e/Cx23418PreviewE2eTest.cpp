@@ -1,8 +1,9 @@
 // The simulated CX23418 card ("Conexant Raptor") through the exported API
 // only: the engine picks its graph; below 640 pixels the preview takes the
 // capture pin straight to the renderer and shows the tuned carrier's
-// picture, following the tuning; from 640 on the picture comes back through
-// the encoder, the MPEG-2 demultiplexer and the decoder. Each build's
+// picture, following the tuning; from 640 on the picture, still following
+// the tuning, comes back through the encoder, the MPEG-2 demultiplexer and
+// the decoder. Each build's
 // encoder property writes are checked against their golden log.
 #include <gtest/gtest.h>
 
@@ -66,19 +67,30 @@ int DirectPath(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
     return 0;
 }
 
-// The encoder's stream on screen: the decoder's picture (the encoder's
-// clip, not the colour bars the capture pin has) fills the window.
+// The encoder's stream on screen: the encoder encodes the card's live
+// picture, so the decoder's picture fills the window with the colour bars of
+// the tuned carrier, turns to the noise of an empty frequency when the tuner
+// leaves the carrier, and back to the bars on the carrier again.
 int EncoderPath(void* hEngine, HWND hWnd, IKavSimCapture* pControl, int nViewSize,
                 const std::vector<const char*>& sets) {
     int nCode = BuildPreview(hEngine, pControl, nViewSize, sets);
     if (nCode) return nCode;
     e2e::CPicture shot;
-    bool bShown = e2e::WaitForPicture(
-        hEngine, MMS_TUNER, [](const e2e::CPicture& pic) { return e2e::ShowsVideo(pic) && !e2e::ShowsColourBars(pic); },
-        15000, &shot);
-    if (!bShown) {
-        shot.SaveBmp(e2e::OutputDir() + "cx18_preview_wrong_encoder.bmp");
-        return e2e::Fail(20 + nViewSize, "view size %d: not the encoder's picture", nViewSize);
+    const struct {
+        long lKHz;
+        bool bBars;
+    } steps[] = {{176250, true}, {120000, false}, {176250, true}};
+    for (const auto& step : steps) {
+        if (!Export_Zol_SetFrequence(hEngine, MMS_TUNER, step.lKHz)) return e2e::Fail(20, "tuning refused");
+        bool bShown = e2e::WaitForPicture(
+            hEngine, MMS_TUNER,
+            [&](const e2e::CPicture& pic) { return e2e::ShowsVideo(pic) && e2e::ShowsColourBars(pic) == step.bBars; },
+            15000, &shot);
+        if (!bShown) {
+            shot.SaveBmp(e2e::OutputDir() + "cx18_preview_wrong_encoder.bmp");
+            return e2e::Fail(20 + nViewSize, "view size %d at %ld kHz: not the encoder's picture of the tuner",
+                             nViewSize, step.lKHz);
+        }
     }
     if (!e2e::VideoCoversWindow(hWnd)) return e2e::Fail(23, "view size %d: the video does not fill the window", nViewSize);
     return 0;

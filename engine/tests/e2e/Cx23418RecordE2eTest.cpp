@@ -1,8 +1,8 @@
 // Recording from the simulated CX23418 card through the exported API only:
 // every record format of the card with the encoder's property writes of
-// each start against a table of golden logs, the program streams written
-// as the encoder sent them (compared with the encoder's clip on the Linux
-// side), MPEG-4 into AVI, the refusals with the preview back, a refused
+// each start against a table of golden logs, the program streams of the
+// encoder's live picture (the Linux side reads MPEG-1 or MPEG-2 video showing
+// the test card), MPEG-4 into AVI, the refusals with the preview back, a refused
 // property ending its sequence and the start, the DVD profile kind reaching
 // the encoder.
 #include <gtest/gtest.h>
@@ -63,13 +63,13 @@ const std::vector<const char*> c_mpeg4 = {FULL};
 
 const e2e::EncoderRecordCase c_cases[] = {
     {TVRF_AVI, "cx18_avi.avi", false, &c_refused, NULL},
-    {TVRF_MPEG1, "cx18_clip_mpeg1.mpg", true, &c_mpeg1, NULL},
-    {TVRF_MPEG2, "cx18_clip_mpeg2.mpg", true, &c_mpeg2, NULL},
+    {TVRF_MPEG1, "cx18_m1v_mpeg1.mpg", true, &c_mpeg1, NULL},
+    {TVRF_MPEG2, "cx18_m2v_mpeg2.mpg", true, &c_mpeg2, NULL},
     {TVRF_MPEG4, "cx18_mpeg4.avi", true, &c_mpeg4, NULL},
-    {TVRF_VCD, "cx18_clip_vcd.mpg", true, &c_vcd, NULL},
+    {TVRF_VCD, "cx18_m1v_vcd.mpg", true, &c_vcd, NULL},
     {TVRF_VCD, "cx18_failed_vcd.mpg", false, &c_vcdFailedAt5, "IKsPropertySet::Set#5"},
     {TVRF_SVCD, "cx18_svcd.mpg", false, &c_refusedAfterAdd, NULL},
-    {TVRF_DVD, "cx18_clip_dvd.mpg", true, &c_dvd, NULL},
+    {TVRF_DVD, "cx18_m2v_dvd.mpg", true, &c_dvd, NULL},
     {TVRF_HIDVD, "cx18_hidvd.mpg", false, &c_refusedAfterAdd, NULL},
     {TVRF_NONE, "cx18_none.avi", false, &c_refused, NULL},  // the AVI entry
 };

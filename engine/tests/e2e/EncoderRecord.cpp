@@ -63,9 +63,9 @@ int RecordEncoderCases(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const
             return Fail(nBase + 5, "%s: a second start", c.pszFile);
         if (!WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000))
             return Fail(nBase + 6, "%s: the file does not grow", c.pszFile);
-        // The picture stays on screen while recording.
+        // The carrier's picture stays on screen while recording.
         if (bShownWhileRecording &&
-            (!WaitForPicture(hEngine, MMS_TUNER, ShowsVideo, 15000) || !VideoCoversWindow(hWnd)))
+            (!WaitForPicture(hEngine, MMS_TUNER, ShowsColourBars, 15000) || !VideoCoversWindow(hWnd)))
             return Fail(nBase + 6, "%s: no picture while recording", c.pszFile);
         RecordTake(strPath, 2500);
         // Nothing pauses an MPEG-4 recording: no pause is reported.

@@ -15,7 +15,7 @@ namespace e2e {
 // One start of a record format and what it must do.
 struct EncoderRecordCase {
     TVRecordFormat nFormat;
-    const char* pszFile;  // under the outputs folder; "*_clip_*" hold the encoder's clip as sent
+    const char* pszFile;  // under the outputs folder; "*_m1v_*"/"*_m2v_*": MPEG-1/MPEG-2 of the live picture
     bool bRecords;
     const std::vector<const char*>* pSets;  // the encoder's property sets of the start
     const char* pszFailProperty;            // a property set told to fail once, or NULL

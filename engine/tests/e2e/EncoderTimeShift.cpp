@@ -45,8 +45,8 @@ int ShiftPauseResume(void* hEngine, HWND hWnd, const std::string& strBuffer) {
     if (llPaused <= llWrite1) return Fail(35, "writing stopped while paused");
     if (Export_Zol_PauseTimeShift(hEngine, MMS_TUNER) != 1) return Fail(36, "resume refused");
     if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 || !VideoCoversWindow(hWnd) ||
-        !WaitForPicture(hEngine, MMS_TUNER, ShowsVideo, 15000))
-        return Fail(37, "no video while shifting");
+        !WaitForPicture(hEngine, MMS_TUNER, ShowsColourBars, 15000))
+        return Fail(37, "no picture of the carrier while shifting");
     return 0;
 }
 

@@ -21,10 +21,13 @@
 #include "EngineApi.h"
 #include "KavSimCapture.h"
 #include "PlenarBoxGraph.h"
+#include "RemoteKeyThread.h"
+#include "SimCard.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"
 #include "StandinTesting.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 namespace {
 
@@ -321,6 +324,22 @@ int Mpeg4Settings(void* hEngine, const std::string& strLog) {
 
 // Child (argv: box kind, the XviD settings library's log): preview, every
 // record format, the XviD settings.
+// A key of the box's remote control: the running preview's poller reads it
+// from the box's microcontroller through property 20 and posts it to the
+// notify window.
+int RemoteKey(IKavSimCapture* pControl, const e2e::CVideoWindow& window) {
+    const BYTE c_byKey = 0x15;
+    static_cast<simhw::CSimCard*>(pControl->Card())->InjectRemoteKey(c_byKey);
+    bool bPosted = e2e::WaitFor(
+        [&] {
+            for (const e2e::CVideoWindow::Message& m : window.Received(WM_REMOTE_KEY, WM_REMOTE_KEY))
+                if (m.wParam == c_byKey) return true;
+            return false;
+        },
+        10000);
+    return bPosted ? 0 : e2e::Fail(5, "the remote's key does not reach the window");
+}
+
 KAV_TEST_CHILD(box_e2e_record) {
     if (argc < 2) return 2;
     const int nKind = atoi(argv[0]);
@@ -333,6 +352,7 @@ KAV_TEST_CHILD(box_e2e_record) {
     if (!pControl || Export_Zol_GetHALChipType(hEngine, MMS_TUNER) != nKind) nCode = e2e::Fail(3, "not the box graph");
     if (!nCode && !Same("preview", Connections(hEngine), nKind == KSHAL_PLENARBOX ? c_plenarPreview : c_halmorPreview))
         nCode = e2e::Fail(4, "preview connections");
+    if (!nCode) nCode = RemoteKey(pControl, window);
     const RecordCase* pCases = nKind == KSHAL_PLENARBOX ? c_plenarCases : c_halmorCases;
     const int nCases = nKind == KSHAL_PLENARBOX ? (int)(sizeof(c_plenarCases) / sizeof(c_plenarCases[0]))
                                                 : (int)(sizeof(c_halmorCases) / sizeof(c_halmorCases[0]));
@@ -446,18 +466,23 @@ TEST(EncoderBoxes, RecordEveryFormat) {
     const std::string strLog = e2e::OutputDir() + "galtrex.log";
     CStandinSettings galtrex("Galtrex");
     ASSERT_TRUE(galtrex.SetString("LogFile", strLog));
+    // Each box's round gets the watchdog's whole per-test time.
+    kavtest::WatchdogActivity("EncoderBoxes.RecordEveryFormat on the PlenarBox");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta PlenarBox"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"2", strLog}, 400000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"2", strLog}, 170000));
+    kavtest::WatchdogActivity("EncoderBoxes.RecordEveryFormat on the Halmor box");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"orvanta Halmor Device"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"3", strLog}, 400000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"3", strLog}, 170000));
     SelectSimCaptureFamily(NULL);
     galtrex.SetString("LogFile", "");
 }
 
 TEST(EncoderBoxes, TimeShift) {
+    kavtest::WatchdogActivity("EncoderBoxes.TimeShift on the PlenarBox");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta PlenarBox"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"2"}, 300000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"2"}, 170000));
+    kavtest::WatchdogActivity("EncoderBoxes.TimeShift on the Halmor box");
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"orvanta Halmor Device"));
-    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"3"}, 300000));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_time_shift", {"3"}, 170000));
     SelectSimCaptureFamily(NULL);
 }

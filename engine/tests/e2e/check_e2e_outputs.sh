@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Reads what the end-to-end checks wrote: recordings with ffprobe (AVI files
 # with a duration, MPEG program streams accepted with a video stream),
-# snapshots and screenshots with ImageMagick (format and size). Given the
-# clip the simulated encoder sends, the recordings named "*_clip_*" must hold
-# whole copies of it, byte for byte, from its start. Recordings named
-# "*_m1v_*" or "*_m2v_*" must hold MPEG-1 or MPEG-2 video.
-#   check_e2e_outputs.sh <outputs folder> [clip]
+# snapshots and screenshots with ImageMagick (format and size). Recordings
+# named "*_m1v_*" or "*_m2v_*" must hold MPEG-1 or MPEG-2 video whose first
+# picture shows the test card's colour bars (the simulated encoders encode
+# the card's live picture).
+#   check_e2e_outputs.sh <outputs folder>
 set -uo pipefail
 dir=$1
-clip=${2:-}
 fail=0
 shopt -s nullglob
 probe() { ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1" 2>/dev/null; }
@@ -28,19 +27,10 @@ for f in "$dir"/*.mpg; do
   case $(basename "$f") in *_m1v_*) want=mpeg1video ;; *_m2v_*) want=mpeg2video ;; esac
   if [ "$fmt" != mpeg ] || [ -z "$vids" ] || { [ -n "$want" ] && [ "$vids" != "$want" ]; }; then
     echo "$(basename "$f"): format '$fmt', video '$vids'${want:+, want $want}"; fail=1
+  elif [ -n "$want" ]; then
+    python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1
   fi
 done
-if [ -n "$clip" ]; then
-  for f in "$dir"/*_clip_*; do
-    python3 - "$f" "$clip" <<'PY' || fail=1
-import sys
-data, clip = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
-copies = len(data) // len(clip)
-if not clip or copies < 1 or data != (clip * (copies + 1))[:len(data)]:
-    sys.exit('%s: %d bytes, not whole copies of the %d-byte clip' % (sys.argv[1], len(data), len(clip)))
-PY
-  done
-fi
 for f in "$dir"/*.bmp "$dir"/*.jpg; do
   name=$(basename "$f")
   geom=$(identify -format '%m %w %h' "$f" 2>/dev/null)

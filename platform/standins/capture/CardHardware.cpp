@@ -93,6 +93,15 @@ CCardExtras::CCardExtras(const CaptureFamily* pFamily, simhw::CSimCard& card, si
     }
 }
 
+BOOL CCardExtras::EncoderSetting(ULONG id, DWORD* pValue) {
+    BYTE abData[64] = {};
+    ULONG cb = 0;
+    if (!m_pEncoderSettings || FAILED(m_pEncoderSettings->Get(id, NULL, 0, abData, sizeof(abData), &cb))) return FALSE;
+    *pValue = 0;
+    for (ULONG i = 0; i < cb && i < 4; ++i) *pValue |= DWORD(abData[i]) << (8 * i);
+    return TRUE;
+}
+
 CCardExtras::~CCardExtras() {
     if (m_pDecoder) m_card.Bus().DetachDevice(0x4A);
     if (m_byTunerAddress) m_card.Bus().DetachDevice(m_byTunerAddress);

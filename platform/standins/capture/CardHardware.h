@@ -55,6 +55,10 @@ public:
     ~CCardExtras();
 
     simhw::CSimRegisterDevice* Decoder() { return m_pDecoder.get(); }
+    // The first 32-bit word last written to an id of the family's own
+    // encoder settings (the CX23418 card's); FALSE when it has none or the
+    // id was never written.
+    BOOL EncoderSetting(ULONG id, DWORD* pValue);
 
 private:
     simhw::CSimCard& m_card;

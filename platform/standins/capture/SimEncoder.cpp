@@ -1,10 +1,29 @@
 #include "SimEncoder.h"
 
-#include "SimClipStream.h"
-
 #include <string>
 
 #include "KavSimCapture.h"
+#include "SimLiveMpegStream.h"
+#include "transports/SimEncoderSet.h"
+
+namespace {
+
+// The encoder's stream type (property 9): 2 (MPEG-1) and 11 (VCD) give
+// MPEG-1 at the standard's SIF size, any other MPEG-2 at full size (also
+// before any setting).
+mpegdc::PictureFormat EncoderCardStreamFormat(CSimCaptureDevice& device) {
+    DWORD dwStreamType = 10;
+    if (!device.Extras().EncoderSetting(9, &dwStreamType)) device.Card().EncoderSet().CurrentValue(9, &dwStreamType);
+    const bool b525 = IsSim525LineStandard(device.Standard());
+    mpegdc::PictureFormat f;
+    f.bMpeg2 = dwStreamType != 2 && dwStreamType != 11;
+    f.b30Fps = b525;
+    f.nWidth = f.bMpeg2 ? 720 : 352;
+    f.nHeight = (b525 ? 480 : 576) / (f.bMpeg2 ? 1 : 2);
+    return f;
+}
+
+}  // namespace
 
 CUnknown* WINAPI CSimEncoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
     CSimEncoder* pFilter = new CSimEncoder(pUnk, phr);
@@ -18,8 +37,7 @@ CUnknown* WINAPI CSimEncoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
 CSimEncoder::CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr)
     : CSource(TEXT("Simulated MPEG encoder"), pUnk, CLSID_KavSimEncoder, phr) {
     EncoderPorts ports = EncoderPortsOf(&m_pDevice->Family());
-    new CSimClipStream(phr, this, m_pDevice.get(), ports.pszStream, MEDIASUBTYPE_MPEG2_PROGRAM,
-                       L"kav_simcapture_clip.mpg", 1);
+    new CSimLiveMpegStream(phr, this, m_pDevice.get(), ports.pszStream, EncoderCardStreamFormat);
     if (ports.pszVideoPort)
         m_inputs.emplace_back(new CSimPortInput(phr, this, pStateLock(), ports.pszVideoPort, TRUE));
     if (ports.pszAudioPort)

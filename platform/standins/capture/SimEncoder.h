@@ -3,8 +3,9 @@
 // encoder commands are logged by the card's encoder set), the inputs that
 // take the capture filter's ports ("656", "I2S" where the card has them) and
 // the stream output ("MPEG TS" on the BlackBird card, "MPEG" otherwise) that
-// delivers a real MPEG-2 program stream, a clip made by ffmpeg at build
-// time, looped.
+// delivers the card's live picture encoded as a real MPEG program stream
+// (SimLiveMpegStream.h): MPEG-1 at SIF size when the stream type set is
+// MPEG-1 or VCD, else MPEG-2 at full size.
 //
 // Every property set is logged with its bytes:
 // "IKsPropertySet::Set (encoder)(<id>, <size>, <hex bytes>) -> 0x<hr>".

@@ -2,7 +2,7 @@
 // encoder: the decoder's ITU-656 video ("656") and the I2S sound ("I2S").
 // The capture filter's port pins send one small block per frame (video) or
 // per 20 ms (sound); the encoder's port inputs count and drop them (the
-// simulated encoder's stream is its clip).
+// simulated encoder draws the card's live picture itself).
 //
 // The CX23418 card's "656" port is a picture pin of its own: a
 // VIDEOINFOHEADER of the Conexant input formats 'CXF1' (CIF) or 'CXF2'

@@ -539,6 +539,11 @@ KAV_TEST_CHILD(blackbird_encoder) {
     DWORD cb = 0;
     if (FAILED(pProps->Get(c_setCardBus, 0, shared, 24, shared, 48, &cb))) return 5;
     if (LogOf(pControl).find("IKsPropertySet::Get (encoder)(0, 48) -> 0x00000000") == std::string::npos) return 6;
+    // On a carrier, so that the encoder's picture is the test card.
+    DWORD dwTuned = 0;
+    BOOL bLocked = FALSE;
+    if (FAILED(TuneThroughDriver(pProps, 176250000)) || FAILED(pControl->GetTuned(&dwTuned, &bLocked)) || !bLocked)
+        return 17;
     const GUID setEncoder = {0xD2185A40, 0x0398, 0x11D3, {0xA5, 0x3E, 0x00, 0xA0, 0xC9, 0xEF, 0x50, 0x6A}};
     DWORD dwStream = 10;
     BYTE byRate = 11;
@@ -653,8 +658,12 @@ TEST(SimCaptureListing, FamilyIsASettingOfThePrefix) {
     std::string mpeg = kavtest::ModuleFolder() + "simcapture_encoder.mpg";
     DeleteFileA(mpeg.c_str());
     EXPECT_EQ(0, kavtest::RunChild("blackbird_encoder", {mpeg}));
-    // One whole pass of the clip beside the module.
-    EXPECT_EQ(kavtest::FileSize(kavtest::ModuleFolder() + "kav_simcapture_clip.mpg"), kavtest::FileSize(mpeg));
+    // The live picture as an MPEG-2 program stream (the stream type set is
+    // 10): a pack header of MPEG-2's form; the Linux side decodes it.
+    const std::string stream = kavtest::ReadWholeFile(mpeg);
+    ASSERT_GT(stream.size(), 14u);
+    EXPECT_EQ(std::string("\x00\x00\x01\xba", 4), stream.substr(0, 4));
+    EXPECT_EQ(0x40, BYTE(stream[4]) & 0xC0);
 
     ASSERT_HRESULT_SUCCEEDED(RegisterFamily(L"USB 2800 Video"));
     EXPECT_TRUE(Contains(DeviceNames(AM_KSCATEGORY_TVTUNER), L"USB 2800 TVTuner"));

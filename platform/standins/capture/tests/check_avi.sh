@@ -32,10 +32,13 @@ flat=$(convert "$png" -crop 40x40+0+0 -format '%[fx:standard_deviation]' info:)
 echo "corner spread: no signal $spread, carrier $flat"
 awk -v n="$spread" -v f="$flat" 'BEGIN { exit !(n > 0.2 && f < 0.01) }' || { echo "noise not as expected"; exit 1; }
 
-# The encoder's recording: an MPEG-2 program stream with MPEG-2 video.
+# The encoder's recording: an MPEG-2 program stream with MPEG-2 video of the
+# full 625-line picture (the stream type set is MPEG-2).
 mpeg=$(dirname "$avi")/simcapture_encoder.mpg
 format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$mpeg")
 video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$mpeg" | tr -d "\r" | sed "s/,*$//")
 echo "encoder: $format / $video"
 case "$format" in *mpeg*|*vob*) ;; *) echo "not a program stream"; exit 1 ;; esac
-[ "$video" = "mpeg2video,352,288" ] || { echo "unexpected encoder video"; exit 1; }
+[ "$video" = "mpeg2video,720,576" ] || { echo "unexpected encoder video"; exit 1; }
+# Its picture is the card's test card on the tuned carrier.
+python3 "$(dirname "$0")/../../testing/first_picture_bars.py" "$mpeg"

@@ -14,18 +14,7 @@ check() {  # file codec width height
   fi
   frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$f" | cut -d, -f1)
   [ "$frames" -ge 25 ] || { echo "$1: $frames pictures"; fail=1; }
-  ffmpeg -v error -y -i "$f" -frames:v 1 -f rawvideo -pix_fmt rgb24 "$dir/$1.rgb"
-  python3 - "$dir/$1.rgb" "$3" "$4" <<'PY' || fail=1
-import sys
-data = open(sys.argv[1], 'rb').read()
-w, h = int(sys.argv[2]), int(sys.argv[3])
-bars = [(192,192,192),(192,192,0),(0,192,192),(0,192,0),(192,0,192),(192,0,0),(0,0,192)]
-for i, want in enumerate(bars):
-    x, y = w * (2 * i + 1) // 14, h // 2
-    got = data[(y * w + x) * 3:(y * w + x) * 3 + 3]
-    if any(abs(g - c) > 12 for g, c in zip(got, want)):
-        print(sys.argv[1], 'bar', i, tuple(got), 'wanted', want); sys.exit(1)
-PY
+  python3 "$(dirname "$0")/../../testing/first_picture_bars.py" "$f" 12 || fail=1
 }
 check dc_mpeg2_720x576.mpg mpeg2video 720 576
 check dc_mpeg2_720x480.mpg mpeg2video 720 480
