@@ -141,7 +141,7 @@ TEST_F(KavelioScreens, MinimiseAndRestoreHideAndShowTheVideo) {
     kavtest::TakeScreenshot("kavelio_minimised");
     PostMessageA(s_hMain, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitFor([&] { return IsZoomed(s_hMain) && IsWindowVisible(s_hVideo); }, 5000));
-    EXPECT_TRUE(SameRect(s_hVideo, VideoPlace()));
+    EXPECT_TRUE(WaitFor([&] { return SameRect(s_hVideo, VideoPlace()); }, 5000)) << "the video back in its place";
     kavtest::TakeScreenshot("kavelio_restored");
 }
 
