@@ -1,8 +1,11 @@
 // Construction, message map and the frame's own messages.
 #include "MainFrame.h"
 
+#include "DvCameraGraph.h"
+#include "FilePlayerEngine.h"
 #include "PlenarBoxView.h"
 #include "RemoteKeyThread.h"
+#include "SpeedMover.h"
 #include "TunerBase.h"
 #include "resource.h"
 
@@ -21,6 +24,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
     ON_MESSAGE(WM_CHANNEL_SEARCH_STEP, OnScanProgress)
     ON_MESSAGE(WM_CHANNEL_SEARCH_DONE, OnScanFinished)
+    ON_MESSAGE(WM_PLAYER_GRAPH_NOTIFY, OnPlayerGraphNotify)
+    ON_MESSAGE(WM_PLAYER_SPEEDMOVE_DONE, OnSpeedMoveDone)
+    ON_MESSAGE(WM_DVGRAPH_NOTIFY, OnDvGraphNotify)
+    ON_MESSAGE(WM_DV_TAPE_STATUS, OnDvTapeStatus)
+    ON_MESSAGE(WM_REFRESH_OSD_STATE, OnRefreshOsdState)
     ON_COMMAND(ID_HELP_FILE, OnHelpFile)
     ON_COMMAND(ID_RECORD, OnRecordCommand)
     ON_COMMAND(ID_SNAPSHOT, OnSnapshotCommand)
@@ -60,7 +68,9 @@ CMainFrame::CMainFrame()
       m_strDvTimeCode(new char[256]()),
       m_hNotifyWnd(NULL),
       m_dPlayRate(1.0),
+      m_bPlayBackward(FALSE),
       m_nDuration(0),
+      m_videoRect(0, 0, 100, 100),
       m_bHasDvDevice(FALSE),
       m_bHasCaptureCard(FALSE),
       m_bSnapBmp(FALSE),
@@ -102,6 +112,9 @@ CMainFrame::CMainFrame()
       m_nInputSource(0),
       m_nDiskCount(0),
       m_bRestoreTimeCode(FALSE),
+      m_nLastDvWorkMode(0),
+      m_nTapeState(-1),
+      m_bTapeTimeShown(FALSE),
       m_bKeepNames(TRUE),
       m_bScanning(FALSE),
       m_nTvSignalType(0),

@@ -205,6 +205,18 @@ public:
     BOOL IsNtPlatform() const;
     int ConnectDvDevice();
     void StopDvTimeCode();
+
+    // ---- the camcorder's events (MainFrameDvEvents.cpp)
+    void StopDvRecordingAndGraph();
+    void WatchDvWorkMode();
+    void ShowDvTimeCode();
+    static CString FormatTapeTime(DWORD dwTimeCode);
+    void ShowTapeTimeOrClock(BOOL bTapeTime);
+    void SetFullScreenDvButtons(int nForm, BOOL bEnable);
+    void OnDvTimer(UINT nIDEvent);
+    afx_msg LRESULT OnDvGraphNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDvTapeStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefreshOsdState(WPARAM wParam, LPARAM lParam);
     // Whether a WM_DEVICECHANGE notice is about a capture device interface.
     static BOOL IsCaptureDeviceNotice(WPARAM wParam, LPARAM lParam);
     void OnCaptureDeviceChange(WPARAM wParam);
@@ -363,8 +375,28 @@ public:
     // The record and snapshot folders, and the media browser's folders
     // from [ShowPic] of the settings.
     void LoadMediaFolders();
+    // File kinds by extension (any case).
+    enum { MEDIA_NONE = 0, MEDIA_PICTURE, MEDIA_VIDEO, MEDIA_AUDIO };
+    static int MediaKindOfPath(LPCSTR pszPath);
+    // 0 refused or failed; 1 the picture shown or the file playing.
     int OpenMediaFile(LPCSTR pszPath);
+    int OpenFileDialog();
+    int ShowPicture(LPCSTR pszPath);
+    int PlayMediaFile(LPCSTR pszPath);
+    void StopForMediaFile();
     void SeekPlayback(__int64 llPosition);
+
+    // ---- the transport by the engine's mode (MainFramePlayback.cpp)
+    BOOL IsFilePlayback();
+    void StopPlayback();
+    void SpeedMove(double dRate, BOOL bBackward);
+    // The shared rate times the factor, kept within 1/8 and 8.
+    void ChangePlayRate(double dFactor, BOOL bBackward);
+    void StepFrame(BOOL bForward);
+    void ShowPlaybackPosition(__int64 llPosition);
+    void UpdatePlaybackPosition();
+    afx_msg LRESULT OnPlayerGraphNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSpeedMoveDone(WPARAM wParam, LPARAM lParam);
 
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -385,7 +417,9 @@ public:
     CString m_strSnapFolder;
     CString m_strPlayFile, m_strPictureFile;
     double m_dPlayRate;
+    BOOL m_bPlayBackward;  // the last rate change went backward
     __int64 m_nDuration;
+    CRect m_videoRect;     // the player's video rectangle
     BOOL m_bHasDvDevice, m_bHasCaptureCard;
     BOOL m_bSnapBmp;
     int m_nSnapQuality;
@@ -421,6 +455,11 @@ public:
     int m_videoProps[5];
     int m_nDiskCount;
     BOOL m_bRestoreTimeCode;
+    // The camcorder's work mode and tape (MainFrameDvEvents.cpp).
+    int m_nLastDvWorkMode;
+    CString m_strTapeTime;
+    int m_nTapeState;
+    BOOL m_bTapeTimeShown;
     struct CityName {
         char szName[128];
         int nKHz;

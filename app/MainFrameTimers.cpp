@@ -7,6 +7,7 @@ namespace {
 const UINT c_nStatusTimer = 0;
 const UINT c_nSegmentTimer = 3;
 const UINT c_nDiskTimer = 4;
+const UINT c_nPositionTimer = 5;
 const UINT c_nRecordClockTimer = 555;
 const UINT c_nTimeShiftTimer = 75;
 const UINT c_nRestoreTimer = 73;
@@ -23,6 +24,12 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     case c_nStatusTimer: ShowLoad(); break;
     case c_nSegmentTimer: OnSegmentTimer(); break;
     case c_nDiskTimer: CheckDiskSpace(); break;
+    case c_nPositionTimer: UpdatePlaybackPosition(); break;
+    case 23:
+    case 24:
+    case 25:
+    case 33:
+    case 74: OnDvTimer((UINT)nIDEvent); break;
     case c_nRecordClockTimer: OnRecordClockTimer(); break;
     case c_nTimeShiftTimer: UpdateTimeShiftPosition(); break;
     case c_nRestoreTimer:

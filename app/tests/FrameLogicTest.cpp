@@ -221,3 +221,51 @@ TEST_F(FrameLogic, EncoderProfilesFromTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files open by the kind their extension (any case) names.
+TEST(FrameMedia, KindsByExtension) {
+    const struct {
+        const char* pszPath;
+        int nKind;
+    } cases[] = {{"C:\\v\\CLIP.MPG", CMainFrame::MEDIA_VIDEO},  {"clip.mpeg", CMainFrame::MEDIA_NONE},
+                 {"a.b\\c.avi", CMainFrame::MEDIA_VIDEO},       {"x.Jpg", CMainFrame::MEDIA_PICTURE},
+                 {"x.bmp", CMainFrame::MEDIA_PICTURE},          {"x.gif", CMainFrame::MEDIA_PICTURE},
+                 {"x.ico", CMainFrame::MEDIA_PICTURE},          {"x.wav", CMainFrame::MEDIA_AUDIO},
+                 {"x.MP3", CMainFrame::MEDIA_AUDIO},            {"x.mid", CMainFrame::MEDIA_AUDIO},
+                 {"x.wma", CMainFrame::MEDIA_AUDIO},            {"noext", CMainFrame::MEDIA_NONE},
+                 {"x.", CMainFrame::MEDIA_NONE},                {"x.txt", CMainFrame::MEDIA_NONE}};
+    for (const auto& c : cases) EXPECT_EQ(c.nKind, CMainFrame::MediaKindOfPath(c.pszPath)) << c.pszPath;
+}
+
+// The rate is shared by the fast and slow commands: doubled up to 8,
+// halved down to 1/8.
+TEST(FrameMedia, PlayRatesStayWithinTheirBounds) {
+    CMainFrame frame;
+    const double fast[] = {2, 4, 8, 8};
+    for (double d : fast) {
+        frame.ChangePlayRate(2.0, FALSE);
+        EXPECT_EQ(d, frame.m_dPlayRate);
+    }
+    const double slow[] = {4, 2, 1, 0.5, 0.25, 0.125, 0.125};
+    for (double d : slow) {
+        frame.ChangePlayRate(0.5, TRUE);
+        EXPECT_EQ(d, frame.m_dPlayRate);
+        EXPECT_TRUE(frame.m_bPlayBackward);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The tape status's time code: hours, minutes, seconds and frames from the
+// lowest byte up.
+TEST(FrameDv, TapeTimeFromTheStatusBytes) {
+    EXPECT_EQ(std::string("05:45:30:12"), (LPCSTR)CMainFrame::FormatTapeTime(5 | 45 << 8 | 30 << 16 | 12u << 24));
+    EXPECT_EQ(std::string("00:00:00:00"), (LPCSTR)CMainFrame::FormatTapeTime(0));
+    EXPECT_EQ(std::string("23:59:59:24"), (LPCSTR)CMainFrame::FormatTapeTime(23 | 59 << 8 | 59 << 16 | 24u << 24));
+}
+
+}  // namespace

@@ -2,10 +2,12 @@
 // card, in one running copy: recording in each format the capture bar
 // offers (the files are read back by ffprobe afterwards, check_media.py),
 // pause and resume, snapshots (read back by ImageMagick), the control
-// states of the sources.
+// states of the sources, files played from the media browser.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <fstream>
 #include <set>
@@ -74,6 +76,9 @@ protected:
         set("VideoSet", "InputSource", "3");
         set("StreamProp", "AVStreamSize", "1");
         set("TVSet", "channel", "0");
+        // The media browser lists the files made to be played.
+        set("ShowPic", "VideoDirectory", OutputDir() + "media");
+        set("ShowPic", "ShowPicType", "2");
         // Three channels of the simulated band.
         const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
         for (int i = 0; i < 3; ++i) {
@@ -366,6 +371,129 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
     PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBar); }, 10000)) << "slider hidden";
     EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot) && Enabled(c_nPlaybackBar, 4090); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
+}
+
+}  // namespace
+
+namespace {
+
+const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029;
+const int c_nPlay = 4083, c_nStop = 4086, c_nFastForward = 4088, c_nSlowForward = 4089, c_nFrameForward = 4087, c_nFrameBack = 4081;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Files of the media folder as the media browser lists them: the videos in
+// the order the folder gives them.
+std::vector<std::string> VideosOf(const std::string& folder) {
+    std::vector<std::string> videos;
+    for (const std::string& n : ListFiles(folder)) {
+        std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
+        for (char& c : ext) c = (char)tolower((unsigned char)c);
+        if (ext == ".avi" || ext == ".mpg") videos.push_back(n);
+    }
+    return videos;
+}
+
+class KavelioPlayback : public KavelioLive {
+protected:
+    static HWND VideoList() { return BarControl(c_nMediaBar, c_nVideoList); }
+    // The capture bar's status rows: file, rate, length, size while a file plays.
+    static std::vector<std::string> Status() { return ListViewTexts(BarControl(c_nCaptureBar, c_nStatusList)); }
+    static std::string StatusRow(size_t i) {
+        std::vector<std::string> rows = Status();
+        return i < rows.size() ? rows[i] : "";
+    }
+    // The media browser shows its video list (its up button steps the modes).
+    static bool ShowVideoList() {
+        for (int i = 0; i < 3 && !IsWindowVisible(VideoList()); ++i) {
+            ClickBar(c_nMediaBar, c_nMediaUp);
+            kavtest::PumpMessages(300);
+        }
+        return IsWindowVisible(VideoList()) != FALSE;
+    }
+    // A double click on item i of the video list, as the mouse gives it.
+    static void OpenVideo(int i) {
+        HWND hList = VideoList();
+        DWORD dwSpacing = (DWORD)SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0);
+        const int x = LOWORD(dwSpacing) / 2 + 2, y = HIWORD(dwSpacing) * i + HIWORD(dwSpacing) / 2;
+        PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        PostMessageA(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    static int IndexOf(const std::string& name) {
+        std::vector<std::string> videos = VideosOf(OutputDir() + "media\\");
+        for (size_t i = 0; i < videos.size(); ++i)
+            if (videos[i] == name) return (int)i;
+        return -1;
+    }
+};
+
+// Files from the media browser play in the video window: play, pause, frame
+// steps, the slow and fast rates (up to 8) and the fast move's end back at
+// the normal rate, for an MPEG-2 program stream and an AVI file made by
+// ffmpeg; a file the player cannot render is not reported as playing.
+TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
+    ASSERT_TRUE(ShowVideoList()) << "the media browser's video list";
+    ASSERT_TRUE(WaitFor([&] { return SendMessageA(VideoList(), LVM_GETITEMCOUNT, 0, 0) >= 3; }, 10000));
+    struct Case {
+        const char* pszFile;
+        const char* pszSize;
+        // The fast move is left to reach the end of the file (Wine's
+        // GStreamer splitter, which reads the AVI, can hang in the move's
+        // final seek: there play ends the move instead).
+        bool bFastToEnd;
+    } cases[] = {{"clip2.mpg", "320 * 240", true}, {"clip.avi", "320 * 240", false}};  // 8 s each
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        const int nItem = IndexOf(c.pszFile);
+        ASSERT_GE(nItem, 0);
+        OpenVideo(nItem);
+        ASSERT_TRUE(WaitFor([&] { return EndsWith(StatusRow(0), c.pszFile); }, 20000)) << "the file is not playing";
+        EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << StatusRow(1);
+        EXPECT_TRUE(EndsWith(StatusRow(2), ":7 s") || EndsWith(StatusRow(2), ":8 s")) << StatusRow(2);
+        EXPECT_TRUE(EndsWith(StatusRow(3), c.pszSize)) << StatusRow(3);
+        kavtest::TakeScreenshot(std::string("kavelio_playing_") + c.pszFile);
+
+        // Pause, frame steps, slow: the rate is shared (half, then doubled up
+        // to 8); play goes back to the normal rate.
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFrameForward));
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFrameBack));
+        EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "the file stays loaded";
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nSlowForward));
+        EXPECT_TRUE(EndsWith(StatusRow(1), "0.500000")) << StatusRow(1);
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPlay));
+        EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << "play goes back to the normal rate";
+        for (const char* pszRate : {"2.000000", "4.000000", "8.000000", "8.000000"}) {
+            ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFastForward));
+            EXPECT_TRUE(EndsWith(StatusRow(1), pszRate)) << StatusRow(1);
+        }
+        if (c.bFastToEnd) {
+            // The fast move reaches the end: back to the start at the normal rate.
+            EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 20000)) << StatusRow(1);
+        } else {
+            ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nStop));
+            EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << "stop: the normal rate";
+        }
+        EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "the file stays loaded at the start";
+    }
+    // A file the player cannot render: nothing is playing.
+    const int nBroken = IndexOf("broken.mpg");
+    ASSERT_GE(nBroken, 0);
+    OpenVideo(nBroken);
+    EXPECT_TRUE(WaitFor([&] { return !EndsWith(StatusRow(0), ".avi") && !Status().empty(); }, 20000));
+    kavtest::PumpMessages(1000);
+    EXPECT_FALSE(EndsWith(StatusRow(0), "broken.mpg")) << "reported as playing";
+    EXPECT_TRUE(EndsWith(StatusRow(2), "0 s")) << StatusRow(2);
+
+    // Back to the live TV picture.
+    const std::string frame = s_pCopy->FramePath();
+    DeleteFileA(frame.c_str());
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, 4114));
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
 }
 

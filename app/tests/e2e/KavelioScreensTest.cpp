@@ -143,7 +143,7 @@ TEST_F(KavelioScreens, MinimiseAndRestoreHideAndShowTheVideo) {
     // The frame puts the video window back in place after the restore (a
     // posted step): shown, then over the view's video area.
     EXPECT_TRUE(WaitFor([&] { return IsZoomed(s_hMain) && IsWindowVisible(s_hVideo); }, 15000));
-    EXPECT_TRUE(WaitFor([&] { return SameRect(s_hVideo, VideoPlace()); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return SameRect(s_hVideo, VideoPlace()); }, 15000)) << "the video back in its place";
     kavtest::TakeScreenshot("kavelio_restored");
 }
 

@@ -1,5 +1,6 @@
 #include "ProgramCopy.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -213,6 +214,38 @@ HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwT
 HWND ViewControl(HWND hMainWnd, int nID) {
     HWND hView = GetDlgItem(hMainWnd, 0xE900);  // the view pane
     return hView != NULL ? GetDlgItem(hView, nID) : NULL;
+}
+
+std::vector<std::string> ListViewTexts(HWND hList) {
+    std::vector<std::string> texts;
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hList, &dwProcessId);
+    HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
+    if (hProcess == NULL) return texts;
+    const SIZE_T cbText = 512;
+    char* pRemote = (char*)VirtualAllocEx(hProcess, NULL, sizeof(LVITEMA) + cbText, MEM_COMMIT, PAGE_READWRITE);
+    if (pRemote != NULL) {
+        // Bounded: a program that hangs fails the check instead of the test run.
+        DWORD_PTR dwCount = 0;
+        SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwCount);
+        const int nCount = (int)dwCount;
+        for (int i = 0; i < nCount; ++i) {
+            LVITEMA item = {};
+            item.iSubItem = 0;
+            item.pszText = pRemote + sizeof(LVITEMA);
+            item.cchTextMax = (int)cbText;
+            char sz[512] = "";
+            SIZE_T cb = 0;
+            if (!WriteProcessMemory(hProcess, pRemote, &item, sizeof(item), &cb)) break;
+            DWORD_PTR dwLength = 0;
+            if (!SendMessageTimeoutA(hList, LVM_GETITEMTEXTA, i, (LPARAM)pRemote, SMTO_NORMAL, 5000, &dwLength)) break;
+            if (!ReadProcessMemory(hProcess, pRemote + sizeof(LVITEMA), sz, sizeof(sz) - 1, &cb)) break;
+            texts.push_back(sz);
+        }
+        VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    }
+    CloseHandle(hProcess);
+    return texts;
 }
 
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs) {

@@ -69,6 +69,9 @@ HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwT
 bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
 // A child window of the main window's view by its control id.
 HWND ViewControl(HWND hMainWnd, int nID);
+// The texts of a list view's items (first column) in another process: the
+// buffers the list fills live in that process.
+std::vector<std::string> ListViewTexts(HWND hList);
 // Pumps messages until the predicate holds or the time is up.
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs);
 template <class F>
