@@ -1,7 +1,7 @@
 // The edit bar: join list with its history, cut view on the ruler, export.
 #include "EditBar.h"
 
-#include "DiscTypeRules.h"
+#include "DiscBar.h"
 #include "FilePropertiesDialog.h"
 #include "MainFrame.h"
 #include "AfxDlgs.h"
@@ -189,11 +189,8 @@ BOOL CEditBar::CanCreateFile() const { return m_bJoinView && !m_clipLists.empty(
 
 BOOL CEditBar::CanBurnToDisc() const {
     if (!CanCreateFile()) return FALSE;
-    const MediaInfo& info = m_clipLists.front().m_info.m_info;
-    DiscStreamFacts facts = {info.bIsMpeg ? (info.dwMpegVersion == 1 ? 1 : 2) : 0, (int)info.dwWidth,
-                             (int)info.dwHeight, info.bFrameRateCode, (int)info.dwSampleRate};
     BYTE bDiscType = 0, bStandard = 0;
-    return DiscTypeOfStream(facts, &bDiscType, &bStandard);
+    return CDiscBar::DiscTypeOfClip(m_clipLists.front(), &bDiscType, &bStandard);
 }
 
 // ------------------------------------------------------------------ export
