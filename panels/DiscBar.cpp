@@ -229,6 +229,7 @@ void CDiscBar::ShowBurnSettings() {
     CSettingsDialog::s_pCurrentPage = &page;
     pFrame->ResetSettingsButtons(TRUE);
     pFrame->ShowSettingsPage(IDS_PAGE_DISC);
+    pFrame->m_bSettingsShown = TRUE;
 }
 
 CBurnProgressDialog* CDiscBar::PrepareBurnDialog(int nMode) {
