@@ -86,16 +86,19 @@ class DiscModeE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ForgetIdleRecord();
-        CreateDirectoryA("C:\\Video", NULL);
+        // The browser's videos: a folder of this check's own.
+        const std::string strVideos = OutputDir() + "videos\\";
+        CreateDirectoryA(strVideos.c_str(), NULL);
         const char* const sources[] = {"title1-mp2.mpg", "title2-mp2.mpg", "ntsc-dvd-mp2.mpg", "pal-vcd.mpg"};
         for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(CopyFileA(Fixture(sources[i]).c_str(), (std::string("C:\\Video\\") + c_videos[i]).c_str(), FALSE));
-        MakeBigVcd(std::string("C:\\Video\\") + c_videos[BIG_VCD]);
+            ASSERT_TRUE(CopyFileA(Fixture(sources[i]).c_str(), (strVideos + c_videos[i]).c_str(), FALSE));
+        MakeBigVcd(strVideos + c_videos[BIG_VCD]);
         Burner().DeleteKey();
         Author().DeleteKey();
         s_strDiscs = OutputDir() + "disc";
         Burner().SetString("LogFile", OutputDir() + "burner.log");
         s_pCopy = new CProgramCopy("disc_mode", false);
+        WritePrivateProfileStringA("ShowPic", "VideoDirectory", strVideos.c_str(), s_pCopy->SettingsPath().c_str());
         ASSERT_TRUE(s_pCopy->Start());
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
@@ -289,6 +292,35 @@ TEST_F(DiscModeE2e, TheSettingsPageListsTheRecordersAndTheSpeedsForTheMedium) {
     SendMessageA(hRecorders, CB_SETCURSEL, 2, 0);
     SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(1002, CBN_SELCHANGE), (LPARAM)hRecorders);
     EXPECT_TRUE(WaitFor([&] { return SendMessageA(hSpeeds, CB_GETCOUNT, 0, 0) == 7; }, 5000)) << "the CD-R speeds";
+    // The close box leaves the job's settings as they were.
+    HWND hSettings = GetParent(hPage);
+    SendMessageA(hSettings, WM_COMMAND, MAKEWPARAM(4135, STN_CLICKED), (LPARAM)GetDlgItem(hSettings, 4135));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hSettings); }, 5000));
+}
+
+TEST_F(DiscModeE2e, BurnToDiscFromTheEditBarPutsTheJoinedFileOnTheBurnList) {
+    Command(Bar(c_nDiscBar), 36790);  // remove all
+    ASSERT_TRUE(WaitFor([] { return ItemCount(DiscList()) == 0; }, 5000));
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    HWND hJoin = GetDlgItem(Bar(499), c_nDiscList);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) && IsWindowVisible(Videos()); }, 5000));
+    DragListItem(Videos(), TITLE1, Center(hJoin));
+    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 15000));
+    Command(s_hMain, 4012);
+    // The export ends in disc mode with the joined file on the burn list.
+    ASSERT_TRUE(WaitFor([] { return IsWindowVisible(DiscList()) && ItemCount(DiscList()) == 1; }, 60000));
+    char szTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, szTemp);
+    std::string strJoined = std::string(szTemp) + "Orvanta_Tmp\\Orvanta_1.mpg";
+    EXPECT_GT(kavtest::FileSize(strJoined), 0) << strJoined;
+    EXPECT_TRUE(IsWindowEnabled(s_hMain));
+    // Its entry removed with the Delete key: the file goes with it.
+    ListView_SetItemState(DiscList(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetForegroundWindow(s_hMain);
+    SetFocus(DiscList());
+    PostMessageA(DiscList(), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(WaitFor([] { return ItemCount(DiscList()) == 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !kavtest::FileExists(strJoined); }, 5000)) << "the bar's own file is deleted";
 }
 
 }  // namespace
