@@ -52,10 +52,10 @@ function(kav_wine_path out unix_path)
   set(${out} "Z:${p}" PARENT_SCOPE)
 endfunction()
 
-# Library stand-ins the programs find on Wine's search path in tests
-# (ENV WINEPATH=${KAV_STANDIN_LIBS_WINEPATH}), never beside the programs:
-# the scheduling, burner, authoring, MPEG-4 settings and MPEG editing
-# libraries.
+# Library stand-ins the programs find on Wine's search path (every program
+# the scripts run has WINEPATH=${KAV_STANDIN_LIBS_WINEPATH}, cmake/wine-env.sh),
+# never beside the programs: the scheduling, burner, authoring, MPEG-4
+# settings and MPEG editing libraries.
 set(KAV_STANDIN_LIBS_DIR ${CMAKE_BINARY_DIR}/standins/libs)
 kav_wine_path(KAV_STANDIN_LIBS_WINEPATH ${KAV_STANDIN_LIBS_DIR})
 

@@ -87,6 +87,11 @@ HRESULT CHalmorDeviceWrapper::OpenHardwareAccess() {
     m_pBus = new (std::nothrow) CEncoderPropertyBusB;
     if (!m_pBus) return E_OUTOFMEMORY;
     m_nHardwareType = 15;
+    // The driver's tuner filter, when it is there, takes the country
+    // (IAMTVTuner); the box works without it.
+    if (!m_pCompanionFilter &&
+        BindFilterByFriendlyName(AM_KSCATEGORY_TVTUNER, m_strCompanionName.c_str(), &m_pCompanionFilter) != S_OK)
+        m_pCompanionFilter = NULL;
     return m_pBus->Attach(m_pFilter, NULL);
 }
 

@@ -8,6 +8,7 @@
 #include "DvCameraGraph.h"
 #include "EngineFactory.h"
 #include "FilterGraphWrapper.h"
+#include "PlenarBoxGraph.h"
 #include "Saa713xGraph.h"
 
 KAV_REGISTER_ENGINE(EMPMS_CAPTURE, &CCaptureEngine::CreateEngine)
@@ -23,6 +24,7 @@ const PFN_DETECT_CARD c_detectOrder[] = {
     &DetectCardGraph<CSaa713xGraph>,
     &DetectCardGraph<CCx23416Graph>,
     &DetectCardGraph<CCx23418Graph>,
+    &DetectCardGraph<CPlenarBoxGraph>,
 };
 
 // Whether the DV camcorder's device is listed among the video inputs.
@@ -50,6 +52,8 @@ CMediaEngine* CCaptureEngine::CreateEngine() { return new (std::nothrow) CCaptur
 CSaa713xGraph* CCaptureEngine::GetSaa713xGraph() const { return CardGraphOf<CSaa713xGraph>(); }
 
 CCx23416Graph* CCaptureEngine::GetCx23416Graph() const { return CardGraphOf<CCx23416Graph>(); }
+
+CPlenarBoxGraph* CCaptureEngine::GetPlenarBoxGraph() const { return CardGraphOf<CPlenarBoxGraph>(); }
 
 void CCaptureEngine::Initialize() {
     if (HasCardGraph() || m_pDvCameraGraph) return;

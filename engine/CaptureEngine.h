@@ -14,6 +14,7 @@
 class CSaa713xGraph;
 class CDvCameraGraph;
 class CCx23416Graph;
+class CPlenarBoxGraph;
 
 class CCaptureEngine : public CMediaEngine {
 public:
@@ -130,6 +131,7 @@ public:
     // The graph objects kept (null when absent), for the program's probes.
     CSaa713xGraph* GetSaa713xGraph() const;
     CCx23416Graph* GetCx23416Graph() const;
+    CPlenarBoxGraph* GetPlenarBoxGraph() const;
     CDvCameraGraph* GetDvCameraGraph() const { return m_pDvCameraGraph; }
     // Whether any card graph was kept at start-up.
     BOOL HasCardGraph() const { return m_pCardGraph != NULL; }

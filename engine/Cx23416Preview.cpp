@@ -176,16 +176,7 @@ int CCx23416Graph::SetVidoViewSize(int nSource, int nIndex) {
 }
 
 HRESULT CCx23416Graph::WriteCaptureFormat(CaptureFormatInfo info, int nWidth, int nHeight) {
-    info.nFormatId = 2;  // YUY2
-    info.llAvgTimePerFrame = FrameDurationOf(Is525Lines());
-    info.bmiHeader.biWidth = nWidth;
-    info.bmiHeader.biHeight = nHeight;
-    info.bmiHeader.biBitCount = 16;
-    info.bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
-    // Empty rectangles: the whole picture of the new size.
-    SetRectEmpty(&info.rcSource);
-    SetRectEmpty(&info.rcTarget);
-    return m_pCapture->SetCaptureFormat(info, 1);
+    return WriteYuy2CaptureFormat(m_pCapture, info, nWidth, nHeight, FrameDurationOf(Is525Lines()));
 }
 
 int CCx23416Graph::SetCardPreviewSize(int nWidth, int nHeight) {

@@ -84,11 +84,11 @@ BOOL CCx23416Graph::ConnectTimeShift() {
         return FALSE;
     CPinWrapper* pFeed = m_pTimeShift->FindPinByName("XForm Out");
     CPinWrapper* pDemuxIn = m_pDemux->FindPinByName("MPEG-2 Stream");
-    if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed->m_pPin, pDemuxIn->m_pPin)) return FALSE;
+    if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed, pDemuxIn)) return FALSE;
     CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
     CPinWrapper* pVideoIn = m_pVideoDecoder->FindPinByName("Video In");
     if (!pVideoOut || !pVideoIn || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !ConnectPinsDirectly(pVideoOut->m_pPin, pVideoIn->m_pPin))
+        !ConnectPinsDirectly(pVideoOut, pVideoIn))
         return FALSE;
     CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
     if (pAudioOut) MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID);
@@ -96,7 +96,7 @@ BOOL CCx23416Graph::ConnectTimeShift() {
     BOOL bOk = c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
     bOk = c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
     CPinWrapper* pAudioIn = m_pAudioDecoder->FindPinByName("Audio In");
-    if (!pAudioOut || !pAudioIn || !ConnectPinsDirectly(pAudioOut->m_pPin, pAudioIn->m_pPin))
+    if (!pAudioOut || !pAudioIn || !ConnectPinsDirectly(pAudioOut, pAudioIn))
         DebugTrace("Time shift: the buffered sound is not decoded");
     bOk = c.ConnectTraced(m_pAudioDecoder, m_pSound, "", "") && bOk;
     return UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound->GetFilter()) && bOk;

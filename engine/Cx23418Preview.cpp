@@ -109,7 +109,7 @@ BOOL CCx23418Graph::ConnectEncoderPreview() {
 BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAudioOutputWrapper* pSound) {
     CCardGraphCore& c = m_core;
     CPinWrapper* pDemuxIn = m_pDemux ? m_pDemux->FindPinByName(kCx18DemuxInPin) : NULL;
-    BOOL bFed = pFeed && pDemuxIn && ConnectPinsDirectly(pFeed->m_pPin, pDemuxIn->m_pPin);
+    BOOL bFed = pFeed && pDemuxIn && ConnectPinsDirectly(pFeed, pDemuxIn);
     if (bCheckFeed && !bFed) return FALSE;
     m_pDemux->RefreshPins();
     CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
@@ -118,12 +118,12 @@ BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAud
     CPinWrapper* pAudioIn = m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kCx18AudioDecoderIn) : NULL;
     if (!pVideoOut || !pVideoIn || !pAudioOut || !pAudioIn) return FALSE;
     if (!MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !ConnectPinsDirectly(pVideoOut->m_pPin, pVideoIn->m_pPin) ||
+        !ConnectPinsDirectly(pVideoOut, pVideoIn) ||
         !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID))
         return FALSE;
     if (!c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, kCx18VideoDecoderOut, kCx18DeinterlaceInPin) ||
         !c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
-        !ConnectPinsDirectly(pAudioOut->m_pPin, pAudioIn->m_pPin) ||
+        !ConnectPinsDirectly(pAudioOut, pAudioIn) ||
         !c.ConnectTraced(m_pAudioDecoder, pSound, "", ""))
         return FALSE;
     return pSound && UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());

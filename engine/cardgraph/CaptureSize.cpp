@@ -2,6 +2,8 @@
 
 #include <dshow.h>
 
+#include "CaptureWrapper.h"
+
 void MapCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc) {
     if (!pnWidth || !pnHeight) return;
     const BOOL bTall = *pnHeight >= 480;
@@ -115,3 +117,18 @@ BOOL Is525LineStandard(long lStandard) {
 }
 
 LONGLONG FrameDurationOf(BOOL b525Lines) { return 10000000 / (b525Lines ? 30 : 25); }
+
+HRESULT WriteYuy2CaptureFormat(CCaptureWrapper* pCapture, CaptureFormatInfo info, int nWidth, int nHeight,
+                               LONGLONG llFrameDuration) {
+    if (!pCapture) return E_POINTER;
+    info.nFormatId = 2;  // YUY2
+    info.llAvgTimePerFrame = llFrameDuration;
+    info.bmiHeader.biWidth = nWidth;
+    info.bmiHeader.biHeight = nHeight;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
+    // Empty rectangles: the whole picture of the new size.
+    SetRectEmpty(&info.rcSource);
+    SetRectEmpty(&info.rcTarget);
+    return pCapture->SetCaptureFormat(info, 1);
+}

@@ -28,3 +28,10 @@ void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWid
 BOOL Is525LineStandard(long lStandard);
 // Frame duration in 100-ns units: 10,000,000 / 30 or / 25.
 LONGLONG FrameDurationOf(BOOL b525Lines);
+
+class CCaptureWrapper;
+struct CaptureFormatInfo;
+// Writes the capture pin's format (as read into info) back as YUY2 of that
+// size with that frame duration, over the whole picture; the pin's result.
+HRESULT WriteYuy2CaptureFormat(CCaptureWrapper* pCapture, CaptureFormatInfo info, int nWidth, int nHeight,
+                               LONGLONG llFrameDuration);

@@ -160,10 +160,10 @@ BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId) {
     return SUCCEEDED(hr);
 }
 
-BOOL ConnectPinsDirectly(IPin* pOut, IPin* pIn) {
-    if (!pOut || !pIn) return FALSE;
-    HRESULT hr = pOut->Connect(pIn, NULL);
-    if (FAILED(hr)) DebugTrace("Demultiplexer pins: a connection refused (0x%08lx)", hr);
+BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn) {
+    if (!pOut || !pIn || !pOut->m_pPin || !pIn->m_pPin) return FALSE;
+    HRESULT hr = pOut->m_pPin->Connect(pIn->m_pPin, NULL);
+    if (FAILED(hr)) DebugTrace("Pin \"%s\" to \"%s\" refused (0x%08lx)", pOut->m_szName, pIn->m_szName, hr);
     return SUCCEEDED(hr);
 }
 

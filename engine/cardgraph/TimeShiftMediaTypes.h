@@ -8,6 +8,8 @@
 #include <mmreg.h>
 #include <dvdmedia.h>
 
+#include "FilterWrapper.h"
+
 #define KAV_TF_VIDEO_PIN "Video Out"
 #define KAV_TF_AUDIO_PIN "Audio Out"
 #define KAV_TF_VIDEO_STREAM_ID 0xE0
@@ -44,7 +46,8 @@ BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId);
 // The output pin's own connection to the input pin, with no media type
 // given: the pins agree on one between them (the demultiplexer's pins and
 // the decoders). A refusal is traced.
-BOOL ConnectPinsDirectly(IPin* pOut, IPin* pIn);
-// The demultiplexer keeps no clock of its own; the DirectSound renderer's
-// clock becomes the graph's.
+BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn);
+// The demultiplexer (when given) keeps no clock of its own; the sound
+// renderer's clock becomes the graph's. TRUE when it was set or when there is
+// no renderer clock to give; FALSE when the graph refused it.
 BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound);

@@ -153,7 +153,7 @@ const FilterRow c_filterRows[] = {
     {L"TridVid Capture", &AM_KSCATEGORY_CROSSBAR, "TridVid Crossbar", Is<CTridVidCrossbarWrapper>, {0, 1, 2}},
     {L"ORVANTA Wendrel Audio/Video Capture", &AM_KSCATEGORY_CROSSBAR, "ORVANTA Wendrel Crossbar", Is<CWendrelCrossbarWrapper>, {0, 1, 2}},
     {L"BlackBird Video Capture", &AM_KSCATEGORY_CROSSBAR, "BlackBird Crossbar", Is<CBlackBirdCrossbarWrapper>, {1, 2, 0}},
-    {L"Orvanta PlenarBox", &AM_KSCATEGORY_CROSSBAR, "Orvanta PlenarBox Crossbar", Is<CPlenarBoxCrossbarWrapper>, {-1, 0, 1}},
+    {L"Orvanta PlenarBox", &AM_KSCATEGORY_CROSSBAR, "Orvanta PlenarBox Crossbar", Is<CPlenarBoxCrossbarWrapper>, {2, 0, 1}},
     {L"TFTV Capture", &AM_KSCATEGORY_CROSSBAR, "TFTV Crossbar", Is<CTftvCrossbarWrapper>, {0, 1, 2}},
     {L"TV AV Capture", &AM_KSCATEGORY_CROSSBAR, "TV AV Capture Crossbar", Is<CTvAvCaptureCrossbarWrapper>, {0, 1, 2}},
     {L"713x_4 TV Card Capture", &AM_KSCATEGORY_CROSSBAR, "713x_4 TV Card Crossbar", Is<C713x4TvCardCrossbarWrapper>, {0, 1, 2}},

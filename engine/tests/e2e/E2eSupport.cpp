@@ -302,7 +302,7 @@ std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
     std::vector<char> text(1 << 20);
     LONG cch = (LONG)text.size();
     std::vector<std::string> sets;
-    if (FAILED(pControl->GetLog(text.data(), &cch))) return sets;
+    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return sets;
     const std::string prefix = "IKsPropertySet::Set (encoder)(";
     std::string log(text.data());
     for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {

@@ -3,7 +3,8 @@
 # with a duration, MPEG program streams accepted with a video stream),
 # snapshots and screenshots with ImageMagick (format and size). Given the
 # clip the simulated encoder sends, the recordings named "*_clip_*" must hold
-# whole copies of it, byte for byte, from its start.
+# whole copies of it, byte for byte, from its start. Recordings named
+# "*_m1v_*" or "*_m2v_*" must hold MPEG-1 or MPEG-2 video.
 #   check_e2e_outputs.sh <outputs folder> [clip]
 set -uo pipefail
 dir=$1
@@ -22,8 +23,11 @@ done
 for f in "$dir"/*.mpg; do
   fmt=$(probe "$f" format=format_name)
   vids=$(ffprobe -v error -select_streams v -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1)
-  if [ "$fmt" != mpeg ] || [ -z "$vids" ]; then
-    echo "$(basename "$f"): format '$fmt', video '$vids'"; fail=1
+  want=
+  vids=${vids%%,*}
+  case $(basename "$f") in *_m1v_*) want=mpeg1video ;; *_m2v_*) want=mpeg2video ;; esac
+  if [ "$fmt" != mpeg ] || [ -z "$vids" ] || { [ -n "$want" ] && [ "$vids" != "$want" ]; }; then
+    echo "$(basename "$f"): format '$fmt', video '$vids'${want:+, want $want}"; fail=1
   fi
 done
 if [ -n "$clip" ]; then

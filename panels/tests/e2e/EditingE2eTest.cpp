@@ -203,6 +203,8 @@ TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
     HWND hPictures = GetDlgItem(hBrowser, c_nPictureList), hVideos = GetDlgItem(hBrowser, c_nVideoList);
     ASSERT_TRUE(hPictures && hVideos);
     EXPECT_TRUE(IsWindowVisible(hPictures)) << "the settings' first list is the pictures";
+    // The folders are shown with the view's first layout.
+    EXPECT_TRUE(WaitFor([&] { return ItemCount(hPictures) == 1 && ItemCount(hVideos) == 3; }, 20000));
     EXPECT_EQ(1, ItemCount(hPictures));
     EXPECT_EQ(3, ItemCount(hVideos)) << "rec_a.mpg, rec_b.mpg, vcd.mpg";
     // Edit mode shows the videos (and stops the live picture).

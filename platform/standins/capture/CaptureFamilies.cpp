@@ -97,7 +97,24 @@ BOOL IsRaptorCard(const CaptureFamily* pFamily) {
     return pFamily && lstrcmpW(pFamily->pszCapture, L"Conexant Raptor Video Capture") == 0;
 }
 
-BOOL ScalesFreely(const CaptureFamily* pFamily) { return EncoderFilterName(pFamily) != NULL; }
+BOOL IsEncoderBox(const CaptureFamily* pFamily) {
+    return pFamily && (lstrcmpW(pFamily->pszCapture, L"Orvanta PlenarBox") == 0 ||
+                       lstrcmpW(pFamily->pszCapture, L"orvanta Halmor Device") == 0);
+}
+
+BOOL ScalesFreely(const CaptureFamily* pFamily) { return EncoderFilterName(pFamily) != NULL || IsEncoderBox(pFamily); }
+
+LONG CrossbarInputsOf(const CaptureFamily* pFamily) {
+    if (!IsEncoderBox(pFamily)) return pFamily ? pFamily->lCrossbarInputs : 0;
+    return ReadCaptureSetting(L"CrossbarInputs") == L"3" ? 3 : 5;
+}
+
+LPCWSTR CrossbarListedName(const CaptureFamily* pFamily) {
+    static std::wstring s_name;
+    s_name = ReadCaptureSetting(L"Crossbar");
+    if (s_name.empty()) return pFamily ? pFamily->pszCrossbar : NULL;
+    return s_name.c_str();
+}
 
 BOOL SVideoBeforeComposite(const CaptureFamily* pFamily) {
     return pFamily && lstrcmpW(pFamily->pszCapture, L"BlackBird Video Capture") == 0;

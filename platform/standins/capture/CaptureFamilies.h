@@ -36,8 +36,12 @@ EncoderPorts EncoderPortsOf(const CaptureFamily* pFamily);
 // TRUE for the CX23418 card: capture formats 'CXF1', 'CXF2', UYVY and YUY2,
 // pins "Capture", "656" and "Audio Out" (no preview pin).
 BOOL IsRaptorCard(const CaptureFamily* pFamily);
+// TRUE for the USB encoder boxes ("Orvanta PlenarBox", "orvanta Halmor
+// Device"): MPEG stream pins of their own, the encoder settings on the box's
+// property set, a crossbar with pins.
+BOOL IsEncoderBox(const CaptureFamily* pFamily);
 // TRUE for the cards whose scaler makes any picture size up to 720 by 576
-// (the encoder cards); the others offer a fixed list.
+// (the encoder cards and boxes); the others offer a fixed list.
 BOOL ScalesFreely(const CaptureFamily* pFamily);
 // TRUE for the crossbars that list S-Video before composite (the BlackBird
 // driver: tuner, S-Video, composite, then the sound inputs).
@@ -49,6 +53,15 @@ BOOL HasUpstreamCompanions(const CaptureFamily* pFamily);
 // filter, so that the capture graph builder finds IAMTVTuner from it: the
 // cards with companions and the Selmora card ("PhTVTune").
 BOOL HasUpstreamTuner(const CaptureFamily* pFamily);
+// The crossbar's inputs. The encoder boxes' crossbars take the prefix's
+// "CrossbarInputs": 5 (composite, S-Video and tuner video, line and tuner
+// audio; the default) or 3 (composite, S-Video, line audio: a box without a
+// tuner input). Other families: their fixed count.
+LONG CrossbarInputsOf(const CaptureFamily* pFamily);
+// The name the crossbar is listed under: the prefix's "Crossbar" when set
+// (another family's crossbar name, to pair a box with the other box's
+// crossbar), else the family's own.
+LPCWSTR CrossbarListedName(const CaptureFamily* pFamily);
 // The family named by its capture name, or NULL.
 const CaptureFamily* FindCaptureFamily(const std::wstring& name);
 // The family the prefix asks for ("Family" setting; default when unset or unknown).

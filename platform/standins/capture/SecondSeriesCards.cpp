@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "SimBoxStreams.h"
 #include "SimCaptureDevice.h"
 #include "SimGo7007.h"
 #include "SimClipStream.h"
@@ -132,5 +133,6 @@ CCaptureExtras* CreateCaptureExtras(CSimVideoCapture* pFilter, HRESULT* phr) {
     LPCWSTR pszFamily = pFilter->Device().Family().pszCapture;
     if (lstrcmpW(pszFamily, c_szGo7007) == 0) return new CGo7007Extras(pFilter);
     if (lstrcmpW(pszFamily, c_szDvbc) == 0) return new CDvbcExtras(pFilter, phr);
+    if (IsEncoderBox(&pFilter->Device().Family())) return CreateBoxExtras(pFilter, phr);
     return NULL;
 }

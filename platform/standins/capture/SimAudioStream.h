@@ -1,6 +1,7 @@
 // The capture filter's sound pin of the cards whose decoder also captures
 // the sound ("Audio" of the SAA7134 card "Orvanta Selmora Capture", "Audio
-// Out" of the CX23418 card "Conexant Raptor Video Capture"): 16-bit stereo PCM
+// Out" of the CX23418 card "Conexant Raptor Video Capture", the PlenarBox's
+// "Audio Preview"): 16-bit stereo PCM
 // at 48 kHz, a 1 kHz tone, one buffer per video frame time with times on the
 // same clock as the video pins.
 #pragma once

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "SecondSeriesCards.h"
+#include "TestCard.h"
 #include "transports/SimCardBusSet.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::shared_ptr<CSimCaptureDevice> CSimCaptureDevice::Acquire() {
 }
 
 CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
-    : m_pFamily(pFamily), m_lStandard(AnalogVideo_PAL_D) {
+    : m_pFamily(pFamily), m_lCrossbarInputs(CrossbarInputsOf(pFamily)), m_lStandard(AnalogVideo_PAL_D) {
     m_card.CardBusSet().SetDeviceIds(pFamily->wFirstId, pFamily->wSecondId);
     m_card.AltCardBusSet().SetDeviceIds(pFamily->wFirstId, pFamily->wSecondId);
     std::vector<simhw::Carrier> carriers;
@@ -47,6 +48,13 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
     }
     // The family's EEPROM layout, remote receiver and box devices.
     m_pExtras.reset(new CCardExtras(pFamily, m_card, m_pTuner.get()));
+    // The encoder boxes start routed to their tuner (or, without one, to
+    // composite video and the line's sound).
+    if (IsEncoderBox(pFamily)) {
+        BOOL bTuner = m_lCrossbarInputs == 5;
+        m_lVideoInput = bTuner ? 2 : 0;
+        m_lAudioInput = bTuner ? 4 : 2;
+    }
     m_strLogFile = ReadCaptureSetting(L"LogFile");
     LoadFailures(ReadCaptureSetting(L"Fail"));
     ApplySecondSeriesCard(*this);
@@ -155,7 +163,7 @@ void CSimCaptureDevice::SetStandard(LONG standard) {
 }
 
 BOOL CSimCaptureDevice::Locked() const {
-    if (VideoInput() != 0) return TRUE;
+    if (InputType(VideoInput()) != PhysConn_Video_Tuner) return TRUE;
     return m_pFamily->bTuner && m_band.Locked();
 }
 
@@ -169,6 +177,17 @@ void CSimCaptureDevice::SetProcAmp(int property, LONG value) {
 }
 
 LONG CSimCaptureDevice::InputType(LONG input) const {
+    if (IsEncoderBox(m_pFamily)) {
+        // The boxes' crossbars: composite, S-Video, then the tuner's video,
+        // the line's sound and the tuner's sound (the last two absent on a
+        // box without a tuner input).
+        static const LONG c_withTuner[5] = {PhysConn_Video_Composite, PhysConn_Video_SVideo, PhysConn_Video_Tuner,
+                                            PhysConn_Audio_Line, PhysConn_Audio_Tuner};
+        static const LONG c_withoutTuner[3] = {PhysConn_Video_Composite, PhysConn_Video_SVideo, PhysConn_Audio_Line};
+        const LONG lLine = PhysConn_Audio_Line;
+        if (m_lCrossbarInputs == 5) return input >= 0 && input < 5 ? c_withTuner[input] : lLine;
+        return input >= 0 && input < 3 ? c_withoutTuner[input] : lLine;
+    }
     BOOL bSVideoFirst = SVideoBeforeComposite(m_pFamily);
     switch (input) {
     case 0: return PhysConn_Video_Tuner;
@@ -186,6 +205,19 @@ const char* CSimCaptureDevice::InputName(LONG input) const {
     case PhysConn_Video_SVideo: return "S-Video";
     default: return "Audio";
     }
+}
+
+void CSimCaptureDevice::DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const {
+    TestCardInfo info;
+    char szName[256];
+    WideCharToMultiByte(CP_ACP, 0, Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
+    info.card = szName;
+    info.tunedHz = TunedHz();
+    info.input = InputName(VideoInput());
+    info.standard = StandardName(Standard());
+    info.locked = Locked();
+    info.frame = lFrame;
+    DrawTestCard(info, pBits, width, height);
 }
 
 const char* CSimCaptureDevice::StandardName(LONG standard) {

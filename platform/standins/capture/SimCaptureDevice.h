@@ -57,11 +57,16 @@ public:
     void SetFrameLimit(LONG frames) { m_lFrameLimit = frames; }
     // Physical kind of a crossbar input, in the driver's order: tuner
     // video, composite and S-Video (S-Video first on some cards), tuner
-    // audio, then line audio.
+    // audio, then line audio; the encoder boxes have their own order.
     LONG InputType(LONG input) const;
+    // Inputs of the card's crossbar (CrossbarInputsOf, read once).
+    LONG CrossbarInputs() const { return m_lCrossbarInputs; }
     // Text of a crossbar input ("Tuner", "Composite", "S-Video", "Audio").
     const char* InputName(LONG input) const;
     static const char* StandardName(LONG standard);
+    // Draws the card's picture now (the test card of the tuned frequency,
+    // input and standard, frame lFrame) into a bottom-up 24-bit DIB.
+    void DrawPicture(LONG lFrame, BYTE* pBits, int width, int height) const;
 
 private:
     struct Failure {
@@ -80,6 +85,7 @@ private:
     std::vector<std::string> m_log;
     std::vector<Failure> m_failures;
     std::wstring m_strLogFile;
+    LONG m_lCrossbarInputs;
     LONG m_lVideoInput = 0;
     LONG m_lAudioInput = 3;
     LONG m_lStandard;

@@ -10,6 +10,21 @@
 
 #include "KavSimCapture.h"
 
+// Sets (NULL: removes) another value of the prefix's card ("CrossbarInputs",
+// "Crossbar", "Carriers", ...); processes started afterwards read it, and
+// SelectSimCaptureFamily then lists the filters under it.
+inline BOOL SetSimCaptureSetting(const wchar_t* pszName, const wchar_t* pszValue) {
+    HKEY hKey = NULL;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS)
+        return FALSE;
+    LONG lResult = pszValue ? RegSetValueExW(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszValue),
+                                             DWORD((wcslen(pszValue) + 1) * sizeof(wchar_t)))
+                            : RegDeleteValueW(hKey, pszName);
+    RegCloseKey(hKey);
+    return lResult == ERROR_SUCCESS || (!pszValue && lResult == ERROR_FILE_NOT_FOUND);
+}
+
 inline HRESULT SelectSimCaptureFamily(const wchar_t* pszFamily) {
     HKEY hKey = NULL;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) !=

@@ -83,7 +83,8 @@ HRESULT Register(BOOL bRegister) {
             rf2.dwVersion = 1;
             rf2.dwMerit = MERIT_DO_NOT_USE;
             for (const Listing& listing : c_listings) {
-                LPCWSTR pszName = pFamily->*listing.pName;
+                LPCWSTR pszName = listing.pName == &CaptureFamily::pszCrossbar ? CrossbarListedName(pFamily)
+                                                                               : pFamily->*listing.pName;
                 if (!pszName) continue;
                 hr = pMapper->RegisterFilter(*listing.pClsid, pszName, NULL, listing.pCategory, pszName, &rf2);
                 if (FAILED(hr)) break;

@@ -22,7 +22,21 @@ CUnknown* WINAPI CSimCrossbar::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
 }
 
 CSimCrossbar::CSimCrossbar(LPUNKNOWN pUnk, HRESULT* phr)
-    : CBaseFilter(TEXT("Simulated crossbar"), pUnk, &m_csFilter, CLSID_KavSimCrossbar, phr) {}
+    : CBaseFilter(TEXT("Simulated crossbar"), pUnk, &m_csFilter, CLSID_KavSimCrossbar, phr) {
+    if (!IsEncoderBox(&m_pDevice->Family())) return;
+    // One pin per input, then the video and the audio decoder outputs.
+    for (LONG i = 0; i < Inputs(); ++i) {
+        WCHAR szName[32];
+        wsprintfW(szName, L"%d: %hs In", int(i), m_pDevice->InputName(i));
+        m_pins.push_back(new CSimCrossbarPin(this, &m_csFilter, phr, szName, PINDIR_INPUT));
+    }
+    m_pins.push_back(new CSimCrossbarPin(this, &m_csFilter, phr, L"0: Video Decoder Out", PINDIR_OUTPUT));
+    m_pins.push_back(new CSimCrossbarPin(this, &m_csFilter, phr, L"1: Audio Decoder Out", PINDIR_OUTPUT));
+}
+
+CSimCrossbar::~CSimCrossbar() {
+    for (CSimCrossbarPin* pPin : m_pins) delete pPin;
+}
 
 STDMETHODIMP CSimCrossbar::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IAMCrossbar) return GetInterface(static_cast<IAMCrossbar*>(this), ppv);

@@ -58,3 +58,19 @@ HRESULT CSimControl::Logged(const char* pszCall, const std::string& args, HRESUL
     m_pDevice->Log(szLine);
     return hr;
 }
+
+HRESULT CSimControl::SetEncoderProperty(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,
+                                        DWORD cbData) {
+    HRESULT hr = m_pDevice->TakeFailure("IKsPropertySet::Set");
+    if (SUCCEEDED(hr)) hr = m_pDevice->TakeFailure(("IKsPropertySet::Set#" + std::to_string(id)).c_str());
+    if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->Set(set, id, pInstance, cbInstance, pData, cbData);
+    std::string bytes;
+    const BYTE* pBytes = static_cast<const BYTE*>(pData);
+    for (DWORD i = 0; pBytes && i < cbData && i < 64; i++) {
+        char sz[4];
+        snprintf(sz, sizeof(sz), "%02x", pBytes[i]);
+        bytes += sz;
+    }
+    return Logged("IKsPropertySet::Set (encoder)", std::to_string(id) + ", " + std::to_string(cbData) + ", " + bytes,
+                  hr);
+}

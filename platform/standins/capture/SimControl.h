@@ -23,6 +23,12 @@ public:
     void* STDMETHODCALLTYPE Card() override { return &m_pDevice->Card(); }
 
 protected:
+    // A write to the hardware encoder's property set, as the encoder filters
+    // and the encoder boxes' capture filters take it: told failures of
+    // "IKsPropertySet::Set" and "IKsPropertySet::Set#<id>", then the card's
+    // encoder set; logged with its bytes as
+    // "IKsPropertySet::Set (encoder)(<id>, <size>, <hex bytes>) -> 0x<hr>".
+    HRESULT SetEncoderProperty(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData);
     // Logs "call args -> hr" and returns hr.
     HRESULT Logged(const char* pszCall, const std::string& args, HRESULT hr);
     std::shared_ptr<CSimCaptureDevice> m_pDevice;

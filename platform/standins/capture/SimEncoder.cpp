@@ -2,7 +2,6 @@
 
 #include "SimClipStream.h"
 
-#include <cstdio>
 #include <string>
 
 #include "KavSimCapture.h"
@@ -42,18 +41,7 @@ STDMETHODIMP CSimEncoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
 }
 
 STDMETHODIMP CSimEncoder::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData) {
-    HRESULT hr = m_pDevice->TakeFailure("IKsPropertySet::Set");
-    if (SUCCEEDED(hr)) hr = m_pDevice->TakeFailure(("IKsPropertySet::Set#" + std::to_string(id)).c_str());
-    if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->Set(set, id, pInstance, cbInstance, pData, cbData);
-    std::string bytes;
-    const BYTE* pBytes = static_cast<const BYTE*>(pData);
-    for (DWORD i = 0; pBytes && i < cbData && i < 64; i++) {
-        char sz[4];
-        snprintf(sz, sizeof(sz), "%02x", pBytes[i]);
-        bytes += sz;
-    }
-    return Logged("IKsPropertySet::Set (encoder)", std::to_string(id) + ", " + std::to_string(cbData) + ", " + bytes,
-                  hr);
+    return SetEncoderProperty(set, id, pInstance, cbInstance, pData, cbData);
 }
 
 STDMETHODIMP CSimEncoder::Get(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData,

@@ -7,7 +7,6 @@
 #include "SimCompanions.h"
 #include "SimEncoderPorts.h"
 #include "SimTvTuner.h"
-#include "TestCard.h"
 
 namespace {
 
@@ -198,16 +197,7 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     int height = pvi->bmiHeader.biHeight < 0 ? -pvi->bmiHeader.biHeight : pvi->bmiHeader.biHeight;
     int stride24 = (width * 3 + 3) & ~3;
     m_rgb.resize(size_t(stride24) * height);
-    TestCardInfo info;
-    char szName[256];
-    WideCharToMultiByte(CP_ACP, 0, device.Family().pszCapture, -1, szName, sizeof(szName), NULL, NULL);
-    info.card = szName;
-    info.tunedHz = device.TunedHz();
-    info.input = device.InputName(device.VideoInput());
-    info.standard = CSimCaptureDevice::StandardName(device.Standard());
-    info.locked = device.Locked();
-    info.frame = m_lFrame;
-    DrawTestCard(info, m_rgb.data(), width, height);
+    device.DrawPicture(m_lFrame, m_rgb.data(), width, height);
 
     BYTE* pOut = NULL;
     HRESULT hr = pSample->GetPointer(&pOut);
@@ -461,6 +451,10 @@ STDMETHODIMP CSimVideoCapture::JoinFilterGraph(IFilterGraph* pGraph, LPCWSTR pNa
 
 STDMETHODIMP CSimVideoCapture::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,
                                    DWORD cbData) {
+    // The encoder boxes' encoder settings (property 20 is the I2C transport,
+    // 25 the tuner's reset line).
+    if (set == KSPROPSETID_EncoderBox && id != 20 && id != 25 && IsEncoderBox(&m_pDevice->Family()))
+        return SetEncoderProperty(set, id, pInstance, cbInstance, pData, cbData);
     std::string args = GuidText(set) + ", " + Num(id) + ", " + Num(cbData);
     HRESULT hr = m_pDevice->TakeFailure("IKsPropertySet::Set");
     if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->Set(set, id, pInstance, cbInstance, pData, cbData);

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "MpegDcPicture.h"
 #include "SysFilterLog.h"
 
 static const char kLogName[] = "ColourConverter";
@@ -19,15 +20,6 @@ const VIDEOINFOHEADER* VideoInfo(const CMediaType* pmt) {
 BOOL IsInputSubtype(const GUID& g) {
     return IsEqualGUID(g, MEDIASUBTYPE_RGB32) || IsEqualGUID(g, MEDIASUBTYPE_RGB24) ||
            IsEqualGUID(g, MEDIASUBTYPE_YUY2) || IsEqualGUID(g, MEDIASUBTYPE_UYVY);
-}
-
-BYTE Clamp(int v) { return (BYTE)(v < 0 ? 0 : v > 255 ? 255 : v); }
-
-void YuvToRgb(int y, int u, int v, BYTE* pRgb) {
-    int c = 298 * (y - 16), d = u - 128, e = v - 128;
-    pRgb[2] = Clamp((c + 409 * e + 128) >> 8);            // R
-    pRgb[1] = Clamp((c - 100 * d - 208 * e + 128) >> 8);  // G
-    pRgb[0] = Clamp((c + 516 * d + 128) >> 8);            // B
 }
 
 }  // namespace
@@ -135,28 +127,13 @@ HRESULT CColourConverter::Transform(IMediaSample* pIn, IMediaSample* pOut) {
     pOut->GetPointer(&pbOut);
     if (pIn->GetActualDataLength() < strideIn * cy || pOut->GetSize() < strideOut * cy)
         return E_FAIL;
-    for (long yOut = 0; yOut < cy; yOut++) {  // output rows bottom-up
-        long yIn = bInTopDown ? cy - 1 - yOut : yOut;
-        const BYTE* s = pbIn + yIn * strideIn;
-        BYTE* d = pbOut + yOut * strideOut;
-        for (long x = 0; x < cx; x++, d += cbOutPixel) {
-            if (bYuv) {
-                const BYTE* q = s + (x / 2) * 4;
-                BOOL bYuy2 = IsEqualGUID(subIn, MEDIASUBTYPE_YUY2);
-                int y = bYuy2 ? q[(x & 1) * 2] : q[1 + (x & 1) * 2];
-                int u = bYuy2 ? q[1] : q[0];
-                int v = bYuy2 ? q[3] : q[2];
-                YuvToRgb(y, u, v, d);
-            } else {
-                const BYTE* p = s + x * (cBitsIn / 8);
-                d[0] = p[0];
-                d[1] = p[1];
-                d[2] = p[2];
-            }
-            if (cbOutPixel == 4)
-                d[3] = 0;
-        }
-    }
+    const mpegdc::PixelLayout layout = IsEqualGUID(subIn, MEDIASUBTYPE_YUY2)   ? mpegdc::LAYOUT_YUY2
+                                       : IsEqualGUID(subIn, MEDIASUBTYPE_UYVY) ? mpegdc::LAYOUT_UYVY
+                                       : cBitsIn == 32                         ? mpegdc::LAYOUT_RGB32
+                                                                               : mpegdc::LAYOUT_RGB24;
+    for (long yOut = 0; yOut < cy; yOut++)  // output rows bottom-up
+        mpegdc::RowToRgb(pbIn + (bInTopDown ? cy - 1 - yOut : yOut) * strideIn, layout, cx, pbOut + yOut * strideOut,
+                         cbOutPixel);
     pOut->SetActualDataLength(strideOut * cy);
     return S_OK;
 }

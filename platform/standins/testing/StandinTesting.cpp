@@ -1,5 +1,7 @@
 #include "StandinTesting.h"
 
+#include <algorithm>
+
 #include <sstream>
 
 #include "TestSupport.h"
@@ -63,6 +65,55 @@ std::vector<std::string> PinNames(IBaseFilter* pFilter) {
     }
     pEnum->Release();
     return names;
+}
+
+namespace {
+
+std::string FilterName(IBaseFilter* pFilter) {
+    FILTER_INFO info = {};
+    if (!pFilter || FAILED(pFilter->QueryFilterInfo(&info))) return "";
+    if (info.pGraph) info.pGraph->Release();
+    char sz[256];
+    WideCharToMultiByte(CP_ACP, 0, info.achName, -1, sz, sizeof(sz), NULL, NULL);
+    return sz;
+}
+
+std::string PinPlace(IPin* pPin) {
+    PIN_INFO info = {};
+    if (FAILED(pPin->QueryPinInfo(&info))) return "?";
+    std::string place = FilterName(info.pFilter) + "." + PinName(pPin);
+    if (info.pFilter) info.pFilter->Release();
+    return place;
+}
+
+}  // namespace
+
+std::vector<std::string> GraphConnections(IFilterGraph* pGraph) {
+    std::vector<std::string> lines;
+    IEnumFilters* pFilters = NULL;
+    if (!pGraph || FAILED(pGraph->EnumFilters(&pFilters))) return lines;
+    IBaseFilter* pFilter = NULL;
+    while (pFilters->Next(1, &pFilter, NULL) == S_OK) {
+        IEnumPins* pPins = NULL;
+        if (SUCCEEDED(pFilter->EnumPins(&pPins))) {
+            IPin* pPin = NULL;
+            while (pPins->Next(1, &pPin, NULL) == S_OK) {
+                PIN_DIRECTION dir = PINDIR_INPUT;
+                IPin* pTo = NULL;
+                if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT &&
+                    SUCCEEDED(pPin->ConnectedTo(&pTo)) && pTo) {
+                    lines.push_back(PinPlace(pPin) + " -> " + PinPlace(pTo));
+                    pTo->Release();
+                }
+                pPin->Release();
+            }
+            pPins->Release();
+        }
+        pFilter->Release();
+    }
+    pFilters->Release();
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 IPin* PinOf(IBaseFilter* pFilter, LPCWSTR pszName) {

@@ -51,6 +51,9 @@ std::string MakeData(size_t cb, unsigned seed = 12345);
 std::string PinName(IPin* pPin);
 std::vector<std::string> PinNames(IBaseFilter* pFilter);
 IPin* PinOf(IBaseFilter* pFilter, LPCWSTR pszName);
+// Every connection of a graph as "filter.pin -> filter.pin" (the filters'
+// graph names, from each connected output pin), sorted.
+std::vector<std::string> GraphConnections(IFilterGraph* pGraph);
 
 // Friendly names listed in a device category, and the first device of a
 // category with that exact friendly name bound to its filter.

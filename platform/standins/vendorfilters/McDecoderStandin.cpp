@@ -117,10 +117,53 @@ STDMETHODIMP CMcVideoDecoderFilter::SetParameter(LONG lId, LONG lValue) {
     return Logged("SetParameter", Forced("SetParameter"), "%ld %ld", lId, lValue);
 }
 
-HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample*) {
+STDMETHODIMP CMcVideoDecoderFilter::Stop() {
+    {
+        CAutoLock lock(&m_csDecoder);
+        m_decoder.Reset();
+        m_bPictureTimed = FALSE;
+    }
+    return CVendorFilter::Stop();
+}
+
+HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
     CVendorOutputPin* pOut = Output(0);
     if (!pOut->IsConnected())
         return S_OK;
+    AM_SAMPLE2_PROPERTIES* pProps = pPin->SampleProps();
+    const BOOL bTimed = (pProps->dwSampleFlags & AM_SAMPLE_TIMEVALID) != 0;
+    const REFERENCE_TIME* prtStop = (pProps->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &pProps->tStop : NULL;
+    BYTE* pIn = NULL;
+    int nPictures = 0;
+    BOOL bDecoding = FALSE, bPictureTimed = FALSE;
+    REFERENCE_TIME rtPicture = 0;
+    {
+        CAutoLock lock(&m_csDecoder);
+        rtPicture = m_rtPictureStart;
+        bPictureTimed = m_bPictureTimed;
+        if (SUCCEEDED(pSample->GetPointer(&pIn)) && pIn)
+            nPictures = m_decoder.Feed(pIn, (size_t)pSample->GetActualDataLength());
+        bDecoding = m_decoder.HasPicture();
+        // A sample with a time begins a picture.
+        if (bTimed) {
+            m_rtPictureStart = pProps->tStart;
+            m_bPictureTimed = TRUE;
+        }
+    }
+    if (!bDecoding)
+        return DeliverPicture(FALSE, bTimed ? &pProps->tStart : NULL, bTimed ? prtStop : NULL);
+    // The picture completed by this sample began at the last time seen before it.
+    for (int i = 0; i < nPictures; i++) {
+        HRESULT hr = DeliverPicture(TRUE, bPictureTimed ? &rtPicture : NULL, NULL);
+        if (hr != S_OK)
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CMcVideoDecoderFilter::DeliverPicture(BOOL bDecoded, const REFERENCE_TIME* prtStart,
+                                              const REFERENCE_TIME* prtStop) {
+    CVendorOutputPin* pOut = Output(0);
     const CMediaType& mt = pOut->CurrentMediaType();
     const VIDEOINFOHEADER* pvih = (const VIDEOINFOHEADER*)mt.Format();
     if (!pvih)
@@ -138,26 +181,32 @@ HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample*) {
     long cb = cbLine * h;
     if (cb > pSample->GetSize())
         cb = pSample->GetSize();
-    int bar = (int)((m_nFrame++ * 8) % (h > 16 ? h - 16 : 1));
-    for (long i = 0; i + 3 < cb; i += 4) {
-        int y = (int)(i / cbLine);
-        BYTE l = y >= bar && y < bar + 16 ? 235 : 128;
-        if (bRgb) {
-            pb[i] = pb[i + 1] = pb[i + 2] = l;
-            pb[i + 3] = 0;
-        } else {
-            pb[i] = l;
-            pb[i + 1] = 128;
-            pb[i + 2] = l;
-            pb[i + 3] = 128;
+    if (bDecoded && cb == cbLine * h) {
+        CAutoLock lock(&m_csDecoder);
+        m_decoder.Draw(pb, w, h, bRgb != FALSE);
+    } else {
+        int bar = (int)((m_nFrame++ * 8) % (h > 16 ? h - 16 : 1));
+        for (long i = 0; i + 3 < cb; i += 4) {
+            int y = (int)(i / cbLine);
+            BYTE l = y >= bar && y < bar + 16 ? 235 : 128;
+            if (bRgb) {
+                pb[i] = pb[i + 1] = pb[i + 2] = l;
+                pb[i + 3] = 0;
+            } else {
+                pb[i] = l;
+                pb[i + 1] = 128;
+                pb[i + 2] = l;
+                pb[i + 3] = 128;
+            }
         }
     }
     pSample->SetActualDataLength(cb);
     pSample->SetSyncPoint(TRUE);
-    AM_SAMPLE2_PROPERTIES* pProps = pPin->SampleProps();
-    if (pProps->dwSampleFlags & AM_SAMPLE_TIMEVALID)
-        pSample->SetTime(&pProps->tStart, (pProps->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &pProps->tStop : NULL);
+    if (prtStart) {
+        REFERENCE_TIME rtStart = *prtStart, rtStop = prtStop ? *prtStop : 0;
+        pSample->SetTime(&rtStart, prtStop ? &rtStop : NULL);
+    }
     hr = pOut->Deliver(pSample);
     pSample->Release();
-    return hr == S_OK ? S_OK : hr;
+    return hr;
 }

@@ -12,7 +12,6 @@
 // The order is that of the factory table (VendorFiltersModule.cpp).
 const PassStandinInfo g_PassStandins[c_nPassStandins] = {
     {L"PreDump", &CLSID_PreDumpFilter, NULL, PREDUMP_INPUT_PIN, PREDUMP_OUTPUT_PIN, NULL, {NULL}},
-    {L"Color Convert", &CLSID_ColorConvert, NULL, L"Input", L"Output", &MEDIATYPE_Video, {NULL}},
     {L"Time Delay", &CLSID_TimeDelay, NULL, L"Input", L"Output", NULL, {NULL}},
     {L"Orvanta Snap Picture Filter", &CLSID_OrvantaSnapPicture, NULL, L"Input", L"Output", &MEDIATYPE_Video,
      {&IID_ISnapPicture, NULL}},

@@ -18,7 +18,7 @@ struct PassStandinInfo {
 };
 
 // Rows of the table; the module makes one factory template per row.
-enum { c_nPassStandins = 26 };
+enum { c_nPassStandins = 25 };
 extern const PassStandinInfo g_PassStandins[c_nPassStandins];
 extern const int g_cPassStandins;
 

@@ -1,5 +1,6 @@
 // Class table and setup data of kav_vendorfilters.dll: the stand-ins of the
 // outside filters, registered only in the test prefix.
+#include "ColorConvertStandin.h"
 #include "ColorConverterStandin.h"
 #include "DeinterlaceStandin.h"
 #include "DumpStandin.h"
@@ -27,6 +28,7 @@ SETUP(c_sudMcAudioDecoder, CLSID_McMpegAudioDecoder, L"MainConcept Demo MPEG Aud
 SETUP(c_sudMcEncoder, CLSID_McMpegEncoder, L"MainConcept Demo MPEG Encoder", NULL);
 SETUP(c_sudColorConverter, CLSID_OrvantaColorConverter, L"Color Converter", NULL);
 SETUP(c_sudOneShot, CLSID_OneShotSnapshot, L"Snapshot Filter", NULL);
+SETUP(c_sudColorConvert, CLSID_ColorConvert, L"Color Convert", NULL);
 
 static AMOVIESETUP_FILTER c_sudPass[c_nPassStandins];
 
@@ -50,15 +52,16 @@ CFactoryTemplate g_Templates[] = {
     {L"Color Converter", &CLSID_OrvantaColorConverter, CColorConverterFilter::CreateInstance, NULL,
      &c_sudColorConverter},
     {L"Snapshot Filter", &CLSID_OneShotSnapshot, COneShotSnapshotFilter::CreateInstance, NULL, &c_sudOneShot},
+    {L"Color Convert", &CLSID_ColorConvert, CColorConvertFilter::CreateInstance, NULL, &c_sudColorConvert},
     PASS_TEMPLATE(0), PASS_TEMPLATE(1), PASS_TEMPLATE(2), PASS_TEMPLATE(3), PASS_TEMPLATE(4), PASS_TEMPLATE(5),
     PASS_TEMPLATE(6), PASS_TEMPLATE(7), PASS_TEMPLATE(8), PASS_TEMPLATE(9), PASS_TEMPLATE(10), PASS_TEMPLATE(11),
     PASS_TEMPLATE(12), PASS_TEMPLATE(13), PASS_TEMPLATE(14), PASS_TEMPLATE(15), PASS_TEMPLATE(16), PASS_TEMPLATE(17),
     PASS_TEMPLATE(18), PASS_TEMPLATE(19), PASS_TEMPLATE(20), PASS_TEMPLATE(21), PASS_TEMPLATE(22), PASS_TEMPLATE(23),
-    PASS_TEMPLATE(24), PASS_TEMPLATE(25),
+    PASS_TEMPLATE(24),
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
 
-static const int c_nFixedTemplates = 10;
+static const int c_nFixedTemplates = 11;
 static_assert(sizeof(g_Templates) / sizeof(g_Templates[0]) == c_nFixedTemplates + c_nPassStandins,
               "one template per pass-through row");
 

@@ -60,7 +60,12 @@ DWORD WINAPI MakeWindowThenWait(LPVOID) {
 // Sends from a window procedure that Wine calls back from inside the
 // creation of a window.
 LRESULT CALLBACK SendWhenCreated(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) SendMessageA(g_window, WM_NULL, 0, 0);
+    if (message == WM_CREATE) {
+        // The limit counts from here: a busy machine's first window may
+        // take longer than the limit to make.
+        kavtest::WatchdogActivity("a send to a window that takes no messages");
+        SendMessageA(g_window, WM_NULL, 0, 0);
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 

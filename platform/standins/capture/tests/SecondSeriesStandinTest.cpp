@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "CaptureTestSupport.h"
+#include "DriverInterfaces.h"
 #include "Dm1105Sim.h"
+#include "EncoderPropertyBus.h"
+#include "SecondSeriesCardWrappers.h"
+#include "SimCaptureFamily.h"
 #include "KavSimCapture.h"
 #include "SimCard.h"
 #include "SimGo7007.h"
@@ -238,6 +242,120 @@ KAV_TEST_CHILD(emp_control) {
     return strstr(szLog, "IEmpAudioControl::Enable(1) -> 0x00000000") ? 0 : 6;
 }
 
+// The simulated card's log lines that start with a text.
+std::vector<std::string> LogLinesOf(IKavSimCapture* pSim, const char* pszStart) {
+    std::vector<char> text(1 << 20);
+    LONG cch = (LONG)text.size();
+    std::vector<std::string> lines;
+    if (FAILED(pSim->GetLog(text.data(), &cch))) return lines;
+    std::string log(text.data());
+    for (size_t pos = 0; pos < log.size();) {
+        size_t end = log.find('\n', pos);
+        std::string line = log.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (line.compare(0, strlen(pszStart), pszStart) == 0) lines.push_back(line);
+        pos = end == std::string::npos ? log.size() : end + 1;
+    }
+    return lines;
+}
+
+// Records n pictures of the box's "Mpeg Out" into a file.
+int RecordMpegOut(IBaseFilter* pBox, IKavSimCapture* pSim, const std::string& path) {
+    pSim->SetFrameLimit(25);
+    Ref<IGraphBuilder> pGraph;
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, pGraph.Out())))
+        return 1;
+    Ref<IBaseFilter> pSink;
+    if (FAILED(kavstandin::MakeFileWriter(std::wstring(path.begin(), path.end()), &pSink.p))) return 2;
+    pGraph->AddFilter(pBox, L"box");
+    pGraph->AddFilter(pSink.p, L"sink");
+    Ref<IPin> pOut, pIn;
+    if (FAILED(pBox->FindPin(L"Mpeg Out", &pOut.p)) || FAILED(pSink->FindPin(L"in", &pIn.p))) return 3;
+    if (FAILED(pGraph->ConnectDirect(pOut.p, pIn.p, NULL))) return 4;
+    Ref<IMediaControl> pMedia;
+    Ref<IMediaEvent> pEvent;
+    pGraph->QueryInterface(IID_IMediaControl, pMedia.Out());
+    pGraph->QueryInterface(IID_IMediaEvent, pEvent.Out());
+    if (FAILED(pMedia->Run())) return 5;
+    LONG code = 0;
+    HRESULT hrWait = pEvent->WaitForCompletion(30000, &code);
+    pMedia->Stop();
+    pGraph->RemoveFilter(pBox);
+    return hrWait == S_OK && code == EC_COMPLETE ? 0 : 6;
+}
+
+HRESULT SetEncoderProperty(IBaseFilter* pBox, ULONG id, DWORD dwValue) {
+    Ref<IKsPropertySet> pSet;
+    if (FAILED(pBox->QueryInterface(IID_IKsPropertySet, pSet.Out()))) return E_NOINTERFACE;
+    BYTE data[4];
+    memcpy(data, &dwValue, 4);
+    return pSet->Set(KSPROPSETID_EncoderBox, id, data, 4, data, 4);
+}
+
+// Child on the PlenarBox (argv[0]: folder for the streams): its three pins;
+// the encoder settings logged with their bytes, a refusal on demand; the
+// crossbar's pins and inputs; the EEPROM at 0xA2 and the remote key through
+// property 20; "Mpeg Out" as MPEG-1 at SIF size, then as MPEG-2 at full size
+// (ffprobe reads the files afterwards).
+KAV_TEST_CHILD(plenarbox_filters) {
+    if (argc < 1) return 2;
+    ComScope com;
+    Ref<IBaseFilter> pBox, pCrossbar;
+    if (FAILED(BindByName(CLSID_VideoInputDeviceCategory, L"Orvanta PlenarBox", &pBox.p))) return 3;
+    if (kavstandin::PinNames(pBox.p) != std::vector<std::string>{"Video Preview", "Audio Preview", "Mpeg Out"}) return 4;
+    Ref<IKavSimCapture> pSim;
+    if (FAILED(pBox->QueryInterface(IID_IKavSimCapture, pSim.Out()))) return 5;
+    pSim->ClearLog();
+    if (SetEncoderProperty(pBox.p, 0, 2) != S_OK || SetEncoderProperty(pBox.p, 3, 2) != S_OK) return 6;
+    pSim->FailCall("IKsPropertySet::Set#3", E_FAIL, 1);
+    if (SetEncoderProperty(pBox.p, 3, 0) != E_FAIL) return 7;
+    if (LogLinesOf(pSim.p, "IKsPropertySet::Set (encoder)") !=
+        std::vector<std::string>{"IKsPropertySet::Set (encoder)(0, 4, 02000000) -> 0x00000000",
+                                 "IKsPropertySet::Set (encoder)(3, 4, 02000000) -> 0x00000000",
+                                 "IKsPropertySet::Set (encoder)(3, 4, 00000000) -> 0x80004005"})
+        return 8;
+    // Composite, S-Video and tuner video, line and tuner sound; two outputs.
+    if (FAILED(BindByName(AM_KSCATEGORY_CROSSBAR, L"Orvanta PlenarBox Crossbar", &pCrossbar.p))) return 9;
+    if (kavstandin::PinNames(pCrossbar.p).size() != 7) return 10;
+    Ref<IAMCrossbar> pXbar;
+    LONG lOutputs = 0, lInputs = 0;
+    if (FAILED(pCrossbar->QueryInterface(IID_IAMCrossbar, pXbar.Out())) ||
+        pXbar->get_PinCounts(&lOutputs, &lInputs) != S_OK || lOutputs != 2 || lInputs != 5)
+        return 11;
+    const LONG types[5] = {PhysConn_Video_Composite, PhysConn_Video_SVideo, PhysConn_Video_Tuner, PhysConn_Audio_Line,
+                           PhysConn_Audio_Tuner};
+    for (LONG i = 0; i < 5; i++) {
+        LONG lRelated = 0, lType = 0;
+        if (pXbar->get_CrossbarPinInfo(TRUE, i, &lRelated, &lType) != S_OK || lType != types[i]) return 12;
+    }
+    DWORD dwVendor = 0;
+    if (!EncoderI2cGet(pBox.p, 0x51, 3, 0x20, &dwVendor) || (dwVendor & 0xFF) != 'T') return 13;
+    static_cast<simhw::CSimCard*>(pSim->Card())->InjectRemoteKey(0x15);
+    BYTE key = 0;
+    if (!CPlenarBoxWrapper::ReadEncoderBoxKey(pBox.p, &key) || key != 0x15) return 14;
+    // The composite input's picture: the test card's bars.
+    if (pXbar->Route(0, 0) != S_OK) return 19;
+    const std::string dir = argv[0];
+    if (RecordMpegOut(pBox.p, pSim.p, dir + "\\box_mpeg1.mpg")) return 15;
+    if (SetEncoderProperty(pBox.p, 0, 10) != S_OK || SetEncoderProperty(pBox.p, 3, 0) != S_OK) return 16;
+    if (RecordMpegOut(pBox.p, pSim.p, dir + "\\box_mpeg2.mpg")) return 17;
+    if (LogLinesOf(pSim.p, "Mpeg Out") != std::vector<std::string>{"Mpeg Out: MPEG-1 352x288", "Mpeg Out: MPEG-2 720x576"})
+        return 18;
+    return 0;
+}
+
+// Child on the Halmor box with a crossbar of three inputs: "Mpeg Out" only,
+// the tuner bytes of its EEPROM at 0xA0/0xA1, a crossbar of five pins.
+KAV_TEST_CHILD(halmor_filters) {
+    ComScope com;
+    Ref<IBaseFilter> pBox, pCrossbar;
+    if (FAILED(BindByName(CLSID_VideoInputDeviceCategory, L"orvanta Halmor Device", &pBox.p))) return 3;
+    if (kavstandin::PinNames(pBox.p) != std::vector<std::string>{"Mpeg Out"}) return 4;
+    DWORD dwVendor = 0;
+    if (!EncoderI2cGet(pBox.p, 0x51, 3, 0xA0, &dwVendor) || (dwVendor & 0xFF) != 'T') return 5;
+    if (FAILED(BindByName(AM_KSCATEGORY_CROSSBAR, L"orvanta Halmor Crossbar", &pCrossbar.p))) return 6;
+    return kavstandin::PinNames(pCrossbar.p).size() == 5 ? 0 : 7;
+}
+
 TEST(SecondSeriesStandins, RegisteredFiltersOfTheFamilies) {
     ComScope com;
     {
@@ -258,6 +376,24 @@ TEST(SecondSeriesStandins, RegisteredFiltersOfTheFamilies) {
         for (size_t i = 0; i < data.size(); i += 188) ASSERT_EQ(0x47, BYTE(data[i])) << i;
     }
     EXPECT_EQ(0, kavtest::RunChild("emp_control"));
+}
+
+TEST(SecondSeriesStandins, EncoderBoxes) {
+    ComScope com;
+    {
+        CFamilyScope family(L"Orvanta PlenarBox");
+        ASSERT_HRESULT_SUCCEEDED(family.Result());
+        const char* pszDir = getenv("KAV_BOX_STREAMS");
+        ASSERT_NE(nullptr, pszDir);
+        EXPECT_EQ(0, kavtest::RunChild("plenarbox_filters", {pszDir}, 60000));
+    }
+    ASSERT_TRUE(SetSimCaptureSetting(L"CrossbarInputs", L"3"));
+    {
+        CFamilyScope family(L"orvanta Halmor Device");
+        ASSERT_HRESULT_SUCCEEDED(family.Result());
+        EXPECT_EQ(0, kavtest::RunChild("halmor_filters"));
+    }
+    SetSimCaptureSetting(L"CrossbarInputs", NULL);
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ HRESULT CSimEncoderSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* p
     if (id != 20) {
         if (!pData) return E_INVALIDARG;
         m_settings.push_back({id, std::vector<BYTE>(pData, pData + cbData)});
+        DWORD dwValue = 0;
+        for (ULONG i = 0; i < cbData && i < 4; ++i) dwValue |= DWORD(pData[i]) << (8 * i);
+        m_current[id] = dwValue;
         return S_OK;
     }
     if (!pInstance || cbInstance != 9 || !pData || cbData != 4) return E_INVALIDARG;
@@ -111,6 +114,14 @@ std::vector<EncoderI2cCommand> CSimEncoderSet::Commands() const {
 std::vector<std::pair<ULONG, std::vector<BYTE>>> CSimEncoderSet::Settings() const {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_settings;
+}
+
+bool CSimEncoderSet::CurrentValue(ULONG id, DWORD* pValue) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    auto it = m_current.find(id);
+    if (it == m_current.end()) return false;
+    *pValue = it->second;
+    return true;
 }
 
 void CSimEncoderSet::ClearLogs() {

@@ -6,6 +6,7 @@
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
 
+#include <map>
 #include <set>
 
 namespace simhw {
@@ -32,6 +33,9 @@ public:
     std::vector<EncoderI2cCommand> Commands() const;
     // Encoder property writes in order: id and bytes.
     std::vector<std::pair<ULONG, std::vector<BYTE>>> Settings() const;
+    // The first 32-bit word the property was last set to (ClearLogs keeps
+    // it); FALSE when it was never set.
+    bool CurrentValue(ULONG id, DWORD* pValue) const;
     void ClearLogs();
     int ResetLevel() const { return m_nResetLevel; }
 
@@ -41,6 +45,7 @@ private:
     std::set<ULONG> m_encoderIds;
     std::vector<EncoderI2cCommand> m_commands;
     std::vector<std::pair<ULONG, std::vector<BYTE>>> m_settings;
+    std::map<ULONG, DWORD> m_current;
     int m_nResetLevel = -1;
 };
 

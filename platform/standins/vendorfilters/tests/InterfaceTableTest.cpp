@@ -33,7 +33,7 @@ const Row c_rows[] = {
     {&CLSID_DumpFilter, {&IID_IFileSinkFilter}, {DUMP_INPUT_PIN}},
     {&CLSID_PreDumpFilter, {}, {PREDUMP_INPUT_PIN, PREDUMP_OUTPUT_PIN}},
     {&CLSID_OrvantaColorConverter, {}, {COLORCONVERTER_INPUT_PIN, COLORCONVERTER_OUTPUT_PIN}},
-    {&CLSID_ColorConvert, {}, {}},
+    {&CLSID_ColorConvert, {}, {L"Input", L"Out"}},
     {&CLSID_TimeDelay, {}, {}},
     {&CLSID_LigosCaptureEncoder, {&IID_ILigosCaptureEncoder}, {}},
     {&CLSID_LigosTranscodeSample, {&IID_ILigosTranscodeSample}, {}},

@@ -1,0 +1,316 @@
+// CPlenarBoxGraph: the graph object of the maker's two USB encoder boxes.
+// The PlenarBox ("Orvanta PlenarBox", box kind 2) gives an uncompressed
+// "Video Preview", an "Audio Preview" and the encoded "Mpeg Out"; the Halmor
+// box ("orvanta Halmor Device", box kind 3) gives "Mpeg Out" only. Both come
+// with a crossbar and use an audio capture device of the system. The preview
+// decodes the box's MPEG stream (the MPEG-2 demultiplexer, or on the Halmor
+// box at 352 wide the Sorvadex demultiplexer); recordings dump the stream
+// (MPEG-1, MPEG-2, VCD, SVCD, DVD) or encode the uncompressed picture with
+// XviD (MPEG-4, PlenarBox); the time shift buffers the stream.
+#pragma once
+
+#include <windows.h>
+
+// The core first: the afx layer's headers go before the DirectShow ones.
+#include "CardGraphCore.h"
+#include "AudioOutputWrapper.h"
+#include "CaptureWrapper.h"
+#include "CrossbarWrapper.h"
+#include "EncoderPropertyBus.h"
+#include "EngineTypes.h"
+#include "HalSwitchWrapper.h"
+#include "RecordSteps.h"
+#include "SoftwareFilterWrappers.h"
+#include "TimeShiftMixer.h"
+#include "TimeShiftWrapper.h"
+#include "VendorCodecWrappers.h"
+
+// The encoder settings records the class sends to the box.
+enum BoxEncoderUse {
+    BOX_ENCODE_MPEG1,
+    BOX_ENCODE_VCD,
+    BOX_ENCODE_SVCD,
+    BOX_ENCODE_DVD,
+    BOX_ENCODE_TIMESHIFT,
+    BOX_ENCODE_SIZE_352,
+    BOX_ENCODE_SIZE_640,
+    BOX_ENCODE_SIZE_720,
+    BOX_ENCODE_SIZE_OTHER,
+};
+
+class CPlenarBoxGraph {
+public:
+    CPlenarBoxGraph();
+    virtual ~CPlenarBoxGraph();
+
+    // ---- life cycle, discovery and shared helpers (PlenarBoxGraph.cpp) ----
+    // Finds the box, its crossbar, the audio capture device and the preview
+    // filters; nonzero keeps the object. On failure no filter wrapper is left.
+    int Detect();
+    void FreeDeviceLists() { m_core.m_lists.FreeAll(); }
+    // Stops the remote-key thread, switches the box's sound on, drops the graph.
+    void Close();
+    int ResetMembers();
+    // The box, its crossbar, the audio capture device (when the system has
+    // one) and the preview filters of the box kind, added where missing.
+    int FindDevices();
+    int IsHaveCard() const { return m_pCapture != NULL; }
+    int HasBox() const { return m_pCapture != NULL; }
+    int bHALCard() const { return m_bBoxFound; }
+    int GetHALChipType() const { return m_nBoxKind; }
+    int bHaveTune() const { return HasTunerInputs(); }
+    // The crossbar has the tuner's inputs (more than five pins).
+    BOOL HasTunerInputs() const;
+    // Crossbar input 1 composite, 2 S-Video, 3 tuner, with the line or the
+    // tuner's sound. 1 without a box or crossbar, and for other inputs.
+    int RouteCrossbar(int nInput, BOOL bAudio = TRUE);
+    // The stored standard of the current source (32 for other sources).
+    long GetSourceStandard() const;
+    long GetVideoStandard() const { return GetSourceStandard(); }
+    // The stored standard of the current source is of the NTSC family.
+    BOOL IsNtsc() const;
+    // Connects the named pins of two filters (an empty name: the first free
+    // pin of the direction); 0 when either filter or pin is missing.
+    int ConnectFilters(CFilterWrapper* pFrom, CFilterWrapper* pTo, const char* pszOutPin, const char* pszInPin);
+
+    // ---- windows and graph state ----
+    void SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd) {
+        m_core.m_hVideoWnd = hVideoWnd;
+        m_core.m_hMsgWnd = hOwnerWnd;
+    }
+    void SetMsgWindow(HWND hWnd) { m_core.m_hMsgWnd = hWnd; }
+    long SetNotifyWindow(HWND hWnd) {
+        m_core.m_hNotifyWnd = hWnd;
+        return 1;
+    }
+    long ResetWindowPosition(const RECT& rc) {
+        m_core.m_graph.SetWindowPosition(rc.left, rc.top, rc.right, rc.bottom);
+        return 0;
+    }
+    void SetShowQuality(int nValue) { m_bShow = nValue; }
+    void SetDefaultViewSize(int) {}
+    int SetHalfRate(int) { return 1; }
+    int Pause() { return m_core.Pause(); }
+    int GetGraphState() const { return m_core.GetGraphState(); }
+    HRESULT GetGraphEvent(long* plCode, LONG_PTR* plParam1, LONG_PTR* plParam2) {
+        return m_core.GetGraphEvent(plCode, plParam1, plParam2);
+    }
+    HRESULT FreeGraphEvent(long lCode, LONG_PTR lParam1, LONG_PTR lParam2) {
+        return m_core.FreeGraphEvent(lCode, lParam1, lParam2);
+    }
+
+    // ---- preview, capture format and windows (PlenarBoxPreview.cpp) ----
+    // Rebuilds the preview graph and runs it; the arguments are not used.
+    int Run(int nRebuild, int nShow);
+    // Stops the graph; with the teardown flag, in a stopped graph, the
+    // preview's decoding filters go too.
+    int Stop(int nTeardown);
+    // Ends a recording or the time shift and builds the preview again; the
+    // result is whether the preview runs.
+    int StopRecord();
+    // The box's capture pin (YUY2 at the fitted size) and the encoder's
+    // capture-size record by the requested width; 0 without a box.
+    int SetCaptureSize(int nWidth, int nHeight);
+    int SetVidoViewSize(int nSource, int nIndex);
+    // Requested size to the box's picture (the NTSC family: 480 lines).
+    static void MapCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc);
+    // The capture size of the view-size index for the current source.
+    void ViewSizeFromIndex();
+    int ApplyNotifyWindow(HWND hWnd);
+    int ApplyVideoProcAmp();
+    void StartRemoteKeys();
+
+    // ---- encoder records and stream set-up (PlenarBoxEncoder.cpp) ----
+    static EncoderSettings EncoderSettingsFor(BoxEncoderUse use);
+    // The MPEG-1 or MPEG-2 record from the profile of that kind.
+    static EncoderSettings FillEncoderSettings(const CPlenarBoxRecordParm& profile, BOOL bMpeg2);
+    static BoxEncoderUse CaptureSizeUse(int nRequestedWidth);
+    // Sends the record to the box; FALSE without a box kind or when the box
+    // refused a property (traced).
+    BOOL SendEncoderSettingsToBox(const EncoderSettings& settings);
+    // The MPEG-2 demultiplexer's two output pins ("Video Out", "Audio Out").
+    BOOL CreateDemuxPins();
+    // The stream maps of both pins and the video pin to the video decoder
+    // (the audio pin to the audio decoder, not required).
+    BOOL MapAndConnectDemuxPins();
+
+    // ---- recording (PlenarBoxRecord.cpp, PlenarBoxRecordSteps.cpp) ----
+    int SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
+    int GetRecordFormat() const { return m_core.GetRecordFormat(); }
+    // The argument is not used: the first table and the deinterlaced preview.
+    void SetRecdDispQuality(int nValue);
+    void SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+    int StartRecord();
+    int PauseRecord(int bPause);
+    int GetRecordState() const { return m_core.GetRecordState(); }
+    int GetRecordPauseState() const { return m_core.GetRecordPauseState(); }
+    void SetRecordState(int nValue) { m_core.SetRecordState(nValue, TRUE); }
+    int SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam);
+    // Stores the XviD settings and applies them through the settings library.
+    int SetMPEG4Param(unsigned int nMode, unsigned int nValue);
+    void SetMPeg4Size(int nWidth, int nHeight);
+    void SetMPEG4AudioCode(const char* pszCodec);
+
+    // ---- time shift (PlenarBoxTimeShift.cpp) ----
+    int StartTimeShift();
+    int PauseTimeShift();
+    int StopTimeShift();
+    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }
+    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }
+    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }
+    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }
+    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }
+    int SetTFReadPos(__int64& llPos);
+    int GetTFCurBufLen(__int64& llLen);
+    int GetTFCurReadPos(__int64& llPos);
+    int GetTFCurWritePos(__int64& llPos);
+    int GetTFTotalSize(__int64& llSize);
+    void SetTFVolumeParam(int nVolume, int nMute);
+
+    // ---- sources, tuning, audio and picture (PlenarBoxOperations.cpp) ----
+    void SetMode(int nSource, int nMode);
+    void SwitchSourVideo(int nSource);
+    int GetMode();
+    void SetTunerVideoStandard(int nSource, long lStandard);
+    int SetCountryCodeByTuner(unsigned long ulCode);
+    int SetFrequence(long lKHz);
+    void GetFreqScope(long& lMin, long& lMax);
+    int SetChannelTable(float* pFrequencies, long lCount);
+    int StartChannelSearch(int bTv, int bFullBand);
+    void StopChannelSearch();
+    void TriggerRemotCtrl() { StartRemoteKeys(); }
+    int MuteCard(int bOn);
+    void SetAudioInput(const char* pszName);
+    void SetAudioDevInput(const char* pszName);
+    const CStringArray& GetAudioInputArray() const { return m_core.GetAudioInputArray(); }
+    int GetVolumeMute();
+    void SetAudioPlayDev(const char* pszDevice) { m_core.SetPlayDevice(pszDevice); }
+    void SetAudioPlayOutput(const char* pszOutput) { m_core.SetPlayOutput(pszOutput); }
+    int SetVideoPropertyValue(int nProperty, long lValue);
+    int GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange);
+    int SetNoiseReduceValue(long lLevel);
+    int SnapToFile(HDC hDC, const char* pszPath, int nType, int nQuality);
+    int GetDataSignal();
+
+    CCardGraphCore m_core;
+    CRecordStepTable<CPlenarBoxGraph> m_table1;
+    CRecordStepTable<CPlenarBoxGraph> m_table2;  // kept as every class keeps one; never selected
+
+    // Filter wrappers, all owned by m_core.m_graph; null until added (the
+    // audio capture device is the core's).
+    CMicrosoftMuxFilterWrapper* m_pAviMux;
+    CFileWriteFilterWrapper* m_pAviWriter;
+    CFilterWrapper* m_pVideoTee;            // "Video SmartTee"
+    CFilterWrapper* m_pTee;                 // "Infinite Pin Tee Filter"
+    CCaptureWrapper* m_pCapture;            // the box
+    CFilterWrapper* m_pAudioTee;            // "Audio SmartTee"
+    CDeinterlaceFilterWrapper* m_pDeinterlace;
+    CFilterWrapper* m_pRenderer;            // "Render"
+    CAudioOutputWrapper* m_pSound;          // the preview's (and the record graph's) DirectSound renderer
+    CFilterWrapper* m_pColorConverter;      // "Color Converter" (PlenarBox)
+    CHalSwitchWrapper* m_pHalSwitch;
+    CCrossbarWrapper* m_pCrossbar;
+    CFilterWrapper* m_pXvid;
+    CFilterWrapper* m_pAudioCompressor;
+    CFilterWrapper* m_pDemux;               // "Microsoft Mpeg2 Demux" or "Demux for orvanta"
+    CMainConceptDemoMpegVideoDecoderWrapper* m_pVideoDecoder;
+    CFilterWrapper* m_pAudioDecoder;
+    CAudioOutputWrapper* m_pTimeShiftSound;
+    CTimeShiftWrapper* m_pTimeShift;
+    CDumpWrapper* m_pDump;
+
+    // Display.
+    int m_nViewSizeIndex;  // 1000: none chosen
+    BOOL m_bShow;          // deinterlacing in the preview
+    // Recording beside the core's.
+    int m_nMpeg4Width;
+    int m_nMpeg4Height;
+    int m_nMpeg4Mode;
+    int m_nMpeg4Value;
+    BOOL m_bSorvadex;  // "Demux for orvanta" is in the graph
+    CPlenarBoxRecordParm m_mpeg1Profile;
+    CPlenarBoxRecordParm m_mpeg2Profile;
+    // Sources and tuning.
+    int m_nCurrentSource;
+    int m_nCrossbarRoute;  // 1 composite, 2 S-Video, 3 tuner
+    long m_lTunerStandard;
+    long m_lCompositeStandard;
+    long m_lSVideoStandard;
+    unsigned long m_ulCountryCode;
+    long m_lFrequency;  // kHz
+    BOOL m_bFirstPreviewDone;
+    int m_nCaptureLevel;  // percent
+    // Box identity: KSHALTPYE 4 until a box is found, then 2 or 3.
+    int m_nBoxKind;
+    BOOL m_bBoxFound;
+
+private:
+    // ---- discovery helpers ----
+    void ClearFilterPointers();
+    BOOL FindBox();
+    BOOL AddDecoders();
+    BOOL ReplaceDemux(const GUID* pClsid, const char* pszGraphName);
+    long* StandardOfSource(int nSource);
+    int CrossbarInputOfSource(int nSource) const;
+
+    // ---- preview helpers ----
+    int PrepareCapture();
+    int BuildPreview();
+    BOOL ConnectPreviewHalmor();
+    BOOL ConnectPreviewPlenarBox();
+    // The decoded picture and sound to deinterlace filter, renderer and
+    // sound renderer (shared by the preview and the record graphs).
+    BOOL ConnectDecodedOutputs(const char* pszDeinterlaceIn);
+    void ConfigurePreviewDeinterlace();
+    void ApplyNoiseReduction();
+    void PlaceVideo();
+    void ApplyTunerCountry();
+    void ApplySourceStandard();
+    void ApplyDecoderStandard();
+    void StopSorvadex();
+    void RemoveTimeShiftFilters();
+
+    // ---- record steps (PlenarBoxRecordSteps.cpp) ----
+    void InitStepTables();
+    int ReturnZero() { return 0; }
+    int AddAviFilters();
+    int AddMpegFilters();
+    int ConfigureAvi();
+    int ConfigureMpeg1();
+    int ConfigureMpeg2();
+    int ConfigureVcd();
+    int ConfigureSvcd();
+    int ConfigureDvd();
+    int ConnectMpeg();
+    int ConnectVcd();
+    int RetuneAfterRecordStart();
+    int RetuneChecked();
+    int CheckDvd();
+    int IsGraphStopped();
+    int AddMpeg4Filters();
+    int AddXvidFilters();
+    int ConfigureMpeg4();
+    int ConnectMpeg4();
+    // Shared parts of the steps.
+    BOOL SetDumpFile();
+    BOOL ConfigureRecordDeinterlace(BOOL bOption13);
+    void ConfigureMpeg4Deinterlace();
+    int Retune();
+    BOOL ConnectPlenarBoxDump(BOOL bDecodedDisplay);
+    BOOL ConnectHalmorRecord(BOOL bSorvadex);
+    BOOL RenderTeeInto(CFilterWrapper* pSink);
+    void RemoveRecordFilters();
+    // Hooks of the recording procedure.
+    void BeforeRecordStop() { StopSorvadex(); }
+    void OnRecordStepFailed(int nStep);
+
+    // ---- time-shift helpers ----
+    int AddTimeShiftFilters();
+    int ConfigureTimeShiftEncoder();
+    int ConnectTimeShift();
+    int SetTimeShiftBuffer();
+    CTimeShiftMixer m_tfMixer;
+
+    CPlenarBoxGraph(const CPlenarBoxGraph&);
+    CPlenarBoxGraph& operator=(const CPlenarBoxGraph&);
+};

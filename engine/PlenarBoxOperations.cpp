@@ -1,0 +1,191 @@
+// CPlenarBoxGraph: sources and standards, tuning and channel search, the
+// audio capture device and the box's sound, picture settings, snapshots and
+// the signal.
+#include "PlenarBoxGraph.h"
+
+#include "CaptureSize.h"
+#include "DebugTrace.h"
+#include "DeviceText.h"
+#include "PlenarBoxNames.h"
+
+// ---------------------------------------------------------------- sources and standards
+
+// Mode 1 is NTSC-M; every other mode is taken as PAL-D, so the source always
+// keeps a standard.
+void CPlenarBoxGraph::SetMode(int nSource, int nMode) {
+    m_nCurrentSource = nSource;
+    const long lStandard = nMode == MM_NTSC ? AnalogVideo_NTSC_M : AnalogVideo_PAL_D;
+    m_core.m_graph.DisconnectAll();
+    if (!m_pCapture) return;
+    if (long* pStandard = StandardOfSource(nSource)) *pStandard = lStandard;
+    if (nSource == MMS_TUNER) m_pCapture->SetTunerStandard(lStandard);
+    m_pCapture->SetVideoStandard(lStandard);
+    CaptureFormatInfo info;
+    if (SUCCEEDED(m_pCapture->GetCaptureFormat(&info, 1)))
+        WriteYuy2CaptureFormat(m_pCapture, info, info.bmiHeader.biWidth, labs(info.bmiHeader.biHeight),
+                               FrameDurationOf(IsNtsc()));
+    Run(0, 0);
+}
+
+// Not while recording or shifting time; the caller runs the graph again.
+void CPlenarBoxGraph::SwitchSourVideo(int nSource) {
+    if (m_core.m_bRecording || m_core.m_timeShift.m_bRunning || !m_pCrossbar) return;
+    const int nInput = CrossbarInputOfSource(nSource);
+    if (nInput) RouteCrossbar(nInput);
+    m_nCurrentSource = nSource;
+    if (nSource != MMS_TUNER) return;
+    SetCountryCodeByTuner(m_ulCountryCode);
+    ApplySourceStandard();
+    SetFrequence(m_lFrequency);
+}
+
+void CPlenarBoxGraph::ApplyDecoderStandard() {
+    if (!m_pCapture) return;
+    if (m_nCurrentSource == MMS_TUNER) m_pCapture->SetTunerStandard(m_lTunerStandard);
+    if (StandardOfSource(m_nCurrentSource)) m_pCapture->SetVideoStandard(GetSourceStandard());
+}
+
+void CPlenarBoxGraph::ApplySourceStandard() {
+    m_core.m_graph.DisconnectAll();
+    ApplyDecoderStandard();
+}
+
+int CPlenarBoxGraph::GetMode() {
+    if (m_pCapture) {
+        long lCurrent = 0;
+        m_pCapture->GetVideoStandards(&lCurrent, NULL);
+    }
+    return IsNtsc() ? 1 : 0;
+}
+
+void CPlenarBoxGraph::SetTunerVideoStandard(int nSource, long lStandard) {
+    if (long* pStandard = StandardOfSource(nSource)) *pStandard = lStandard;
+}
+
+// ---------------------------------------------------------------- tuning
+
+// Hong Kong (1201) is kept as 852 with PAL-I, the mainland (86) with PAL-D;
+// other codes change nothing. The next preview on the tuner applies it.
+int CPlenarBoxGraph::SetCountryCodeByTuner(unsigned long ulCode) {
+    if (ulCode == 1201) {
+        m_ulCountryCode = 852;
+        m_lTunerStandard = AnalogVideo_PAL_I;
+    } else if (ulCode == 86) {
+        m_ulCountryCode = 86;
+        m_lTunerStandard = AnalogVideo_PAL_D;
+    }
+    m_bFirstPreviewDone = FALSE;
+    return 1;
+}
+
+void CPlenarBoxGraph::ApplyTunerCountry() {
+    IAMTVTuner* pTuner = NULL;
+    if (!m_pCapture || FAILED(m_pCapture->GetTvTunerInterface(&pTuner)) || !pTuner) return;
+    pTuner->put_CountryCode((long)m_ulCountryCode);
+    pTuner->put_Channel(10, 0, 0);
+    pTuner->Release();
+}
+
+int CPlenarBoxGraph::SetFrequence(long lKHz) {
+    m_lFrequency = lKHz;
+    if (!m_pCapture) return 0;
+    return m_pCapture->SetTvFrequency((float)lKHz) ? 1 : 0;
+}
+
+void CPlenarBoxGraph::GetFreqScope(long& lMin, long& lMax) {
+    CTunerBase* pTuner = m_pCapture ? m_pCapture->GetTuner() : NULL;
+    if (!pTuner) return;
+    lMin = pTuner->m_nTvMin;
+    lMax = pTuner->m_nTvMax;
+}
+
+// The tuner keeps its own copy of the table.
+int CPlenarBoxGraph::SetChannelTable(float* pFrequencies, long lCount) {
+    CTunerBase* pTuner = m_pCapture ? m_pCapture->GetTuner() : NULL;
+    if (!pFrequencies || !pTuner) return 0;
+    return pTuner->SetChannelTable(pFrequencies, lCount) ? 1 : 0;
+}
+
+int CPlenarBoxGraph::StartChannelSearch(int bTv, int bFullBand) {
+    CTunerBase* pTuner = m_pCapture ? m_pCapture->GetTuner() : NULL;
+    return pTuner && pTuner->StartChannelSearch(bTv, bFullBand) ? 1 : 0;
+}
+
+void CPlenarBoxGraph::StopChannelSearch() {
+    if (m_pCapture && m_pCapture->GetTuner()) m_pCapture->GetTuner()->StopChannelSearch();
+    Stop(TRUE);
+    Run(0, 0);
+    RouteCrossbar(3);
+}
+
+// ---------------------------------------------------------------- sound
+
+// The box's sound of the routed input (line 0 for the tuner, 2 otherwise)
+// off (nonzero) or on, as the other card graphs take the flag. 1 when the
+// driver took it.
+int CPlenarBoxGraph::MuteCard(int bOn) {
+    if (!m_pCapture) return 0;
+    return SUCCEEDED(m_pCapture->SetAudioInput(m_nCrossbarRoute == 3 ? 0 : 2, !bOn)) ? 1 : 0;
+}
+
+void CPlenarBoxGraph::SetAudioInput(const char* pszName) {
+    if (!pszName || !*pszName) return;
+    CopyAnsiBounded(m_core.m_szCaptureLine, (int)sizeof(m_core.m_szCaptureLine), pszName);
+    if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(m_core.m_szCaptureLine, TRUE);
+}
+
+// The device of that name replaces the audio capture device when its
+// volume can be read (the device name follows it); the graph is left as it
+// was found: a running preview runs again.
+void CPlenarBoxGraph::SetAudioDevInput(const char* pszName) {
+    const BOOL bWasRunning = m_core.GetGraphState() == GRAPH_RUNNING;
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
+    if (bWasRunning) Run(0, 0);
+}
+
+// Whether the audio capture device or the capture line is muted; 0 when
+// either cannot be read. A box with its own "Audio" pin answers with its
+// sound renderer's volume. Reading changes nothing in the graph.
+int CPlenarBoxGraph::GetVolumeMute() {
+    CAudioCaptureWrapper* pDevice = m_core.m_pAudioCapture;
+    BOOL bDeviceMuted = FALSE, bSecondMuted = FALSE;
+    if (!pDevice || !pDevice->GetMute(&bDeviceMuted)) return 0;
+    if (m_pCapture && m_pCapture->FindPinByName("Audio")) {
+        long lVolume = 0;
+        if (!m_pSound || !m_pSound->m_pBasicAudio || FAILED(m_pSound->m_pBasicAudio->get_Volume(&lVolume))) return 0;
+        bSecondMuted = lVolume == KAV_VOLUME_MUTED;
+    } else if (!pDevice->GetLineMute(m_core.m_szCaptureLine, &bSecondMuted)) {
+        return 0;
+    }
+    return bDeviceMuted || bSecondMuted ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- picture and signal
+
+int CPlenarBoxGraph::SetVideoPropertyValue(int nProperty, long lValue) {
+    HRESULT hr = m_pCapture ? m_pCapture->SetVideoProcAmp(nProperty, lValue) : E_POINTER;
+    if ((unsigned)nProperty < KAV_PROC_AMP_COUNT) m_core.m_alProcAmp[nProperty] = lValue;
+    return hr == S_OK;
+}
+
+int CPlenarBoxGraph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
+    if (!m_pCapture) return 0;
+    return SUCCEEDED(m_pCapture->GetVideoProcAmp(nProperty, pRange)) ? 1 : 0;
+}
+
+int CPlenarBoxGraph::SetNoiseReduceValue(long lLevel) {
+    m_core.m_nNoiseLevel = (int)lLevel;
+    ApplyNoiseReduction();
+    return 1;
+}
+
+int CPlenarBoxGraph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
+    if (!m_pDeinterlace) return 0;
+    return m_pDeinterlace->SnapToFile(pszPath, nType, nQuality) ? 1 : 0;
+}
+
+int CPlenarBoxGraph::GetDataSignal() {
+    if (!m_pCapture) return -1;
+    long lLocked = 0;
+    return SUCCEEDED(m_pCapture->IsSignalLocked(&lLocked)) && lLocked ? 1 : 0;
+}

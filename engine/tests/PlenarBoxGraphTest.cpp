@@ -1,0 +1,485 @@
+// The encoder-box graph (PlenarBox and Halmor box): its step table, its
+// encoder records and defaults, and on the prefix's simulated boxes (each
+// look in a fresh process) detection by the graph and by the capture
+// engine, the preview graph of each box against its golden connections, the
+// records the box is sent, and the operations that must leave the graph as
+// they found it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CaptureEngine.h"
+#include "CardGraphRoute.h"
+#include "EngineApi.h"
+#include "PlenarBoxGraph.h"
+#include "SimCaptureFamily.h"
+#include "StandinTesting.h"
+#include "TestSupport.h"
+
+static_assert(OffersGetHALChipType<CPlenarBoxGraph>::value && OffersSetCustionRecFormatParam<CPlenarBoxGraph>::value &&
+                  OffersSetMPEG4AudioCode<CPlenarBoxGraph>::value && OffersSetMPEG4Param<CPlenarBoxGraph>::value &&
+                  OffersGetVideoStandard<CPlenarBoxGraph>::value,
+              "the boxes' encoder operations are routed");
+
+namespace {
+
+struct ComApartment {
+    ComApartment() { CoInitializeEx(NULL, COINIT_APARTMENTTHREADED); }
+    ~ComApartment() { CoUninitialize(); }
+};
+
+const wchar_t c_szPlenar[] = L"Orvanta PlenarBox";
+const wchar_t c_szHalmor[] = L"orvanta Halmor Device";
+
+std::vector<std::string> FilterNames(CPlenarBoxGraph& graph) {
+    std::vector<std::string> names;
+    for (CFilterWrapper* p = graph.m_core.m_graph.GetFilterList(); p; p = p->m_pNextInGraph) names.push_back(p->GetName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Prints what differs (the child's output shows in the test log).
+bool Same(const char* pszWhat, const std::vector<std::string>& got, const std::vector<std::string>& want) {
+    if (got == want) return true;
+    printf("%s:\n", pszWhat);
+    for (const std::string& s : got) printf("  got  %s\n", s.c_str());
+    for (const std::string& s : want) printf("  want %s\n", s.c_str());
+    fflush(stdout);
+    return false;
+}
+
+const std::vector<std::string> c_plenarFilters = Sorted(
+    {"Orvanta PlenarBox", "Orvanta PlenarBox Crossbar", "AudioDevice", "Color Converter", "MAC Video Decoder",
+     "MAC Audio Decodec", "Microsoft Mpeg2 Demux", "Deinterlace Filter", "Render", "Default DirectSound Device"});
+const std::vector<std::string> c_halmorFilters =
+    Sorted({"orvanta Halmor Device", "orvanta Halmor Crossbar", "AudioDevice", "MAC Video Decoder", "MAC Audio Decodec",
+            "Deinterlace Filter", "Render", "Default DirectSound Device"});
+
+// Child (argv: expected kind, whether the crossbar has the tuner's inputs,
+// the crossbar's name): 20 when detected with the box's preview filters and identity, 10
+// when refused with no filter left.
+KAV_TEST_CHILD(box_detect) {
+    if (argc < 3) return 2;
+    ComApartment com;
+    const int nKind = atoi(argv[0]);
+    const BOOL bTuner = atoi(argv[1]);
+    std::vector<std::string> want = nKind == KSHAL_PLENARBOX ? c_plenarFilters : c_halmorFilters;
+    for (std::string& name : want)
+        if (name.find("Crossbar") != std::string::npos) name = argv[2];
+    std::sort(want.begin(), want.end());
+    int nCode = 20;
+    {
+        CPlenarBoxGraph graph;
+        if (!graph.Detect()) {
+            nCode = FilterNames(graph).empty() && !graph.IsHaveCard() && graph.GetHALChipType() == KSHAL_NONE ? 10 : 3;
+        } else if (!Same("filters", FilterNames(graph), want)) {
+            nCode = 4;
+        } else if (graph.GetHALChipType() != nKind || !graph.bHALCard() || graph.bHaveTune() != bTuner ||
+                   graph.GetVideoStandard() != AnalogVideo_PAL_D || graph.GetMode() != 0) {
+            nCode = 5;
+        }
+        graph.FreeDeviceLists();
+        graph.Close();
+        if (nCode == 20 && (graph.IsHaveCard() || !FilterNames(graph).empty())) nCode = 6;
+    }
+    return nCode;
+}
+
+const std::vector<std::string> c_plenarPreview = Sorted({
+    "Orvanta PlenarBox.Mpeg Out -> Microsoft Mpeg2 Demux.MPEG-2 Stream",
+    "Microsoft Mpeg2 Demux.Video Out -> MAC Video Decoder.Video In",
+    "Microsoft Mpeg2 Demux.Audio Out -> MAC Audio Decodec.Audio In",
+    "MAC Video Decoder.Video Out -> Deinterlace Filter.Input",
+    "Deinterlace Filter.Preview -> Render.VMR Input0",
+    "MAC Audio Decodec.Audio Out -> Default DirectSound Device.Audio Input pin (rendered)",
+});
+const std::vector<std::string> c_halmorPreview = Sorted({
+    "orvanta Halmor Device.Mpeg Out -> Microsoft Mpeg2 Demux.MPEG-2 Stream",
+    "Microsoft Mpeg2 Demux.Video Out -> MAC Video Decoder.Video In",
+    "Microsoft Mpeg2 Demux.Audio Out -> MAC Audio Decodec.Audio In",
+    "MAC Video Decoder.Video Out -> Deinterlace Filter.Input",
+    "Deinterlace Filter.Preview -> Render.VMR Input0",
+    "MAC Audio Decodec.Audio Out -> Default DirectSound Device.Audio Input pin (rendered)",
+});
+const std::vector<std::string> c_halmorSorvadexPreview = Sorted({
+    "orvanta Halmor Device.Mpeg Out -> Demux for orvanta.Input",
+    "Demux for orvanta.Video -> MAC Video Decoder.Video In",
+    "Demux for orvanta.Audio -> MAC Audio Decodec.Audio In",
+    "MAC Video Decoder.Video Out -> Deinterlace Filter.Input",
+    "Deinterlace Filter.Preview -> Render.VMR Input0",
+    "MAC Audio Decodec.Audio Out -> Default DirectSound Device.Audio Input pin (rendered)",
+});
+
+// Child (argv: view-size index): the preview runs with the golden
+// connections of the box and index; 0 when all held.
+KAV_TEST_CHILD(box_preview) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    const int nIndex = atoi(argv[0]);
+    int nCode = 0;
+    CPlenarBoxGraph graph;
+    if (!graph.Detect()) return 3;
+    graph.SetVidoViewSize(MMS_TUNER, nIndex);
+    if (graph.Run(0, 0) != 1 || graph.GetGraphState() != GRAPH_RUNNING) nCode = 4;
+    const BOOL bHalmor = graph.GetHALChipType() == KSHAL_HALMOR;
+    const std::vector<std::string>& want =
+        !bHalmor ? c_plenarPreview : nIndex == 0 ? c_halmorSorvadexPreview : c_halmorPreview;
+    if (!nCode && !Same("preview", kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()), want)) nCode = 5;
+    if (!nCode && graph.m_bSorvadex != (bHalmor && nIndex == 0)) nCode = 6;
+    // Stopping with the teardown flag takes the decoding filters away; a
+    // stopped graph rebuilds on the next run.
+    if (!nCode && (!graph.Stop(TRUE) || graph.m_pDemux || graph.m_pVideoDecoder || graph.m_bSorvadex)) nCode = 7;
+    if (!nCode && graph.Run(0, 0) != 1) nCode = 8;
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child: the capture engine made through the exported API keeps the box
+// graph and sends it the encoder operations for the box's sources only.
+KAV_TEST_CHILD(box_engine) {
+    if (argc < 1) return 2;
+    void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+    CCaptureEngine* pEngine = static_cast<CCaptureEngine*>(static_cast<CMediaEngine*>(hEngine));
+    if (!pEngine) return 3;
+    const int nKind = atoi(argv[0]);
+    int nCode = 0;
+    if (!pEngine->GetPlenarBoxGraph() || pEngine->GetCx23416Graph() || pEngine->GetSaa713xGraph()) nCode = 4;
+    const MMSource sources[] = {MMS_SVIDEO, MMS_COMPOSITE, MMS_DV1394, MMS_TUNER};
+    for (MMSource s : sources) {
+        bool bCard = s != MMS_DV1394;
+        if (!nCode && Export_Zol_GetHALChipType(hEngine, s) != (bCard ? nKind : KSHAL_NONE)) nCode = 10 + (int)s;
+    }
+    Export_Zol_SetMPEG4AudioCode(hEngine, MMS_TUNER, "Microsoft ADPCM");
+    if (!nCode && strcmp(pEngine->GetPlenarBoxGraph()->m_core.m_szAudioCompressor, "Microsoft ADPCM") != 0) nCode = 20;
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return nCode;
+}
+
+// Child on the PlenarBox: sources and standards, the mute query and a
+// refused audio device leave the running preview as they found it; after
+// the graph went, every call copes and the next run makes it again.
+KAV_TEST_CHILD(box_operations) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    if (!graph.Detect() || graph.Run(0, 0) != 1) return 3;
+    // Any mode but NTSC keeps a standard (PAL-D), never the source number.
+    graph.SetMode(MMS_COMPOSITE, 5);
+    if (graph.m_lCompositeStandard != AnalogVideo_PAL_D || graph.GetGraphState() != GRAPH_RUNNING) return 4;
+    graph.SetMode(MMS_COMPOSITE, MM_NTSC);
+    if (graph.m_lCompositeStandard != AnalogVideo_NTSC_M || graph.GetMode() != 1) return 5;
+    graph.SetMode(MMS_TUNER, MM_PAL);
+    const std::vector<std::string> before = kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph());
+    if (before.empty()) return 6;
+    graph.GetVolumeMute();
+    if (!Same("after the mute query", kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()), before) ||
+        graph.GetGraphState() != GRAPH_RUNNING)
+        return 7;
+    // A device that is not there: name and device stay, the preview runs.
+    const std::string device = graph.m_core.m_szAudioDevice;
+    CAudioCaptureWrapper* pDevice = graph.m_core.m_pAudioCapture;
+    graph.SetAudioDevInput("No Such Audio Device");
+    if (device != graph.m_core.m_szAudioDevice || graph.m_core.m_pAudioCapture != pDevice ||
+        graph.GetGraphState() != GRAPH_RUNNING)
+        return 8;
+    // The graph gone: every call copes.
+    graph.m_core.m_graph.ReleaseGraph();
+    graph.ResetMembers();
+    __int64 ll = 0;
+    graph.SetRecordFilePath("C:\\box.mpg");
+    graph.SetRecordFormat(TVRF_MPEG2);
+    graph.GetVolumeMute();
+    graph.PauseRecord(1);
+    graph.GetTFCurReadPos(ll);
+    graph.SetTFReadPos(ll);
+    graph.MuteCard(TRUE);
+    graph.SwitchSourVideo(MMS_COMPOSITE);
+    graph.SetVideoPropertyValue(0, 100);
+    graph.SnapToFile(NULL, "C:\\box.bmp", 0, 80);
+    graph.Stop(TRUE);
+    graph.Pause();
+    if (graph.GetDataSignal() != -1) return 9;
+    if (graph.Run(0, 0) != 1 || graph.GetGraphState() != GRAPH_RUNNING) return 10;
+    graph.FreeDeviceLists();
+    graph.Close();
+    return 0;
+}
+
+// Child on the PlenarBox with no audio capture device listed: the box is
+// kept, and its preview (the sound from its MPEG stream) runs.
+KAV_TEST_CHILD(box_without_audio_device) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    graph.FreeDeviceLists();
+    if (!graph.FindDevices() || graph.m_core.m_pAudioCapture || !graph.HasBox()) return 3;
+    if (graph.Run(0, 0) != 1 || graph.GetGraphState() != GRAPH_RUNNING) return 4;
+    if (!Same("preview", kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()), c_plenarPreview)) return 5;
+    graph.Close();
+    return 0;
+}
+
+class EncoderBox : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetSimCaptureSetting(L"Crossbar", NULL);
+        SetSimCaptureSetting(L"CrossbarInputs", NULL);
+        SelectSimCaptureFamily(NULL);
+    }
+};
+
+}  // namespace
+
+// AVI cannot be connected and "hidvd" cannot be configured on either box.
+TEST(PlenarBoxTables, EightEntriesInFormatOrderWithTheStubs) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    ASSERT_EQ(8, graph.m_table1.GetSize());
+    const RecordStep<CPlenarBoxGraph>::StepFn stub = graph.m_table1[TVRF_AVI].Connect;
+    EXPECT_EQ(0, (graph.*stub)());
+    for (int f = 0; f < 8; f++) {
+        SCOPED_TRACE(f);
+        const RecordStep<CPlenarBoxGraph>& e = graph.m_table1[f];
+        EXPECT_EQ(f, (int)e.format);
+        EXPECT_EQ(f == TVRF_AVI, e.Connect == stub);
+        EXPECT_EQ(f == TVRF_HIDVD, e.Configure == stub);
+        EXPECT_EQ(f == TVRF_HIDVD, e.PostCheck == stub);
+    }
+    EXPECT_TRUE(graph.m_table1[TVRF_MPEG1].Connect == graph.m_table1[TVRF_DVD].Connect);
+    EXPECT_FALSE(graph.m_table1[TVRF_VCD].Connect == graph.m_table1[TVRF_MPEG1].Connect);
+    graph.SetRecdDispQuality(GOODDISPLAY_0);
+    EXPECT_TRUE(graph.m_core.m_bUseTable1);
+}
+
+// The record format starts defined (the AVI entry runs for it); 9 and
+// negative formats are refused.
+TEST(PlenarBoxTables, Defaults) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
+    EXPECT_EQ(0, graph.SetRecordFormat(9));
+    EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
+    EXPECT_EQ(0, graph.SetRecordFormat(-1));
+    EXPECT_EQ(1, graph.SetRecordFormat(TVRF_DVD));
+    EXPECT_EQ(KSHAL_NONE, graph.GetHALChipType());
+    EXPECT_EQ(86u, graph.m_ulCountryCode);
+    EXPECT_EQ(1000, graph.m_nViewSizeIndex);
+    EXPECT_STREQ("IMA ADPCM", graph.m_core.m_szAudioCompressor);
+    EXPECT_EQ(2000000u, graph.m_mpeg1Profile.VideoRate);
+    EXPECT_EQ(5000000u, graph.m_mpeg2Profile.VideoRate);
+    EXPECT_EQ(0, graph.PauseRecord(1));
+    EXPECT_EQ(0, graph.GetRecordPauseState());
+    // Without a box nothing is sent.
+    EXPECT_FALSE(graph.SendEncoderSettingsToBox(CPlenarBoxGraph::EncoderSettingsFor(BOX_ENCODE_DVD)));
+    // The user's audio codec is kept, an empty one records no sound.
+    graph.SetMPEG4AudioCode("Microsoft ADPCM");
+    EXPECT_STREQ("Microsoft ADPCM", graph.m_core.m_szAudioCompressor);
+}
+
+// The rows of the box's records, field by field.
+TEST(PlenarBoxEncoder, Rows) {
+    struct Row {
+        BoxEncoderUse use;
+        int nStreamType, nResolution, nVideoEncode, nRateValue;
+        DWORD dwRateLimit;
+        int nAudioRate, nCloseGop;
+    };
+    const Row rows[] = {
+        {BOX_ENCODE_MPEG1, 2, 2, 0, 460, 15000, 0, 1},      {BOX_ENCODE_VCD, 11, 2, 0, 460, 0, 0, 0},
+        {BOX_ENCODE_SVCD, 12, 1, 0, 880, 15000, 0, 0},      {BOX_ENCODE_DVD, 10, 0, 1, 1800, 0, 1, 0},
+        {BOX_ENCODE_TIMESHIFT, 10, 0, 1, 1800, 15000, 1, 0}, {BOX_ENCODE_SIZE_352, 2, 2, 0, 2400, 0, 0, 0},
+        {BOX_ENCODE_SIZE_640, 10, 4, 1, 2400, 0, 1, 0},     {BOX_ENCODE_SIZE_720, 10, 0, 1, 2400, 0, 1, 0},
+        {BOX_ENCODE_SIZE_OTHER, 0, 0, 0, 2400, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE((int)r.use);
+        EncoderSettings s = CPlenarBoxGraph::EncoderSettingsFor(r.use);
+        EXPECT_EQ(r.nStreamType, s.StreamType);
+        EXPECT_EQ(r.nResolution, s.ResolutionMode);
+        EXPECT_EQ(r.nVideoEncode, s.VideoEncode);
+        EXPECT_EQ(r.nRateValue, s.RateValue);
+        EXPECT_EQ(r.dwRateLimit, s.RateLimit);
+        EXPECT_EQ(r.nAudioRate, s.AudioRate);
+        EXPECT_EQ(r.nCloseGop, (int)s.CloseGop);
+        EXPECT_EQ(0u, s.RateExtra1 | s.RateExtra2);
+        EXPECT_EQ(15, s.GOPSIZE);
+        EXPECT_EQ(3, s.GopSpacing);
+        EXPECT_EQ(1, s.Reserved1);
+        EXPECT_EQ(11, s.AudioDataRate);
+        EXPECT_EQ(0, s.AudioPut);
+        EXPECT_EQ(1, s.AudioCrc);
+        EXPECT_EQ(2u, s.Reserved2);
+    }
+    EXPECT_EQ(BOX_ENCODE_SIZE_352, CPlenarBoxGraph::CaptureSizeUse(352));
+    EXPECT_EQ(BOX_ENCODE_SIZE_720, CPlenarBoxGraph::CaptureSizeUse(720));
+    EXPECT_EQ(BOX_ENCODE_SIZE_OTHER, CPlenarBoxGraph::CaptureSizeUse(704));
+}
+
+// The profile reaches the box as the user set it: rate control as it holds
+// it, its bit rate in the box's 2500 bit/s steps; out-of-range values as 0.
+TEST(PlenarBoxEncoder, FilledFromTheProfile) {
+    struct Case {
+        BOOL bMpeg2;
+        DWORD dwVideoEncode, dwVideoRate, dwGop, dwAudioRate, dwAudioDataRate, dwAudioPut, dwAudioCrc, dwCloseGop;
+        int nStreamType, nVideoEncode, nRateValue, nGop, nAudioRate, nAudioDataRate, nAudioPut, nAudioCrc;
+    };
+    const Case cases[] = {
+        {TRUE, 1, 5000000, 6, 2, 11, 0, 1, 1, 10, 1, 2000, 6, 2, 11, 0, 1},
+        {TRUE, 0, 3000000, 0x10012, 1, 9, 3, 0, 0, 10, 0, 1200, 0x12, 1, 0, 3, 0},
+        {TRUE, 5, 0, 15, 3, 15, 4, 2, 0, 10, 0, 1800, 15, 0, 0, 0, 0},
+        {FALSE, 1, 2000000, 15, 0, 14, 0, 1, 0, 2, 1, 800, 15, 0, 14, 0, 1},
+        {FALSE, 0, 1150000, 15, 0, 10, 1, 1, 0, 2, 0, 460, 15, 0, 10, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dwVideoRate);
+        CPlenarBoxRecordParm p = {};
+        p.VideoEncode = c.dwVideoEncode;
+        p.VideoRate = c.dwVideoRate;
+        p.GOPSIZE = c.dwGop;
+        p.AudioRate = c.dwAudioRate;
+        p.AudioDataRate = c.dwAudioDataRate;
+        p.AudioPut = c.dwAudioPut;
+        p.AudioCrc = c.dwAudioCrc;
+        p.CloseGop = c.dwCloseGop;
+        EncoderSettings s = CPlenarBoxGraph::FillEncoderSettings(p, c.bMpeg2);
+        EXPECT_EQ(c.nStreamType, s.StreamType);
+        EXPECT_EQ(c.bMpeg2 ? 0 : 2, s.ResolutionMode);
+        EXPECT_EQ(c.nVideoEncode, s.VideoEncode);
+        EXPECT_EQ(c.nRateValue, s.RateValue);
+        EXPECT_EQ(15000u, s.RateLimit);
+        EXPECT_EQ(c.nGop, s.GOPSIZE);
+        EXPECT_EQ(c.nAudioRate, s.AudioRate);
+        EXPECT_EQ(c.nAudioDataRate, s.AudioDataRate);
+        EXPECT_EQ(c.nAudioPut, s.AudioPut);
+        EXPECT_EQ(c.nAudioCrc, s.AudioCrc);
+        EXPECT_EQ(c.dwCloseGop, s.CloseGop);
+    }
+}
+
+// The view-size index by source, standard and box: composite and S-Video
+// at 525-line standards take 480 lines, every 625-line standard (PAL-I
+// too) and the tuner 576 (288 at the small index).
+TEST(PlenarBoxPreview, ViewSizeFromIndex) {
+    struct Case {
+        int nKind, nSource;
+        long lStandard;
+        int nIndex, cx, cy;
+    };
+    const Case cases[] = {
+        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 0, 352, 288},
+        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 2, 720, 576},
+        {KSHAL_PLENARBOX, MMS_SVIDEO, AnalogVideo_NTSC_M, 0, 352, 240},
+        {KSHAL_PLENARBOX, MMS_SVIDEO, AnalogVideo_NTSC_M, 1, 640, 480},
+        {KSHAL_HALMOR, MMS_COMPOSITE, AnalogVideo_PAL_D, 1, 720, 576},
+        {KSHAL_PLENARBOX, MMS_TUNER, AnalogVideo_PAL_D, 1000, 720, 576},
+        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_NTSC_M, 1000, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nIndex * 100 + c.nSource);
+        ComApartment com;
+        CPlenarBoxGraph graph;
+        graph.m_nBoxKind = c.nKind;
+        graph.m_nCurrentSource = c.nSource;
+        graph.SetTunerVideoStandard(c.nSource, c.lStandard);
+        graph.m_nViewSizeIndex = c.nIndex;
+        graph.ViewSizeFromIndex();
+        EXPECT_EQ(c.cx, graph.m_core.m_nCaptureWidth);
+        EXPECT_EQ(c.cy, graph.m_core.m_nCaptureHeight);
+    }
+}
+
+// A full-width half picture of a 625-line standard has 288 lines.
+TEST(PlenarBoxPreview, CaptureSizes) {
+    struct Case {
+        int cxIn, cyIn;
+        BOOL bNtsc;
+        int cx, cy;
+    };
+    const Case cases[] = {{704, 288, FALSE, 704, 288}, {720, 240, FALSE, 720, 288}, {720, 288, TRUE, 720, 240},
+                          {352, 480, FALSE, 352, 576}, {720, 576, TRUE, 720, 480}};
+    for (const Case& c : cases) {
+        int cx = c.cxIn, cy = c.cyIn;
+        CPlenarBoxGraph::MapCaptureSize(&cx, &cy, c.bNtsc);
+        EXPECT_EQ(c.cx, cx) << c.cxIn << "x" << c.cyIn;
+        EXPECT_EQ(c.cy, cy) << c.cxIn << "x" << c.cyIn;
+    }
+}
+
+// Hong Kong is kept as 852 with PAL-I, the mainland as 86 with PAL-D; any
+// other code keeps what was there; the next tuner preview applies it.
+TEST(PlenarBoxOperations, CountryByTuner) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    graph.m_bFirstPreviewDone = TRUE;
+    graph.SetCountryCodeByTuner(1201);
+    EXPECT_EQ(852u, graph.m_ulCountryCode);
+    EXPECT_EQ(AnalogVideo_PAL_I, graph.m_lTunerStandard);
+    EXPECT_FALSE(graph.m_bFirstPreviewDone);
+    graph.SetCountryCodeByTuner(49);
+    EXPECT_EQ(852u, graph.m_ulCountryCode);
+    graph.SetCountryCodeByTuner(86);
+    EXPECT_EQ(86u, graph.m_ulCountryCode);
+    EXPECT_EQ(AnalogVideo_PAL_D, graph.m_lTunerStandard);
+}
+
+TEST_F(EncoderBox, DetectedOnEitherBoxOnly) {
+    struct Case {
+        const wchar_t* pszFamily;
+        const wchar_t* pszCrossbar;
+        const wchar_t* pszInputs;
+        const char* pszKind;
+        const char* pszTuner;
+        const char* pszCrossbarName;
+        int nCode;
+    };
+    const Case cases[] = {
+        {c_szPlenar, NULL, NULL, "2", "1", "Orvanta PlenarBox Crossbar", 20},
+        {c_szHalmor, NULL, NULL, "3", "1", "orvanta Halmor Crossbar", 20},
+        // Either box takes either crossbar.
+        {c_szPlenar, L"orvanta Halmor Crossbar", NULL, "2", "1", "orvanta Halmor Crossbar", 20},
+        // Five pins: no tuner inputs.
+        {c_szHalmor, NULL, L"3", "3", "0", "orvanta Halmor Crossbar", 20},
+        {L"Orvanta Selmora Capture", NULL, NULL, "0", "0", "", 10},
+        {L"BlackBird Video Capture", NULL, NULL, "0", "0", "", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszKind);
+        ASSERT_TRUE(SetSimCaptureSetting(L"Crossbar", c.pszCrossbar));
+        ASSERT_TRUE(SetSimCaptureSetting(L"CrossbarInputs", c.pszInputs));
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c.pszFamily));
+        EXPECT_EQ(c.nCode, kavtest::RunChild("box_detect", {c.pszKind, c.pszTuner, c.pszCrossbarName}));
+    }
+}
+
+TEST_F(EncoderBox, TheEngineRoutesToIt) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szHalmor));
+    EXPECT_EQ(0, kavtest::RunChild("box_engine", {"3"}));
+}
+
+// The PlenarBox decodes through the MPEG-2 demultiplexer at every size; the
+// Halmor box at 352 wide through the Sorvadex demultiplexer.
+TEST_F(EncoderBox, PreviewGraphs) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    EXPECT_EQ(0, kavtest::RunChild("box_preview", {"2"}));
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szHalmor));
+    EXPECT_EQ(0, kavtest::RunChild("box_preview", {"0"}));
+    EXPECT_EQ(0, kavtest::RunChild("box_preview", {"1"}));
+}
+
+TEST_F(EncoderBox, KeptWithoutAnAudioDevice) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    EXPECT_EQ(0, kavtest::RunChild("box_without_audio_device"));
+}
+
+TEST_F(EncoderBox, OperationsLeaveTheGraphAsTheyFoundIt) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    EXPECT_EQ(0, kavtest::RunChild("box_operations"));
+}
