@@ -10,7 +10,6 @@
 #include "FilePropertiesDialog.h"
 #include "MainFrame.h"
 #include "MessageDialog.h"
-#include "PlenarBoxView.h"
 #include "disc_resource.h"
 #include "resource.h"
 
@@ -95,13 +94,7 @@ int CDiscBar::AskUser(UINT nStringID, BOOL bOkCancel, LPCSTR pszArg) {
 
 // ------------------------------------------------------------- the burn list
 
-CClipList* CDiscBar::ClipListOfItem(int nItem) {
-    if (m_lstBurn.m_hWnd == NULL || !m_lstBurn.IsValidIndex(nItem)) return NULL;
-    int nId = m_lstBurn.GetItemData(nItem);
-    for (CClipList& clip : m_clipLists)
-        if (clip.m_nClipId == nId) return &clip;
-    return NULL;
-}
+CClipList* CDiscBar::ClipListOfItem(int nItem) { return ClipOfItem(m_lstBurn, m_clipLists, nItem); }
 
 BOOL CDiscBar::AddFile(LPCSTR pszPath) {
     if (m_pJob == NULL) return FALSE;
@@ -128,10 +121,7 @@ BOOL CDiscBar::AddFile(LPCSTR pszPath) {
         }
     }
     if (FileSizeOf(pszPath) > DiscFileSizeLimit(bType) && AskUser(IDS_DISC_FILE_TOO_BIG, TRUE) == IDOK) return FALSE;
-    if (m_lstBurn.m_hWnd == NULL) return FALSE;
-    CBitmap bmp;
-    bmp.Attach(clip.GrabFirstFrame(m_lstBurn.m_nThumbWidth, m_lstBurn.m_nThumbHeight));
-    if (m_lstBurn.AddItem(bmp.m_hObject ? &bmp : NULL, clip.m_nClipId, FileNameOf(pszPath)) < 0) return FALSE;
+    if (!AddClipItem(m_lstBurn, clip, FileNameOf(pszPath))) return FALSE;
     m_clipLists.push_back(clip);
     m_lstBurn.SelectItem(m_lstBurn.GetRecordCount() - 1);
     return TRUE;
@@ -382,31 +372,17 @@ BOOL CDiscBar::PreTranslateMessage(MSG* pMsg) {
 
 void CDiscBar::OnListRightClick(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    if (m_lstBurn.GetSelectedIndex() >= 0)
-        ShowResourceMenu(IDR_DISC_MENU, 0, pt);
-    else if (CanBurn())
-        ShowResourceMenu(IDR_DISC_MENU, 1, pt);
+    ShowStripMenu(*this, m_lstBurn, IDR_DISC_MENU, CanBurn());
 }
 
 void CDiscBar::OnListDoubleClick(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
-    CClipList* pClip = ClipListOfItem(m_lstBurn.GetSelectedIndex());
-    CMainFrame* pFrame = GetMainFrame();
-    if (pClip != NULL && pFrame != NULL) pFrame->OpenMediaFile(pClip->GetFileName());
+    OpenClipFile(ClipListOfItem(m_lstBurn.GetSelectedIndex()));
 }
 
 LRESULT CDiscBar::OnSkinListDrop(WPARAM, LPARAM lParam) {
     const SkinListDrop* pDrop = reinterpret_cast<const SkinListDrop*>(lParam);
-    CMainFrame* pFrame = GetMainFrame();
-    if (pDrop == NULL || pFrame == NULL || pFrame->m_pView == NULL) return 0;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    CRect rcView;
-    pFrame->m_pView->GetWindowRect(&rcView);
-    CClipList* pClip = ClipListOfItem(pDrop->iItem);
-    if (rcView.PtInRect(pt) && pClip != NULL) pFrame->OpenMediaFile(pClip->GetFileName());
+    if (pDrop != NULL) OpenDroppedClipFile(ClipListOfItem(pDrop->iItem));
     return 0;
 }
 
