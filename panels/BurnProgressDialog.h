@@ -35,8 +35,6 @@ public:
 
     BOOL IsRunning() const { return m_bRunning; }
     BOOL IsButtonCancel() const { return m_bButtonCancel; }
-    const CString& GetStatusText() const { return m_strStatus; }
-    const CString& GetDetailText() const { return m_strDetail; }
     int GetProgress() const { return m_progress.m_hWnd ? m_progress.GetPos() : 0; }
 
     BOOL OnInitDialog() override;

@@ -127,20 +127,10 @@ BOOL CDiscBar::AddFile(LPCSTR pszPath) {
     return TRUE;
 }
 
-BOOL CDiscBar::IsTempFile(LPCSTR pszPath) const {
+INT_PTR CDiscBar::FindTempFile(LPCSTR pszPath) const {
     for (INT_PTR i = 0; i < m_tempFiles.GetSize(); ++i)
-        if (m_tempFiles[i].CompareNoCase(pszPath) == 0) return TRUE;
-    return FALSE;
-}
-
-BOOL CDiscBar::ForgetTempFile(LPCSTR pszPath) {
-    for (INT_PTR i = 0; i < m_tempFiles.GetSize(); ++i) {
-        if (m_tempFiles[i].CompareNoCase(pszPath) == 0) {
-            m_tempFiles.RemoveAt(i);
-            return TRUE;
-        }
-    }
-    return FALSE;
+        if (m_tempFiles[i].CompareNoCase(pszPath) == 0) return i;
+    return -1;
 }
 
 void CDiscBar::RemoveSelected() {
@@ -151,7 +141,11 @@ void CDiscBar::RemoveSelected() {
     m_clipLists.erase(m_clipLists.begin() + (pClip - m_clipLists.data()));
     m_lstBurn.DeleteItem(nItem);
     // A file the bar made for the burn goes with its entry.
-    if (ForgetTempFile(strFile)) ::DeleteFileA(strFile);
+    INT_PTR nTemp = FindTempFile(strFile);
+    if (nTemp >= 0) {
+        m_tempFiles.RemoveAt(nTemp);
+        ::DeleteFileA(strFile);
+    }
 }
 
 void CDiscBar::RemoveAll() {
@@ -188,7 +182,7 @@ CString CDiscBar::NewTempFileName() {
     for (int n = 1;; ++n) {
         strName.Format("%sOrvanta_%d.mpg", (LPCSTR)m_strWorkFolder, n);
         // Free: no such file, and not handed out before (its file may not exist yet).
-        if (::GetFileAttributesA(strName) == INVALID_FILE_ATTRIBUTES && !IsTempFile(strName)) break;
+        if (::GetFileAttributesA(strName) == INVALID_FILE_ATTRIBUTES && FindTempFile(strName) < 0) break;
     }
     m_tempFiles.Add(strName);
     return strName;

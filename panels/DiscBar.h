@@ -40,11 +40,9 @@ public:
     void ReleaseResources();
 
     CDiscJob* GetJob() const { return m_pJob; }
-    const ClipLists& GetClipLists() const { return m_clipLists; }
     CClipList* ClipListOfItem(int nItem);
     CBurnProgressDialog* GetBurnDialog() const { return m_pBurnDialog; }
     const CString& GetWorkFolder() const { return m_strWorkFolder; }
-    const CStringArray& GetTempFiles() const { return m_tempFiles; }
 
 protected:
     // A message of the string table (with one text argument when given)
@@ -55,8 +53,8 @@ protected:
     // The disc checks of a burn; FALSE when one of them refused.
     BOOL CheckDisc(BYTE bDiscType);
     void RefreshWorkFolder();
-    BOOL IsTempFile(LPCSTR pszPath) const;
-    BOOL ForgetTempFile(LPCSTR pszPath);
+    // The index of the path in the temporary-file list, or -1.
+    INT_PTR FindTempFile(LPCSTR pszPath) const;
     void StepSlider(int nDelta);
 
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

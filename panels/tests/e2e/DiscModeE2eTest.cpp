@@ -11,11 +11,13 @@
 
 #include <commctrl.h>
 
+#include "PanelsE2eSupport.h"
 #include "ProgramCopy.h"
 #include "StandinSettings.h"
 #include "TestSupport.h"
 
 using namespace kavapp;
+using namespace kavpanels;
 
 namespace {
 
@@ -28,59 +30,9 @@ enum { TITLE1, TITLE2, NTSC_DVD, VCD, BIG_VCD };
 
 std::string Fixture(const char* pszName) { return kavtest::FixturePath(pszName); }
 
-std::string Text(HWND hWnd) {
-    char sz[1024] = {0};
-    DWORD_PTR dwResult = 0;
-    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_NORMAL, 5000, &dwResult);
-    return sz;
-}
-
-void Command(HWND hTarget, int nID) { PostMessageA(hTarget, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
-
-int ItemCount(HWND hList) { return (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0); }
-
-POINT Center(HWND hWnd) {
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
-
-POINT ListItemCenter(HWND hList, int i) {
-    RECT rc;
-    GetWindowRect(hList, &rc);
-    DWORD dwSpacing = (DWORD)SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0);
-    int cy = HIWORD(dwSpacing);
-    return {rc.left + LOWORD(dwSpacing) / 2 + 2, rc.top + cy * i + cy / 2};
-}
-
-// An item of the browser's list dragged onto a screen point as the mouse does it.
-void DragListItem(HWND hList, int nItem, POINT to) {
-    SendMessageA(hList, LVM_ENSUREVISIBLE, nItem, FALSE);
-    kavtest::PumpMessages(300);
-    int nTop = (int)SendMessageA(hList, LVM_GETTOPINDEX, 0, 0);
-    POINT a = ListItemCenter(hList, nItem - nTop), b = to;
-    ScreenToClient(hList, &a);
-    ScreenToClient(hList, &b);
-    SetCursorPos(to.x, to.y);
-    PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
-    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.x + 15, a.y + 5));
-    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
-    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
-    kavtest::PumpMessages(800);
-}
-
 CStandinSettings Burner() { return CStandinSettings("Burner"); }
 CStandinSettings Recorder(int n) { return CStandinSettings("Burner\\Device" + std::to_string(n)); }
 CStandinSettings Author() { return CStandinSettings("Author"); }
-
-// Without a window manager a popup lying wholly inside the maximised main
-// window is not seen on the screen: for its picture it sticks out at the left.
-void ShowForScreenshot(HWND hDialog) {
-    RECT rc;
-    GetWindowRect(hDialog, &rc);
-    SetWindowPos(hDialog, HWND_TOP, -4, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    kavtest::PumpMessages(1500);
-}
 
 class DiscModeE2e : public ::testing::Test {
 protected:
