@@ -8,7 +8,7 @@
 
 #include "AppGlobals.h"
 #include "CaptureControlBar.h"
-#include "DiscBarBase.h"
+#include "DiscBar.h"
 #include "DiskStatusBarBase.h"
 #include "EditBar.h"
 #include "EngineApi.h"
@@ -57,7 +57,7 @@ public:
     CCaptureControlBar m_captureBar;         // bottom, capture mode
     std::vector<std::pair<int, CSkinnedDialogBar*>> m_bars;  // numbered 1-6 in set-up order
     CEditBar m_editBar;                      // bottom, edit mode
-    CDiscBarBase m_discBar;                  // bottom, disc mode
+    CDiscBar m_discBar;                      // bottom, disc mode
     void* m_pFilePlayer;
     void* m_pCaptureEngine;
     CSettingsDialog m_settingsDialog;

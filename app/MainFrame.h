@@ -370,6 +370,10 @@ public:
     void CloseExportProgress();
     static BOOL IsExportBusy();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnBurnToDisc();
+    void OnBurnSettings();
+    // Enables or runs a disc command (4012, 4015, 4016, 4018); FALSE for others.
+    BOOL RouteDiscCommand(UINT nID, int nCode, void* pExtra);
 
     // ---- media folders, opening and seeking (MainFrameMedia.cpp)
     // The record and snapshot folders, and the media browser's folders

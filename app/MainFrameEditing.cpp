@@ -1,6 +1,7 @@
 // The export job: a new MPEG file rendered from segments of source files by
-// the editing library on a worker thread, with its progress dialog; and the
-// edit bar's commands of the disk status bar (create file, undo, redo).
+// the editing library on a worker thread, with its progress dialog; the
+// edit bar's commands of the disk status bar (create file, undo, redo) and
+// the disc commands (burn to disc, burn settings, erase, burn).
 #include "MainFrame.h"
 #include "resource.h"
 
@@ -116,9 +117,73 @@ void CMainFrame::EndExport(BOOL bResult) {
     SetMode(FrameMode_Disc, TRUE);
     SyncModeButtons();
     RedrawWindow(NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    // The disc bar's list takes the joined file once the disc bar has one.
+    // The joined file joins the burn list.
+    CString strPath = m_strPendingDiscPath;
     m_bPendingDisc = FALSE;
     m_strPendingDiscPath.Empty();
+    m_discBar.AddFile(strPath);
+}
+
+// Burn to disc (edit mode): the edit bar's files joined into a new file of
+// the disc bar's work folder, which joins the burn list when the export ends.
+void CMainFrame::OnBurnToDisc() {
+    if (!m_editBar.CanBurnToDisc() || m_discBar.GetJob() == NULL) return;
+    CString strName = m_discBar.NewTempFileName();
+    LONGLONG llBytes = 0;
+    for (const CClipList& clip : m_editBar.GetClipLists()) llBytes += clip.EstimateSize();
+    if (!CEditBar::CheckDriveSpace(strName, llBytes / 1048576 + 1)) return;
+    if (!m_editBar.JoinFiles(strName)) return;
+    m_strPendingDiscPath = strName;
+    m_bPendingDisc = TRUE;
+}
+
+void CMainFrame::OnBurnSettings() {
+    if (!m_bViewReady || m_bScanning) return;
+    m_discBar.ShowBurnSettings();
+}
+
+// The disc commands of the disk status bar: enabled by what the edit and
+// disc bars can do.
+BOOL CMainFrame::RouteDiscCommand(UINT nID, int nCode, void* pExtra) {
+    if (m_discBar.m_hWnd == NULL || m_editBar.m_hWnd == NULL) return FALSE;
+    BOOL bEnable;
+    switch (nID) {
+    case IDC_NAV_BURN_TO_DISC:
+        bEnable = m_nFrameMode == FrameMode_Edit && m_editBar.CanBurnToDisc() && m_discBar.GetJob() != NULL;
+        break;
+    case IDC_NAV_BURN_SETTINGS:
+        bEnable = m_discBar.GetJob() != NULL;
+        break;
+    case IDC_NAV_ERASE:
+        bEnable = m_discBar.IsBurnerReady();
+        break;
+    case IDC_NAV_BURN:
+        bEnable = m_discBar.CanBurn();
+        break;
+    default:
+        return FALSE;
+    }
+    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(pExtra)->Enable(bEnable);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND) return FALSE;
+    if (!bEnable) return TRUE;
+    switch (nID) {
+    case IDC_NAV_BURN_TO_DISC:
+        OnBurnToDisc();
+        break;
+    case IDC_NAV_BURN_SETTINGS:
+        OnBurnSettings();
+        break;
+    case IDC_NAV_ERASE:
+        m_discBar.EraseDisc();
+        break;
+    default:
+        m_discBar.Burn();
+        break;
+    }
+    return TRUE;
 }
 
 // The disk status bar's create-file, undo and redo commands go to the edit
@@ -136,5 +201,6 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         }
         if (nCode == CN_COMMAND && bEdit) return m_editBar.CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
+    if (pHandlerInfo == NULL && RouteDiscCommand(nID, nCode, pExtra)) return TRUE;
     return CBaseMainFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -114,6 +114,7 @@ void CMainFrame::ExitNoDevice() {
     Export_Zol_DestoryMediaPlayer(m_pFilePlayer);
     m_pFilePlayer = NULL;
     m_loadMonitor.Close();
+    m_discBar.ReleaseResources();
     delete[] m_strDvTimeCode;
     m_strDvTimeCode = NULL;
     delete[] m_scanTableMHz;
@@ -136,6 +137,7 @@ BOOL CMainFrame::DestroyWindow() {
     SetMixerMasterMute(TRUE);
     KillFrameTimers();
     ReleaseExportThread();
+    m_discBar.ReleaseResources();
     ReleaseEngines();
     CreateChannelFileIfMissing();
     delete[] m_strDvTimeCode;

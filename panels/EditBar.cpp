@@ -1,12 +1,11 @@
 // The edit bar: join list with its history, cut view on the ruler, export.
 #include "EditBar.h"
 
-#include "DiscTypeRules.h"
+#include "DiscBar.h"
 #include "FilePropertiesDialog.h"
 #include "MainFrame.h"
 #include "AfxDlgs.h"
 #include "MessageDialog.h"
-#include "PlenarBoxView.h"
 #include "resource.h"
 
 IMPLEMENT_DYNAMIC(CEditBar, CEditBarBase)
@@ -76,13 +75,7 @@ void CEditBar::ShowMessage(UINT nStringID) {
 
 // ------------------------------------------------------------ the join list
 
-CClipList* CEditBar::ClipListOfRow(int nRow) {
-    if (m_lstJoin.m_hWnd == NULL || !m_lstJoin.IsValidIndex(nRow)) return NULL;
-    int nId = m_lstJoin.GetItemData(nRow);
-    for (CClipList& clip : m_clipLists)
-        if (clip.m_nClipId == nId) return &clip;
-    return NULL;
-}
+CClipList* CEditBar::ClipListOfRow(int nRow) { return ClipOfItem(m_lstJoin, m_clipLists, nRow); }
 
 void CEditBar::SetRowFromClip(int nRow, const CClipList& clip) {
     CBitmap bmp;
@@ -93,11 +86,9 @@ void CEditBar::SetRowFromClip(int nRow, const CClipList& clip) {
 }
 
 BOOL CEditBar::AddRow(const CClipList& clip) {
-    CBitmap bmp;
-    bmp.Attach(clip.GrabFirstFrame(m_lstJoin.m_nThumbWidth, m_lstJoin.m_nThumbHeight));
     CString strLength;
     clip.FormatTotalLength(strLength);
-    return m_lstJoin.AddItem(bmp.m_hObject ? &bmp : NULL, clip.m_nClipId, strLength) >= 0;
+    return AddClipItem(m_lstJoin, clip, strLength);
 }
 
 BOOL CEditBar::AddFile(LPCSTR pszPath) {
@@ -189,11 +180,8 @@ BOOL CEditBar::CanCreateFile() const { return m_bJoinView && !m_clipLists.empty(
 
 BOOL CEditBar::CanBurnToDisc() const {
     if (!CanCreateFile()) return FALSE;
-    const MediaInfo& info = m_clipLists.front().m_info.m_info;
-    DiscStreamFacts facts = {info.bIsMpeg ? (info.dwMpegVersion == 1 ? 1 : 2) : 0, (int)info.dwWidth,
-                             (int)info.dwHeight, info.bFrameRateCode, (int)info.dwSampleRate};
     BYTE bDiscType = 0, bStandard = 0;
-    return DiscTypeOfStream(facts, &bDiscType, &bStandard);
+    return CDiscBar::DiscTypeOfClip(m_clipLists.front(), &bDiscType, &bStandard);
 }
 
 // ------------------------------------------------------------------ export
@@ -369,19 +357,12 @@ BOOL CEditBar::PreTranslateMessage(MSG* pMsg) {
 
 void CEditBar::OnListRightClick(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    if (m_lstJoin.GetSelectedIndex() >= 0)
-        ShowResourceMenu(IDR_EDIT_JOIN_MENU, 0, pt);
-    else if (CanCreateFile())
-        ShowResourceMenu(IDR_EDIT_JOIN_MENU, 1, pt);
+    ShowStripMenu(*this, m_lstJoin, IDR_EDIT_JOIN_MENU, CanCreateFile());
 }
 
 void CEditBar::OnListDoubleClick(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
-    CClipList* pClip = ClipListOfRow(m_lstJoin.GetSelectedIndex());
-    CMainFrame* pFrame = GetMainFrame();
-    if (pClip != NULL && pFrame != NULL) pFrame->OpenMediaFile(pClip->GetFileName());
+    OpenClipFile(ClipListOfRow(m_lstJoin.GetSelectedIndex()));
 }
 
 LRESULT CEditBar::OnTimelineContextMenu(WPARAM wParam, LPARAM lParam) {
@@ -401,13 +382,6 @@ LRESULT CEditBar::OnTimelinePosition(WPARAM wParam, LPARAM) {
 
 LRESULT CEditBar::OnSkinListDrop(WPARAM, LPARAM lParam) {
     const SkinListDrop* pDrop = reinterpret_cast<const SkinListDrop*>(lParam);
-    CMainFrame* pFrame = GetMainFrame();
-    if (pDrop == NULL || pFrame == NULL || pFrame->m_pView == NULL) return 0;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    CRect rcView;
-    pFrame->m_pView->GetWindowRect(&rcView);
-    CClipList* pClip = ClipListOfRow(pDrop->iItem);
-    if (rcView.PtInRect(pt) && pClip != NULL) pFrame->OpenMediaFile(pClip->GetFileName());
+    if (pDrop != NULL) OpenDroppedClipFile(ClipListOfRow(pDrop->iItem));
     return 0;
 }

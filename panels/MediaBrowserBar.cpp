@@ -307,8 +307,8 @@ void CMediaBrowserBar::DropThumbnail(const SkinListDrop& drop, CPoint pt) {
     if ((bEditMode || bDiscMode) && pFrame->m_discBar.m_hWnd != NULL) {
         pFrame->m_discBar.GetWindowRect(&rc);
         if (rc.PtInRect(pt)) {
-            // The disc bar's list takes the file once the disc bar has one.
             if (!strVideo.IsEmpty()) m_strCurrentVideo = strVideo;
+            pFrame->m_discBar.AddFile(strVideo);
             return;
         }
     }

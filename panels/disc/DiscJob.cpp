@@ -34,7 +34,7 @@ CDiscJob::CDiscJob(const char* pszBurner, const char* pszAuthor)
       m_strBurnerLibrary(pszBurner),
       m_strAuthorLibrary(pszAuthor) {
     memset(&m_authorParams, 0, sizeof(m_authorParams));
-    m_authorParams.bDiscType = DISC_TYPE_DVD;
+    m_authorParams.bDiscType = DISC_TYPE_AUTO;  // taken from the first file's stream
     m_authorParams.bTvStandard = DISC_STANDARD_AUTO;
     m_authorParams.bOption3 = 1;
     m_authorParams.dwOption8 = 2;
@@ -155,9 +155,18 @@ BOOL CDiscJob::Wait(DWORD dwMs) {
     return !IsStopping();
 }
 
-int CDiscJob::Eject() { return IsBurnerReady() ? m_pBurner->Eject() : -1; }
+int CDiscJob::Eject() {
+    if (!IsBurnerReady()) return -1;
+    m_pBurner->SelectDevice(m_burnParams.nRecorder);
+    return m_pBurner->Eject();
+}
 
-int CDiscJob::GetMediaInfo(BurnerMediaInfo* pInfo) { return IsBurnerReady() ? m_pBurner->GetMediaInfo(pInfo) : -1; }
+int CDiscJob::GetMediaInfo(BurnerMediaInfo* pInfo) {
+    if (!IsBurnerReady()) return -1;
+    // The disc of the recorder the settings chose, the one a burn writes to.
+    m_pBurner->SelectDevice(m_burnParams.nRecorder);
+    return m_pBurner->GetMediaInfo(pInfo);
+}
 
 int CDiscJob::GetWorkFolder(LPSTR pszBuffer, int cchBuffer) const {
     return CopyOut(m_szWorkFolder, pszBuffer, cchBuffer);

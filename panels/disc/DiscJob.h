@@ -47,6 +47,7 @@ public:
     // Honoured while authoring and while the burn waits for a disc (0);
     // otherwise -1 and nothing happens.
     int Cancel();
+    // Both on the recorder of the settings (selected first).
     int Eject();
     int GetMediaInfo(BurnerMediaInfo* pInfo);
 

@@ -30,13 +30,14 @@ CSettingsDialog::CSettingsDialog(CWnd* pParent)
       m_preprocessPage(this),
       m_storagePage(this),
       m_encoderPage(this),
-      m_dvdParamsPage(this) {}
+      m_dvdParamsPage(this),
+      m_discPage(this) {}
 
 BOOL CSettingsDialog::OnInitDialog() {
     CCaptionedSkinDialog::OnInitDialog();
     LoadBitmaps(IDB_SETTINGS_BACKGROUND, IDB_PAGE_BACKGROUND);
-    // The schedule pages and the disc page come with their own work: their
-    // titles stand in the list without a page yet.
+    // The schedule pages come with their own work: their titles stand in the
+    // list without a page yet.
     const struct {
         UINT nTitleID;
         CSettingsPage* pPage;
@@ -44,7 +45,7 @@ BOOL CSettingsDialog::OnInitDialog() {
                   {IDS_PAGE_RECORD_FORMAT, &m_recordFormatPage}, {IDS_PAGE_CHANNELS, &m_channelPage},
                   {IDS_PAGE_SCHEDULE_LIST, NULL},          {IDS_PAGE_PREPROCESS, &m_preprocessPage},
                   {IDS_PAGE_DISK, &m_storagePage},         {IDS_PAGE_SCHEDULE_ITEM, NULL},
-                  {IDS_PAGE_ENCODER, &m_encoderPage},      {IDS_PAGE_DISC, NULL},
+                  {IDS_PAGE_ENCODER, &m_encoderPage},      {IDS_PAGE_DISC, &m_discPage},
                   {IDS_PAGE_DVD_PARAMS, &m_dvdParamsPage}};
     m_pages.clear();
     for (const auto& e : c_list) {
@@ -53,7 +54,8 @@ BOOL CSettingsDialog::OnInitDialog() {
         m_pages.push_back({strTitle, e.pPage});
     }
     CSettingsPage* c_creation[] = {&m_videoPage,   &m_advancedPage, &m_recordFormatPage, &m_channelPage,
-                                   &m_preprocessPage, &m_storagePage, &m_encoderPage,     &m_dvdParamsPage};
+                                   &m_preprocessPage, &m_storagePage, &m_encoderPage,     &m_dvdParamsPage,
+                                   &m_discPage};
     for (CSettingsPage* pPage : c_creation) pPage->Create(pPage->m_nIDTemplate, this);
     for (CSettingsPage* pPage : c_creation) pPage->ShowWindow(SW_HIDE);
     if (CWnd* pFrame = GetDlgItem(IDC_SET_FRAME)) pFrame->ShowWindow(SW_HIDE);

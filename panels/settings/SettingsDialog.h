@@ -7,6 +7,7 @@
 
 #include "AdvancedPage.h"
 #include "ChannelPage.h"
+#include "DiscPage.h"
 #include "DvdParamsPage.h"
 #include "EncoderPage.h"
 #include "RecordFormatPage.h"
@@ -57,6 +58,7 @@ public:
     CStoragePage m_storagePage;
     CEncoderPage m_encoderPage;
     CDvdParamsPage m_dvdParamsPage;
+    CDiscPage m_discPage;
     static CSettingsPage* s_pCurrentPage;
 
 protected:

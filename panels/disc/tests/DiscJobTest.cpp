@@ -18,6 +18,12 @@ namespace {
 
 typedef std::vector<std::string> Steps;
 
+// A job set to author DVDs (a new job takes the type of its first file).
+class CDvdJob : public CDiscJob {
+public:
+    CDvdJob() { SetDiscType(DISC_TYPE_DVD); }
+};
+
 int CountOf(const std::string& strText, const std::string& strPart) {
     int n = 0;
     for (size_t p = strText.find(strPart); p != std::string::npos; p = strText.find(strPart, p + 1)) ++n;
@@ -54,8 +60,7 @@ protected:
 };
 
 TEST_F(DiscJobTest, DvdAuthoredAndBurnt) {
-    CDiscJob job;
-    job.SetDiscType(DISC_TYPE_DVD);
+    CDvdJob job;
     AuthorAndBurn(job, {m_strFirst, m_strSecond});
     EXPECT_EQ((Steps{"129", "131", "33", "35"}), m_window.Steps());
 
@@ -100,7 +105,7 @@ TEST_F(DiscJobTest, CdLayoutsOnTheCdRecorder) {
         DeviceSettings(2).SetDword("Present", 1);
         DeviceSettings(2).SetDword("Blank", 1);
         m_window.Clear();
-        CDiscJob job;
+        CDvdJob job;
         job.SetDiscType(c.bType);
         job.SetRecorderIndex(2);
         AuthorAndBurn(job, {m_strFirst, m_strSecond});
@@ -112,7 +117,7 @@ TEST_F(DiscJobTest, CdLayoutsOnTheCdRecorder) {
 }
 
 TEST_F(DiscJobTest, AuthoringAloneKeepsTheLayoutAndFileIndexGoesOn) {
-    CDiscJob job;
+    CDvdJob job;
     job.SetBurnAfterAuthoring(FALSE);
     AuthorAndBurn(job, {m_strFirst, m_strSecond});
     EXPECT_EQ((Steps{"129", "131", "35"}), m_window.Steps());
@@ -165,7 +170,7 @@ TEST_F(DiscJobTest, EveryFailureEndsWithItsEvent) {
         BurnerSettings().SetString("DiscFolder", m_folders.m_strDiscs);
         BurnerSettings().SetString("LogFile", m_folders.m_strBurnerLog);
         m_window.Clear();
-        CDiscJob job;
+        CDvdJob job;
         c.set(job);
         AuthorAndBurn(job, std::string(c.pszWhat) == "no source file" ? std::vector<std::string>{}
                                                                         : std::vector<std::string>{m_strFirst});
@@ -178,7 +183,7 @@ TEST_F(DiscJobTest, EveryFailureEndsWithItsEvent) {
 
 TEST_F(DiscJobTest, WriteFailureStopsBeforeTheEnd) {
     BurnerSettings().SetString("Fail", "Write");
-    CDiscJob job;
+    CDvdJob job;
     AuthorAndBurn(job, {m_strFirst});
     EXPECT_EQ((Steps{"129", "131", "33", "37/0"}), m_window.Steps());
     std::vector<int> burning = m_window.Values(DISC_EVENT_BURN_PROGRESS);
@@ -194,7 +199,7 @@ TEST_F(DiscJobTest, WriteFailureStopsBeforeTheEnd) {
 }
 
 TEST_F(DiscJobTest, CancelDuringAuthoringEndsWithoutBurning) {
-    CDiscJob job;
+    CDvdJob job;
     int nCancel = -2;
     m_window.m_onEvent = [&](const DiscEvent& e) {
         if (e.nCode == DISC_EVENT_AUTHOR_START) nCancel = job.Cancel();
@@ -209,7 +214,7 @@ TEST_F(DiscJobTest, CancelDuringAuthoringEndsWithoutBurning) {
 
 TEST_F(DiscJobTest, MissingDiscCanBeCancelledWhileTheJobWaits) {
     DeviceSettings(1).SetDword("Present", 0);
-    CDiscJob job;
+    CDvdJob job;
     int nCancel = -2;
     m_window.m_onEvent = [&](const DiscEvent& e) {
         if (e.nCode == DISC_EVENT_BURN_START) nCancel = job.Cancel();  // writing: refused
@@ -225,7 +230,7 @@ TEST_F(DiscJobTest, MissingDiscCanBeCancelledWhileTheJobWaits) {
 
 TEST_F(DiscJobTest, DiscPutInWhileTheJobWaits) {
     DeviceSettings(1).SetDword("Present", 0);
-    CDiscJob job;
+    CDvdJob job;
     m_window.m_onEvent = [&](const DiscEvent& e) {
         if (e.nCode == DISC_EVENT_DISC_NOT_RESPONDING) DeviceSettings(1).SetDword("Present", 1);
     };
@@ -235,7 +240,7 @@ TEST_F(DiscJobTest, DiscPutInWhileTheJobWaits) {
 }
 
 TEST_F(DiscJobTest, TwoCopiesWaitForTheSecondDisc) {
-    CDiscJob job;
+    CDvdJob job;
     job.SetCopies(2);
     m_window.m_onEvent = [&](const DiscEvent& e) {
         if (e.nCode == DISC_EVENT_DISC_NOT_RESPONDING) {
@@ -254,7 +259,7 @@ TEST_F(DiscJobTest, TwoCopiesWaitForTheSecondDisc) {
 
 TEST_F(DiscJobTest, DeletingTheJobWhileItWaitsEndsTheRun) {
     DeviceSettings(1).SetDword("Present", 0);
-    CDiscJob* pJob = new CDiscJob();
+    CDiscJob* pJob = new CDvdJob();
     bool bWaiting = false;
     m_window.m_onEvent = [&](const DiscEvent& e) {
         if (e.nCode == DISC_EVENT_DISC_NOT_RESPONDING) bWaiting = true;
@@ -293,7 +298,7 @@ TEST_F(DiscJobTest, EraseCases) {
         BurnerSettings().SetString("LogFile", m_folders.m_strBurnerLog);
         kavtest::WriteWholeFile(m_folders.m_strRoot + "\\discs\\Device1\\old.txt", "old");
         m_window.Clear();
-        CDiscJob job;
+        CDvdJob job;
         c.set(job);
         Erase(job);
         EXPECT_EQ(c.steps, m_window.Steps()) << c.pszWhat;
@@ -310,6 +315,8 @@ TEST_F(DiscJobTest, EraseCases) {
 
 TEST_F(DiscJobTest, AccessorsAndLabels) {
     CDiscJob job;
+    EXPECT_EQ(DISC_TYPE_AUTO, job.GetDiscType());
+    EXPECT_EQ(DISC_STANDARD_AUTO, job.GetTvStandard());
     char sz[8];
     job.SetWorkFolder("D:\\Orvanta_Tmp\\");
     EXPECT_EQ(-1, job.GetWorkFolder(sz, sizeof(sz)));
@@ -344,7 +351,7 @@ TEST_F(DiscJobTest, AccessorsAndLabels) {
 }
 
 TEST_F(DiscJobTest, RunWithoutNotifyWindowStillEnds) {
-    CDiscJob job;
+    CDvdJob job;
     PrepareJob(job, m_folders, NULL);
     QueueSources(job, {m_strFirst});
     job.StartAuthorAndBurn();

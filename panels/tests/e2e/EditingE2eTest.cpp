@@ -15,10 +15,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "PanelsE2eSupport.h"
 #include "ProgramCopy.h"
 #include "TestSupport.h"
 
 using namespace kavapp;
+using namespace kavpanels;
 
 namespace {
 
@@ -29,49 +31,6 @@ std::string Fixture(const char* pszName) {
     const char* psz = getenv("KAV_EDIT_FIXTURES");
     return std::string(psz ? psz : "") + "\\" + pszName;
 }
-
-// A control's text (asked of its window, so an edit control's too).
-std::string Text(HWND hWnd) {
-    char sz[1024] = {0};
-    DWORD_PTR dwResult = 0;
-    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_NORMAL, 5000, &dwResult);
-    return sz;
-}
-
-void Command(HWND hTarget, int nID) { PostMessageA(hTarget, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
-
-// An item of a list dragged to a screen point: the press, the moves and the
-// release the list gets from the mouse, with the cursor where they happen.
-void DragListItem(HWND hList, POINT from, POINT to) {
-    POINT a = from, b = to;
-    ScreenToClient(hList, &a);
-    ScreenToClient(hList, &b);
-    // Queued at once, with the cursor already where the item is dropped: the
-    // list's drag detection finds the move behind the press.
-    SetCursorPos(to.x, to.y);
-    PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
-    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.x + 15, a.y + 5));
-    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
-    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
-    kavtest::PumpMessages(800);
-}
-
-POINT Center(HWND hWnd) {
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
-
-// The centre of item i of an icon list laid out one item a row.
-POINT ListItemCenter(HWND hList, int i) {
-    RECT rc;
-    GetWindowRect(hList, &rc);
-    DWORD dwSpacing = (DWORD)SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0);
-    int cy = HIWORD(dwSpacing);
-    return {rc.left + LOWORD(dwSpacing) / 2 + 2, rc.top + cy * i + cy / 2};
-}
-
-int ItemCount(HWND hList) { return (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0); }
 
 // Pixels of the screen rectangle close to a colour.
 int CountNear(const kavtest::Picture& shot, const RECT& rc, COLORREF want) {
@@ -84,15 +43,6 @@ int CountNear(const kavtest::Picture& shot, const RECT& rc, COLORREF want) {
                 n++;
         }
     return n;
-}
-
-// Without a window manager a popup lying wholly inside the (maximised) main
-// window is not seen on the screen: for its picture it sticks out at the left.
-void ShowForScreenshot(HWND hDialog) {
-    RECT rc;
-    GetWindowRect(hDialog, &rc);
-    SetWindowPos(hDialog, HWND_TOP, -4, rc.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    kavtest::PumpMessages(2500);
 }
 
 struct FileStamp {

@@ -1,0 +1,29 @@
+// What the panels' end-to-end checks share, driving the real program from
+// outside: a control's text, a command, a list's items and an item dragged
+// from the media browser, a dialog moved to be seen on the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kavpanels {
+
+// A control's text (asked of its window, so an edit control's too).
+std::string Text(HWND hWnd);
+// A button's command posted to the window that handles it.
+void Command(HWND hTarget, int nID);
+int ItemCount(HWND hList);
+POINT Center(HWND hWnd);
+// The centre of the i-th shown item of an icon list laid out one item a row.
+POINT ListItemCenter(HWND hList, int i);
+// An item of a list dragged to a screen point: the press, the moves and the
+// release the list gets from the mouse, with the cursor where they happen.
+void DragListItem(HWND hList, POINT from, POINT to);
+// Item n of the list (scrolled into view first) dragged to the point.
+void DragListItem(HWND hList, int nItem, POINT to);
+// Without a window manager a popup lying wholly inside the (maximised) main
+// window is not seen on the screen: for its picture it sticks out at the left.
+void ShowForScreenshot(HWND hDialog);
+
+}  // namespace kavpanels
