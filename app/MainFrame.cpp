@@ -2,6 +2,7 @@
 #include "MainFrame.h"
 
 #include "PlenarBoxView.h"
+#include "Quenlib.h"
 #include "RemoteKeyThread.h"
 #include "resource.h"
 
@@ -23,6 +24,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_COMMAND(IDC_NAV_RECORD_FORMAT, OnShowRecordFormatPage)
     ON_COMMAND(IDC_NAV_DISK_POLICY, OnShowStoragePage)
     ON_COMMAND(IDC_NAV_CHANNELS, OnShowChannelPage)
+    ON_COMMAND(IDC_NAV_SCHEDULE, OnShowScheduleListPage)
+    ON_MESSAGE(WM_SCHEDULE_EVENT, OnScheduleEvent)
+    ON_WM_TIMECHANGE()
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -102,7 +106,8 @@ CMainFrame::CMainFrame()
       m_llTimeShiftWritePos(0),
       m_bClosePending(FALSE),
       m_bRecordFolderPending(FALSE),
-      m_nRecordDiskFreeMB(0) {
+      m_nRecordDiskFreeMB(0),
+      m_bHandlingScheduleEvent(FALSE) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));

@@ -14,6 +14,8 @@
 //   MainFrameTimers.cpp        the frame's timers and the engines' release
 //   MainFrameDv.cpp            the DV camcorder and device notices
 //   MainFrameShutdown.cpp      switching the machine off
+//   MainFrameSchedule.cpp      timed recordings: the scheduling library, the
+//                              schedule list and the items' events
 //   MainFrameControllers.cpp   recording, snapshots, time shift, playback,
 //                              remote keys and control states
 //   MainFrameEditing.cpp       the export job and the edit bar's commands
@@ -156,6 +158,51 @@ public:
     // The one call that switches the machine off (ExitWindowsEx by default).
     static BOOL(WINAPI* s_pfnExitWindows)(UINT uFlags, DWORD dwReason);
 
+    // ---- timed recordings (MainFrameSchedule.cpp)
+    // The program's folder followed by "\RecordInfo.dat".
+    CString GetScheduleFilePath() const;
+    void StartScheduler();
+    void FillScheduleList();
+    afx_msg LRESULT OnScheduleEvent(WPARAM wParam, LPARAM lParam);
+    // The item's row and the item itself go; TRUE.
+    BOOL RemoveScheduleItem(void* pItem);
+    afx_msg void OnTimeChange();
+    afx_msg void OnShowScheduleListPage();
+    // The schedule item page's share of the settings: the defaults of new items.
+    void LoadScheduleDefaults();
+    // The record folder from the schedule item page: the frame's, the page's
+    // and the settings file's.
+    void SetScheduleRecordFolder(const CString& strFolder);
+    // Queued events run once no modal box is open and no event is handled
+    // (timer kScheduleQueueTimer looks).
+    enum { kScheduleQueueTimer = 0x5C4E };
+    void RunQueuedScheduleEvents();
+    // The events' work: an item starts (the result the event returns), its
+    // length elapsed, a one-time item is over.
+    LRESULT StartTimedItem(void* pItem);
+    void EndTimedItem(void* pItem);
+    void ExpireTimedItem(void* pItem);
+    // The record folder's disk has room, or the user moves it to the next
+    // disk with room: 1; 5 when the user declines, 6 without such a disk.
+    LRESULT ChooseTimedRecordDisk();
+    // The first shown channel of the frequency becomes the current channel;
+    // FALSE when no shown channel has it.
+    BOOL SelectTimedChannel(UINT nFrequency);
+
+    // ---- the recording control's share of timed recordings, until the
+    //      recording control is in (MainFrameSchedulePending.cpp)
+    void SetTimedRecordFormat(const CString& strName);
+    void CheckRecordButtons(BOOL bChecked);
+    int GetRecordDiskIndex();
+    int FindNextDiskWithSpace();
+    BOOL MoveRecordFolderToDisk(const CDiskInfo& disk);
+    TVRecordFormat EngineRecordFormat(int nFormat) const;
+    CString BuildRecordFileName(const CString& strFolder, int nFormat, const CString& strPrefix) const;
+    BOOL StartRecordingWithStatus();
+    void HighlightRecordFormatButton(int nFormat);
+    void StopTimedRecording(void* pItem);
+    static BOOL CreateFolderLevels(const CString& strFolder);
+
     // ---- recording, snapshots, time shift, playback, remote keys
     //      (MainFrameControllers.cpp)
     void OnRecordCommand();
@@ -180,7 +227,6 @@ public:
     LRESULT OnRemoteKey(WPARAM wParam, LPARAM lParam);
     void DigitEntry(int nDigit);
     void DisableAllTransport();
-    void StartScheduler();
 
     // ---- the export job and the edit bar's commands (MainFrameEditing.cpp)
     void BeginExportProgress() override;
@@ -299,6 +345,14 @@ public:
     // The storage page's record folder waits for the recording to stop.
     BOOL m_bRecordFolderPending;
     int m_nRecordDiskFreeMB;  // free space of the record folder's disk
+    // Schedule events that came while a modal box was open or another event
+    // was handled: run in order afterwards, never nested.
+    struct ScheduleEvent {
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<ScheduleEvent> m_scheduleQueue;
+    BOOL m_bHandlingScheduleEvent;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -26,7 +26,6 @@ void CMainFrame::SlowBackward() {}
 LRESULT CMainFrame::OnRemoteKey(WPARAM, LPARAM) { return 0; }
 void CMainFrame::DigitEntry(int) {}
 void CMainFrame::DisableAllTransport() {}
-void CMainFrame::StartScheduler() {}
 int CMainFrame::ConnectDvDevice() { return 0; }
 void CMainFrame::ChannelUp() {}
 void CMainFrame::ChannelDown() {}

@@ -2,6 +2,8 @@
 // sequence of the main frame.
 #include "MainFrame.h"
 
+#include "Quenlib.h"
+
 #include "KavelioApp.h"
 #include "PlenarBoxView.h"
 #include "resource.h"
@@ -111,6 +113,7 @@ void CMainFrame::ExitNoDevice() {
     pApp->m_bMainWindowShown = FALSE;
     pApp->ExitInstance();
     // The start failed: the exit code says so.
+    Timing_Uninitialize();
     ::ExitProcess(c_nExitNoDevice);
 }
 
@@ -124,6 +127,7 @@ void CMainFrame::RegisterEngineNotifyWindow() {
 BOOL CMainFrame::DestroyWindow() {
     SetMixerMasterMute(TRUE);
     KillFrameTimers();
+    Timing_Uninitialize();
     ReleaseExportThread();
     ReleaseEngines();
     CreateChannelFileIfMissing();
