@@ -45,6 +45,7 @@ void CMainFrame::LoadSettingsPages() {
     if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)
         if (CWnd* pComb = dlg.m_advancedPage.GetDlgItem(IDC_GEN_3DCOMB)) pComb->ShowWindow(SW_HIDE);
     LoadMpeg4Settings();
+    LoadScheduleDefaults();
     dlg.m_storagePage.LoadSettings();
     LoadDvdProfiles();
     dlg.m_channelPage.m_nCountryIndex = m_nCountryIndex;

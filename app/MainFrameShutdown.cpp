@@ -17,7 +17,7 @@ HWND g_hShutdownFrame = NULL;
 // Under test the machine is never switched off: with KAV_SHUTDOWN_LOG set,
 // each call is a line in that file instead.
 BOOL WINAPI LogExitWindows(UINT uFlags, DWORD dwReason) {
-    FILE* f = fopen(getenv("KAV_SHUTDOWN_LOG"), "a");
+    FILE* f = fopen(getenv("KAV_SHUTDOWN_LOG"), "ab");
     if (f == NULL) return FALSE;
     fprintf(f, "ExitWindowsEx %u %lu frame=%s\n", uFlags, (unsigned long)dwReason,
             g_hShutdownFrame != NULL && ::IsWindow(g_hShutdownFrame) ? "open" : "closed");

@@ -303,4 +303,23 @@ bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
     return ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight) != FALSE;
 }
 
+void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey) {
+    WaitFor(
+        [&] {
+            SetForegroundWindow(hMain);
+            kavtest::PumpMessages(100);
+            DWORD dwFront = 0, dwMain = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &dwFront);
+            GetWindowThreadProcessId(hMain, &dwMain);
+            return dwFront == dwMain;
+        },
+        5000);
+    std::vector<WORD> keys = modifiers;
+    keys.push_back(wKey);
+    HoldKeys(keys, true);
+    std::vector<WORD> release(keys.rbegin(), keys.rend());
+    HoldKeys(release, false);
+    kavtest::PumpMessages(300);
+}
+
 }  // namespace kavapp

@@ -77,6 +77,9 @@ bool WaitFor(F pred, DWORD dwTimeoutMs) {
 }
 // Holds (or releases) keys as a user would, for the whole desktop.
 void HoldKeys(const std::vector<WORD>& keys, bool bDown);
+// The shortcut keys as a user presses them, on the program in front: the
+// modifiers held, the key pressed, all released.
+void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey);
 // The screen saver's state on the display now, and setting it.
 bool ScreenSaverActive();
 void SetScreenSaverActive(bool bActive);
