@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "AppGlobals.h"
-#include "CaptureControlBarBase.h"
+#include "CaptureControlBar.h"
 #include "DiscBarBase.h"
 #include "DiskStatusBarBase.h"
 #include "EditBar.h"
 #include "EngineApi.h"
 #include "FullScreenBar.h"
 #include "MediaBrowserBar.h"
-#include "PlaybackBarBase.h"
+#include "PlaybackBar.h"
 #include "SettingsDialog.h"
 #include "SettingsResource.h"
 #include "TitleFrameWnd.h"
@@ -53,8 +53,8 @@ public:
     // The bars: their layout classes (the bars' own behaviour comes with them).
     CDiskStatusBarBase m_diskStatusBar;      // left
     CMediaBrowserBar m_mediaBrowserBar;      // right
-    CPlaybackBarBase m_playbackBar;          // above the bottom bar
-    CCaptureControlBarBase m_captureBar;     // bottom, capture mode
+    CPlaybackBar m_playbackBar;              // above the bottom bar
+    CCaptureControlBar m_captureBar;         // bottom, capture mode
     std::vector<std::pair<int, CSkinnedDialogBar*>> m_bars;  // numbered 1-6 in set-up order
     CEditBar m_editBar;                      // bottom, edit mode
     CDiscBarBase m_discBar;                  // bottom, disc mode

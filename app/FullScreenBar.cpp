@@ -184,7 +184,8 @@ BOOL CFullScreenBar::PreTranslateMessage(MSG* pMsg) {
 // ----------------------------------------------------------------- commands
 
 void CFullScreenBar::OnPlay() { GetMainFrame()->StartPlayback(); }
-void CFullScreenBar::OnPause() { GetMainFrame()->PausePlayback(); }
+// While time shift runs the pause button pauses it, as on the playback bar.
+void CFullScreenBar::OnPause() { GetMainFrame()->OnPauseCommand(); }
 void CFullScreenBar::OnStop() { GetMainFrame()->StopPlaybackCommand(); }
 void CFullScreenBar::OnSlowBack() { GetMainFrame()->SlowBackward(); }
 void CFullScreenBar::OnSlowForward() { GetMainFrame()->SlowForward(); }

@@ -4,6 +4,7 @@
 #include "PlenarBoxView.h"
 #include "Quenlib.h"
 #include "RemoteKeyThread.h"
+#include "TunerBase.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CBaseMainFrame)
@@ -19,7 +20,30 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_MESSAGE(WM_RESTORE_VIDEO_WINDOW, OnRestoreVideoWindow)
     ON_MESSAGE(WM_SHOW_VIDEO_WINDOW, OnShowVideoWindow)
     ON_MESSAGE(WM_REMOTE_KEY, OnRemoteKey)
+    ON_MESSAGE(WM_CHANNEL_SEARCH_STEP, OnScanProgress)
+    ON_MESSAGE(WM_CHANNEL_SEARCH_DONE, OnScanFinished)
     ON_COMMAND(ID_HELP_FILE, OnHelpFile)
+    ON_COMMAND(ID_RECORD, OnRecordCommand)
+    ON_COMMAND(ID_SNAPSHOT, OnSnapshotCommand)
+    ON_COMMAND(ID_PAUSE, OnPauseCommand)
+    ON_COMMAND(ID_PLAY, OnPlayCommand)
+    ON_COMMAND(ID_STOP, StopPlaybackCommand)
+    ON_COMMAND(ID_SLOW_BACK, SlowBackward)
+    ON_COMMAND(ID_FAST_BACK, FastBackward)
+    ON_COMMAND(ID_FRAME_BACK, FrameBackward)
+    ON_COMMAND(ID_FRAME_FORWARD, FrameForward)
+    ON_COMMAND(ID_FAST_FORWARD, FastForward)
+    ON_COMMAND(ID_SLOW_FORWARD, SlowForward)
+    ON_COMMAND(ID_CHANNEL_UP, ChannelUp)
+    ON_COMMAND(ID_CHANNEL_DOWN, ChannelDown)
+    ON_COMMAND(ID_CHANNEL_SEARCH, ChannelSearch)
+    ON_COMMAND(ID_TIMESHIFT_START, StartTimeShift)
+    ON_COMMAND(ID_TIMESHIFT_PAUSE, PauseTimeShift)
+    ON_COMMAND(ID_TIMESHIFT_STOP, StopTimeShift)
+    ON_COMMAND(IDC_CAP_SOURCE_SVIDEO, SelectSVideoSource)
+    ON_COMMAND(IDC_CAP_SOURCE_VIDEO, SelectVideoInSource)
+    ON_COMMAND(IDC_CAP_SOURCE_DV, SelectDvSource)
+    ON_COMMAND(IDC_CAP_SOURCE_TV, SelectTvSource)
     ON_COMMAND(IDC_NAV_ADVANCED, OnShowGeneralPage)
     ON_COMMAND(IDC_NAV_RECORD_FORMAT, OnShowRecordFormatPage)
     ON_COMMAND(IDC_NAV_DISK_POLICY, OnShowStoragePage)
@@ -104,9 +128,29 @@ CMainFrame::CMainFrame()
       m_nDvWorkModeAtStart(0),
       m_hDevNotify(NULL),
       m_llTimeShiftWritePos(0),
+      m_nTimeShiftScale(0),
       m_bClosePending(FALSE),
       m_bRecordFolderPending(FALSE),
       m_nRecordDiskFreeMB(0),
+      m_bManualRecording(FALSE),
+      m_nRecordBudgetMs(2147483647),
+      m_dwLastRecordToggle(0),
+      m_tRecordStart(0),
+      m_nElapsedAtPause(0),
+      m_nElapsed(0),
+      m_bPauseButtonWasEnabled(FALSE),
+      m_nRecordDiskIndex(0),
+      m_bCaptureMuted(FALSE),
+      m_nCountryCode(0),
+      m_nScanTableAlloc(0),
+      m_nScanMinKHz(0),
+      m_nScanSteps(0),
+      m_bScanFullBand(FALSE),
+      m_bFirstDigitPending(FALSE),
+      m_nFirstDigit(0),
+      m_nSecondDigit(-1),
+      m_nColourSliderStep(0),
+      m_nFocusedColourSlider(0),
       m_bHandlingScheduleEvent(FALSE) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));

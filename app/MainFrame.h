@@ -6,6 +6,7 @@
 //   MainFrameLifeCycle.cpp     creation, devices, no-device exit, exit sequence
 //   MainFrameSettings.cpp      the settings file ZolMaster.ini
 //   MainFrameSettingsLoad.cpp  settings copied into the frame at start-up
+//   MainFrameProfiles.cpp      the encoders' profiles from the settings
 //   MainFrameSettingsDialog.cpp the settings dialog's commands and the pages'
 //                              share of the start-up
 //   MainFrameWindows.cpp       frame modes, full screen, minimise and restore
@@ -16,8 +17,15 @@
 //   MainFrameShutdown.cpp      switching the machine off
 //   MainFrameSchedule.cpp      timed recordings: the scheduling library, the
 //                              schedule list and the items' events
-//   MainFrameControllers.cpp   recording, snapshots, time shift, playback,
-//                              remote keys and control states
+//   MainFrameRecording.cpp     recording, its segments and its OSD clock
+//   MainFrameSnapshots.cpp     snapshots and folders made level by level
+//   MainFrameStates.cpp        control states by source and mode
+//   MainFrameCommands.cpp      the bars' commands routed to the controllers
+//   MainFrameDiskPolicy.cpp    the record disk and the disk-space policy
+//   MainFramePlayback.cpp      files and the transport commands
+//   MainFrameRemote.cpp        the remote control's keys
+//   MainFrameTimeShift.cpp     time shift and its slider
+//   MainFrameControllers.cpp   what is not built yet (to come)
 //   MainFrameEditing.cpp       the export job and the edit bar's commands
 //   MainFrameMedia.cpp         the media folders, opening a file and seeking
 #pragma once
@@ -25,6 +33,7 @@
 #include <vector>
 
 #include "BaseMainFrame.h"
+#include "CaptureControlBar.h"
 #include "ChannelList.h"
 #include "ChannelTableService.h"
 #include "CutJoinLibrary.h"
@@ -49,6 +58,7 @@ public:
     BOOL ProbeTuner();
     void ExitNoDevice();
     void RegisterEngineNotifyWindow();
+    void SaveColourSliders();
 
     // ---- settings store (MainFrameSettings.cpp)
     CString GetModuleDirectory() const;
@@ -64,6 +74,11 @@ public:
     void CheckCardKind();
     void ResetSettingsForCardKind(int nKind);
 
+    // ---- encoder profiles from the settings (MainFrameProfiles.cpp)
+    void LoadMpegProfiles();
+    void LoadDvdProfiles();
+    void SaveDvdProfile(int nKind);
+
     // ---- settings into the frame at start-up (MainFrameSettingsLoad.cpp)
     BOOL LoadDiskAndChannelFiles();
     void LoadSettings();
@@ -72,15 +87,22 @@ public:
     void LoadRecordSettings();
     void LoadTvSettings();
     void ApplyCompositeDefaults();
+    void LoadPageSettings();
+    void LoadScheduleDefaults();
+    void LoadCityNames();
+    void ApplySavedVolume();
+    // The record folder of [Format 0] File, or first letter of the program
+    // folder + ":\Video" (created and written back) when it is empty.
+    void LoadRecordFolder();
 
     // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
     void LoadSettingsPages();
     void LoadMpeg4Settings();
-    void LoadDvdProfiles();
-    void SaveDvdProfile(int nKind);
     void ResetSettingsButtons(BOOL bEnable);
     void ShowSettingsPage(UINT nTitleID);
     void ShowSettingsPageByTitle(LPCSTR pszTitle);
+    // 1 NTSC, 0 PAL, 2 AUTO on the capture bar and the channel page
+    // (MainFrameStates.cpp); the index is the page combo's (0 NTSC, 1 PAL).
     void ShowVideoStandard(int nStandard);
     void ShowVideoStandardIndex(int nIndex);
     void ShowFavouriteFilter(BOOL bOn);
@@ -107,8 +129,25 @@ public:
     BOOL ShowMessageText(LPCSTR pszText, BOOL bTwoButtons);
     void RestartDvTimecodeTimer();
 
-    // ---- sources (MainFrameSources.cpp)
+    // ---- sources, standard, video properties and audio lines (MainFrameSources.cpp)
+    void SetVideoProperty(int nProperty, long nValue);
+    void ApplyVideoProperties();
+    void SetVideoStandardByIndex(int nIndex);
+    void SelectNtsc();
+    void SelectPal();
+    void WriteModeSetting(LPCSTR pszKey, LPCSTR pszValue);
+    CString GetRecordDeviceName();
+    CString GetRecordPortName();
+    CString GetVolumeDeviceName();
+    CString GetVolumePortName();
+    void SetRecordLineVolume(int nVolume);
+    void UnmuteRecordLine();
+    void ReadLineVolumeToSlider();
+    HWND GetVideoWindowHandle() const { return m_videoWindow.m_hWnd; }
     void SelectInitialSource();
+    // The common first steps of a source change; FALSE when it stops there.
+    BOOL PrepareSourceChange(MMSource nNew, int nButtonID);
+    void SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource);
     void SelectSVideoSource();
     void SelectVideoInSource();
     void SelectDvSource();
@@ -134,6 +173,28 @@ public:
     void CreateChannelFileIfMissing();
     // The current channel's frequency (kHz), or 0 when there is none.
     UINT CurrentChannelFrequency();
+    BOOL CanTuneChannels();
+    void OnUnmuteTimer();
+    void StepChannel(int nDelta);
+    void ChannelStepCommand(int nDelta);
+    void GoToChannelNumber(int nNumber);
+    void GoToVisibleChannel(int nNumber);
+    void FillChannelLists();
+    void SelectChannelListItem(int n);
+    void DeleteChannelListBoxItem(int n);
+    void SelectCurrentChannelInListBox();
+    void StartChannelScan();
+    void FinishChannelScan();
+    afx_msg LRESULT OnScanProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnScanFinished(WPARAM wParam, LPARAM lParam);
+
+    // ---- remote-control keys (MainFrameRemote.cpp)
+    void ProcessRemoteCode(int nCode);
+    void ProcessTvRemoteCode(int nCode);
+    void ToggleDigitMode();
+    void StepFocusedColourSlider(BOOL bDown);
+    int RemoteFamilyOffset() const;
+    BOOL HandleFamilyKey(int nRaw);
 
     // ---- timers and the engines' release (MainFrameTimers.cpp)
     void ShowLoad();
@@ -168,8 +229,6 @@ public:
     BOOL RemoveScheduleItem(void* pItem);
     afx_msg void OnTimeChange();
     afx_msg void OnShowScheduleListPage();
-    // The schedule item page's share of the settings: the defaults of new items.
-    void LoadScheduleDefaults();
     // The record folder from the schedule item page: the frame's, the page's
     // and the settings file's.
     void SetScheduleRecordFolder(const CString& strFolder);
@@ -189,27 +248,114 @@ public:
     // FALSE when no shown channel has it.
     BOOL SelectTimedChannel(UINT nFrequency);
 
-    // ---- the recording control's share of timed recordings, until the
-    //      recording control is in (MainFrameSchedulePending.cpp)
-    void SetTimedRecordFormat(const CString& strName);
-    void CheckRecordButtons(BOOL bChecked);
-    int GetRecordDiskIndex();
-    int FindNextDiskWithSpace();
-    BOOL MoveRecordFolderToDisk(const CDiskInfo& disk);
-    TVRecordFormat EngineRecordFormat(int nFormat) const;
-    CString BuildRecordFileName(const CString& strFolder, int nFormat, const CString& strPrefix) const;
-    BOOL StartRecordingWithStatus();
-    void HighlightRecordFormatButton(int nFormat);
-    void StopTimedRecording(void* pItem);
-    static BOOL CreateFolderLevels(const CString& strFolder);
-
-    // ---- recording, snapshots, time shift, playback, remote keys
-    //      (MainFrameControllers.cpp)
+    // ---- recording (MainFrameRecording.cpp)
     void OnRecordCommand();
     void ToggleManualRecording();
-    void StopAnyRecording();
+    void ToggleRecording();
+    BOOL StartRecording();
+    BOOL StartRecordingCore();
+    BOOL StartRecordingWithStatus();
+    BOOL StopAnyRecording();
+    void StopManualRecording();
+    void StopTimedRecording(void* pItem);
+    BOOL StopRecordingCore();
+    // The engine's format for a record format: MPEG-1 and MPEG-2 go through
+    // the DVD chain on the CX23418 card.
+    TVRecordFormat EngineRecordFormat(int nFormat) const;
+    // folder\prefix<local time>.avi|.mpg; a path character in the prefix is
+    // dropped, and a name already taken gets "_1", "_2", ... before the
+    // extension.
+    CString BuildRecordFileName(const CString& strFolder, int nFormat, const CString& strPrefix) const;
+    void SelectRecordFormatButton(int nCode);
+    void SetRecordFormatFromButton(int nCode);
+    void SetRecordFormatByName(const CString& strName);
+    void SetTimedRecordFormat(const CString& strName);
+    void HighlightRecordFormatButton(int nFormat);
+    void TogglePauseRecording();
+    void StartRecordTimeOsd();
+    void ResumeRecordTimeOsd();
+    void OnSegmentTimer();
+    void OnRecordClockTimer();
+    // Uncheck (or check) the record buttons of both transport bars.
+    void CheckRecordButtons(BOOL bChecked);
+    void ShowRecordStandard();
+    // The schedule item that runs is cancelled (and a one-time item removed).
+    void CancelRunningScheduleItem();
+    // The media browser shows the record folder again when it shows it now.
+    void ReloadVideoFolderIfShown();
+    // The storage page's record-folder change that waited for the stop.
+    void ApplyPendingRecordFolder();
+
+    // ---- disk-space policy (MainFrameDiskPolicy.cpp)
+    int GetRecordDiskIndex();
+    int FindNextDiskWithSpace();
+    void SelectDiskForPath(const CString& strPath);
+    BOOL MoveRecordFolderToDisk(const CDiskInfo& disk);
+    void CheckDiskSpace();
+
+    // ---- snapshots (MainFrameSnapshots.cpp)
     void OnSnapshotCommand();
     void TakeSnapshot();
+    CString BuildSnapshotFileName(BOOL bBmp, int nQuality) const;
+    // Creates every missing level of a folder (the server and share of a UNC
+    // path are never created); TRUE when the folder exists afterwards.
+    static BOOL CreateFolderLevels(const CString& strFolder);
+    // The path itself when no file has it, else the first of path_1.ext,
+    // path_2.ext, ... that no file has.
+    static CString UniqueFilePath(const CString& strPath);
+
+    // ---- control states by source and mode (MainFrameStates.cpp)
+    void EnableColourControls(BOOL bOn);
+    void EnableStandardControls(BOOL bOn);
+    void EnableRecordFormatButtons(BOOL bOn);
+    void EnableVolumeControls(BOOL bOn);
+    void EnableTuningButtons(BOOL bOn);
+    void EnableChannelButtons(BOOL bOn);
+    void EnableAllTransport(BOOL bOn);
+    void SetPlaybackTransport(BOOL bOn);
+    void SetLiveTransport(BOOL bOn);
+    void SetDvTransportButtons(BOOL bOn);
+    void EnableDvTransport(BOOL bOn);
+    void EnableSideBarButtons(BOOL bOn, int nKind);
+    void EnableSourceButtons(int nSource, BOOL bOn);
+    void EnableControlsForRecording(BOOL bOn);
+    void EnableControlsForTimeShift(BOOL bOn);
+    void EnableCaptureCommands(BOOL bOn);
+    void UpdateTransportButtons(BOOL bOn);
+    void SetSVideoControls(BOOL bLocked);
+    void SetVideoInControls(BOOL bLocked);
+    void SetTvControls(BOOL bLocked);
+    void SetDvVcrControls(BOOL bLocked);
+    void SetDvCameraControls(BOOL bLocked);
+    void SetCardSourceControls(int nButtonID, BOOL bLocked);
+    void SetDvControls(BOOL bLocked, BOOL bVcrForm);
+    void SetPlaybackControls(BOOL bLocked);
+    void SetPictureControls(BOOL bLocked);
+    void ApplyDvModeControls(BOOL bLocked);
+    void ApplySourceControlSet();
+    // A control of a bar (the playback bar, the full-screen bar, the side
+    // bars) by its id: enabled, shown or checked.
+    static void EnableBarControl(CWnd& bar, int nID, BOOL bOn);
+    static void ShowBarControl(CWnd& bar, int nID, BOOL bShow);
+    static void CheckBarButton(CWnd& bar, int nID, BOOL bChecked);
+    // The same on both transport bars (the playback bar and the full-screen bar).
+    void EnableTransportControl(int nID, BOOL bOn);
+    void CheckTransportButton(int nID, BOOL bChecked);
+    BOOL IsRecording();
+    BOOL IsDvVcrMode();
+
+    // ---- the bars' commands (MainFrameCommands.cpp)
+    void OnPauseCommand();
+    void OnPlayCommand();
+
+    // ---- file playback and the transport (MainFramePlayback.cpp)
+    void CheckPlayMenuItem(BOOL bChecked);
+    // ---- time shift (MainFrameTimeShift.cpp)
+    BOOL CanUseTimeShift();
+    void UpdateTimeShiftPosition();
+    void ResetTimeShiftSlider(BOOL bShow);
+    int TimeShiftSliderPos(__int64 llBytes) const;
+    __int64 TimeShiftBytes(int nSliderPos) const;
     void StartTimeShift();
     void PauseTimeShift();
     void StopTimeShift();
@@ -244,7 +390,8 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- media folders, opening and seeking (MainFrameMedia.cpp)
-    // The media browser's folders from [ShowPic] of the settings.
+    // The record and snapshot folders, and the media browser's folders
+    // from [ShowPic] of the settings.
     void LoadMediaFolders();
     int OpenMediaFile(LPCSTR pszPath);
     void SeekPlayback(__int64 llPosition);
@@ -339,12 +486,34 @@ public:
     int m_nDvWorkModeAtStart;  // 0 the camcorder was in VCR mode at start, 1 camera mode
     HDEVNOTIFY m_hDevNotify;   // the capture devices' notification
     __int64 m_llTimeShiftWritePos;  // where the time-shift buffer is written
+    int m_nTimeShiftScale;          // slider position = bytes >> this
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).
     BOOL m_bClosePending;
     // The storage page's record folder waits for the recording to stop.
     BOOL m_bRecordFolderPending;
     int m_nRecordDiskFreeMB;  // free space of the record folder's disk
+
+    // Recording (MainFrameRecording.cpp)
+    BOOL m_bManualRecording;
+    __int64 m_nRecordBudgetMs;       // what is left of this recording's budget
+    DWORD m_dwLastRecordToggle;      // timeGetTime of the last start or stop
+    __time64_t m_tRecordStart;       // start or last resume
+    int m_nElapsedAtPause, m_nElapsed;  // seconds
+    BOOL m_bPauseButtonWasEnabled;
+    int m_nRecordDiskIndex;
+    BOOL m_bCaptureMuted;
+
+    // Channels and remote keys (MainFrameChannels.cpp, MainFrameRemote.cpp)
+    int m_nCountryCode;
+    int m_nScanTableAlloc, m_nScanMinKHz, m_nScanSteps;
+    BOOL m_bScanFullBand;
+    CChannelList m_scanResults;
+    BOOL m_bFirstDigitPending;
+    int m_nFirstDigit, m_nSecondDigit;
+    int m_nColourSliderStep;
+    int m_nFocusedColourSlider;
+
     // Schedule events that came while a modal box was open or another event
     // was handled: run in order afterwards, never nested.
     struct ScheduleEvent {

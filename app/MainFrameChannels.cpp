@@ -1,20 +1,159 @@
-// The TV channels of the frame.
+// The TV channels of the frame: tuning a channel of the list, stepping up
+// and down, going to a channel by its number, the mute during a change, the
+// channel search with its results, and the channel file TVChannel.txt.
 #include "MainFrame.h"
+
+#include "CaptureControlBar.h"
+#include "PlenarBoxView.h"
+#include "resource.h"
 
 namespace {
 const UINT c_nUnmuteTimer = 367;
+const UINT c_nFixedChannelKHz = 567250;
 }  // namespace
+
+BOOL CMainFrame::CanTuneChannels() {
+    return Export_Zol_GetCMTMode(m_pCaptureEngine) == EMCMT_CAPTURE && m_nSource == MMS_TUNER &&
+           !Export_Zol_GetTFState(m_pCaptureEngine, m_nSource) && !IsRecording();
+}
 
 void CMainFrame::MuteForChannelChange() {
     Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, TRUE);
+    SetOutputMute(TRUE);
     SetTimer(c_nUnmuteTimer, 1500, NULL);
 }
 
-void CMainFrame::TuneToChannel(int) {}
+void CMainFrame::OnUnmuteTimer() {
+    KillTimer(c_nUnmuteTimer);
+    Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, FALSE);
+    SetOutputMute(FALSE);
+    // A user's mute outlasts the change.
+    if (m_captureBar.m_bMuted) SetOutputMute(TRUE);
+}
+
+void CMainFrame::TuneToChannel(int nChannel) {
+    if (!CanTuneChannels() || m_channelList.m_entries.empty() || nChannel < 0) return;
+    CChannelEntry* pEntry = m_channelList.GetAt(nChannel);
+    if (pEntry == NULL) return;
+    m_captureBar.m_nFineTuneBase = (int)pEntry->m_nFrequency;
+    m_captureBar.m_sldFineTune.SetPos(800);
+    m_captureBar.m_lblFrequency.SetWindowText(IntToString((int)pEntry->m_nFrequency));
+    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
+        CString strOsd;
+        strOsd.Format("%d    ", nChannel);
+        m_videoWindow.ShowOsdText(strOsd, 1000);
+    }
+    MuteForChannelChange();
+    Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)pEntry->m_nFrequency);
+}
+
+// The channel page's previous and next channel: the shown channels (the
+// favourites with the filter on), with wrap-around.
+void CMainFrame::StepChannel(int nDelta) {
+    std::vector<int> visible;
+    const UINT nMask = m_bFavouritesOnly ? CChannelEntry::kFavourite : CChannelEntry::kShown;
+    for (int i = 0; i < (int)m_channelList.m_entries.size(); ++i)
+        if (m_channelList.m_entries[i].HasFlags(nMask)) visible.push_back(i);
+    if (visible.empty()) return;
+    int nAt = -1;
+    for (int k = 0; k < (int)visible.size(); ++k)
+        if (visible[k] == m_nCurrentChannel) nAt = k;
+    const int nCount = (int)visible.size();
+    nAt = nAt < 0 ? 0 : ((nAt + nDelta) % nCount + nCount) % nCount;
+    m_nCurrentChannel = visible[nAt];
+    TuneToChannel(m_nCurrentChannel);
+    SelectCurrentChannelInListBox();
+    WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
+}
+
+void CMainFrame::ChannelUp() { ChannelStepCommand(-1); }
+
+void CMainFrame::ChannelDown() { ChannelStepCommand(1); }
+
+void CMainFrame::ChannelStepCommand(int nDelta) {
+    if (IsRecording() || Export_Zol_GetTFState(m_pCaptureEngine, m_nSource) || m_nSource != MMS_TUNER) return;
+    if (m_channelList.m_entries.empty()) return;
+    if (m_nCurrentChannel >= 0) {
+        CChannelEntry* pEntry = m_channelList.GetAt(m_nCurrentChannel);
+        if (pEntry == NULL) return;
+        m_nCurrentFrequency = (int)pEntry->m_nFrequency;
+    }
+    StepChannel(nDelta);
+}
+
+void CMainFrame::GoToChannelNumber(int nNumber) {
+    if (!CanTuneChannels() || nNumber < 0) return;
+    GoToVisibleChannel(nNumber);
+}
+
+void CMainFrame::GoToVisibleChannel(int nNumber) {
+    if (!m_bFavouritesOnly) {
+        m_nCurrentChannel = nNumber;
+        TuneToChannel(nNumber);
+        SelectChannelListItem(nNumber);
+    } else {
+        int nIndex = m_channelList.FindNthWithFlags(nNumber, CChannelEntry::kFavourite);
+        if (nIndex >= 0) {
+            m_nCurrentChannel = nIndex;
+            TuneToChannel(nIndex);
+        }
+    }
+    WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
+}
+
+void CMainFrame::RecallPreviousChannel() {
+    if (!Export_Zol_GetVolumeMute(m_pCaptureEngine, MMS_TUNER)) {
+        Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, TRUE);
+        Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, FALSE);
+    }
+    if (!m_channelList.m_entries.empty() && m_nCurrentFrequency > 0) {
+        for (int i = 0; i < (int)m_channelList.m_entries.size(); ++i) {
+            if ((int)m_channelList.m_entries[i].m_nFrequency != m_nCurrentFrequency) continue;
+            m_nCurrentFrequency = (int)CurrentChannelFrequency();
+            m_nCurrentChannel = i;
+            break;
+        }
+    }
+    TuneToChannel(m_nCurrentChannel);
+    SelectCurrentChannelInListBox();
+}
 
 UINT CMainFrame::CurrentChannelFrequency() {
     CChannelEntry* pEntry = m_nCurrentChannel >= 0 ? m_channelList.GetAt(m_nCurrentChannel) : NULL;
     return pEntry != NULL ? pEntry->m_nFrequency : 0;
+}
+
+// ------------------------------------------------------------------- lists
+
+void CMainFrame::FillChannelLists() {
+    CListBox& box = m_mediaBrowserBar.m_lstChannels;
+    if (box.m_hWnd == NULL) return;
+    box.ResetContent();
+    for (const CChannelEntry& entry : m_channelList.m_entries) {
+        if (!entry.HasFlags(CChannelEntry::kShown)) continue;
+        if (!m_bFavouritesOnly || entry.IsFavourite()) box.AddString(entry.m_strName);
+    }
+}
+
+void CMainFrame::SelectChannelListItem(int n) {
+    CListBox& box = m_mediaBrowserBar.m_lstChannels;
+    if (box.m_hWnd != NULL && n >= 0 && n < box.GetCount()) box.SetCurSel(n);
+}
+
+void CMainFrame::DeleteChannelListBoxItem(int n) {
+    CListBox& box = m_mediaBrowserBar.m_lstChannels;
+    if (box.m_hWnd != NULL && n >= 0 && n < box.GetCount()) box.DeleteString(n);
+}
+
+void CMainFrame::SelectCurrentChannelInListBox() {
+    if (!m_bFavouritesOnly) {
+        SelectChannelListItem(m_nCurrentChannel);
+        return;
+    }
+    int nPosition = -1;
+    for (int i = 0; i <= m_nCurrentChannel && i < (int)m_channelList.m_entries.size(); ++i)
+        if (m_channelList.m_entries[i].IsFavourite()) ++nPosition;
+    if (nPosition >= 0) SelectChannelListItem(nPosition);
 }
 
 void CMainFrame::CreateChannelFileIfMissing() {
@@ -25,4 +164,96 @@ void CMainFrame::CreateChannelFileIfMissing() {
         if (hFile != INVALID_HANDLE_VALUE) ::CloseHandle(hFile);
     }
     m_channelList.Save(strPath);
+}
+
+// ----------------------------------------------------------- channel search
+
+// The channel page asks first; without it the frame asks the same question.
+void CMainFrame::ChannelSearch() {
+    if (m_bScanning || m_nSource != MMS_TUNER || IsRecording() || Export_Zol_GetTFState(m_pCaptureEngine, m_nSource))
+        return;
+    if (!ShowMessage(IDS_START_SCAN_ASK, TRUE)) return;
+    StartChannelScan();
+}
+
+void CMainFrame::StartChannelScan() {
+    void* hEngine = m_pCaptureEngine;
+    EnableBarControl(m_playbackBar, ID_SNAPSHOT, FALSE);
+    EnableBarControl(m_playbackBar, ID_RECORD, FALSE);
+    Export_Zol_SetCountryCodeByTuner(hEngine, m_nSource, m_nCountryCode);
+    const int nCount = (int)m_countryTable.GetCount();
+    if (m_nTvSignalType != 2 && nCount > 0) {
+        if (m_nScanTableAlloc != nCount) {
+            delete[] m_scanTableMHz;
+            m_scanTableMHz = new float[nCount];
+            m_nScanTableAlloc = nCount;
+        }
+        for (int i = 0; i < nCount; ++i) m_scanTableMHz[i] = (float)(m_countryTable.GetAt((UINT)i) * 1e-6);
+        Export_Zol_SetChannelTable(hEngine, m_nSource, m_scanTableMHz, nCount);
+        Export_Zol_StartChannelSearch(hEngine, m_nSource, 1, 0);
+    } else {
+        Export_Zol_StartChannelSearch(hEngine, m_nSource, 1, 1);
+    }
+    long nMin = 0, nMax = 0;
+    Export_Zol_GetFreqScope(hEngine, m_nSource, nMin, nMax);
+    m_nScanMinKHz = (int)nMin;
+    m_bScanFullBand = m_nTvSignalType == 2 || nCount == 0;
+    if (m_pView != NULL) {
+        m_pView->m_searchProgress.SetRange(0, m_bScanFullBand ? (int)(nMax - nMin) : nCount);
+        m_pView->m_searchProgress.SetPos(0);
+        m_pView->ShowSearchProgress(TRUE);
+    }
+    m_bScanning = TRUE;
+    SetOutputMute(TRUE);
+}
+
+LRESULT CMainFrame::OnScanProgress(WPARAM wParam, LPARAM lParam) {
+    const int nKHz = (int)wParam;
+    if (m_pView != NULL) m_pView->m_searchProgress.SetPos(m_bScanFullBand ? nKHz - m_nScanMinKHz : ++m_nScanSteps);
+    if (lParam != 1) return 0;
+    for (const CChannelEntry& entry : m_scanResults.m_entries)
+        if ((int)entry.m_nFrequency == nKHz) return 0;
+    CString strName;
+    strName.Format("Chl-%02d", (int)m_scanResults.m_entries.size());
+    m_scanResults.Add(CChannelEntry((UINT)nKHz, strName, CChannelEntry::kShown));
+    return 1;
+}
+
+LRESULT CMainFrame::OnScanFinished(WPARAM, LPARAM) {
+    if (!m_bScanning) return 0;
+    ShowMessage(IDS_SCAN_DONE_ASK, FALSE);
+    m_bScanning = FALSE;
+    FinishChannelScan();
+    int nChannel = 0;
+    if (m_bFavouritesOnly) nChannel = m_channelList.FindNthWithFlags(0, CChannelEntry::kFavourite);
+    if (nChannel < 0 || m_channelList.m_entries.empty()) return 0;
+    m_nCurrentChannel = nChannel;
+    TuneToChannel(m_nCurrentChannel);
+    SelectChannelListItem(m_nCurrentChannel);
+    WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
+    return 0;
+}
+
+void CMainFrame::FinishChannelScan() {
+    EnableBarControl(m_playbackBar, ID_SNAPSHOT, TRUE);
+    EnableBarControl(m_playbackBar, ID_RECORD, TRUE);
+    Export_Zol_StopChannelSearch(m_pCaptureEngine, m_nSource);
+    if (m_pView != NULL) m_pView->ShowSearchProgress(FALSE);
+    m_bScanning = FALSE;
+    SetOutputMute(FALSE);
+    BOOL bFixed = FALSE;
+    for (const CChannelEntry& entry : m_scanResults.m_entries)
+        if (entry.m_nFrequency == c_nFixedChannelKHz) bFixed = TRUE;
+    if (!bFixed) {
+        CString strName;
+        strName.Format("Chl-%02d", (int)m_scanResults.m_entries.size());
+        m_scanResults.Add(CChannelEntry(c_nFixedChannelKHz, strName, CChannelEntry::kShown));
+    }
+    m_channelList.ReplaceAll(m_scanResults, m_bKeepNames);
+    m_scanResults.m_entries.clear();
+    FillChannelLists();
+    CreateChannelFileIfMissing();
+    m_nScanSteps = 0;
+    for (int nID : {ID_RECORD, ID_SNAPSHOT, ID_CHANNEL_DOWN, ID_CHANNEL_UP}) EnableBarControl(m_fullScreenBar, nID, TRUE);
+    UnmuteRecordLine();
 }

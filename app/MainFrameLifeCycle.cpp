@@ -37,6 +37,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
     BuildDefaultSettings();
     CheckCardKind();
+    LoadMpegProfiles();
+    if (g_bHalCard) {
+        for (int i = 0; i < 5; ++i) {
+            const VIDEOPROPERTYRANGE& r = m_propRanges[i];
+            m_captureBar.SetVideoPropertyRange(r.lMinimum, r.lMaximum, r.lStep, r.lDefault, r.lCapsFlags, i + 1);
+        }
+    } else {
+        m_captureBar.SetDefaultPropertyRanges();
+    }
     SetMixerMasterMute(TRUE);
     OSVERSIONINFOA version = {sizeof(version)};
     m_bIsNtPlatform = !::GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS;
@@ -52,7 +61,9 @@ void CMainFrame::InitDevices() {
     RegisterDvDeviceNotification();
     CreateGraphsAndDetectCards();
     LoadSettings();
+    ApplySavedVolume();
     RegisterEngineNotifyWindow();
+    SelectDiskForPath(m_strRecordFolder);
     SetMixerMasterMute(TRUE);
     ShowTunerControls(m_nSource == MMS_TUNER);
 }
@@ -136,7 +147,40 @@ BOOL CMainFrame::DestroyWindow() {
     delete[] m_scanTableMHz;
     m_scanTableMHz = NULL;
     WriteDefaultSettingsIfMissing();
-    // [Video] and VolumnData are written from the capture bar's sliders by
-    // the bar's own work, which puts the settings on them first.
+    SaveColourSliders();
+    m_nVolume = m_captureBar.m_sldVolume.GetPos();
+    WriteSettingInt("StreamProp", "VolumnData", m_nVolume);
     return CWnd::DestroyWindow();
+}
+
+// [Video] from the capture bar's colour sliders, by the card's mapping.
+void CMainFrame::SaveColourSliders() {
+    static const char* const c_keys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
+    static const int c_idsByProperty[5] = {IDC_CAP_BRIGHTNESS, IDC_CAP_CONTRAST, IDC_CAP_HUE, IDC_CAP_SATURATION,
+                                           IDC_CAP_SHARPNESS};
+    if (m_captureBar.m_hWnd == NULL) return;
+    for (int i = 0; i < 5; ++i) {
+        CStaticSlider* pSlider = (CStaticSlider*)m_captureBar.GetDlgItem(c_idsByProperty[i]);
+        if (pSlider == NULL) continue;
+        const int p = pSlider->GetPos();
+        int nValue;
+        if (!g_bHalCard) {
+            nValue = i == 2 ? p - 128 : p;
+        } else if (g_nHalChipType == KSHAL_PLENARBOX) {
+            static const int c_tops[5] = {255, 127, 127, 127, 15};
+            nValue = c_tops[i] - p;
+        } else if (g_nHalChipType == KSHAL_HALMOR) {
+            static const int c_tops[5] = {127, 255, 127, 255, 15};
+            nValue = c_tops[i] - p;
+        } else if (i < 4) {
+            nValue = 10000 - p;
+        } else if (g_nHalChipType == KSHAL_CX23416) {
+            nValue = 4 - p;
+        } else if (g_nHalChipType == KSHAL_CX23418) {
+            nValue = 100 - p;
+        } else {
+            continue;
+        }
+        WriteSettingInt("Video", c_keys[i], nValue);
+    }
 }

@@ -1,14 +1,33 @@
-// The media browser's folders from the settings, and the two calls the edit
-// and media-browser bars make on the file playback: open a file, seek.
+// The record, snapshot and media browser's folders from the settings, and
+// the two calls the edit and media-browser bars make on the file playback:
+// open a file, seek.
 #include "MainFrame.h"
 #include "resource.h"
 
+// The record and snapshot folders, each made when the settings hold none, in
+// the order [ShowPic] ShowPicType gives; then the browser's folders.
 void CMainFrame::LoadMediaFolders() {
-    // The tuner is known only now: the channel list joins the browser's modes.
-    m_mediaBrowserBar.InitModes(m_bHasTuner);
+    const int nType = ReadSettingInt("ShowPic", "ShowPicType");
+    auto recordStep = [&] { LoadRecordFolder(); };
+    auto pictureStep = [&] {
+        CString strSnap = ReadSettingString("Snap", "FilePath");
+        if (strSnap.IsEmpty()) {
+            m_strSnapFolder = GetModuleDirectory() + "\\Picture";
+            WriteSettingString("Snap", "FilePath", m_strSnapFolder);
+            WriteSettingString("ShowPic", "PicDirectory", m_strSnapFolder);
+        } else if (nType == CMediaBrowserBar::MODE_PICTURES) {
+            m_strSnapFolder = strSnap;
+        }
+    };
+    if (nType == CMediaBrowserBar::MODE_PICTURES) {
+        recordStep();
+        pictureStep();
+    } else {
+        pictureStep();
+        recordStep();
+    }
     CString strPictures = ReadSettingString("ShowPic", "PicDirectory");
     CString strVideos = ReadSettingString("ShowPic", "VideoDirectory");
-    int nType = ReadSettingInt("ShowPic", "ShowPicType");
     if (strPictures.IsEmpty()) strPictures = m_strSnapFolder;
     if (strVideos.IsEmpty()) strVideos = m_strRecordFolder;
     m_mediaBrowserBar.m_strPictureFolder = strPictures;

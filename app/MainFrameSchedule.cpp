@@ -259,6 +259,11 @@ void CMainFrame::ExpireTimedItem(void* pItem) {
     if (bOneTime) RemoveScheduleItem(pItem);
 }
 
+void CMainFrame::CancelRunningScheduleItem() {
+    Timing_CancelItem(0);
+    if (m_bOneTimeItem && m_pScheduleItem != NULL) RemoveScheduleItem(m_pScheduleItem);
+}
+
 // -------------------------------------------------------------- defaults
 
 void CMainFrame::SetScheduleRecordFolder(const CString& strFolder) {
@@ -270,6 +275,13 @@ void CMainFrame::SetScheduleRecordFolder(const CString& strFolder) {
 }
 
 void CMainFrame::LoadScheduleDefaults() {
+    m_strRecordFolder = ReadSettingString("Format 0", "File");
+    if (m_strRecordFolder.IsEmpty()) {
+        m_strRecordFolder = GetModuleDirectory().Left(1) + ":\\Video";
+        ::CreateDirectoryA(m_strRecordFolder, NULL);
+        WriteSettingString("Format 0", "File", m_strRecordFolder);
+        WriteSettingString("ShowPic", "VideoDirectory", m_strRecordFolder);
+    }
     CScheduleItemPage& page = m_settingsDialog.m_scheduleItemPage;
     if (page.GetSafeHwnd() == NULL) return;
     page.FillCombos();
@@ -288,13 +300,6 @@ void CMainFrame::LoadScheduleDefaults() {
     page.m_comboWeekdays.SetItemChecked(DayOfWeek(stNow.wYear, stNow.wMonth, stNow.wDay), TRUE);
 
     page.m_current.strName = page.m_saved.strName = ReadSettingString("Format 0", "FormatName");
-    m_strRecordFolder = ReadSettingString("Format 0", "File");
-    if (m_strRecordFolder.IsEmpty()) {
-        m_strRecordFolder = GetModuleDirectory().Left(1) + ":\\Video";
-        ::CreateDirectoryA(m_strRecordFolder, NULL);
-        WriteSettingString("Format 0", "File", m_strRecordFolder);
-        WriteSettingString("ShowPic", "VideoDirectory", m_strRecordFolder);
-    }
     page.SetFilePath(m_strRecordFolder);
     page.m_current.strFolder = page.m_saved.strFolder = m_strRecordFolder;
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const c_dvdSections[5] = {"", "DVD", "DVDS", "DVDM", "DVDV"};
-
 // An entry of the XviD settings library, loaded when first needed: the
 // program starts without it (the MPEG-4 rate control then stays the
 // encoder's own).
@@ -44,10 +42,7 @@ void CMainFrame::LoadSettingsPages() {
     // The comb filter's box shows only on the CX23418 card or once chosen.
     if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)
         if (CWnd* pComb = dlg.m_advancedPage.GetDlgItem(IDC_GEN_3DCOMB)) pComb->ShowWindow(SW_HIDE);
-    LoadMpeg4Settings();
-    LoadScheduleDefaults();
     dlg.m_storagePage.LoadSettings();
-    LoadDvdProfiles();
     dlg.m_channelPage.m_nCountryIndex = m_nCountryIndex;
     dlg.m_channelPage.m_nCityIndex = m_nCity;
     dlg.m_channelPage.m_nStandardIndex = ReadSettingInt("TVSet", "Mode");
@@ -57,56 +52,19 @@ void CMainFrame::LoadSettingsPages() {
 }
 
 void CMainFrame::LoadMpeg4Settings() {
-    CEncoderPage& page = m_settingsDialog.m_encoderPage;
-    page.FillMpeg4Lists();
     m_nPreviewSize = ReadSettingInt("Record", "Mpeg4Size");
     static const int c_sizes[3][2] = {{352, 288}, {640, 480}, {720, 576}};
     if (m_nPreviewSize >= 0 && m_nPreviewSize <= 2) {
         m_nMpeg4Width = c_sizes[m_nPreviewSize][0];
         m_nMpeg4Height = c_sizes[m_nPreviewSize][1];
     }
+    CEncoderPage& page = m_settingsDialog.m_encoderPage;
+    if (page.GetSafeHwnd() == NULL) return;
+    page.FillMpeg4Lists();
     ::SendDlgItemMessageA(page.GetSafeHwnd(), IDC_ENC_MPEG4_SIZE, CB_SETCURSEL, (WPARAM)m_nPreviewSize, 0);
     int nMode = ReadSettingInt("MPEG4", "VARMODE");
     page.SetMpeg4RateControl(nMode == 1 ? 1 : 2, ReadSettingInt("MPEG4", "VARBIT"), FALSE);
     page.ShowFormatControls();
-}
-
-void CMainFrame::LoadDvdProfiles() {
-    for (int k = 1; k <= 4; ++k) {
-        str23418Param& p = m_dvdProfiles[k];
-        const char* s = c_dvdSections[k];
-        p.nProfileKind = k;
-        p.bAC3 = ReadSettingInt(s, "bAC3") == 1;
-        p.bVideoCBR = ReadSettingInt(s, "bVideoCBR") == 1;
-        p.bNAVPack = ReadSettingInt(s, "bNAVPack") != 0;
-        p.bAudioCRC = ReadSettingInt(s, "bAudioCRC") == 1;
-        p.nAudioMode = ReadSettingInt(s, "nAudioMode");
-        p.nAudioBit = ReadSettingInt(s, "nAudioBit");
-        p.nAudioSMBit = ReadSettingInt(s, "nAudioSMBit");
-        p.nVideoBit = ReadSettingInt(s, "nVideoBit");
-        p.fMuxData = ReadSettingFloat(s, "fMuxData");
-        p.fPeakData = ReadSettingFloat(s, "fPeakData");
-    }
-}
-
-void CMainFrame::SaveDvdProfile(int nKind) {
-    const char* s = nKind >= 1 && nKind <= 4 ? c_dvdSections[nKind] : "";
-    WriteDefaultSettingsIfMissing();
-    if (*s == 0) return;
-    const str23418Param& p = m_dvdProfiles[nKind];
-    WriteSettingInt(s, "bAC3", p.bAC3 == 1);
-    WriteSettingInt(s, "bVideoCBR", p.bVideoCBR == 1);
-    WriteSettingInt(s, "bNAVPack", p.bNAVPack == 1);
-    WriteSettingInt(s, "bAudioCRC", p.bAudioCRC == 1);
-    WriteSettingInt(s, "nAudioMode", p.nAudioMode);
-    WriteSettingInt(s, "nAudioBit", p.nAudioBit);
-    WriteSettingInt(s, "nAudioSMBit", p.nAudioSMBit);
-    WriteSettingInt(s, "nVideoBit", p.nVideoBit);
-    CString strValue;
-    strValue.Format("%f", p.fMuxData);
-    WriteSettingString(s, "fMuxData", strValue);
-    strValue.Format("%f", p.fPeakData);
-    WriteSettingString(s, "fPeakData", strValue);
 }
 
 // ------------------------------------------------------- opening the pages
@@ -191,13 +149,6 @@ void CMainFrame::OnShowChannelPage() {
 void CMainFrame::CloseSettingsDialog() { m_settingsDialog.CloseDialog(); }
 
 // ------------------------------------------------------- values on display
-
-void CMainFrame::ShowVideoStandard(int nStandard) {
-    static const int c_comboIndex[3] = {1, 0, 2};  // PAL, NTSC, AUTO in the page's combo
-    if (nStandard < 0 || nStandard > 2) return;
-    ::SendDlgItemMessageA(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_STANDARD, CB_SETCURSEL,
-                          c_comboIndex[nStandard], 0);
-}
 
 void CMainFrame::ShowVideoStandardIndex(int nIndex) {
     static const int c_standard[3] = {1, 0, 2};

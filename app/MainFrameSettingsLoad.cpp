@@ -3,6 +3,10 @@
 // with those pages and bars.
 #include "MainFrame.h"
 
+#include <mmsystem.h>
+
+#include "MixerControl.h"
+
 BOOL CMainFrame::LoadDiskAndChannelFiles() {
     m_strProgramFolder = GetModuleDirectory();
     m_strValidDisks = ReadSettingString("Disk", "ValidDisk");
@@ -34,16 +38,68 @@ BOOL CMainFrame::LoadDiskAndChannelFiles() {
 
 void CMainFrame::LoadSettings() {
     LoadVideoSettings();
+    LoadPageSettings();
+    if (m_playbackBar.m_hWnd != NULL) m_playbackBar.ShowTunerButtons();
+    // The tuner is known now: the channel list joins the browser's modes.
+    m_mediaBrowserBar.InitModes(m_bHasTuner);
+}
+
+// The frame's and the settings pages' shares; the schedule item page loads
+// its own controls when it comes.
+void CMainFrame::LoadPageSettings() {
     LoadSnapAndStreamSettings();
+    LoadMpeg4Settings();
+    LoadScheduleDefaults();
     LoadRecordSettings();
     LoadTvSettings();
-    LoadMediaFolders();
     LoadSettingsPages();
+    LoadDvdProfiles();
 }
 
 void CMainFrame::LoadVideoSettings() {
     static const char* const c_apszKeys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
-    for (int i = 0; i < 5; ++i) m_videoProps[i] = ReadSettingInt("Video", c_apszKeys[i]);
+    for (int i = 0; i < 5; ++i) {
+        m_videoProps[i] = ReadSettingInt("Video", c_apszKeys[i]);
+        m_captureBar.ShowVideoProperty(m_videoProps[i], i + 1);
+    }
+}
+
+void CMainFrame::LoadRecordFolder() {
+    m_strRecordFolder = ReadSettingString("Format 0", "File");
+    if (!m_strRecordFolder.IsEmpty()) return;
+    m_strRecordFolder = GetModuleDirectory().Left(1) + ":\\Video";
+    ::CreateDirectoryA(m_strRecordFolder, NULL);
+    WriteSettingString("Format 0", "File", m_strRecordFolder);
+}
+
+void CMainFrame::LoadCityNames() {
+    m_cityNames.RemoveAll();
+    const int nTotal = (int)::GetPrivateProfileIntA("深圳sz", "Total", 0, m_strChannelAddressFile);
+    for (int i = 0; i < nTotal; ++i) {
+        CString strKey;
+        strKey.Format("Channel-%d", i);
+        char szValue[512] = "";
+        ::GetPrivateProfileStringA("深圳sz", strKey, "", szValue, sizeof(szValue), m_strChannelAddressFile);
+        const char* pszComma = strchr(szValue, ',');
+        CityName entry = {};
+        size_t nNameLength = pszComma != NULL ? (size_t)(pszComma - szValue) : strlen(szValue);
+        if (nNameLength > sizeof(entry.szName) - 1) nNameLength = sizeof(entry.szName) - 1;
+        memcpy(entry.szName, szValue, nNameLength);
+        if (pszComma != NULL && pszComma[1] != 0)
+            for (const char* p = pszComma + 2; *p != 0; ++p) entry.nKHz = entry.nKHz * 10 + (isdigit((unsigned char)*p) ? *p - '0' : 0);
+        m_cityNames.Add(entry);
+    }
+}
+
+void CMainFrame::ApplySavedVolume() {
+    CString strDevice = GetRecordDeviceName();
+    if (strDevice.IsEmpty()) return;
+    CMixerControl mixer;
+    if (!mixer.Open(strDevice, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL)) return;
+    const int nVolume = ReadSettingInt("StreamProp", "VolumnData");
+    m_captureBar.m_sldVolume.SetPos(nVolume);
+    m_nVolume = nVolume;
+    SetRecordLineVolume(nVolume);
 }
 
 void CMainFrame::LoadSnapAndStreamSettings() {
@@ -81,6 +137,7 @@ void CMainFrame::LoadRecordSettings() {
         if (strFormat != f.pszName) continue;
         m_nRecordFormat = f.nFormat;
         if (g_nHalChipType == KSHAL_CX23418 && f.nDvdProfile > 0) m_nDvdProfileIndex = f.nDvdProfile;
+        HighlightRecordFormatButton(m_nRecordFormat);
         break;
     }
     m_nTimeShiftLengthSel = ReadSettingInt("Record", "nTimeShiftLengthSel");
@@ -94,6 +151,7 @@ void CMainFrame::LoadTvSettings() {
     m_bFavouritesOnly = ReadSettingInt("TVSet", "bFavor") == 1;
     m_nCurrentChannel = ReadSettingInt("TVSet", "channel");
     m_bKeepNames = ReadSettingInt("TVSet", "bReserveName") == 1;
+    if (m_bHasTuner) LoadCityNames();
     int nSignal = ReadSettingInt("TVSet", "Source");
     if (nSignal >= 0 && nSignal <= 2) m_nTvSignalType = nSignal;
 }

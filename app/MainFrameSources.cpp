@@ -3,6 +3,12 @@
 
 #include "resource.h"
 
+#include <mmsystem.h>
+
+#include "CaptureControlBar.h"
+#include "MixerControl.h"
+#include "PlenarBoxView.h"
+
 namespace {
 const UINT c_nDvWatchTimer = 25;
 const UINT c_nDvTimecodeTimer = 74;
@@ -61,3 +67,254 @@ void CMainFrame::ShowDvSourceButton(BOOL bPresent) {
     m_captureBar.m_btnDv.SetChecked(bPresent);
     m_captureBar.m_btnDv.EnableWindow(bPresent);
 }
+
+// ------------------------------------------------------------ source change
+
+namespace {
+const UINT c_nShowVideoTimer = 577;
+}  // namespace
+
+BOOL CMainFrame::PrepareSourceChange(MMSource nNew, int nButtonID) {
+    void* hEngine = m_pCaptureEngine;
+    if (Export_Zol_GetTFState(hEngine, m_nSource)) StopTimeShift();
+    if (m_bScanning) return FALSE;
+    if (IsRecording()) {
+        if (!ShowMessage(IDS_STOP_RECORDING_ASK, TRUE)) {
+            CheckBarButton(m_captureBar, nButtonID, FALSE);
+            ShowSourceButtons();
+            return FALSE;
+        }
+        StopAnyRecording();
+    }
+    if (Export_Zol_GetCMTMode(hEngine) == EMCMT_CAPTURE && m_nSource == nNew) {
+        CheckBarButton(m_captureBar, nButtonID, TRUE);
+        return FALSE;
+    }
+    CloseSettingsDialog();
+    m_videoWindow.m_bPictureShown = FALSE;
+    if (nNew == MMS_DV1394 && m_pView != NULL) m_pView->HideAllControls();
+    if (Export_Zol_GetCMTMode(hEngine) == EMCMT_FILEPLAY) {
+        Export_Zol_Stop(m_pFilePlayer, MMS_MEDIAFILE, 1);
+        Export_Zol_DestoryGraph(m_pFilePlayer);
+    }
+    return TRUE;
+}
+
+void CMainFrame::SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource) {
+    void* hEngine = m_pCaptureEngine;
+    if (!PrepareSourceChange(nNew, nButtonID)) return;
+    if (Export_Zol_GetCMTMode(hEngine) == EMCMT_CAPTURE) {
+        if (m_nSource == MMS_DV1394) {
+            KillTimer(c_nDvTimecodeTimer);
+            Export_Zol_Stop(hEngine, MMS_DV1394, 1);
+        } else {
+            Export_Zol_Stop(hEngine, m_nSource, 1);
+        }
+        m_nSource = nNew;
+    } else {
+        m_nSource = nNew;
+        Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
+    }
+    MuteForChannelChange();
+    Export_Zol_SwitchSourVideo(hEngine, nNew, (Switch_Mode)0);
+    if (nNew == MMS_TUNER || !g_bHalCard) Export_Zol_Run(hEngine, nNew, 0);
+    if (!g_bHalCard) Export_Zol_MuteCard(hEngine, nNew, 0);
+    m_nInputSource = nInputSource;
+    if (g_bHalCard) {
+        if (nNew == MMS_TUNER) {
+            ShowVideoStandard(2);
+            EnableStandardControls(FALSE);
+        } else {
+            EnableBarControl(m_captureBar, IDC_CAP_STANDARD_NTSC, TRUE);
+            EnableBarControl(m_captureBar, IDC_CAP_STANDARD_PAL, TRUE);
+            VideoStandard nStandard = Export_Zol_GetVideoStandard(hEngine, nNew);
+            if (nStandard == VS_NTSC_M)
+                SelectNtsc();
+            else if (nStandard != VS_NONE && (nStandard & 0x0FF0) != 0)
+                SelectPal();
+            Export_Zol_SwitchSourVideo(hEngine, nNew, (Switch_Mode)0);
+            EnableStandardControls(TRUE);
+        }
+    }
+    Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
+    if (nNew == MMS_SVIDEO)
+        SetSVideoControls(FALSE);
+    else if (nNew == MMS_COMPOSITE)
+        SetVideoInControls(FALSE);
+    else
+        SetTvControls(FALSE);
+    if (nNew == MMS_TUNER) {
+        UINT nKHz = CurrentChannelFrequency();
+        if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
+    }
+    m_videoWindow.Invalidate();
+    m_captureBar.ShowCaptureStatus();
+    WriteSettingInt("VideoSet", "InputSource", m_nInputSource);
+}
+
+void CMainFrame::SelectSVideoSource() {
+    if (m_bHasCaptureCard) SwitchCardSource(MMS_SVIDEO, IDC_CAP_SOURCE_SVIDEO, 0);
+}
+
+void CMainFrame::SelectVideoInSource() {
+    if (m_bHasCaptureCard) SwitchCardSource(MMS_COMPOSITE, IDC_CAP_SOURCE_VIDEO, 1);
+}
+
+void CMainFrame::SelectTvSource() {
+    if (m_bHasCaptureCard && m_bHasTuner) SwitchCardSource(MMS_TUNER, IDC_CAP_SOURCE_TV, 3);
+}
+
+void CMainFrame::SelectDvSource() {
+    if (!m_bHasDvDevice) return;
+    void* hEngine = m_pCaptureEngine;
+    if (!PrepareSourceChange(MMS_DV1394, IDC_CAP_SOURCE_DV)) return;
+    if (Export_Zol_GetCMTMode(hEngine) == EMCMT_CAPTURE) Export_Zol_Stop(hEngine, m_nSource, 0);
+    Export_Zol_MuteCard(hEngine, m_nSource, 1);
+    m_nSource = MMS_DV1394;
+    Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
+    Export_Zol_Run(hEngine, MMS_DV1394, 0);
+    if (Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394) == 3) {
+        SetDvCameraControls(FALSE);
+        ShowVideoStandard(2);
+        SetTimer(c_nShowVideoTimer, 500, NULL);
+    } else {
+        if (Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394) != 2) m_videoWindow.Invalidate();
+        SetDvVcrControls(FALSE);
+        ShowVideoStandard(2);
+        Export_Zol_SetTransportMode(hEngine, MMS_DV1394, 4296);
+        SetTimer(c_nDvTimecodeTimer, 500, NULL);
+    }
+    m_nInputSource = 2;
+    m_videoWindow.Invalidate();
+    m_captureBar.ShowCaptureStatus();
+    WriteSettingInt("VideoSet", "InputSource", m_nInputSource);
+}
+
+// --------------------------------------------------------- video standard
+
+void CMainFrame::SetVideoStandardByIndex(int nIndex) {
+    if (nIndex != 0 && nIndex != 1) return;
+    Export_Zol_SetMode(m_pCaptureEngine, m_nSource, nIndex == 0 ? MM_NTSC : MM_PAL);
+    ShowVideoStandard(nIndex == 0 ? 1 : 0);
+    WriteModeSetting("AVType", nIndex == 0 ? "NTSC" : "PAL");
+}
+
+namespace {
+BOOL StandardChangeAllowed(CMainFrame* p) {
+    return g_bHalCard && Export_Zol_GetCMTMode(p->m_pCaptureEngine) == EMCMT_CAPTURE &&
+           (p->m_nSource == MMS_SVIDEO || p->m_nSource == MMS_COMPOSITE) && !p->IsRecording() &&
+           !Export_Zol_GetTFState(p->m_pCaptureEngine, p->m_nSource) && !p->m_bScanning;
+}
+}  // namespace
+
+void CMainFrame::SelectNtsc() {
+    if (StandardChangeAllowed(this)) SetVideoStandardByIndex(0);
+}
+
+void CMainFrame::SelectPal() {
+    if (StandardChangeAllowed(this)) SetVideoStandardByIndex(1);
+}
+
+void CMainFrame::ShowStandardForSource() {
+    if (!g_bHalCard) return;
+    const BOOL bCardInput = m_nSource == MMS_SVIDEO || m_nSource == MMS_COMPOSITE;
+    EnableBarControl(m_captureBar, IDC_CAP_STANDARD_NTSC, bCardInput);
+    EnableBarControl(m_captureBar, IDC_CAP_STANDARD_PAL, bCardInput);
+    if (!bCardInput) return;
+    VideoStandard nStandard = Export_Zol_GetVideoStandard(m_pCaptureEngine, m_nSource);
+    if (nStandard == VS_NTSC_M)
+        ShowVideoStandard(1);
+    else if (nStandard != VS_NONE && (nStandard & 0x0FF0) != 0)
+        ShowVideoStandard(0);
+}
+
+void CMainFrame::WriteModeSetting(LPCSTR pszKey, LPCSTR pszValue) { WriteSettingString("Mode", pszKey, pszValue); }
+
+// --------------------------------------------------------- video properties
+
+void CMainFrame::SetVideoProperty(int nProperty, long nValue) {
+    m_videoPropMap.SetAt(nProperty, nValue);
+    if (m_nSource >= MMS_SVIDEO && m_nSource <= MMS_TUNER)
+        Export_Zol_SetVideoPropertyValue(m_pCaptureEngine, m_nSource, (VideoProperty)nProperty, nValue);
+}
+
+void CMainFrame::ApplyVideoProperties() {
+    if (!g_bHalCard || Export_Zol_GetCMTMode(m_pFilePlayer) != EMCMT_CAPTURE) return;
+    if (m_nSource != MMS_SVIDEO && m_nSource != MMS_COMPOSITE && m_nSource != MMS_TUNER) return;
+    for (int i = 0; i < 5; ++i)
+        Export_Zol_SetVideoPropertyValue(m_pCaptureEngine, m_nSource, (VideoProperty)i, m_videoProps[i]);
+}
+
+void CMainFrame::ResetVideoPropertiesOnCard() {
+    if (!g_bHalCard || Export_Zol_GetCMTMode(m_pFilePlayer) != EMCMT_CAPTURE) return;
+    if (m_nSource != MMS_SVIDEO && m_nSource != MMS_COMPOSITE && m_nSource != MMS_TUNER) return;
+    m_captureBar.ResetVideoProperties();
+}
+
+// ------------------------------------------------------------- audio lines
+
+namespace {
+// The name at an index of a list, or empty.
+CString NameAt(const std::vector<std::string>& names, int nIndex) {
+    return nIndex >= 0 && nIndex < (int)names.size() ? CString(names[nIndex].c_str()) : CString();
+}
+
+CString MixerDeviceName(int nIndex) {
+    std::vector<std::string> names;
+    CMixerControl().GetDeviceNames(names);
+    return NameAt(names, nIndex);
+}
+
+CString MixerLineName(const CString& strDevice, DWORD dwDestination, int nIndex) {
+    if (strDevice.IsEmpty()) return CString();
+    CMixerControl mixer;
+    std::vector<std::string> names;
+    if (!mixer.Open(strDevice, dwDestination, NULL) || !mixer.GetSourceLineNames(names)) return CString();
+    return NameAt(names, nIndex);
+}
+}  // namespace
+
+// The general page's device and line choices (its combo boxes list the
+// mixers and their lines in this order).
+CString CMainFrame::GetRecordDeviceName() { return MixerDeviceName(m_nRecordDevice); }
+
+CString CMainFrame::GetRecordPortName() {
+    return MixerLineName(GetRecordDeviceName(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, m_nRecordPort);
+}
+
+CString CMainFrame::GetVolumeDeviceName() { return MixerDeviceName(m_nVolumeDevice); }
+
+CString CMainFrame::GetVolumePortName() {
+    return MixerLineName(GetVolumeDeviceName(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, m_nVolumePort);
+}
+
+void CMainFrame::SetRecordLineVolume(int nVolume) {
+    CString strPort = GetVolumePortName();
+    if (strPort.IsEmpty()) return;
+    CMixerControl mixer;
+    if (mixer.Open(GetVolumeDeviceName(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL))
+        mixer.SetVolume(strPort, (DWORD)((100 - nVolume) * 65535 / 100));
+}
+
+void CMainFrame::UnmuteRecordLine() {
+    CMixerControl mixer;
+    if (mixer.Open(GetVolumeDeviceName(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL))
+        mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, GetVolumePortName(), 0);
+    m_bCaptureMuted = FALSE;
+    m_captureBar.m_bMuted = FALSE;
+    CheckBarButton(m_captureBar, IDC_CAP_MUTE, FALSE);
+}
+
+void CMainFrame::ReadLineVolumeToSlider() {
+    CString strDevice = GetVolumeDeviceName();
+    if (strDevice.IsEmpty()) return;
+    CMixerControl mixer;
+    DWORD dwVolume = 0;
+    if (mixer.Open(strDevice, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) &&
+        mixer.GetVolume(GetVolumePortName(), &dwVolume))
+        m_captureBar.m_sldVolume.SetPos(100 - (int)(dwVolume * 100 / 65535));
+}
+
+void CMainFrame::ToggleCaptureMute() { m_captureBar.ToggleMute(); }
+
+void CMainFrame::StepCaptureVolume(BOOL bDown) { m_captureBar.StepVolume(bDown); }

@@ -5,6 +5,10 @@
 
 namespace {
 const UINT c_nStatusTimer = 0;
+const UINT c_nSegmentTimer = 3;
+const UINT c_nDiskTimer = 4;
+const UINT c_nRecordClockTimer = 555;
+const UINT c_nTimeShiftTimer = 75;
 const UINT c_nRestoreTimer = 73;
 const UINT c_nUnmuteTimer = 367;
 const UINT c_nShowVideoTimer = 577;
@@ -17,16 +21,17 @@ const UINT c_nFullScreenBarTimer = 23;
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
     case c_nStatusTimer: ShowLoad(); break;
+    case c_nSegmentTimer: OnSegmentTimer(); break;
+    case c_nDiskTimer: CheckDiskSpace(); break;
+    case c_nRecordClockTimer: OnRecordClockTimer(); break;
+    case c_nTimeShiftTimer: UpdateTimeShiftPosition(); break;
     case c_nRestoreTimer:
         if (IsZoomed()) {
             if (!m_videoWindow.IsWindowVisible()) m_videoWindow.ShowWindow(SW_SHOW);
             KillTimer(c_nRestoreTimer);
         }
         break;
-    case c_nUnmuteTimer:
-        KillTimer(c_nUnmuteTimer);
-        Export_Zol_SetVolumeMute(m_pCaptureEngine, MMS_TUNER, FALSE);
-        break;
+    case c_nUnmuteTimer: OnUnmuteTimer(); break;
     case c_nShowVideoTimer:
         m_videoWindow.ShowWindow(SW_SHOW);
         m_videoWindow.InvalidateRect(NULL, TRUE);

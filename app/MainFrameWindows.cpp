@@ -149,11 +149,6 @@ void CMainFrame::EnableFullScreenButtons(EMControlManagerType nMode, BOOL bEnabl
     }
 }
 
-void CMainFrame::SetDvControlsForMode(BOOL bVcr) {
-    // The DV control sets come with the control states.
-    (void)bVcr;
-}
-
 void CMainFrame::UpdateVideoMenu() {
     CMenu* pMenu = m_videoWindow.m_menu.GetSubMenu(0);
     if (pMenu == NULL) return;
@@ -193,12 +188,6 @@ void CMainFrame::UpdateVideoMenu() {
             setTimeShift(m_nSource == MMS_TUNER);
         }
     }
-}
-
-void CMainFrame::ShowTunerControls(BOOL bShow) {
-    // The tuner controls live on the capture bar (frequency, unit, fine
-    // tuning, enter, favourites, centre panel).
-    (void)bShow;
 }
 
 BOOL CMainFrame::ShowMessage(UINT nStringID, BOOL bTwoButtons) {

@@ -88,6 +88,7 @@ void CPlenarBoxView::LayoutControls() {
     video.MoveWindow(&m_rcVideo);
     video.ShowWindow(SW_SHOW);
     Export_Zol_SetNotifyWindow(hEngine, nSource, pFrame->m_hWnd);
+    pFrame->ApplySourceControlSet();
 
     CRect rcVideo = PlaceVideoSurface();
     if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) Export_Zol_Set3DComb(hEngine, nSource, pFrame->m_n3DComb);
@@ -126,6 +127,7 @@ void CPlenarBoxView::LayoutControls() {
     else if (nSource == MMS_DV1394 || nSource == MMS_UNKNOWN)
         pFrame->DisableAllTransport();
     pFrame->ShowStandardForSource();
+    pFrame->LoadMediaFolders();
     pFrame->StartScheduler();
 }
 
@@ -251,14 +253,15 @@ void CPlenarBoxView::OnTimeShiftScroll(UINT nSBCode) {
     CMainFrame* pFrame = GetMainFrame();
     void* hEngine = pFrame->m_pCaptureEngine;
     if (!Export_Zol_GetTFState(hEngine, pFrame->m_nSource)) return;
+    // Positions are scaled byte counts (buffers above 2 GB); the engine gets bytes.
     __int64 llWrite = pFrame->m_llTimeShiftWritePos;
-    __int64 llPos = m_timeShiftBar.GetPos();
+    __int64 llPos = pFrame->TimeShiftBytes(m_timeShiftBar.GetPos());
     if (llPos < 0) llPos = 0;
     if (llPos >= llWrite) {
-        m_timeShiftBar.SetPos((int)llWrite);
+        m_timeShiftBar.SetPos(pFrame->TimeShiftSliderPos(llWrite));
         Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, llWrite);
     } else {
-        m_timeShiftBar.SetPos((int)llPos);
+        m_timeShiftBar.SetPos(pFrame->TimeShiftSliderPos(llPos));
         m_llPendingReadPos = llPos;
     }
     if (nSBCode != c_nScrollRelease) return;

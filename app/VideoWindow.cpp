@@ -342,14 +342,9 @@ void CVideoWindow::OnSnapshot() {
 }
 
 void CVideoWindow::OnRecord() {
-    CMainFrame* pFrame = GetMainFrame();
-    if (pFrame->m_bScanning) return;
-    if (pFrame->m_bTimeShifting) {
-        pFrame->StopTimeShift();
-        return;
-    }
-    pFrame->m_fullScreenBar.m_btnRecord.SetChecked(!Export_Zol_GetRecordState(pFrame->m_pCaptureEngine, pFrame->m_nSource));
-    pFrame->ToggleManualRecording();
+    // The menu's record item goes through the record command's checks (a
+    // second press within 500 ms, the free disk space, SVCD from DV).
+    GetMainFrame()->OnRecordCommand();
     MakeDefaultItem(ID_RECORD);
 }
 

@@ -18,11 +18,13 @@ def grab(png):
     xwd = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True).stdout
     subprocess.run(["convert", "xwd:-", png], input=xwd, check=True)
 
-def serve_named_shots(markers, artifacts, served):
+def serve_named_shots(markers, artifacts):
+    # A request is taken away before it is served: the program may ask for
+    # the same name again (a look repeated until the screen shows something).
     for entry in sorted(os.listdir(markers)):
-        if not entry.startswith("shot-") or entry in served:
+        if not entry.startswith("shot-"):
             continue
-        served.add(entry)
+        os.remove(os.path.join(markers, entry))
         name = entry[len("shot-"):]
         png = os.path.join(artifacts or markers, name + ".png")
         grab(png)
@@ -59,7 +61,6 @@ def main():
     env = dict(os.environ, KAV_SHOT_DIR=markers)
     proc = subprocess.Popen([os.path.join(here, "wine-run.sh")] + cmd, env=env)
     ready = os.path.join(markers, "ready")
-    served = set()
     failures = 0
     deadline = time.time() + a.timeout
     if a.png:
@@ -72,14 +73,14 @@ def main():
                 proc.kill()
                 print("gui_shot: program did not get ready in time", file=sys.stderr)
                 return 1
-            serve_named_shots(markers, a.artifacts, served)
+            serve_named_shots(markers, a.artifacts)
             time.sleep(0.1)
         grab(a.png)
         open(os.path.join(markers, "done"), "w").close()
         failures = check_pixels(a.png, a.expect)
     # Named shots until the program ends (its own timeout bounds it).
     while proc.poll() is None:
-        serve_named_shots(markers, a.artifacts, served)
+        serve_named_shots(markers, a.artifacts)
         time.sleep(0.1)
     code = proc.returncode
     if code != 0:

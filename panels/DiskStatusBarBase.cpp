@@ -4,7 +4,7 @@
 
 IMPLEMENT_DYNAMIC(CDiskStatusBarBase, CSkinnedDialogBar)
 
-CDiskStatusBarBase::CDiskStatusBarBase() {}
+CDiskStatusBarBase::CDiskStatusBarBase() : m_bFirstShown(FALSE), m_nShownDisk(0), m_pMeasuredFreeMB(NULL) {}
 
 CDiskStatusBarBase::~CDiskStatusBarBase() {
     DestroyControls({&m_lblTime, &m_lblTotal, &m_lblFree, &m_dialUsage, &m_stcDialFrame});
@@ -45,3 +45,31 @@ void CDiskStatusBarBase::PlaceControls() {
 }
 
 void CDiskStatusBarBase::InitControls() { Invalidate(); }
+
+void CDiskStatusBarBase::ShowDiskInfo(int nIndex) {
+    CDiskInfo* pDisk = m_diskMonitor.GetDiskList().GetAt(nIndex);
+    if (pDisk == NULL || m_hWnd == NULL) return;
+    if (m_strFreePrefix.IsEmpty()) m_strFreePrefix.LoadString(35007);
+    if (m_strTotalPrefix.IsEmpty()) m_strTotalPrefix.LoadString(35054);
+    m_nShownDisk = nIndex;
+    CString strTotal;
+    strTotal.Format("%s %d M", (LPCSTR)m_strTotalPrefix, pDisk->m_nTotalMB);
+    int nFree = pDisk->m_nFreeMB;
+    if (m_bFirstShown && !pDisk->m_strRoot.IsEmpty() && pDisk->m_nTotalMB != 0) {
+        if (m_pMeasuredFreeMB == NULL) {
+            m_lblTotal.SetWindowText(strTotal);
+            return;
+        }
+        if (*m_pMeasuredFreeMB > 0) nFree = *m_pMeasuredFreeMB;
+    }
+    m_bFirstShown = TRUE;
+    CString strFree;
+    strFree.Format("%s %s %d M", (LPCSTR)pDisk->m_strRoot, (LPCSTR)m_strFreePrefix, nFree);
+    m_lblFree.SetWindowText(strFree);
+    m_lblTotal.SetWindowText(strTotal);
+    // A drive of no size has no usage to show.
+    if (pDisk->m_nTotalMB > 0) {
+        m_dialUsage.SetPos(100 - (int)((__int64)nFree * 100 / pDisk->m_nTotalMB));
+        m_dialUsage.RedrawWindow(NULL, NULL, RDW_INVALIDATE);
+    }
+}

@@ -22,6 +22,12 @@ public:
     // The fixed drives whose space the texts show, and the texts' prefixes.
     CDiskSpaceMonitor m_diskMonitor;
     CString m_strFreePrefix, m_strTotalPrefix;
+    // Shows disk nIndex of the list: the free and total texts and the dial.
+    void ShowDiskInfo(int nIndex);
+    BOOL m_bFirstShown;
+    int m_nShownDisk;
+    // The free MB of the record disk as the frame measured it (NULL: no frame).
+    const int* m_pMeasuredFreeMB;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -47,7 +47,7 @@
 #define IDS_DISK_COLUMN_FREE       26
 #define IDS_DISK_COLUMN_TOTAL      27
 #define IDS_DISK_COLUMN_RATIO      28
-#define IDS_CHOOSE_FOLDER          42
+#define IDS_CHOOSE_FOLDER          42  // its text is in Editing.rc (the media browser shares it)
 #define IDS_NO_DISK_CHECKED        50
 #define IDS_BAD_PARAMETERS         69
 #define IDS_START_SCAN_ASK         35086

@@ -165,6 +165,8 @@
 #define IDS_SETTINGS_FIRST_PAGE 9
 #define IDS_STOP_RECORDING_ASK 53
 #define IDS_NO_TAPE            68
+#define IDS_OSD_RECORD_STOPPED 67
+#define IDS_DV_NO_SVCD         35094
 
 // Caption, borders and caption buttons of the main frame (normal, hover, pressed)
 #define IDB_CAPTION_LOGO       165

@@ -10,6 +10,7 @@
 #include "ScheduleResource.h"
 #include "SettingsDialog.h"
 #include "SettingsResource.h"
+#include "resource.h"
 
 namespace {
 
@@ -443,7 +444,7 @@ void CScheduleItemPage::OnOK() {
     const int nSource = ComboSelection(IDC_SCH_SOURCE), nFormat = ComboSelection(IDC_SCH_FORMAT);
     if (nSource >= 0 && nFormat >= 0 && ComboText(IDC_SCH_SOURCE, nSource) == "DV" && ComboText(IDC_SCH_FORMAT, nFormat) == "SVCD") {
         CMessageDialog box(128, TRUE, AfxGetMainWnd());
-        box.SetTextId(35094);
+        box.SetTextId(IDS_DV_NO_SVCD);
         box.DoModal();
         return;
     }
@@ -490,4 +491,6 @@ void CScheduleItemPage::SaveScheduleDefaults() {
     pFrame->WriteSettingInt("Format 0", "bShutDown", m_saved.bShutdown ? 1 : 0);
     m_saved.strFolder = m_current.strFolder;
     pFrame->SetScheduleRecordFolder(m_current.strFolder);
+    pFrame->SelectDiskForPath(m_current.strFolder);
+    pFrame->WriteSettingString("ShowPic", "VideoDirectory", m_current.strFolder);
 }

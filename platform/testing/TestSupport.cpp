@@ -160,6 +160,9 @@ Picture TakeScreenshot(const std::string& name, DWORD timeoutMs) {
     std::string d = ShotDir();
     if (d.empty()) return picture;
     GdiFlush();
+    // A name asked for again gets a new picture, never the last one.
+    DeleteFileA((d + "done-" + name).c_str());
+    DeleteFileA((d + name + ".bmp").c_str());
     WriteWholeFile(d + "shot-" + name, "1");
     if (WaitForFile(d + "done-" + name, timeoutMs)) picture.Load(d + name + ".bmp");
     return picture;

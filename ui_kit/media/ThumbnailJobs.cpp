@@ -199,8 +199,11 @@ int CThumbnailJobThread::Run() {
             EndWorker();
             break;
         }
+        // A result of 0 is set once the thumbnail file is written: a worker
+        // that got there just as its time ran out still has its result queued
+        // (the list takes one queued result per message of result 0).
         LONG lResult = m_pWorker->GetResult();
-        if (m_pWorker->HasEnded() && lResult == 0) PushResult(m_current.first, m_current.second);
+        if (lResult == 0) PushResult(m_current.first, m_current.second);
         PostReady(lResult);
         EndWorker();
     } while (!m_lStopFlag);

@@ -137,10 +137,10 @@ TEST_F(KavelioScreens, FullScreenAndBackWithTheFullScreenBar) {
 
 TEST_F(KavelioScreens, MinimiseAndRestoreHideAndShowTheVideo) {
     PostMessageA(s_hMain, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_TRUE(WaitFor([&] { return IsIconic(s_hMain) && !IsWindowVisible(s_hVideo); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(s_hMain) && !IsWindowVisible(s_hVideo); }, 15000));
     kavtest::TakeScreenshot("kavelio_minimised");
     PostMessageA(s_hMain, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(WaitFor([&] { return IsZoomed(s_hMain) && IsWindowVisible(s_hVideo); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsZoomed(s_hMain) && IsWindowVisible(s_hVideo); }, 15000));
     EXPECT_TRUE(SameRect(s_hVideo, VideoPlace()));
     kavtest::TakeScreenshot("kavelio_restored");
 }

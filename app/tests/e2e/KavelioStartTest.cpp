@@ -78,7 +78,11 @@ TEST_F(KavelioOnTheTvCard, StartsMaximisedWithTheLivePictureAndEndsCleanly) {
     EXPECT_TRUE(EqualRect(&rcVideo, &rcPlace));
     EXPECT_GT(rcVideo.right - rcVideo.left, 640);
 
-    kavtest::Picture shot = kavtest::TakeScreenshot("kavelio_main");
+    // The user sees it on the screen too, from the first start on.
+    kavtest::Picture shot;
+    EXPECT_TRUE(WaitFor([&] { return ScreenShowsTestCard(shot = kavtest::TakeScreenshot("kavelio_main"), hVideo); },
+                        20000))
+        << "the video area of the first start stays without the picture";
     if (!shot.Empty()) {
         // The skinned caption: the program's round mark, the logo band and
         // the active capture-mode button; the skinned left border.

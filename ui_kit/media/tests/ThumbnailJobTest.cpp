@@ -16,7 +16,8 @@ volatile LONG g_nWorkersAlive = 0;
 HANDLE g_hRelease = NULL;  // lets hung workers go
 
 // A worker by the source's name: "hang*" waits for g_hRelease whatever it is
-// told (as a grab stuck in the graph), "slow*" takes a second, "fail*"
+// told (as a grab stuck in the graph), "late*" has made its thumbnail but
+// its thread lingers until g_hRelease, "slow*" takes a second, "fail*"
 // gives 5, others 0 at once.
 class CFakeWorker : public CThumbnailWorker {
 public:
@@ -33,6 +34,7 @@ protected:
         if (m_strName.Left(4) == "hang") WaitForSingleObject(g_hRelease, 60000);
         if (m_strName.Left(4) == "slow") Sleep(1000);
         InterlockedExchange(&m_lResult, m_strName.Left(4) == "fail" ? 5 : 0);
+        if (m_strName.Left(4) == "late") WaitForSingleObject(g_hRelease, 60000);
         return 0;
     }
     int ExitInstance() override { return 0; }
@@ -54,7 +56,7 @@ struct JobThreadTest : ::testing::Test {
 
     void SetUp() override {
         dir = kavtest::MakeTempDir("jobs");
-        for (const char* name : {"quick.mpg", "fail.mpg", "hang.mpg", "slow.mpg", "after.mpg"})
+        for (const char* name : {"quick.mpg", "fail.mpg", "hang.mpg", "late.mpg", "slow.mpg", "after.mpg"})
             kavtest::WriteWholeFile(dir + name, "x");
         g_hRelease = CreateEventA(NULL, TRUE, FALSE, NULL);
         pJobs = new CFakeJobThread;
@@ -124,6 +126,19 @@ TEST_F(JobThreadTest, HungWorkerIsReportedAfterItsTimeAndLetGo) {
     SetEvent(g_hRelease);
     for (int i = 0; i < 100 && ReapAbandonedWorkers() > 0; i++) Sleep(20);
     EXPECT_EQ(0, g_nWorkersAlive);
+}
+
+// A thumbnail made just as the worker's time ran out is not lost: its result
+// is queued with the 0 the list takes it by.
+TEST_F(JobThreadTest, AThumbnailMadeAsTheTimeRunsOutStillReachesTheOwner) {
+    pJobs->SetWorkerSteps(3);
+    ASSERT_TRUE(pJobs->AddJob(Src("late.mpg").c_str(), "l.bmp"));
+    pJobs->Resume();
+    ASSERT_TRUE(WaitReady(1, 5000));
+    EXPECT_EQ(0, Ready()[0]);
+    CString source, dest;
+    ASSERT_TRUE(pJobs->PopResult(source, dest));
+    EXPECT_STREQ("l.bmp", dest);
 }
 
 TEST_F(JobThreadTest, StopDuringAHungGrabReturnsInBoundedTime) {

@@ -1,0 +1,116 @@
+// The disk that holds the record folder, the next valid disk with space, and
+// the disk-space check that moves a running recording to that disk or stops
+// it (timer 4).
+#include "MainFrame.h"
+
+#include "CaptureControlBar.h"
+
+namespace {
+const UINT c_nDiskTimer = 4;
+// A disk is full at this many MB beyond the reserve, or fewer.
+const int c_nMarginMB = 50;
+
+// The drive letter of a folder written as "X:..."; 0 for a UNC or relative
+// folder, which has none.
+char DriveLetterOf(const CString& strPath) {
+    if (strPath.GetLength() >= 2 && strPath[1] == ':' && isalpha((unsigned char)strPath[0])) return strPath[0];
+    return 0;
+}
+}  // namespace
+
+int CMainFrame::GetRecordDiskIndex() {
+    const CDiskList& disks = m_diskMonitor.GetDiskList();
+    const char cDrive = DriveLetterOf(m_strRecordFolder);
+    for (int i = 0; cDrive != 0 && i < disks.GetCount(); ++i) {
+        const CString& strRoot = disks.GetAt(i)->m_strRoot;
+        // Drive letters name the same drive in either case.
+        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) return i;
+    }
+    return 0;
+}
+
+int CMainFrame::FindNextDiskWithSpace() {
+    const CDiskList& disks = m_diskMonitor.GetDiskList();
+    CString strList = m_strValidDisks;
+    while (!strList.IsEmpty()) {
+        int nAmp = strList.Find('&');
+        CString strToken = nAmp >= 0 ? strList.Left(nAmp) : strList;
+        strList = nAmp >= 0 ? strList.Mid(nAmp + 1) : CString();
+        strToken.Trim();
+        if (strToken.IsEmpty() || strToken.SpanIncluding("0123456789") != strToken) continue;
+        // An index from the settings may name a disk that is gone.
+        CDiskInfo* pDisk = disks.GetAt(atoi(strToken));
+        if (pDisk != NULL && pDisk->m_nFreeMB > m_nReservedSpaceMB + c_nMarginMB) return atoi(strToken);
+    }
+    return -1;
+}
+
+void CMainFrame::SelectDiskForPath(const CString& strPath) {
+    const CDiskList& disks = m_diskMonitor.GetDiskList();
+    int nIndex = 0;
+    const char cDrive = DriveLetterOf(strPath);
+    for (int i = 0; cDrive != 0 && i < disks.GetCount(); ++i) {
+        const CString& strRoot = disks.GetAt(i)->m_strRoot;
+        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) {
+            nIndex = i;
+            break;
+        }
+    }
+    m_nRecordDiskIndex = nIndex;
+    m_diskStatusBar.m_pMeasuredFreeMB = &m_nRecordDiskFreeMB;
+    if (m_diskStatusBar.m_hWnd != NULL) m_diskStatusBar.ShowDiskInfo(nIndex);
+}
+
+// The record folder (and the media browser's video folder) on another disk:
+// the same folders under the new drive letter. A folder without a drive
+// letter stays where it is.
+BOOL CMainFrame::MoveRecordFolderToDisk(const CDiskInfo& disk) {
+    if (disk.m_strRoot.IsEmpty() || DriveLetterOf(m_strRecordFolder) == 0) return FALSE;
+    const char cDrive = disk.m_strRoot[0];
+    m_strRecordFolder.SetAt(0, cDrive);
+    CString strVideoFolder = ReadSettingString("ShowPic", "VideoDirectory");
+    if (DriveLetterOf(strVideoFolder) != 0) strVideoFolder.SetAt(0, cDrive);
+    SelectDiskForPath(m_strRecordFolder);
+    WriteSettingString("Format 0", "File", m_strRecordFolder);
+    WriteSettingString("ShowPic", "VideoDirectory", strVideoFolder);
+    return TRUE;
+}
+
+void CMainFrame::CheckDiskSpace() {
+    if (!m_bHasDvDevice && !m_bHasCaptureCard) return;
+    if (!IsRecording()) return;
+    CDiskList& disks = m_diskMonitor.GetDiskList();
+    disks.RefreshAll();
+    CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
+    const int nFreeMB = pDisk != NULL ? pDisk->m_nFreeMB : 0;
+    SelectDiskForPath(m_strRecordFolder);
+    m_nRecordDiskFreeMB = nFreeMB;
+    if (nFreeMB - m_nReservedSpaceMB > c_nMarginMB) return;
+
+    const int nNext = m_bSwitchDiskWhenFull ? FindNextDiskWithSpace() : -1;
+    CDiskInfo* pNext = disks.GetAt(nNext);
+    if (pNext == NULL || DriveLetterOf(m_strRecordFolder) == 0 || DriveLetterOf(m_strRecordFile) == 0) {
+        StopAnyRecording();
+        return;
+    }
+    const char cDrive = pNext->m_strRoot[0];
+    CString strFolder = m_strRecordFolder;
+    strFolder.SetAt(0, cDrive);
+    WriteSettingString("Format 0", "File", strFolder);
+    SelectDiskForPath(strFolder);
+    CreateFolderLevels(strFolder);
+    CString strFile = m_strRecordFile;
+    strFile.SetAt(0, cDrive);
+
+    void* hEngine = m_pCaptureEngine;
+    if (Export_Zol_StopRecord(hEngine, m_nSource) < 0) return;
+    m_strRecordFolder = strFolder;
+    m_strRecordFile = UniqueFilePath(strFile);
+    Export_Zol_SetRecordState(hEngine, m_nSource, 0);
+    KillTimer(c_nDiskTimer);
+    const int nFormat = m_bTimedRecording ? m_nTimedFormat : m_nRecordFormat;
+    Export_Zol_SetRecordFormat(hEngine, m_nSource, EngineRecordFormat(nFormat));
+    Export_Zol_SetRecordFilePath(hEngine, m_nSource, m_strRecordFile);
+    StartRecordingCore();
+    SetTimer(c_nDiskTimer, 3000, NULL);
+}

@@ -1,0 +1,223 @@
+// The main frame's rules that need no engine: file names that never
+// overwrite, folders made level by level, the record disk and the next disk
+// with space, the colour sliders' values, the capture bar's format slider,
+// the encoder profiles from the settings file.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "CaptureControlBar.h"
+#include "MainFrame.h"
+#include "TestSupport.h"
+
+namespace {
+
+std::string SettingsPath() { return kavtest::ModuleFolder() + "ZolMaster.ini"; }
+
+void Touch(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    CloseHandle(h);
+}
+
+bool IsFolder(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+class FrameLogic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteFileA(SettingsPath().c_str());
+        g_bHalCard = FALSE;
+        g_nHalChipType = KSHAL_NONE;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(FrameLogic, NamesTakenGetASuffixBeforeTheExtension) {
+    const std::string dir = kavtest::MakeTempDir("unique");
+    const std::string a = dir + "20050614_124618_85.jpg";
+    EXPECT_EQ(a, (LPCSTR)CMainFrame::UniqueFilePath(a.c_str()));
+    Touch(a);
+    EXPECT_EQ(dir + "20050614_124618_85_1.jpg", (LPCSTR)CMainFrame::UniqueFilePath(a.c_str()));
+    Touch(dir + "20050614_124618_85_1.jpg");
+    EXPECT_EQ(dir + "20050614_124618_85_2.jpg", (LPCSTR)CMainFrame::UniqueFilePath(a.c_str()));
+    CreateDirectoryA((dir + "a.b").c_str(), NULL);
+    Touch(dir + "a.b\\noext");
+    EXPECT_EQ(dir + "a.b\\noext_1", (LPCSTR)CMainFrame::UniqueFilePath((dir + "a.b\\noext").c_str()));
+}
+
+// Two recordings in one second keep both files; a prefix never names a
+// folder; AVI and MPEG-4 end in .avi, every other format in .mpg.
+TEST_F(FrameLogic, RecordFileNames) {
+    CMainFrame frame;
+    const std::string dir = kavtest::MakeTempDir("recnames");
+    const CString folder = dir.substr(0, dir.size() - 1).c_str();
+    for (int nFormat = 0; nFormat <= 8; ++nFormat) {
+        CString name = frame.BuildRecordFileName(folder, nFormat, "manualRec");
+        std::string s = (LPCSTR)name;
+        EXPECT_EQ(dir + "manualRec", s.substr(0, dir.size() + 9));
+        EXPECT_EQ(nFormat == 0 || nFormat == 3 ? ".avi" : ".mpg", s.substr(s.size() - 4)) << nFormat;
+        EXPECT_EQ(s.size(), dir.size() + 9 + 15 + 4);
+    }
+    for (int nTry = 0; nTry < 5; ++nTry) {
+        CString first = frame.BuildRecordFileName(folder, 2, "manualRec");
+        Touch((LPCSTR)first);
+        CString second = frame.BuildRecordFileName(folder, 2, "manualRec");
+        if (first.Left(first.GetLength() - 4) != second.Left(first.GetLength() - 4)) continue;  // a second passed
+        EXPECT_EQ(std::string((LPCSTR)first.Left(first.GetLength() - 4)) + "_1.mpg", (LPCSTR)second);
+        break;
+    }
+    CString timed = frame.BuildRecordFileName(folder, 6, "..\\..\\Win/dows:x*?");
+    std::string t = (LPCSTR)timed;
+    EXPECT_EQ(dir, t.substr(0, dir.size())) << "stays in the record folder: " << t;
+    EXPECT_EQ(std::string::npos, t.find_first_of("\\/:*?", dir.size())) << t;
+    EXPECT_EQ(std::string::npos, t.find("..", dir.size())) << t;
+}
+
+TEST_F(FrameLogic, FoldersAreMadeLevelByLevel) {
+    const std::string dir = kavtest::MakeTempDir("levels");
+    const std::string deep = dir + "one\\two\\three";
+    EXPECT_TRUE(CMainFrame::CreateFolderLevels(deep.c_str()));
+    EXPECT_TRUE(IsFolder(deep));
+    EXPECT_TRUE(CMainFrame::CreateFolderLevels((deep + "\\").c_str())) << "an existing folder";
+    Touch(dir + "file");
+    EXPECT_FALSE(CMainFrame::CreateFolderLevels((dir + "file\\sub").c_str())) << "a file in the way";
+    EXPECT_FALSE(CMainFrame::CreateFolderLevels("\\\\server")) << "a UNC path without a share";
+}
+
+// The record disk by the folder's drive letter in either case; a UNC or
+// relative folder has none and counts as the first disk, and is never given
+// a drive letter when the recording moves.
+TEST_F(FrameLogic, RecordDiskAndNextDisk) {
+    CMainFrame frame;
+    CDiskList& disks = frame.m_diskMonitor.GetDiskList();
+    ASSERT_GT(disks.GetCount(), 0);
+    const int nLast = disks.GetCount() - 1;
+    char cDrive = disks.GetAt(nLast)->m_strRoot[0];
+    frame.m_strRecordFolder.Format("%c:\\Video", (char)tolower(cDrive));
+    EXPECT_EQ(nLast, frame.GetRecordDiskIndex()) << "lower-case drive letter";
+    frame.m_strRecordFolder.Format("%c:\\Video", (char)toupper(cDrive));
+    EXPECT_EQ(nLast, frame.GetRecordDiskIndex());
+    frame.m_strRecordFolder = "\\\\server\\share\\Video";
+    EXPECT_EQ(0, frame.GetRecordDiskIndex());
+    CDiskInfo* pTarget = disks.GetAt(nLast);
+    EXPECT_FALSE(frame.MoveRecordFolderToDisk(*pTarget));
+    EXPECT_STREQ("\\\\server\\share\\Video", frame.m_strRecordFolder);
+    frame.m_strRecordFolder = "Video";
+    EXPECT_FALSE(frame.MoveRecordFolderToDisk(*pTarget));
+    EXPECT_STREQ("Video", frame.m_strRecordFolder);
+
+    // Indexes from the settings that name no disk, or no number, are passed over.
+    disks.RefreshAll();
+    frame.m_nReservedSpaceMB = 0;
+    int nWithSpace = -1;
+    for (int i = 0; i < disks.GetCount() && nWithSpace < 0; ++i)
+        if (disks.GetAt(i)->m_nFreeMB > 50) nWithSpace = i;
+    ASSERT_GE(nWithSpace, 0);
+    frame.m_strValidDisks.Format("99&x&-1&&%d", nWithSpace);
+    EXPECT_EQ(nWithSpace, frame.FindNextDiskWithSpace());
+    frame.m_strValidDisks = "99";
+    EXPECT_EQ(-1, frame.FindNextDiskWithSpace());
+    frame.m_strValidDisks = "";
+    EXPECT_EQ(-1, frame.FindNextDiskWithSpace());
+    frame.m_nReservedSpaceMB = 2000000000;
+    frame.m_strValidDisks.Format("%d", nWithSpace);
+    EXPECT_EQ(-1, frame.FindNextDiskWithSpace()) << "the reserve leaves no room";
+}
+
+// A colour slider's value comes back the way the slider was placed: after
+// "Def" (value and position pairs of the capture bar) one step moves the
+// value by one.
+TEST_F(FrameLogic, ColourSlidersMapBackTheWayTheyMapOut) {
+    struct Case {
+        BOOL bHal;
+        int nChip, nProperty, nValue, nPosition, nMax;
+    } cases[] = {
+        {FALSE, KSHAL_NONE, 0, 114, 114, 255}, {FALSE, KSHAL_NONE, 1, 62, 62, 127},
+        {FALSE, KSHAL_NONE, 2, 0, 128, 255},   {FALSE, KSHAL_NONE, 3, 66, 66, 127},
+        {FALSE, KSHAL_NONE, 4, 0, 8, 15},      {TRUE, KSHAL_PLENARBOX, 0, 114, 255 - 114, 255},
+        {TRUE, KSHAL_CX23416, 1, 2235, 10000 - 2235, 10000}, {TRUE, KSHAL_HALMOR, 0, 20, 127 - 20, 255},
+    };
+    for (const Case& c : cases) {
+        g_bHalCard = c.bHal;
+        g_nHalChipType = c.nChip;
+        EXPECT_EQ(c.nValue, CCaptureControlBar::ColourValueFromPosition(c.nProperty, c.nPosition, c.nMax))
+            << c.nChip << "/" << c.nProperty;
+        const int nStep = CCaptureControlBar::ColourValueFromPosition(c.nProperty, c.nPosition + 1, c.nMax) - c.nValue;
+        EXPECT_EQ(1, abs(nStep)) << "no jump after Def: " << c.nChip << "/" << c.nProperty;
+    }
+}
+
+TEST_F(FrameLogic, FormatSliderRangesAndFileNamesOfPaths) {
+    const int positions[][2] = {{0, 7}, {9, 7}, {10, 4}, {19, 4}, {20, 6}, {29, 6}, {30, 9}, {39, 9}, {40, 12}, {50, 12}};
+    for (const auto& p : positions) EXPECT_EQ(p[1], CCaptureControlBar::FormatCodeForPosition(p[0])) << p[0];
+    const int shown[][2] = {{7, 2}, {4, 13}, {6, 23}, {9, 35}, {12, 49}, {3, 0}};
+    for (const auto& s : shown) EXPECT_EQ(s[1], CCaptureControlBar::PositionForFormatCode(s[0])) << s[0];
+    EXPECT_STREQ("b.mpg", FileNameFromPath("c:\\a\\b.mpg"));
+    EXPECT_STREQ("b.mpg", FileNameFromPath("b.mpg"));
+    EXPECT_STREQ("", FileNameFromPath(".mpg"));
+    EXPECT_STREQ("", FileNameFromPath("noname"));
+}
+
+TEST_F(FrameLogic, EncoderProfilesFromTheSettings) {
+    const std::string ini = SettingsPath();
+    auto set = [&](const char* s, const char* k, const char* v) { WritePrivateProfileStringA(s, k, v, ini.c_str()); };
+    set("MPEGONE", "AudioPut", "3D");
+    set("MPEGONE", "AudioCrc", "ON");
+    set("MPEGONE", "AudioRate", "32");
+    set("MPEGONE", "AudioDataRate", "1");
+    set("MPEGONE", "VideoEncode", "True");
+    set("MPEGONE", "GOPSIZE", "15");
+    set("MPEGONE", "VideoRate", "14");
+    set("MPEGONE", "VideoVBR", "10");
+    set("MPEGTWO", "VideoRate", "6");
+    set("MPEGTWO", "VideoVBR", "9");
+    CMainFrame frame;
+    frame.LoadMpegProfiles();
+    const CPlenarBoxRecordParm& one = frame.m_mpeg1Params;
+    EXPECT_STREQ("Mpeg1", one.name);
+    EXPECT_EQ(2u, one.streamType);
+    EXPECT_EQ(0u, one.AudioPut) << "3D is stereo";
+    EXPECT_EQ(1u, one.AudioCrc);
+    EXPECT_EQ(2u, one.AudioRate);
+    EXPECT_EQ(11u, one.AudioDataRate);
+    EXPECT_EQ(1u, one.VideoEncode);
+    EXPECT_EQ(15u, one.GOPSIZE);
+    EXPECT_EQ(2000000u, one.VideoRate) << "14 is out of the table";
+    EXPECT_EQ(7000000u, one.VideoVBR) << "10 is out of the table";
+    EXPECT_EQ(6u, one.VideoResolution);
+    EXPECT_EQ(12u, one.header);
+    const CPlenarBoxRecordParm& two = frame.m_mpeg2Params;
+    EXPECT_STREQ("Mpeg2", two.name);
+    EXPECT_EQ(10u, two.streamType);
+    EXPECT_EQ(5000000u, two.VideoRate);
+    EXPECT_EQ(9000000u, two.VideoVBR);
+    // A section missing altogether.
+    EXPECT_EQ(3u, two.AudioPut);
+    EXPECT_EQ(1u, two.AudioRate);
+    EXPECT_EQ(14u, two.AudioDataRate);
+    EXPECT_EQ(6u, two.GOPSIZE);
+    EXPECT_EQ(0u, two.CloseGop);
+
+    set("DVDS", "bNAVPack", "7");
+    set("DVDS", "fPeakData", "9.8");
+    frame.LoadDvdProfiles();
+    EXPECT_EQ(2, frame.m_dvdProfiles[2].nProfileKind);
+    EXPECT_EQ(1, frame.m_dvdProfiles[2].bNAVPack);
+    EXPECT_FLOAT_EQ(9.8f, frame.m_dvdProfiles[2].fPeakData);
+    frame.m_dvdProfiles[2].fMuxData = 0;
+    frame.SaveDvdProfile(2);
+    char sz[64] = "";
+    GetPrivateProfileStringA("DVDS", "fMuxData", "", sz, sizeof(sz), ini.c_str());
+    EXPECT_STREQ("0.000000", sz);
+    GetPrivateProfileStringA("DVDS", "fPeakData", "", sz, sizeof(sz), ini.c_str());
+    EXPECT_STREQ("9.800000", sz);
+    std::string before = kavtest::ReadWholeFile(ini);
+    frame.SaveDvdProfile(5);
+    EXPECT_EQ(before, kavtest::ReadWholeFile(ini)) << "kind 5 writes nothing";
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Reads back what the main frame's end-to-end checks recorded and took, as
+listed in their manifest ("path kind [WxH]" per line, paths relative to the
+folder): recordings with ffprobe (program streams with MPEG-2 video and MPEG
+audio, AVI files with video), snapshots with ImageMagick's identify (format
+and picture size).
+
+  check_media.py FOLDER"""
+import os, subprocess, sys
+
+def probe(path, entries):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", path],
+                         capture_output=True, text=True)
+    return [v.strip() for l in out.stdout.splitlines() for v in l.split(",") if v.strip()]
+
+def check(folder, line):
+    parts = line.split()
+    rel, kind = parts[0], parts[1]
+    path = os.path.join(folder, rel.replace("\\", "/"))
+    if not os.path.exists(path) or os.path.getsize(path) == 0:
+        return f"{rel}: missing or empty"
+    if kind == "mpeg":
+        fmt = probe(path, "format=format_name")
+        codecs = probe(path, "stream=codec_name")
+        print(f"{rel}: {fmt} {codecs}")
+        if not fmt or "mpeg" not in fmt[0]: return f"{rel}: not a program stream"
+        if "mpeg2video" not in codecs: return f"{rel}: no MPEG-2 video"
+        if "mp2" not in codecs: return f"{rel}: no MPEG audio"
+    elif kind == "avi":
+        fmt = probe(path, "format=format_name")
+        types = probe(path, "stream=codec_type")
+        print(f"{rel}: {fmt} {types}")
+        if fmt != ["avi"]: return f"{rel}: not AVI"
+        if "video" not in types: return f"{rel}: no video"
+    elif kind in ("bmp", "jpg"):
+        out = subprocess.run(["identify", "-format", "%m %w %h", path], capture_output=True, text=True)
+        print(f"{rel}: {out.stdout.strip()}")
+        want = {"bmp": "BMP", "jpg": "JPEG"}[kind]
+        got = out.stdout.split()
+        if len(got) != 3 or got[0] not in (want, want + "3"): return f"{rel}: not {want}"
+        if len(parts) > 2 and f"{got[1]}x{got[2]}" != parts[2]: return f"{rel}: size {got[1]}x{got[2]}, wanted {parts[2]}"
+    return None
+
+def main():
+    folder = sys.argv[1]
+    failures, count = [], 0
+    for root, _, files in os.walk(folder):
+        if "manifest.txt" not in files: continue
+        with open(os.path.join(root, "manifest.txt")) as f:
+            for line in f:
+                if not line.strip(): continue
+                count += 1
+                err = check(root, line)
+                if err: failures.append(err)
+    print(f"{count} files checked")
+    for e in failures: print("FAIL", e)
+    sys.exit(1 if failures or count == 0 else 0)
+
+main()

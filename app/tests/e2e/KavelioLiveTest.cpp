@@ -1,0 +1,372 @@
+// The main frame's live controls as a user drives them on the simulated TV
+// card, in one running copy: recording in each format the capture bar
+// offers (the files are read back by ffprobe afterwards, check_media.py),
+// pause and resume, snapshots (read back by ImageMagick), the control
+// states of the sources.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ProgramCopy.h"
+#include "SimCaptureFamily.h"
+#include "TestCard.h"
+#include "TestSupport.h"
+
+using namespace kavapp;
+
+namespace {
+
+const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskBar = 103;
+const int c_nRecord = 1035, c_nSnapshot = 4085, c_nPause = 4082;
+const DWORD c_channelKHz[3] = {49750, 176250, 216250};
+
+std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*") {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + pszPattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// A name of the form prefix + "YYYYMMDD_HHMMSS" + optional "_n" + extension.
+bool HasStampedName(const std::string& name, const std::string& prefix, const std::string& ext) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.size() < prefix.size() + 15 + ext.size()) return false;
+    if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    std::string stamp = name.substr(prefix.size(), 15);
+    for (size_t i = 0; i < stamp.size(); ++i)
+        if (i == 8 ? stamp[i] != '_' : !isdigit((unsigned char)stamp[i])) return false;
+    return true;
+}
+
+class KavelioLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        s_strOut = OutputDir() + "frame_live\\";
+        CreateDirectoryA(s_strOut.c_str(), NULL);
+        s_pCopy = new CProgramCopy("frame_live", false);
+        // A settings file of this card's kind: the record folder and the
+        // snapshot folder (three levels that do not exist yet) in the
+        // outputs, the TV source, snapshots as BMP.
+        const std::string ini = s_pCopy->SettingsPath();
+        auto set = [&](const char* s, const char* k, const std::string& v) {
+            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
+        };
+        set("CardType", "Kind", "0");
+        set("Record", "RecordFormat", "dvd");
+        set("Format 0", "File", s_strOut + "rec");
+        set("Snap", "FilePath", s_strOut + "snaps\\a\\b");
+        set("Snap", "SnapType", "1");
+        set("Snap", "Quality", "85");
+        // No [Disk] MaxLength: recordings are not split (one file each).
+        set("Disk", "ReservedSpace", "0");
+        set("VideoSet", "InputSource", "3");
+        set("StreamProp", "AVStreamSize", "1");
+        set("TVSet", "channel", "0");
+        // Three channels of the simulated band.
+        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
+        for (int i = 0; i < 3; ++i) {
+            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
+            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
+        }
+        ASSERT_TRUE(s_pCopy->Start());
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(2000);
+    }
+    static void TearDownTestSuite() {
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+            delete s_pCopy;
+        }
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+    }
+    void SetUp() override { ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain)); }
+
+    static HWND BarControl(int nBar, int nID) { return GetDlgItem(GetDlgItem(s_hMain, nBar), nID); }
+    // A left click on a control as the mouse gives it: only an enabled
+    // control takes it.
+    static bool Click(HWND hControl, int x = 4, int y = 4) {
+        if (hControl == NULL || !IsWindowEnabled(hControl) || !IsWindowVisible(hControl)) return false;
+        SendMessageA(hControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(hControl, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        return true;
+    }
+    static bool ClickBar(int nBar, int nID) { return Click(BarControl(nBar, nID)); }
+    static bool Enabled(int nBar, int nID) { return IsWindowEnabled(BarControl(nBar, nID)) != FALSE; }
+    // The newest file of the record folder that was not there before.
+    static std::string NewFile(const std::set<std::string>& before, const std::string& folder) {
+        for (const std::string& name : ListFiles(folder))
+            if (!before.count(name)) return name;
+        return "";
+    }
+    static std::set<std::string> FilesNow(const std::string& folder) {
+        std::vector<std::string> v = ListFiles(folder);
+        return std::set<std::string>(v.begin(), v.end());
+    }
+    static void Manifest(const std::string& line) {
+        std::ofstream f(s_strOut + "manifest.txt", std::ios::app);
+        f << line << "\n";
+    }
+
+    static CProgramCopy* s_pCopy;
+    static HWND s_hMain;
+    static std::string s_strOut;
+};
+CProgramCopy* KavelioLive::s_pCopy = NULL;
+HWND KavelioLive::s_hMain = NULL;
+std::string KavelioLive::s_strOut;
+
+// Record with the capture bar's record button in each format the bar offers
+// on this card: the file appears under the manual-recording name, grows
+// while it records, and the stop brings the live picture back.
+TEST_F(KavelioLive, RecordsInEachFormatOfTheCaptureBar) {
+    const std::string recFolder = s_strOut + "rec\\";
+    struct Case {
+        int nButton;       // capture bar format button (0: the format slider)
+        int nSliderX;      // where the format slider is clicked
+        const char* pszName;
+        const char* pszExt;
+        const char* pszKind;  // what check_media.py expects
+    } cases[] = {
+        {4101, 0, "dvd", ".mpg", "mpeg"},   {4102, 0, "vcd", ".mpg", "mpeg"},   {4104, 0, "mpeg4", ".avi", "avi"},
+        {4105, 0, "mpeg1", ".mpg", "mpeg"}, {0, 25, "svcd", ".mpg", "mpeg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        if (c.nButton != 0) {
+            ASSERT_TRUE(ClickBar(c_nCaptureBar, c.nButton)) << "format button";
+        } else {
+            HWND hSlider = BarControl(c_nCaptureBar, 4236);
+            RECT rc;
+            GetClientRect(hSlider, &rc);
+            ASSERT_TRUE(Click(hSlider, rc.right * c.nSliderX / 50, rc.bottom / 2)) << "format slider";
+        }
+        kavtest::PumpMessages(200);
+        char szFormat[32] = "";
+        GetPrivateProfileStringA("Record", "RecordFormat", "", szFormat, sizeof(szFormat), s_pCopy->SettingsPath().c_str());
+        EXPECT_STREQ(c.pszName, szFormat) << "the chosen format is kept in the settings";
+
+        std::set<std::string> before = FilesNow(recFolder);
+        const std::string framePath = s_pCopy->FramePath();
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+        std::string name;
+        ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000)) << "no file";
+        EXPECT_TRUE(HasStampedName(name, "manualRec", c.pszExt)) << name;
+        EXPECT_FALSE(Enabled(c_nPlaybackBar, c_nSnapshot)) << "no snapshot while recording";
+        EXPECT_FALSE(Enabled(c_nDiskBar, 4003)) << "no settings pages while recording";
+        // The file grows while it records.
+        EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(recFolder + name) > 100000; }, 20000)) << name;
+        kavtest::PumpMessages(600);  // past the second press's 500 ms
+        DeleteFileA(framePath.c_str());
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+        EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000)) << "controls back";
+        EXPECT_EQ(before.size() + 1, FilesNow(recFolder).size()) << "one file for the whole recording";
+        // The preview runs again: the renderer gets live frames.
+        EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(framePath) > 0; }, 20000)) << "no preview after the stop";
+        Manifest(std::string("rec\\") + name + " " + c.pszKind);
+        kavtest::PumpMessages(1100);  // the next recording in another second
+    }
+    kavtest::TakeScreenshot("kavelio_after_recordings");
+}
+
+// Pause and resume an MPEG recording with the pause button: the file stops
+// growing while paused and grows again afterwards.
+TEST_F(KavelioLive, PausesAndResumesARecording) {
+    const std::string recFolder = s_strOut + "rec\\";
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, 4101));  // DVD
+    std::set<std::string> before = FilesNow(recFolder);
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+    std::string name;
+    ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000));
+    const std::string path = recFolder + name;
+    ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > 100000; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nPause); }, 5000)) << "pause usable while recording";
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
+    kavtest::PumpMessages(1500);
+    LONGLONG nPaused = kavtest::FileSize(path);
+    kavtest::PumpMessages(2000);
+    EXPECT_EQ(nPaused, kavtest::FileSize(path)) << "the paused recording does not grow";
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > nPaused; }, 10000)) << "it grows again";
+    kavtest::PumpMessages(600);
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+    EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000));
+    Manifest("rec\\" + name + " mpeg");
+    kavtest::PumpMessages(1100);
+}
+
+// The snapshot button: a BMP under the snapshot name in a folder made level
+// by level; a second one within the same second keeps the first.
+TEST_F(KavelioLive, SnapshotsKeepEachPicture) {
+    const std::string folder = s_strOut + "snaps\\a\\b\\";
+    std::set<std::string> before = FilesNow(folder);
+    kavtest::Picture live;
+    ASSERT_TRUE(WaitFor([&] { return live.Load(s_pCopy->FramePath()); }, 10000)) << "no live picture";
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nSnapshot));
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nSnapshot));
+    std::vector<std::string> made;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            made.clear();
+            for (const std::string& n : ListFiles(folder, "*.bmp"))
+                if (!before.count(n)) made.push_back(n);
+            return made.size() >= 2;
+        },
+        20000))
+        << "two pictures";
+    for (const std::string& n : made) {
+        EXPECT_TRUE(n.size() >= 21 && n.compare(15, 2, "_0") == 0) << n;
+        Manifest("snaps\\a\\b\\" + n + " bmp " + std::to_string(live.nWidth) + "x" + std::to_string(live.nHeight));
+    }
+    EXPECT_NE(made[0], made[1]);
+}
+
+
+// The live picture (the frame handed to the renderer) shows the test card of
+// the input and carrier rather than that of the other.
+bool PictureShows(const std::string& framePath, const std::string& input, DWORD dwHz, const std::string& otherInput,
+                  DWORD dwOtherHz) {
+    kavtest::Picture picture;
+    if (!picture.Load(framePath)) return false;
+    if (input == "Tuner" && !ShowsTestCardBars(picture.bits.data(), picture.nWidth, picture.nHeight)) return false;
+    TestCardInfo a{"Orvanta Selmora Capture", dwHz, input, "PAL_D", TRUE, 0};
+    TestCardInfo b{"Orvanta Selmora Capture", dwOtherHz, otherInput, "PAL_D", TRUE, 0};
+    TestCardVote v = VoteTestCard(picture.bits.data(), picture.nWidth, picture.nHeight, a, b);
+    return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
+}
+
+}  // namespace
+
+namespace {
+
+// Channel keys of the remote (the Selmora card's family: raw codes are the
+// internal ones): down, up, a digit and the recall each tune the card, and
+// the live picture shows the new channel's test card.
+TEST_F(KavelioLive, RemoteKeysChangeTheChannel) {
+    const std::string frame = s_pCopy->FramePath();
+    auto shows = [&](int nChannel, int nOther) {
+        return WaitFor([&] { return PictureShows(frame, "Tuner", c_channelKHz[nChannel] * 1000, "Tuner",
+                                                 c_channelKHz[nOther] * 1000); },
+                       20000);
+    };
+    ASSERT_TRUE(shows(0, 1)) << "channel 0 at start";
+    struct Step {
+        WPARAM nKey;
+        int nChannel, nOther;
+        const char* pszWhat;
+    } steps[] = {{255, 1, 0, "channel down"}, {220, 0, 1, "channel up"}, {116, 2, 0, "digit 2"},
+                 {223, 0, 2, "recall"}, {223, 2, 0, "recall again"}};
+    for (const Step& step : steps) {
+        PostMessageA(s_hMain, 0x3981, step.nKey, 0);  // WM_REMOTE_KEY
+        EXPECT_TRUE(shows(step.nChannel, step.nOther)) << step.pszWhat;
+    }
+    // Two-digit mode ("--"): 0 then 1 gives channel 1.
+    for (WPARAM nKey : {(WPARAM)253, (WPARAM)222, (WPARAM)246}) PostMessageA(s_hMain, 0x3981, nKey, 0);
+    EXPECT_TRUE(shows(1, 2)) << "two digits";
+    PostMessageA(s_hMain, 0x3981, 253, 0);  // back to one digit
+    kavtest::PumpMessages(300);
+    kavtest::TakeScreenshot("kavelio_channel_keys");
+}
+
+// The source buttons: each source switches the card's input (the picture
+// says which) and sets the controls of its set.
+TEST_F(KavelioLive, SourceButtonsSetTheirControls) {
+    const std::string frame = s_pCopy->FramePath();
+    struct Row {
+        int nButton;
+        const char* pszInput;
+        bool bChannels, bTuning, bTvPage, bChannelList;
+    } rows[] = {
+        {4111, "S-Video", false, false, false, false},
+        {4112, "Composite", false, false, false, false},
+        {4114, "Tuner", true, true, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pszInput);
+        ASSERT_TRUE(ClickBar(c_nCaptureBar, r.nButton));
+        const char* pszOther = strcmp(r.pszInput, "S-Video") == 0 ? "Composite" : "S-Video";
+        EXPECT_TRUE(WaitFor([&] { return PictureShows(frame, r.pszInput, c_channelKHz[0] * 1000, pszOther,
+                                                      c_channelKHz[0] * 1000); }, 20000))
+            << "the picture of the input";
+        kavtest::PumpMessages(300);
+        EXPECT_EQ(r.bChannels, Enabled(c_nPlaybackBar, 4090)) << "channel up";
+        EXPECT_EQ(r.bChannels, Enabled(c_nPlaybackBar, 4091)) << "channel down";
+        EXPECT_EQ(r.bTuning, Enabled(c_nCaptureBar, 4097)) << "fine tuning";
+        EXPECT_EQ(r.bTuning, IsWindowVisible(BarControl(c_nCaptureBar, 4094)) != FALSE) << "frequency shown";
+        EXPECT_EQ(r.bTvPage, Enabled(c_nDiskBar, 4007)) << "TV page";
+        EXPECT_EQ(r.bChannelList, Enabled(c_nMediaBar, 2054)) << "channel list";
+        EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nRecord));
+        EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nSnapshot));
+        EXPECT_FALSE(Enabled(c_nPlaybackBar, 4083)) << "no play on a live source";
+        EXPECT_TRUE(Enabled(c_nCaptureBar, 4120)) << "colours";
+        EXPECT_TRUE(Enabled(c_nDiskBar, 4003)) << "settings pages";
+        char szInput[8] = "";
+        GetPrivateProfileStringA("VideoSet", "InputSource", "", szInput, sizeof(szInput), s_pCopy->SettingsPath().c_str());
+        EXPECT_STREQ(r.nButton == 4111 ? "0" : r.nButton == 4112 ? "1" : "3", szInput);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Time shift on the TV source from the video window's menu commands: the
+// buffer file grows under its name in the record folder and the view shows
+// the time-shift slider; pause, a seek on the slider, and the stop brings
+// the live picture back.
+TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
+    const std::string recFolder = s_strOut + "rec\\";
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, 4114));  // TV (already current: only re-checked)
+    std::set<std::string> before = FilesNow(recFolder);
+    PostMessageA(s_hMain, WM_COMMAND, 36781, 0);
+    std::string name;
+    // The buffer file (the engine keeps its index beside it).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& n : ListFiles(recFolder, "TimeShift*.mpg"))
+                if (!before.count(n)) name = n;
+            return !name.empty();
+        },
+        20000))
+        << "no buffer file";
+    EXPECT_TRUE(HasStampedName(name, "TimeShift", ".mpg")) << name;
+    HWND hBar = ViewControl(s_hMain, 4172);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hBar) != FALSE; }, 10000)) << "the time-shift slider";
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(recFolder + name) > 200000; }, 20000)) << "the buffer fills";
+    // The engine's start serves messages while its graph comes up.
+    EXPECT_TRUE(WaitFor([&] { return !Enabled(c_nPlaybackBar, c_nSnapshot) && !Enabled(c_nPlaybackBar, 4090); }, 20000))
+        << "no snapshot and no channel change while shifting";
+    kavtest::TakeScreenshot("kavelio_time_shift");
+
+    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // pause
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(kavtest::FileSize(recFolder + name) > 0);
+    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // play on
+    RECT rc;
+    GetClientRect(hBar, &rc);
+    EXPECT_TRUE(Click(hBar, rc.right / 4, rc.bottom / 2)) << "seek on the slider";
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(IsWindowVisible(hBar));
+
+    const std::string frame = s_pCopy->FramePath();
+    DeleteFileA(frame.c_str());
+    PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBar); }, 10000)) << "slider hidden";
+    EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot) && Enabled(c_nPlaybackBar, 4090); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
+}
+
+}  // namespace
