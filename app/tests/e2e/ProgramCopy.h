@@ -67,6 +67,11 @@ HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwT
 // window's 4:3 video area (at its top left, where the engine places its
 // renderer), as the user sees it.
 bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
+// The live picture (the frame the engine hands to the renderer, saved at
+// framePath) shows the Selmora card's test card of the input and carrier
+// (Hz) rather than that of the other.
+bool PictureShows(const std::string& framePath, const std::string& input, DWORD dwHz, const std::string& otherInput,
+                  DWORD dwOtherHz);
 // A child window of the main window's view by its control id.
 HWND ViewControl(HWND hMainWnd, int nID);
 // Pumps messages until the predicate holds or the time is up.

@@ -11,6 +11,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,7 @@ protected:
         set("Format 0", "File", s_strOut + "rec");
         set("Disk", "ReservedSpace", "0");
         set("VideoSet", "InputSource", "3");
+        set("StreamProp", "AVStreamSize", "1");
         set("TVSet", "channel", "0");
         const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
         for (int i = 0; i < 3; ++i) {
@@ -312,6 +316,17 @@ protected:
                 }
         return n;
     }
+    static std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return names;
+    }
     static size_t Count(const std::string& text, const std::string& what) {
         size_t n = 0;
         for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -460,6 +475,76 @@ TEST_F(ScheduleE2e, DeleteRemovesTheSelectedItemAtOnce) {
     ClickButton(Dialog(), kApply);
     ASSERT_TRUE(WaitFor([&] { return RowCount() == 0; }, 5000));
     EXPECT_TRUE(WaitForLog("RemoveItem \"RecA\" -> 1", 2000)) << Log();
+}
+
+// A one-time item of a channel other than the current one: at the library's
+// time the program tunes the channel, records in the item's format, stops
+// after the length and removes the item. The file is read back by ffprobe
+// afterwards (check_recordings.py: an MPEG program stream whose length is
+// the item's within a GOP).
+TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
+    const std::string folder = s_strOut + "rec\\";
+    const std::vector<std::string> before = FilesIn(folder);
+    SetClock(Time(2026, 3, 6, 9, 0, 0));
+    Item item;
+    item.name = "Timed";
+    item.start = Time(2026, 3, 6, 10, 0, 10);
+    item.nLength = 10;
+    item.nChannel = 2;
+    item.pszFormat = "DVD";
+    AddItem(item);
+    ASSERT_NE(-1, FindRow("Timed"));
+    EXPECT_TRUE(PictureShows(s_pCopy->FramePath(), "Tuner", c_channelKHz[0] * 1000, "Tuner", c_channelKHz[2] * 1000))
+        << "channel 0 before the item";
+    SetClock(Time(2026, 3, 6, 10, 0, 7));
+    ASSERT_TRUE(WaitForLog("event start \"Timed\"", 20000)) << Log();
+    // How long the recording runs, as its file grows (the encoder stand-in
+    // loops a clip, so the file's own time stamps do not tell), and whether
+    // the picture shows the item's channel meanwhile.
+    double dFirstGrowth = 0, dLastGrowth = 0;
+    ULONGLONG nLastSize = 0;
+    bool bTuned = false;
+    const double dStartSeen = kavtest::NowMs();
+    double dElapsedSeen = 0;
+    WaitFor([&] {
+        if (dElapsedSeen == 0 && LogHas("event elapsed \"Timed\"")) dElapsedSeen = kavtest::NowMs();
+        for (const std::string& name : FilesIn(folder)) {
+            if (name.compare(0, 5, "Timed") != 0) continue;
+            if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+            WIN32_FILE_ATTRIBUTE_DATA fa = {};
+            GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &fa);
+            const ULONGLONG nSize = ((ULONGLONG)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+            if (nSize != nLastSize) {
+                if (nLastSize == 0) dFirstGrowth = kavtest::NowMs();
+                dLastGrowth = kavtest::NowMs();
+                nLastSize = nSize;
+            }
+        }
+        if (!bTuned && nLastSize > 0) {
+            bTuned = PictureShows(s_pCopy->FramePath(), "Tuner", c_channelKHz[2] * 1000, "Tuner", c_channelKHz[0] * 1000);
+            if (bTuned) kavtest::TakeScreenshot("schedule_timed_recording");
+        }
+        return LogHas("event expired \"Timed\"");
+    }, 30000);
+    EXPECT_TRUE(bTuned) << "the item's channel is tuned";
+    ASSERT_TRUE(LogHas("event expired \"Timed\"")) << Log();
+    EXPECT_TRUE(WaitForLog("RemoveItem \"Timed\" -> 1", 5000)) << Log();
+    OpenListPage();
+    EXPECT_EQ(-1, FindRow("Timed"));
+    kavtest::PumpMessages(1000);
+    std::vector<std::string> made;
+    for (const std::string& name : FilesIn(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ(0u, made[0].find("Timed")) << made[0];
+    EXPECT_EQ(made[0].size() - 4, made[0].rfind(".mpg")) << made[0];
+    const double dSeconds = (dLastGrowth - dFirstGrowth) / 1000;
+    std::cout << "the recording grew for " << dSeconds << " s, from " << (dFirstGrowth - dStartSeen) / 1000
+              << " s after the start event to " << (dLastGrowth - dElapsedSeen) / 1000 << " s after the end event\n";
+    EXPECT_GT(dFirstGrowth, dStartSeen) << "nothing is recorded before the item's time";
+    const double dEndDelta = (dLastGrowth - dElapsedSeen) / 1000;
+    std::ofstream(s_strOut + "manifest.txt", std::ios::app)
+        << "rec\\" << made[0] << " 10 " << dSeconds << " " << dEndDelta << "\n";
 }
 
 // Items filed into the program's store before it starts (the test opens the
