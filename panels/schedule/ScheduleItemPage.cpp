@@ -381,16 +381,21 @@ static void ReportNotScheduled(CWnd* pPage) {
     pPage->MessageBox(strText, "错误", MB_OK | MB_ICONERROR);
 }
 
-void CScheduleItemPage::OnAddItem() {
+BOOL CScheduleItemPage::AcceptName(LPCSTR pszEmptyText, int nSkipRow) {
     SaveChanges();
     if (m_current.strName.IsEmpty()) {
-        MessageBox("注意：录像文件名称不可为空或含有非法字符，请确认后再修改！", "警告", MB_OK | MB_ICONEXCLAMATION);
-        return;
+        MessageBox(pszEmptyText, "警告", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
     }
-    if (IsNameTaken(m_current.strName, -1)) {
+    if (IsNameTaken(m_current.strName, nSkipRow)) {
         MessageBox("错误：录像文件名称与当前已有的录象文件名重复，请确认后再修改！", "错误", MB_OK | MB_ICONERROR);
-        return;
+        return FALSE;
     }
+    return TRUE;
+}
+
+void CScheduleItemPage::OnAddItem() {
+    if (!AcceptName("注意：录像文件名称不可为空或含有非法字符，请确认后再修改！", -1)) return;
     _tagTimingParam timing;
     _tagExcuteParam excute;
     BuildRecords(timing, excute);
@@ -407,15 +412,7 @@ void CScheduleItemPage::OnAddItem() {
 }
 
 void CScheduleItemPage::ChangeItem() {
-    SaveChanges();
-    if (m_current.strName.IsEmpty()) {
-        MessageBox("注意：录像文件名称不可为空或文件名含有非法字符，请确认后再修改！", "警告", MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (IsNameTaken(m_current.strName, m_nRow)) {
-        MessageBox("错误：录像文件名称与当前已有的录象文件名重复，请确认后再修改！", "错误", MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!AcceptName("注意：录像文件名称不可为空或文件名含有非法字符，请确认后再修改！", m_nRow)) return;
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     void* pItem = pFrame->m_settingsDialog.m_scheduleListPage.RowItem(m_nRow);

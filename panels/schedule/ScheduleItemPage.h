@@ -57,6 +57,9 @@ protected:
     void BuildRecords(_tagTimingParam& timing, _tagExcuteParam& excute);
     // Whether another row than the one skipped has the name (exact).
     BOOL IsNameTaken(const CString& strName, int nSkipRow) const;
+    // Reads the controls; TRUE when the cleaned name is not empty (else the
+    // text is shown) and no other row has it.
+    BOOL AcceptName(LPCSTR pszEmptyText, int nSkipRow);
     // Asks for a conflict; TRUE when the item is to be filed.
     BOOL ConfirmConflict(long nCode, void* pConflict, BOOL bAdding);
     void SaveScheduleDefaults();
