@@ -4,6 +4,7 @@
 #include "DvCameraGraph.h"
 #include "FilePlayerEngine.h"
 #include "PlenarBoxView.h"
+#include "Quenlib.h"
 #include "RemoteKeyThread.h"
 #include "SpeedMover.h"
 #include "TunerBase.h"
@@ -55,6 +56,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_COMMAND(IDC_NAV_RECORD_FORMAT, OnShowRecordFormatPage)
     ON_COMMAND(IDC_NAV_DISK_POLICY, OnShowStoragePage)
     ON_COMMAND(IDC_NAV_CHANNELS, OnShowChannelPage)
+    ON_COMMAND(IDC_NAV_SCHEDULE, OnShowScheduleListPage)
+    ON_MESSAGE(WM_SCHEDULE_EVENT, OnScheduleEvent)
+    ON_WM_TIMECHANGE()
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -159,7 +163,8 @@ CMainFrame::CMainFrame()
       m_nFirstDigit(0),
       m_nSecondDigit(-1),
       m_nColourSliderStep(0),
-      m_nFocusedColourSlider(0) {
+      m_nFocusedColourSlider(0),
+      m_bHandlingScheduleEvent(FALSE) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));

@@ -15,6 +15,8 @@
 //   MainFrameTimers.cpp        the frame's timers and the engines' release
 //   MainFrameDv.cpp            the DV camcorder and device notices
 //   MainFrameShutdown.cpp      switching the machine off
+//   MainFrameSchedule.cpp      timed recordings: the scheduling library, the
+//                              schedule list and the items' events
 //   MainFrameRecording.cpp     recording, its segments and its OSD clock
 //   MainFrameSnapshots.cpp     snapshots and folders made level by level
 //   MainFrameStates.cpp        control states by source and mode
@@ -229,6 +231,35 @@ public:
     // The one call that switches the machine off (ExitWindowsEx by default).
     static BOOL(WINAPI* s_pfnExitWindows)(UINT uFlags, DWORD dwReason);
 
+    // ---- timed recordings (MainFrameSchedule.cpp)
+    // The program's folder followed by "\RecordInfo.dat".
+    CString GetScheduleFilePath() const;
+    void StartScheduler();
+    void FillScheduleList();
+    afx_msg LRESULT OnScheduleEvent(WPARAM wParam, LPARAM lParam);
+    // The item's row and the item itself go; TRUE.
+    BOOL RemoveScheduleItem(void* pItem);
+    afx_msg void OnTimeChange();
+    afx_msg void OnShowScheduleListPage();
+    // The record folder from the schedule item page: the frame's, the page's
+    // and the settings file's.
+    void SetScheduleRecordFolder(const CString& strFolder);
+    // Queued events run once no modal box is open and no event is handled
+    // (timer kScheduleQueueTimer looks).
+    enum { kScheduleQueueTimer = 0x5C4E };
+    void RunQueuedScheduleEvents();
+    // The events' work: an item starts (the result the event returns), its
+    // length elapsed, a one-time item is over.
+    LRESULT StartTimedItem(void* pItem);
+    void EndTimedItem(void* pItem);
+    void ExpireTimedItem(void* pItem);
+    // The record folder's disk has room, or the user moves it to the next
+    // disk with room: 1; 5 when the user declines, 6 without such a disk.
+    LRESULT ChooseTimedRecordDisk();
+    // The first shown channel of the frequency becomes the current channel;
+    // FALSE when no shown channel has it.
+    BOOL SelectTimedChannel(UINT nFrequency);
+
     // ---- recording (MainFrameRecording.cpp)
     void OnRecordCommand();
     void ToggleManualRecording();
@@ -354,7 +385,6 @@ public:
     LRESULT OnRemoteKey(WPARAM wParam, LPARAM lParam);
     void DigitEntry(int nDigit);
     void DisableAllTransport();
-    void StartScheduler();
 
     // ---- the export job and the edit bar's commands (MainFrameEditing.cpp)
     void BeginExportProgress() override;
@@ -526,6 +556,15 @@ public:
     int m_nFirstDigit, m_nSecondDigit;
     int m_nColourSliderStep;
     int m_nFocusedColourSlider;
+
+    // Schedule events that came while a modal box was open or another event
+    // was handled: run in order afterwards, never nested.
+    struct ScheduleEvent {
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<ScheduleEvent> m_scheduleQueue;
+    BOOL m_bHandlingScheduleEvent;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -16,10 +16,6 @@ void CMainFrame::OnPlayCommand() {
     StartPlayback();
 }
 
-void CMainFrame::CancelRunningScheduleItem() {
-    // The scheduling library's items come with the timed recordings.
-}
-
 void CMainFrame::ReloadVideoFolderIfShown() {
     // The media browser reloads its video folder with its own behaviour.
 }

@@ -1,8 +1,7 @@
 // The frame's controllers that its commands, keys, menus and bars already
-// call and that are not built yet: the scheduler, the tuner's country and
+// call and that are not built yet: the tuner's country and
 // the line-in ports. Until each is built its commands do nothing.
 #include "MainFrame.h"
 
-void CMainFrame::StartScheduler() {}
 void CMainFrame::ApplyTunerCountry() {}
 void CMainFrame::SelectLineInPorts() {}

@@ -2,6 +2,8 @@
 // sequence of the main frame.
 #include "MainFrame.h"
 
+#include "Quenlib.h"
+
 #include "KavelioApp.h"
 #include "PlenarBoxView.h"
 #include "resource.h"
@@ -123,6 +125,7 @@ void CMainFrame::ExitNoDevice() {
     pApp->m_bMainWindowShown = FALSE;
     pApp->ExitInstance();
     // The start failed: the exit code says so.
+    Timing_Uninitialize();
     ::ExitProcess(c_nExitNoDevice);
 }
 
@@ -136,6 +139,7 @@ void CMainFrame::RegisterEngineNotifyWindow() {
 BOOL CMainFrame::DestroyWindow() {
     SetMixerMasterMute(TRUE);
     KillFrameTimers();
+    Timing_Uninitialize();
     ReleaseExportThread();
     m_discBar.ReleaseResources();
     ReleaseEngines();

@@ -74,12 +74,6 @@ void CMainFrame::LoadRecordFolder() {
     WriteSettingString("Format 0", "File", m_strRecordFolder);
 }
 
-void CMainFrame::LoadScheduleDefaults() {
-    LoadRecordFolder();
-    if (ReadSettingString("ShowPic", "VideoDirectory").IsEmpty())
-        WriteSettingString("ShowPic", "VideoDirectory", m_strRecordFolder);
-}
-
 void CMainFrame::LoadCityNames() {
     m_cityNames.RemoveAll();
     const int nTotal = (int)::GetPrivateProfileIntA("深圳sz", "Total", 0, m_strChannelAddressFile);

@@ -44,6 +44,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         m_videoWindow.InvalidateRect(NULL, TRUE);
         KillTimer(c_nShowVideoTimer);
         break;
+    case kScheduleQueueTimer: RunQueuedScheduleEvents(); break;
     }
     CBaseMainFrame::OnTimer(nIDEvent);
 }

@@ -31,20 +31,20 @@ CSettingsDialog::CSettingsDialog(CWnd* pParent)
       m_storagePage(this),
       m_encoderPage(this),
       m_dvdParamsPage(this),
+      m_scheduleListPage(this),
+      m_scheduleItemPage(this),
       m_discPage(this) {}
 
 BOOL CSettingsDialog::OnInitDialog() {
     CCaptionedSkinDialog::OnInitDialog();
     LoadBitmaps(IDB_SETTINGS_BACKGROUND, IDB_PAGE_BACKGROUND);
-    // The schedule pages come with their own work: their titles stand in the
-    // list without a page yet.
     const struct {
         UINT nTitleID;
         CSettingsPage* pPage;
     } c_list[] = {{IDS_PAGE_VIDEO, &m_videoPage},          {IDS_SETTINGS_FIRST_PAGE, &m_advancedPage},
                   {IDS_PAGE_RECORD_FORMAT, &m_recordFormatPage}, {IDS_PAGE_CHANNELS, &m_channelPage},
-                  {IDS_PAGE_SCHEDULE_LIST, NULL},          {IDS_PAGE_PREPROCESS, &m_preprocessPage},
-                  {IDS_PAGE_DISK, &m_storagePage},         {IDS_PAGE_SCHEDULE_ITEM, NULL},
+                  {IDS_PAGE_SCHEDULE_LIST, &m_scheduleListPage},          {IDS_PAGE_PREPROCESS, &m_preprocessPage},
+                  {IDS_PAGE_DISK, &m_storagePage},         {IDS_PAGE_SCHEDULE_ITEM, &m_scheduleItemPage},
                   {IDS_PAGE_ENCODER, &m_encoderPage},      {IDS_PAGE_DISC, &m_discPage},
                   {IDS_PAGE_DVD_PARAMS, &m_dvdParamsPage}};
     m_pages.clear();
@@ -53,9 +53,9 @@ BOOL CSettingsDialog::OnInitDialog() {
         strTitle.LoadString(e.nTitleID);
         m_pages.push_back({strTitle, e.pPage});
     }
-    CSettingsPage* c_creation[] = {&m_videoPage,   &m_advancedPage, &m_recordFormatPage, &m_channelPage,
-                                   &m_preprocessPage, &m_storagePage, &m_encoderPage,     &m_dvdParamsPage,
-                                   &m_discPage};
+    CSettingsPage* c_creation[] = {&m_videoPage,       &m_advancedPage, &m_recordFormatPage, &m_scheduleListPage,
+                                   &m_channelPage,     &m_preprocessPage, &m_storagePage,   &m_scheduleItemPage,
+                                   &m_encoderPage,     &m_dvdParamsPage,  &m_discPage};
     for (CSettingsPage* pPage : c_creation) pPage->Create(pPage->m_nIDTemplate, this);
     for (CSettingsPage* pPage : c_creation) pPage->ShowWindow(SW_HIDE);
     if (CWnd* pFrame = GetDlgItem(IDC_SET_FRAME)) pFrame->ShowWindow(SW_HIDE);
@@ -147,14 +147,29 @@ void CSettingsDialog::LayOut() {
 
 // ---------------------------------------------------------------- buttons
 
+BOOL CSettingsDialog::IsScheduleListShown() const {
+    CString strTitle;
+    strTitle.LoadString(IDS_PAGE_SCHEDULE_LIST);
+    CSettingsPage* pPage = FindPage(strTitle);
+    return pPage != NULL && pPage->GetSafeHwnd() != NULL && pPage->IsWindowVisible();
+}
+
 void CSettingsDialog::OnApply() {
     EnableButton(IDC_SET_APPLY, FALSE);
     EnableButton(IDC_SET_DISCARD, FALSE);
+    if (IsScheduleListShown()) {
+        m_scheduleListPage.OnDeleteItem();
+        return;
+    }
     if (CSettingsPage* pShown = GetShownPage()) pShown->ApplyChanges();
     UpdateData(TRUE);
 }
 
 void CSettingsDialog::OnDiscard() {
+    if (IsScheduleListShown()) {
+        m_scheduleListPage.OnModifyItem();
+        return;
+    }
     if (CSettingsPage* pShown = GetShownPage()) {
         pShown->RevertChanges();
         CloseStepsR();
@@ -166,6 +181,10 @@ void CSettingsDialog::OnDiscard() {
 }
 
 void CSettingsDialog::OnOkButton() {
+    if (IsScheduleListShown()) {
+        m_scheduleListPage.OnAddItem();
+        return;
+    }
     if (CSettingsPage* pShown = GetShownPage()) {
         pShown->ApplyChanges();
         CloseStepsR();

@@ -11,6 +11,8 @@
 #include "DvdParamsPage.h"
 #include "EncoderPage.h"
 #include "RecordFormatPage.h"
+#include "ScheduleItemPage.h"
+#include "ScheduleListPage.h"
 #include "SettingsPage.h"
 #include "StoragePage.h"
 
@@ -58,11 +60,16 @@ public:
     CStoragePage m_storagePage;
     CEncoderPage m_encoderPage;
     CDvdParamsPage m_dvdParamsPage;
+    CScheduleListPage m_scheduleListPage;
+    CScheduleItemPage m_scheduleItemPage;
     CDiscPage m_discPage;
     static CSettingsPage* s_pCurrentPage;
 
 protected:
     void LayOut();
+    // Whether the schedule list page is the one shown: the buttons then run
+    // its item operations.
+    BOOL IsScheduleListShown() const;
     void CloseStepsR();
     void CloseStepsV();
     afx_msg void OnApply();

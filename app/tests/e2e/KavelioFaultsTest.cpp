@@ -69,26 +69,6 @@ TEST_F(KavelioFaults, TheTrayProgramStartsByItsWholePathFromAFolderWithBlanks) {
     EXPECT_EQ(std::string::npos, log.find("Kav.exe")) << log;
 }
 
-// The shortcut keys as a user presses them, on the program in front.
-void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey) {
-    WaitFor(
-        [&] {
-            SetForegroundWindow(hMain);
-            kavtest::PumpMessages(100);
-            DWORD dwFront = 0, dwMain = 0;
-            GetWindowThreadProcessId(GetForegroundWindow(), &dwFront);
-            GetWindowThreadProcessId(hMain, &dwMain);
-            return dwFront == dwMain;
-        },
-        5000);
-    std::vector<WORD> keys = modifiers;
-    keys.push_back(wKey);
-    HoldKeys(keys, true);
-    std::vector<WORD> release(keys.rbegin(), keys.rend());
-    HoldKeys(release, false);
-    kavtest::PumpMessages(300);
-}
-
 TEST_F(KavelioFaults, CtrlPAsksBeforeSwitchingOffAndCtrlXEndsTheProgramCleanly) {
     CProgramCopy copy("ctrl_keys", false);
     ASSERT_TRUE(copy.Start());

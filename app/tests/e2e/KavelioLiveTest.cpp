@@ -239,20 +239,6 @@ TEST_F(KavelioLive, SnapshotsKeepEachPicture) {
     EXPECT_NE(made[0], made[1]);
 }
 
-
-// The live picture (the frame handed to the renderer) shows the test card of
-// the input and carrier rather than that of the other.
-bool PictureShows(const std::string& framePath, const std::string& input, DWORD dwHz, const std::string& otherInput,
-                  DWORD dwOtherHz) {
-    kavtest::Picture picture;
-    if (!picture.Load(framePath)) return false;
-    if (input == "Tuner" && !ShowsTestCardBars(picture.bits.data(), picture.nWidth, picture.nHeight)) return false;
-    TestCardInfo a{"Orvanta Selmora Capture", dwHz, input, "PAL_D", TRUE, 0};
-    TestCardInfo b{"Orvanta Selmora Capture", dwOtherHz, otherInput, "PAL_D", TRUE, 0};
-    TestCardVote v = VoteTestCard(picture.bits.data(), picture.nWidth, picture.nHeight, a, b);
-    return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
-}
-
 }  // namespace
 
 namespace {

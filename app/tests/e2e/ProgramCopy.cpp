@@ -336,4 +336,35 @@ bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
     return ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight) != FALSE;
 }
 
+void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey) {
+    WaitFor(
+        [&] {
+            SetForegroundWindow(hMain);
+            kavtest::PumpMessages(100);
+            DWORD dwFront = 0, dwMain = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &dwFront);
+            GetWindowThreadProcessId(hMain, &dwMain);
+            return dwFront == dwMain;
+        },
+        5000);
+    std::vector<WORD> keys = modifiers;
+    keys.push_back(wKey);
+    HoldKeys(keys, true);
+    std::vector<WORD> release(keys.rbegin(), keys.rend());
+    HoldKeys(release, false);
+    kavtest::PumpMessages(300);
+}
+
+bool PictureShows(const std::string& framePath, const std::string& input, DWORD dwHz, const std::string& otherInput,
+                  DWORD dwOtherHz) {
+    kavtest::Picture picture;
+    if (!picture.Load(framePath)) return false;
+    if (input == "Tuner" && !ShowsTestCardBars(picture.bits.data(), picture.nWidth, picture.nHeight)) return false;
+    TestCardInfo a{"Orvanta Selmora Capture", dwHz, input, "PAL_D", TRUE, 0};
+    TestCardInfo b{"Orvanta Selmora Capture", dwOtherHz, otherInput, "PAL_D", TRUE, 0};
+    TestCardVote v = VoteTestCard(picture.bits.data(), picture.nWidth, picture.nHeight, a, b);
+    return v.nDiffering > 50 && v.nA * 4 >= v.nDiffering * 3 && v.nB * 4 < v.nDiffering;
+}
+
+
 }  // namespace kavapp

@@ -67,6 +67,11 @@ HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwT
 // window's 4:3 video area (at its top left, where the engine places its
 // renderer), as the user sees it.
 bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
+// The live picture (the frame the engine hands to the renderer, saved at
+// framePath) shows the Selmora card's test card of the input and carrier
+// (Hz) rather than that of the other.
+bool PictureShows(const std::string& framePath, const std::string& input, DWORD dwHz, const std::string& otherInput,
+                  DWORD dwOtherHz);
 // A child window of the main window's view by its control id.
 HWND ViewControl(HWND hMainWnd, int nID);
 // The texts of a list view's items (first column) in another process: the
@@ -80,6 +85,9 @@ bool WaitFor(F pred, DWORD dwTimeoutMs) {
 }
 // Holds (or releases) keys as a user would, for the whole desktop.
 void HoldKeys(const std::vector<WORD>& keys, bool bDown);
+// The shortcut keys as a user presses them, on the program in front: the
+// modifiers held, the key pressed, all released.
+void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey);
 // The screen saver's state on the display now, and setting it.
 bool ScreenSaverActive();
 void SetScreenSaverActive(bool bActive);

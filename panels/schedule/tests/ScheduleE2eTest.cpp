@@ -1,0 +1,669 @@
+// Timed recordings in the real program on the simulated TV card, driven from
+// outside: the schedule list page opened from the left bar, items filed
+// through the schedule item page, the conflict questions, changing and
+// deleting; the scheduling library's clock set by the test, its log read
+// back; items that cannot record, events that come while a message box is
+// open, weekday items across a restart, and the shutdown after a recording
+// (the machine's power-off written to a log instead).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ProgramCopy.h"
+#include "Quenlib.h"
+#include "ScheduleClock.h"
+#include "SimCaptureFamily.h"
+#include "StandinSettings.h"
+#include "TestSupport.h"
+
+using namespace kavapp;
+
+namespace {
+
+enum {
+    kOk = 4300, kDiscard = 4124, kApply = 4125, kClose = 4160, kNavSchedule = 4006,
+    kList = 14004, kName = 1014, kFolder = 1012, kDate = 1017, kTime = 1018, kLength = 1019, kOneTime = 1161,
+    kWeekdays = 1074, kSource = 1109, kChannel = 1070, kFormat = 1110, kShutdown = 1075,
+};
+const DWORD c_channelKHz[3] = {49750, 176250, 216250};
+
+// Memory in the program's process, for the messages whose data Windows
+// does not carry between processes.
+class CRemoteBuffer {
+public:
+    CRemoteBuffer(HANDLE hProcess, size_t nSize) : m_hProcess(hProcess), m_nSize(nSize) {
+        m_p = VirtualAllocEx(hProcess, NULL, nSize, MEM_COMMIT, PAGE_READWRITE);
+    }
+    ~CRemoteBuffer() {
+        if (m_p) VirtualFreeEx(m_hProcess, m_p, 0, MEM_RELEASE);
+    }
+    void* Get() const { return m_p; }
+    bool Write(const void* pData, size_t n, size_t nOffset = 0) {
+        return WriteProcessMemory(m_hProcess, (char*)m_p + nOffset, pData, n, NULL) != FALSE;
+    }
+    bool Read(void* pData, size_t n, size_t nOffset = 0) const {
+        return ReadProcessMemory(m_hProcess, (const char*)m_p + nOffset, pData, n, NULL) != FALSE;
+    }
+
+private:
+    HANDLE m_hProcess;
+    size_t m_nSize;
+    void* m_p;
+};
+
+SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s) {
+    SYSTEMTIME st = {};
+    st.wYear = (WORD)y;
+    st.wMonth = (WORD)mo;
+    st.wDay = (WORD)d;
+    st.wHour = (WORD)h;
+    st.wMinute = (WORD)mi;
+    st.wSecond = (WORD)s;
+    FILETIME ft;  // the day of the week filled in
+    SystemTimeToFileTime(&st, &ft);
+    FileTimeToSystemTime(&ft, &st);
+    return st;
+}
+
+SYSTEMTIME Length(int nSeconds) { return Time(2004, 10, 22, nSeconds / 3600, nSeconds % 3600 / 60, nSeconds % 60); }
+
+std::string ClockText(const SYSTEMTIME& st) {
+    char sz[32];
+    snprintf(sz, sizeof(sz), "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond);
+    return sz;
+}
+
+// One timed recording as a user files it on the item page.
+struct Item {
+    std::string name;
+    SYSTEMTIME start;
+    int nLength;           // seconds
+    bool bOneTime = true;
+    int nWeekdays = 0;     // bit 0 Monday
+    const char* pszSource = "TV";
+    const char* pszFormat = "DVD";
+    int nChannel = 0;      // position among the shown channels
+    bool bShutdown = false;
+};
+
+class ScheduleE2e : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        s_strOut = OutputDir() + "schedule\\";
+        CreateDirectoryA(s_strOut.c_str(), NULL);
+        s_strLog = s_strOut + "quenlib.log";
+        s_strShutdownLog = s_strOut + "shutdown.log";
+        DeleteFileA(s_strLog.c_str());
+        DeleteFileA(s_strShutdownLog.c_str());
+        CStandinSettings("Quenlib").SetString("LogFile", s_strLog);
+        SetClock(Time(2026, 3, 2, 8, 0, 0));  // a Monday
+        s_pCopy = new CProgramCopy("schedule", false);
+        const std::string ini = s_pCopy->SettingsPath();
+        auto set = [&](const char* s, const char* k, const std::string& v) {
+            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
+        };
+        set("CardType", "Kind", "0");
+        set("Record", "RecordFormat", "dvd");
+        set("Format 0", "File", s_strOut + "rec");
+        set("Disk", "ReservedSpace", "0");
+        set("VideoSet", "InputSource", "3");
+        set("StreamProp", "AVStreamSize", "1");
+        set("TVSet", "channel", "0");
+        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
+        for (int i = 0; i < 3; ++i) {
+            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
+            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
+        }
+        StartCopy();
+    }
+    static void TearDownTestSuite() {
+        if (s_pCopy != NULL) {
+            if (WaitForSingleObject(s_pCopy->Process(), 0) == WAIT_TIMEOUT) EXPECT_EQ(0, s_pCopy->Close());
+            CopyFileA((s_pCopy->Folder() + "RecordInfo.dat").c_str(), (s_strOut + "RecordInfo.dat").c_str(), FALSE);
+            delete s_pCopy;
+        }
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+        SetScheduleClock(NULL);
+        CStandinSettings("Quenlib").DeleteKey();
+    }
+    void SetUp() override {
+        // A check that ended the program leaves the next one a new start.
+        if (s_pCopy != NULL && WaitForSingleObject(s_pCopy->Process(), 0) != WAIT_TIMEOUT) StartCopy();
+        ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain));
+    }
+
+    static void StartCopy() {
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_SHUTDOWN_LOG", s_strShutdownLog}}));
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(2000);  // the first layout opened the store
+    }
+    static void SetClock(const SYSTEMTIME& st) { ASSERT_TRUE(SetScheduleClock(ClockText(st).c_str())); }
+    static std::string Log() { return kavtest::ReadWholeFile(s_strLog); }
+    static bool LogHas(const std::string& line) { return Log().find(line) != std::string::npos; }
+    static bool WaitForLog(const std::string& line, DWORD dwMs) { return WaitFor([&] { return LogHas(line); }, dwMs); }
+
+    // ---- the settings dialog and its pages
+    static HWND Dialog() {
+        struct Ctx {
+            DWORD pid;
+            HWND h;
+        } ctx = {s_pCopy->ProcessId(), NULL};
+        EnumWindows(
+            [](HWND h, LPARAM l) -> BOOL {
+                Ctx* c = (Ctx*)l;
+                DWORD pid = 0;
+                GetWindowThreadProcessId(h, &pid);
+                if (pid == c->pid && GetDlgItem(h, kOk) != NULL && GetDlgItem(h, kApply) != NULL) c->h = h;
+                return TRUE;
+            },
+            (LPARAM)&ctx);
+        return ctx.h;
+    }
+    // The page of the dialog holding the control, when it shows.
+    static HWND ShownPageWith(int nID) {
+        for (HWND h = GetWindow(Dialog(), GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT))
+            if (IsWindowVisible(h) && GetDlgItem(h, nID) != NULL) return h;
+        return NULL;
+    }
+    static HWND ListPage() { return ShownPageWith(kList); }
+    static HWND ItemPage() { return ShownPageWith(kOneTime); }
+    static HWND List() {
+        for (HWND h = GetWindow(Dialog(), GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT))
+            if (HWND hList = GetDlgItem(h, kList)) return hList;
+        return NULL;
+    }
+    // The control's own text (asked of the control, as an edit keeps it).
+    static std::string Text(HWND h) {
+        char sz[512] = "";
+        SendMessageA(h, WM_GETTEXT, sizeof(sz), (LPARAM)sz);
+        return sz;
+    }
+    // A click on a button of a window, posted: its handler may open a box.
+    static void ClickButton(HWND hParent, int nID) {
+        PostMessageA(hParent, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)GetDlgItem(hParent, nID));
+    }
+    static void OpenListPage() {
+        if (ListPage() != NULL) return;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                PostMessageA(s_hMain, WM_COMMAND, kNavSchedule, 0);
+                kavtest::PumpMessages(300);
+                return ListPage() != NULL;
+            },
+            20000));
+    }
+
+    // ---- the list
+    static int RowCount() { return (int)SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0); }
+    static std::string Cell(int nRow, int nColumn) {
+        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(LVITEMA) + 512);
+        LVITEMA item = {};
+        item.iSubItem = nColumn;
+        item.pszText = (LPSTR)buffer.Get() + sizeof(LVITEMA);
+        item.cchTextMax = 512;
+        buffer.Write(&item, sizeof(item));
+        SendMessageA(List(), LVM_GETITEMTEXTA, nRow, (LPARAM)buffer.Get());
+        char sz[512] = "";
+        buffer.Read(sz, sizeof(sz), sizeof(LVITEMA));
+        sz[511] = 0;
+        return sz;
+    }
+    static int FindRow(const std::string& name) {
+        for (int r = 0; r < RowCount(); ++r)
+            if (Cell(r, 0) == name) return r;
+        return -1;
+    }
+    static void SelectRow(int nRow) {
+        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(LVITEMA));
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        buffer.Write(&item, sizeof(item));
+        SendMessageA(List(), LVM_SETITEMSTATE, nRow, (LPARAM)buffer.Get());
+    }
+
+    // ---- the item page
+    static void SetPicker(HWND hPage, int nID, const SYSTEMTIME& st) {
+        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(SYSTEMTIME));
+        buffer.Write(&st, sizeof(st));
+        SendMessageA(GetDlgItem(hPage, nID), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)buffer.Get());
+    }
+    static SYSTEMTIME Picker(HWND hPage, int nID) {
+        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(SYSTEMTIME));
+        SendMessageA(GetDlgItem(hPage, nID), DTM_GETSYSTEMTIME, 0, (LPARAM)buffer.Get());
+        SYSTEMTIME st = {};
+        buffer.Read(&st, sizeof(st));
+        return st;
+    }
+    static void SelectCombo(HWND hPage, int nID, int nIndex) {
+        SendDlgItemMessageA(hPage, nID, CB_SETCURSEL, nIndex, 0);
+        SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), (LPARAM)GetDlgItem(hPage, nID));
+    }
+    static int FindComboText(HWND hPage, int nID, const char* pszText) {
+        const int n = (int)SendDlgItemMessageA(hPage, nID, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            // Wine carries a combo's item texts between processes itself, in
+            // full only as wide texts.
+            WCHAR wsz[256] = L"";
+            if (SendDlgItemMessageW(hPage, nID, CB_GETLBTEXTLEN, i, 0) >= 256) continue;
+            SendDlgItemMessageW(hPage, nID, CB_GETLBTEXT, i, (LPARAM)wsz);
+            char sz[512] = "";
+            WideCharToMultiByte(936, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+            if (strcmp(sz, pszText) == 0) return i;
+        }
+        return -1;
+    }
+    // Add on the list page: the item page shows with a suggested name.
+    static HWND BeginAdd() {
+        OpenListPage();
+        ClickButton(Dialog(), kOk);
+        HWND hPage = NULL;
+        WaitFor([&] { return (hPage = ItemPage()) != NULL; }, 10000);
+        kavtest::PumpMessages(200);
+        return hPage;
+    }
+    static void FillItemPage(HWND hPage, const Item& item) {
+        SetWindowTextA(GetDlgItem(hPage, kName), item.name.c_str());
+        if ((SendDlgItemMessageA(hPage, kOneTime, BM_GETCHECK, 0, 0) == BST_CHECKED) != item.bOneTime)
+            SendDlgItemMessageA(hPage, kOneTime, BM_CLICK, 0, 0);
+        for (int i = 0; i < 7; ++i)
+            SendDlgItemMessageA(hPage, kWeekdays, CB_SETITEMDATA, i, (item.nWeekdays >> i) & 1);
+        SetPicker(hPage, kDate, item.start);
+        SetPicker(hPage, kTime, item.start);
+        SetPicker(hPage, kLength, Length(item.nLength));
+        SelectCombo(hPage, kSource, FindComboText(hPage, kSource, item.pszSource));
+        SelectCombo(hPage, kFormat, FindComboText(hPage, kFormat, item.pszFormat));
+        SelectCombo(hPage, kChannel, item.nChannel);
+        SendDlgItemMessageA(hPage, kShutdown, BM_SETCHECK, item.bShutdown ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    // The page's OK; the list page shows again unless a box is answered first.
+    static void ConfirmItemPage(HWND hPage) { ClickButton(hPage, 1); }
+    static bool BackOnList() { return WaitFor([&] { return ListPage() != NULL && ItemPage() == NULL; }, 10000); }
+    static void AddItem(const Item& item) {
+        HWND hPage = BeginAdd();
+        ASSERT_TRUE(hPage != NULL);
+        FillItemPage(hPage, item);
+        ConfirmItemPage(hPage);
+        ASSERT_TRUE(BackOnList());
+    }
+    // The box whose text holds the text, answered with the button.
+    static bool Answer(const std::string& text, int nButton, DWORD dwMs = 10000) {
+        HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), text, dwMs);
+        if (hBox == NULL) return false;
+        PostMessageA(hBox, WM_COMMAND, nButton, 0);
+        return WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 5000);
+    }
+    static int BoxesWithText(const std::string& text) {
+        int n = 0;
+        for (HWND hDialog : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))
+            for (HWND hChild = GetWindow(hDialog, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
+                if (Text(hChild).find(text) != std::string::npos) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+    static std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return names;
+    }
+    static size_t Count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+        return n;
+    }
+
+    static CProgramCopy* s_pCopy;
+    static HWND s_hMain;
+    static std::string s_strOut, s_strLog, s_strShutdownLog;
+};
+
+CProgramCopy* ScheduleE2e::s_pCopy = NULL;
+HWND ScheduleE2e::s_hMain = NULL;
+std::string ScheduleE2e::s_strOut, ScheduleE2e::s_strLog, ScheduleE2e::s_strShutdownLog;
+
+TEST_F(ScheduleE2e, TheLeftBarOpensTheListWithItsOwnButtons) {
+    OpenListPage();
+    HWND hDlg = Dialog();
+    EXPECT_EQ("添加", Text(GetDlgItem(hDlg, kOk)));
+    EXPECT_EQ("修改", Text(GetDlgItem(hDlg, kDiscard)));
+    EXPECT_EQ("删除", Text(GetDlgItem(hDlg, kApply)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(hDlg, kClose)) && IsWindowEnabled(GetDlgItem(hDlg, kClose)));
+    EXPECT_EQ(0, RowCount());
+    EXPECT_TRUE(LogHas("StartTrigger 1")) << Log();
+    kavtest::TakeScreenshot("schedule_list_page");
+}
+
+TEST_F(ScheduleE2e, AnItemFiledOnTheItemPageIsListed) {
+    HWND hPage = BeginAdd();
+    ASSERT_TRUE(hPage != NULL);
+    EXPECT_EQ("Name0", Text(GetDlgItem(hPage, kName)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), kOk)));
+    Item item;
+    item.name = "Rec.A:";  // filed as "RecA"
+    item.start = Time(2026, 3, 2, 9, 30, 0);
+    item.nLength = 5400;
+    item.nChannel = 1;
+    FillItemPage(hPage, item);
+    kavtest::TakeScreenshot("schedule_item_page");
+    ConfirmItemPage(hPage);
+    ASSERT_TRUE(BackOnList());
+    ASSERT_EQ(1, RowCount());
+    const char* const c_cells[10] = {"RecA", "", "2026-3-2 9:30:0", "5400", "TV", "Chl-01", "DVD", "是", "否",
+                                     nullptr};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(c_cells[c], Cell(0, c)) << c;
+    EXPECT_EQ(s_strOut + "rec", Cell(0, 9));
+    EXPECT_TRUE(LogHas("InsertItem 1 \"RecA\" -> 1")) << Log();
+    // The list page's buttons are back.
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), kOk)));
+}
+
+TEST_F(ScheduleE2e, ConflictsAskAndARefusalFilesNothing) {
+    ASSERT_EQ(1, RowCount());
+    const struct {
+        const char* pszName;
+        SYSTEMTIME start;
+        int nLength;
+        const char* pszQuestion;
+    } c_cases[] = {
+        {"Over", Time(2026, 3, 2, 9, 0, 0), 3600, "本记录点与第1 条记录发生时间重叠,你真的需要添加吗？"},
+        {"Inside", Time(2026, 3, 2, 9, 40, 0), 600, "本记录点与第1 条记录发生时间包含,你真的需要添加吗？"},
+        {"Past", Time(2026, 3, 1, 9, 0, 0), 60, "录象时间已过期,你真的需要添加吗？"},
+    };
+    for (const auto& c : c_cases) {
+        const size_t nInserts = Count(Log(), "InsertItem");
+        HWND hPage = BeginAdd();
+        ASSERT_TRUE(hPage != NULL);
+        Item item;
+        item.name = c.pszName;
+        item.start = c.start;
+        item.nLength = c.nLength;
+        FillItemPage(hPage, item);
+        ConfirmItemPage(hPage);
+        EXPECT_TRUE(Answer(c.pszQuestion, IDCANCEL)) << c.pszName;
+        ASSERT_TRUE(BackOnList());
+        EXPECT_EQ(1, RowCount()) << c.pszName;
+        EXPECT_EQ(nInserts, Count(Log(), "InsertItem")) << c.pszName;
+    }
+}
+
+TEST_F(ScheduleE2e, ARecordTheLibraryRefusesIsReportedNotFiled) {
+    // A length of zero is no item: the library's code 2.
+    const size_t nInserts = Count(Log(), "InsertItem");
+    HWND hPage = BeginAdd();
+    ASSERT_TRUE(hPage != NULL);
+    Item item;
+    item.name = "Zero";
+    item.start = Time(2026, 3, 3, 9, 0, 0);
+    item.nLength = 0;
+    FillItemPage(hPage, item);
+    ConfirmItemPage(hPage);
+    EXPECT_TRUE(Answer("录像未被添加", IDOK));
+    ASSERT_TRUE(BackOnList());
+    EXPECT_EQ(1, RowCount());
+    EXPECT_EQ(nInserts, Count(Log(), "InsertItem"));
+}
+
+TEST_F(ScheduleE2e, NamesAreCheckedBeforeFiling) {
+    const struct {
+        const char* pszName;
+        const char* pszMessage;
+    } c_cases[] = {{".:*?", "录像文件名称不可为空或含有非法字符"}, {"RecA", "与当前已有的录象文件名重复"}};
+    for (const auto& c : c_cases) {
+        HWND hPage = BeginAdd();
+        ASSERT_TRUE(hPage != NULL);
+        Item item;
+        item.name = c.pszName;
+        item.start = Time(2026, 3, 4, 9, 0, 0);
+        item.nLength = 60;
+        FillItemPage(hPage, item);
+        ConfirmItemPage(hPage);
+        EXPECT_TRUE(Answer(c.pszMessage, IDOK)) << c.pszName;
+        ASSERT_TRUE(BackOnList());
+        EXPECT_EQ(1, RowCount());
+    }
+}
+
+TEST_F(ScheduleE2e, ModifyLoadsTheRowAndAConflictWithItselfAsksNothing) {
+    OpenListPage();
+    SelectRow(0);
+    kavtest::PumpMessages(200);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), kDiscard))) << "selecting a row enables 修改";
+    ClickButton(Dialog(), kDiscard);
+    HWND hPage = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hPage = ItemPage()) != NULL; }, 10000));
+    kavtest::PumpMessages(200);
+    EXPECT_EQ("RecA", Text(GetDlgItem(hPage, kName)));
+    const SYSTEMTIME stLength = Picker(hPage, kLength);
+    EXPECT_EQ(1, stLength.wHour);
+    EXPECT_EQ(30, stLength.wMinute);
+    const SYSTEMTIME stStart = Picker(hPage, kTime);
+    EXPECT_EQ(9, stStart.wHour);
+    EXPECT_EQ(30, stStart.wMinute);
+    SetPicker(hPage, kLength, Length(1800));
+    ConfirmItemPage(hPage);
+    ASSERT_TRUE(BackOnList());
+    EXPECT_EQ(0, BoxesWithText("你真的需要修改吗"));
+    ASSERT_EQ(1, RowCount());
+    EXPECT_EQ("1800", Cell(0, 3));
+    EXPECT_TRUE(LogHas("UpdateItem \"RecA\" -> 1")) << Log();
+}
+
+TEST_F(ScheduleE2e, DeleteRemovesTheSelectedItemAtOnce) {
+    OpenListPage();
+    SelectRow(0);
+    ClickButton(Dialog(), kApply);
+    ASSERT_TRUE(WaitFor([&] { return RowCount() == 0; }, 5000));
+    EXPECT_TRUE(WaitForLog("RemoveItem \"RecA\" -> 1", 2000)) << Log();
+}
+
+// A one-time item of a channel other than the current one: at the library's
+// time the program tunes the channel, records in the item's format, stops
+// after the length and removes the item. The file is read back by ffprobe
+// afterwards (check_recordings.py: an MPEG program stream whose length is
+// the item's within a GOP).
+TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
+    const std::string folder = s_strOut + "rec\\";
+    const std::vector<std::string> before = FilesIn(folder);
+    SetClock(Time(2026, 3, 6, 9, 0, 0));
+    Item item;
+    item.name = "Timed";
+    item.start = Time(2026, 3, 6, 10, 0, 10);
+    item.nLength = 10;
+    item.nChannel = 2;
+    item.pszFormat = "DVD";
+    AddItem(item);
+    ASSERT_NE(-1, FindRow("Timed"));
+    EXPECT_TRUE(PictureShows(s_pCopy->FramePath(), "Tuner", c_channelKHz[0] * 1000, "Tuner", c_channelKHz[2] * 1000))
+        << "channel 0 before the item";
+    SetClock(Time(2026, 3, 6, 10, 0, 7));
+    ASSERT_TRUE(WaitForLog("event start \"Timed\"", 20000)) << Log();
+    // How long the recording runs, as its file grows (the encoder stand-in
+    // loops a clip, so the file's own time stamps do not tell), and whether
+    // the picture shows the item's channel meanwhile.
+    double dFirstGrowth = 0, dLastGrowth = 0;
+    ULONGLONG nLastSize = 0;
+    bool bTuned = false;
+    const double dStartSeen = kavtest::NowMs();
+    double dElapsedSeen = 0;
+    WaitFor([&] {
+        if (dElapsedSeen == 0 && LogHas("event elapsed \"Timed\"")) dElapsedSeen = kavtest::NowMs();
+        for (const std::string& name : FilesIn(folder)) {
+            if (name.compare(0, 5, "Timed") != 0) continue;
+            if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+            WIN32_FILE_ATTRIBUTE_DATA fa = {};
+            GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &fa);
+            const ULONGLONG nSize = ((ULONGLONG)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+            if (nSize != nLastSize) {
+                if (nLastSize == 0) dFirstGrowth = kavtest::NowMs();
+                dLastGrowth = kavtest::NowMs();
+                nLastSize = nSize;
+            }
+        }
+        if (!bTuned && nLastSize > 0) {
+            bTuned = PictureShows(s_pCopy->FramePath(), "Tuner", c_channelKHz[2] * 1000, "Tuner", c_channelKHz[0] * 1000);
+            if (bTuned) kavtest::TakeScreenshot("schedule_timed_recording");
+        }
+        return LogHas("event expired \"Timed\"");
+    }, 30000);
+    EXPECT_TRUE(bTuned) << "the item's channel is tuned";
+    ASSERT_TRUE(LogHas("event expired \"Timed\"")) << Log();
+    EXPECT_TRUE(WaitForLog("RemoveItem \"Timed\" -> 1", 5000)) << Log();
+    OpenListPage();
+    EXPECT_EQ(-1, FindRow("Timed"));
+    kavtest::PumpMessages(1000);
+    std::vector<std::string> made;
+    for (const std::string& name : FilesIn(folder))
+        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ(0u, made[0].find("Timed")) << made[0];
+    EXPECT_EQ(made[0].size() - 4, made[0].rfind(".mpg")) << made[0];
+    const double dSeconds = (dLastGrowth - dFirstGrowth) / 1000;
+    std::cout << "the recording grew for " << dSeconds << " s, from " << (dFirstGrowth - dStartSeen) / 1000
+              << " s after the start event to " << (dLastGrowth - dElapsedSeen) / 1000 << " s after the end event\n";
+    EXPECT_GT(dFirstGrowth, dStartSeen) << "nothing is recorded before the item's time";
+    const double dEndDelta = (dLastGrowth - dElapsedSeen) / 1000;
+    std::ofstream(s_strOut + "manifest.txt", std::ios::app)
+        << "rec\\" << made[0] << " 10 " << dSeconds << " " << dEndDelta << "\n";
+}
+
+// Items filed into the program's store before it starts (the test opens the
+// store itself while the program is not running): a weekday item fires on
+// its day only and stays listed across a restart; two items whose source
+// does not exist are reported, the second one's event waiting while the
+// first one's message is open; a channel no longer in the list is reported
+// and its item cancelled and removed.
+TEST_F(ScheduleE2e, StoredItemsAcrossARestart) {
+    ASSERT_EQ(0, s_pCopy->Close());
+    const std::string strStore = s_pCopy->Folder() + "RecordInfo.dat";
+    ASSERT_TRUE(Timing_Initialize(strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+    const struct {
+        const char* pszName;
+        const char* pszSource;
+        const char* pszChannel;
+        UINT nKHz;
+        _tagTimingParam timing;
+    } c_items[] = {
+        {"Monday", "TV", "Chl-02", c_channelKHz[2], {2026, 3, 9, 10, 0, 5, 2, 0, 0x01, 0}},
+        {"Tuesday", "TV", "Chl-02", c_channelKHz[2], {2026, 3, 9, 10, 0, 5, 2, 0, 0x02, 0}},
+        {"SrcOne", "Composite", "", 0, {2026, 3, 9, 10, 0, 12, 1, 1, 0, 0}},
+        {"SrcTwo", "Composite", "", 0, {2026, 3, 9, 10, 0, 15, 1, 1, 0, 0}},
+        {"Gone", "TV", "Old", 855250, {2026, 3, 9, 10, 0, 45, 2, 1, 0, 0}},
+    };
+    for (const auto& c : c_items) {
+        _tagExcuteParam b = {};
+        b.nSize = SCHEDULE_EXCUTE_SIZE;
+        b.nType = SCHEDULE_EXCUTE_TYPE;
+        lstrcpynA(b.szName, c.pszName, sizeof(b.szName));
+        lstrcpynA(b.szFolder, (s_strOut + "rec").c_str(), sizeof(b.szFolder));
+        lstrcpynA(b.szShutdown, "FALSE", sizeof(b.szShutdown));
+        lstrcpynA(b.szSource, c.pszSource, sizeof(b.szSource));
+        b.nFrequency = c.nKHz;
+        lstrcpynA(b.szChannel, c.pszChannel, sizeof(b.szChannel));
+        lstrcpynA(b.szFormat, "DVD", sizeof(b.szFormat));
+        ASSERT_NE(nullptr, Timing_InsertItem(1, c.timing, &b)) << c.pszName;
+    }
+    Timing_Uninitialize();
+
+    StartCopy();
+    OpenListPage();
+    ASSERT_EQ(5, RowCount());
+    EXPECT_EQ("Mon", Cell(FindRow("Monday"), 1));
+    EXPECT_EQ("Tus", Cell(FindRow("Tuesday"), 1));
+    SetClock(Time(2026, 3, 9, 10, 0, 0));  // a Monday
+    ASSERT_TRUE(WaitForLog("event elapsed \"Monday\"", 30000)) << Log();
+    EXPECT_FALSE(LogHas("event start \"Tuesday\"")) << Log();
+    EXPECT_NE(-1, FindRow("Monday")) << "a weekday item stays";
+
+    HWND hFirst = WaitForDialogWithText(s_pCopy->ProcessId(), "Composite视频源不可用，录像失败！", 20000);
+    ASSERT_TRUE(hFirst != NULL) << Log();
+    ASSERT_TRUE(WaitForLog("event start \"SrcTwo\"", 15000)) << Log();
+    kavtest::PumpMessages(1500);
+    EXPECT_EQ(1, BoxesWithText("视频源不可用")) << "the second event ran inside the first one's box";
+    EXPECT_EQ(-1, FindRow("SrcOne"));
+    EXPECT_NE(-1, FindRow("SrcTwo")) << "the second event waits";
+    kavtest::TakeScreenshot("schedule_source_missing");
+    PostMessageA(hFirst, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hFirst); }, 5000));
+    EXPECT_TRUE(Answer("Composite视频源不可用，录像失败！", IDOK, 10000)) << "the queued event ran";
+    EXPECT_TRUE(WaitFor([&] { return FindRow("SrcTwo") < 0; }, 5000));
+    EXPECT_TRUE(LogHas("RemoveItem \"SrcTwo\" -> 1")) << Log();
+
+    EXPECT_TRUE(Answer("Old频道不可用，定时录像失败！", IDOK, 60000)) << Log();
+    EXPECT_TRUE(WaitFor([&] { return FindRow("Gone") < 0; }, 5000));
+    EXPECT_TRUE(LogHas("CancelItem 0 -> \"Gone\"")) << Log();
+    EXPECT_TRUE(LogHas("RemoveItem \"Gone\" -> 1")) << Log();
+
+    // Another restart: the weekday items are still there.
+    ASSERT_EQ(0, s_pCopy->Close());
+    StartCopy();
+    OpenListPage();
+    EXPECT_NE(-1, FindRow("Monday"));
+    EXPECT_NE(-1, FindRow("Tuesday"));
+    EXPECT_EQ(2, RowCount());
+}
+
+// An item asking for the shutdown: the countdown box after the recording;
+// Cancel keeps the program; the next one, left alone, switches the machine
+// off (here: the log) and then closes the program.
+TEST_F(ScheduleE2e, ShutdownAfterATimedRecording) {
+    SetClock(Time(2026, 3, 11, 11, 0, 0));
+    const struct {
+        const char* pszName;
+        int nSecond;
+    } c_items[] = {{"OffOne", 5}, {"OffTwo", 20}};
+    for (const auto& c : c_items) {
+        Item item;
+        item.name = c.pszName;
+        item.start = Time(2026, 3, 11, 12, 0, c.nSecond);
+        item.nLength = 2;
+        item.bShutdown = true;
+        AddItem(item);
+    }
+    SetClock(Time(2026, 3, 11, 12, 0, 0));
+    EXPECT_EQ("是", Cell(FindRow("OffOne"), 8));
+    HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "录像完毕，距离自动关机时间还剩：", 30000);
+    ASSERT_TRUE(hBox != NULL) << Log();
+    kavtest::TakeScreenshot("schedule_shutdown_countdown");
+    PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hBox); }, 5000));
+    kavtest::PumpMessages(1000);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(s_pCopy->Process(), 0)) << "Cancel keeps the program running";
+    EXPECT_EQ("", kavtest::ReadWholeFile(s_strShutdownLog));
+
+    // The second item; its box is left to count down.
+    ASSERT_TRUE(WaitForDialogWithText(s_pCopy->ProcessId(), "距离自动关机时间还剩", 40000) != NULL) << Log();
+    EXPECT_EQ(0, s_pCopy->WaitForExit(40000)) << "the countdown ends in the power-off and the close";
+    EXPECT_EQ("ExitWindowsEx 9 0 frame=open\n", kavtest::ReadWholeFile(s_strShutdownLog));
+}
+
+// Ctrl+P: the frame closes first, then the machine is switched off.
+TEST_F(ScheduleE2e, PowerOffOnRequestClosesTheFrameFirst) {
+    DeleteFileA(s_strShutdownLog.c_str());
+    PressShortcut(s_hMain, {VK_CONTROL}, 'P');
+    EXPECT_TRUE(Answer("当前距离自动关机时间还剩", IDOK, 15000));
+    EXPECT_EQ(0, s_pCopy->WaitForExit(30000));
+    EXPECT_EQ("ExitWindowsEx 9 0 frame=closed\n", kavtest::ReadWholeFile(s_strShutdownLog));
+}
+
+}  // namespace
