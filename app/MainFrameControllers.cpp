@@ -1,6 +1,6 @@
 // The frame's controllers that its commands, keys, menus and bars already
 // call and that are not built yet: file playback, the scheduler, the DV
-// camcorder's connection, the tuner's country and the line-in ports. Until
+// camcorder's connection and the line-in ports. Until
 // each is built its commands do nothing.
 #include "MainFrame.h"
 
@@ -14,5 +14,4 @@ void CMainFrame::SlowForward() {}
 void CMainFrame::SlowBackward() {}
 void CMainFrame::StartScheduler() {}
 int CMainFrame::ConnectDvDevice() { return 0; }
-void CMainFrame::ApplyTunerCountry() {}
 void CMainFrame::SelectLineInPorts() {}

@@ -59,6 +59,7 @@ void CMainFrame::InitDevices() {
     RegisterDvDeviceNotification();
     CreateGraphsAndDetectCards();
     LoadSettings();
+    FillAudioInputLines();
     ApplySavedVolume();
     RegisterEngineNotifyWindow();
     SelectDiskForPath(m_strRecordFolder);
