@@ -71,6 +71,7 @@ public:
     CString ReadSettingString(LPCSTR pszSection, LPCSTR pszKey);
     void BuildDefaultSettings();
     void WriteDefaultSettingsIfMissing();
+    BOOL SettingsFileOpens();
     void CheckCardKind();
     void ResetSettingsForCardKind(int nKind);
 
@@ -91,6 +92,7 @@ public:
     void LoadScheduleDefaults();
     void LoadCityNames();
     void ApplySavedVolume();
+    void FillAudioInputLines();
     // The record folder of [Format 0] File, or first letter of the program
     // folder + ":\Video" (created and written back) when it is empty.
     void LoadRecordFolder();
@@ -167,6 +169,10 @@ public:
     void ChannelDown();
     void ChannelSearch();
     void TuneToChannel(int nChannel);
+    void TuneFrequency(UINT nKHz);
+    void LoadCountryChannelTable();
+    void NameChannelsForCity(const CString& strCity, BOOL bNumberOthers);
+    void SetTvSignalType(int nType);
     void MuteForChannelChange();
     void ApplyTunerCountry();
     void RecallPreviousChannel();

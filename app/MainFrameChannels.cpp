@@ -5,6 +5,7 @@
 
 #include "CaptureControlBar.h"
 #include "PlenarBoxView.h"
+#include "SettingsResource.h"
 #include "resource.h"
 
 namespace {
@@ -35,16 +36,22 @@ void CMainFrame::TuneToChannel(int nChannel) {
     if (!CanTuneChannels() || m_channelList.m_entries.empty() || nChannel < 0) return;
     CChannelEntry* pEntry = m_channelList.GetAt(nChannel);
     if (pEntry == NULL) return;
-    m_captureBar.m_nFineTuneBase = (int)pEntry->m_nFrequency;
-    m_captureBar.m_sldFineTune.SetPos(800);
-    m_captureBar.m_lblFrequency.SetWindowText(IntToString((int)pEntry->m_nFrequency));
     if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
         CString strOsd;
         strOsd.Format("%d    ", nChannel);
         m_videoWindow.ShowOsdText(strOsd, 1000);
     }
     MuteForChannelChange();
-    Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)pEntry->m_nFrequency);
+    TuneFrequency(pEntry->m_nFrequency);
+}
+
+// The tuner on a frequency, shown on the capture bar with its fine tuning
+// centred.
+void CMainFrame::TuneFrequency(UINT nKHz) {
+    m_captureBar.m_nFineTuneBase = (int)nKHz;
+    m_captureBar.m_sldFineTune.SetPos(800);
+    m_captureBar.m_lblFrequency.SetWindowText(IntToString((int)nKHz));
+    Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz);
 }
 
 // The channel page's previous and next channel: the shown channels (the
@@ -126,6 +133,7 @@ UINT CMainFrame::CurrentChannelFrequency() {
 // ------------------------------------------------------------------- lists
 
 void CMainFrame::FillChannelLists() {
+    if (m_settingsDialog.m_channelPage.GetSafeHwnd() != NULL) m_settingsDialog.m_channelPage.FillRows();
     CListBox& box = m_mediaBrowserBar.m_lstChannels;
     if (box.m_hWnd == NULL) return;
     box.ResetContent();
@@ -166,15 +174,60 @@ void CMainFrame::CreateChannelFileIfMissing() {
     m_channelList.Save(strPath);
 }
 
+// ------------------------------------------------------- country and signal
+
+// The city "深圳sz" names the channels from its table (the first name
+// within 2 MHz); any other city numbers them when asked to.
+void CMainFrame::NameChannelsForCity(const CString& strCity, BOOL bNumberOthers) {
+    const BOOL bTable = strCity == "深圳sz";
+    if (!bTable && !bNumberOthers) return;
+    int i = 0;
+    for (CChannelEntry& entry : m_channelList.m_entries) {
+        CString strName;
+        if (bTable) {
+            for (int k = 0; k < m_cityNames.GetSize(); ++k)
+                if (entry.IsFrequencyNear((UINT)m_cityNames[k].nKHz, 2000)) {
+                    strName = m_cityNames[k].szName;
+                    break;
+                }
+        } else {
+            strName.Format("Chl-%d", i);
+        }
+        if (!strName.IsEmpty()) entry.m_strName = strName;
+        ++i;
+    }
+}
+
+// The search table of the country chosen on the channel page, for the
+// signal type (Hz).
+void CMainFrame::LoadCountryChannelTable() {
+    HWND hCombo = ::GetDlgItem(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_COUNTRY);
+    char szName[256] = "";
+    const LRESULT nLength = ::SendMessageA(hCombo, CB_GETLBTEXTLEN, (WPARAM)m_nCountryIndex, 0);
+    if (hCombo == NULL || nLength == CB_ERR || nLength >= (LRESULT)sizeof(szName)) return;
+    ::SendMessageA(hCombo, CB_GETLBTEXT, (WPARAM)m_nCountryIndex, (LPARAM)szName);
+    m_nCountryCode = (int)m_channelTableService.FindCountryCode(szName);
+    CChannelTable table;
+    if (m_channelTableService.GetChannelTable((UINT)m_nCountryCode, m_nTvSignalType, table)) m_countryTable = table;
+    else m_countryTable.Clear();
+}
+
+void CMainFrame::ApplyTunerCountry() {
+    Export_Zol_SetCountryCodeByTuner(m_pCaptureEngine, MMS_TUNER, m_settingsDialog.m_channelPage.GetSelectedCountryCode());
+}
+
+void CMainFrame::SetTvSignalType(int nType) {
+    if (nType < 0 || nType > 2) return;
+    const int c_radios[3] = {IDC_CH_CABLE, IDC_CH_ANTENNA, IDC_CH_AUTO};
+    for (int i = 0; i < 3; ++i)
+        ::CheckDlgButton(m_settingsDialog.m_channelPage.GetSafeHwnd(), c_radios[i], i == nType ? BST_CHECKED : BST_UNCHECKED);
+    m_nTvSignalType = nType;
+}
+
 // ----------------------------------------------------------- channel search
 
-// The channel page asks first; without it the frame asks the same question.
-void CMainFrame::ChannelSearch() {
-    if (m_bScanning || m_nSource != MMS_TUNER || IsRecording() || Export_Zol_GetTFState(m_pCaptureEngine, m_nSource))
-        return;
-    if (!ShowMessage(IDS_START_SCAN_ASK, TRUE)) return;
-    StartChannelScan();
-}
+// The channel page asks and starts or stops the search.
+void CMainFrame::ChannelSearch() { m_settingsDialog.m_channelPage.OnScan(); }
 
 void CMainFrame::StartChannelScan() {
     void* hEngine = m_pCaptureEngine;
@@ -223,13 +276,16 @@ LRESULT CMainFrame::OnScanFinished(WPARAM, LPARAM) {
     if (!m_bScanning) return 0;
     ShowMessage(IDS_SCAN_DONE_ASK, FALSE);
     m_bScanning = FALSE;
+    CChannelPage& page = m_settingsDialog.m_channelPage;
+    page.ScanEnded();
     FinishChannelScan();
     int nChannel = 0;
     if (m_bFavouritesOnly) nChannel = m_channelList.FindNthWithFlags(0, CChannelEntry::kFavourite);
     if (nChannel < 0 || m_channelList.m_entries.empty()) return 0;
     m_nCurrentChannel = nChannel;
     TuneToChannel(m_nCurrentChannel);
-    SelectChannelListItem(m_nCurrentChannel);
+    SelectCurrentChannelInListBox();
+    page.SelectCurrentRow();
     WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
     return 0;
 }
@@ -250,6 +306,7 @@ void CMainFrame::FinishChannelScan() {
         m_scanResults.Add(CChannelEntry(c_nFixedChannelKHz, strName, CChannelEntry::kShown));
     }
     m_channelList.ReplaceAll(m_scanResults, m_bKeepNames);
+    NameChannelsForCity(m_settingsDialog.m_channelPage.SelectedCityName(), FALSE);
     m_scanResults.m_entries.clear();
     FillChannelLists();
     CreateChannelFileIfMissing();

@@ -61,6 +61,7 @@ void CMainFrame::InitDevices() {
     RegisterDvDeviceNotification();
     CreateGraphsAndDetectCards();
     LoadSettings();
+    FillAudioInputLines();
     ApplySavedVolume();
     RegisterEngineNotifyWindow();
     SelectDiskForPath(m_strRecordFolder);

@@ -140,15 +140,18 @@ void CMainFrame::BuildDefaultSettings() {
     WriteDefaultSettingsIfMissing();
 }
 
+BOOL CMainFrame::SettingsFileOpens() {
+    HANDLE hFile = ::CreateFileA(GetSettingsFilePath(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE) return FALSE;
+    ::CloseHandle(hFile);
+    return TRUE;
+}
+
 void CMainFrame::WriteDefaultSettingsIfMissing() {
+    if (SettingsFileOpens()) return;
     CString strPath = GetSettingsFilePath();
-    HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(hFile);
-        return;
-    }
-    hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) return;
     CString strText;
     for (int i = 0; i < m_defaultSettings.GetSize(); ++i) {

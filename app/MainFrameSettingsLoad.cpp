@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include "MixerControl.h"
+#include "SettingsResource.h"
 
 BOOL CMainFrame::LoadDiskAndChannelFiles() {
     m_strProgramFolder = GetModuleDirectory();
@@ -93,6 +94,17 @@ void CMainFrame::LoadCityNames() {
     }
 }
 
+// The general page's record ports: the lines of the first record device;
+// without a settings file the line input is chosen for recording.
+void CMainFrame::FillAudioInputLines() {
+    CAdvancedPage& page = m_settingsDialog.m_advancedPage;
+    if (page.GetSafeHwnd() == NULL || !page.FillRecordPorts(page.GetRecordDeviceName(0))) return;
+    if (SettingsFileOpens()) return;
+    WriteDefaultSettingsIfMissing();
+    const int nLineIn = page.SelectRecordLineIn();
+    if (nLineIn >= 0) WriteSettingInt("StreamProp", "AudioRecdPort", nLineIn);
+}
+
 void CMainFrame::ApplySavedVolume() {
     CString strDevice = GetRecordDeviceName();
     if (strDevice.IsEmpty()) return;
@@ -148,14 +160,33 @@ void CMainFrame::LoadRecordSettings() {
 }
 
 void CMainFrame::LoadTvSettings() {
+    CChannelPage& page = m_settingsDialog.m_channelPage;
+    const HWND hPage = page.GetSafeHwnd();
+    // An index past the country list falls back to the default country.
     m_nCountryIndex = ReadSettingInt("TVSet", "Country");
+    const int nCountries = (int)::SendDlgItemMessageA(hPage, IDC_CH_COUNTRY, CB_GETCOUNT, 0, 0);
+    if (m_nCountryIndex < 0 || m_nCountryIndex >= nCountries) m_nCountryIndex = 66;
+    ::SendDlgItemMessageA(hPage, IDC_CH_COUNTRY, CB_SETCURSEL, (WPARAM)m_nCountryIndex, 0);
+    page.m_nCountryIndex = m_nCountryIndex;
+    if (m_pCaptureEngine != NULL) ApplyTunerCountry();
     m_nCity = ReadSettingInt("TVSet", "City");
+    if (hPage != NULL) {
+        page.FillCityCombo();
+        ::SendDlgItemMessageA(hPage, IDC_CH_CITY, CB_SETCURSEL, (WPARAM)m_nCity, 0);
+    }
     m_bFavouritesOnly = ReadSettingInt("TVSet", "bFavor") == 1;
+    ShowFavouriteFilter(m_bFavouritesOnly);
+    if (m_bHasTuner) {
+        LoadCityNames();
+        FillChannelLists();
+    }
     m_nCurrentChannel = ReadSettingInt("TVSet", "channel");
+    if (m_mediaBrowserBar.m_lstChannels.m_hWnd != NULL && m_mediaBrowserBar.m_lstChannels.GetCount() > 0)
+        SelectCurrentChannelInListBox();
     m_bKeepNames = ReadSettingInt("TVSet", "bReserveName") == 1;
-    if (m_bHasTuner) LoadCityNames();
-    int nSignal = ReadSettingInt("TVSet", "Source");
-    if (nSignal >= 0 && nSignal <= 2) m_nTvSignalType = nSignal;
+    ::CheckDlgButton(hPage, IDC_CH_KEEP_NAMES, m_bKeepNames ? BST_CHECKED : BST_UNCHECKED);
+    SetTvSignalType(ReadSettingInt("TVSet", "Source"));
+    LoadCountryChannelTable();
 }
 
 void CMainFrame::ApplyCompositeDefaults() {

@@ -44,6 +44,13 @@ LRESULT CTextLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_strText = (const char*)lParam;
         Invalidate();
         return TRUE;
+    // The kept text is the window's text for whoever reads it.
+    case WM_GETTEXT:
+        if (wParam == 0 || lParam == 0) return 0;
+        lstrcpynA((char*)lParam, m_strText, (int)wParam);
+        return lstrlenA((const char*)lParam);
+    case WM_GETTEXTLENGTH:
+        return m_strText.GetLength();
     case WM_ENABLE:
         return 0;
     case WM_ERASEBKGND:

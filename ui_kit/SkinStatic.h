@@ -3,7 +3,8 @@
 #pragma once
 #include "SkinBitmap.h"
 
-// Text on a bitmap or colour; keeps its own text (WM_SETTEXT is not passed on).
+// Text on a bitmap or colour; keeps its own text (WM_SETTEXT is not passed on,
+// WM_GETTEXT answers from it).
 class CTextLabel : public CStatic {
 public:
     CTextLabel();

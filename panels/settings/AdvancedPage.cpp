@@ -245,19 +245,26 @@ void CAdvancedPage::OnBrowse() {
 }
 
 void CAdvancedPage::OnRecordDeviceChange() {
-    CString strDevice = ComboText(IDC_GEN_RECORD_DEVICE, ComboSelection(IDC_GEN_RECORD_DEVICE));
-    if (strDevice.IsEmpty()) return;
+    if (!FillRecordPorts(ComboText(IDC_GEN_RECORD_DEVICE, ComboSelection(IDC_GEN_RECORD_DEVICE)))) return;
+    ComboSelect(IDC_GEN_RECORD_PORT, 0);
+    MarkSettingsModified();
+}
+
+BOOL CAdvancedPage::FillRecordPorts(const CString& strDevice) {
+    if (strDevice.IsEmpty()) return FALSE;
     CMixerControl mixer;
-    mixer.Open(strDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL);
     std::vector<std::string> lines;
-    if (mixer.GetSourceLineNames(lines)) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_GEN_RECORD_PORT, CB_RESETCONTENT, 0, 0);
-        for (const std::string& line : lines)
-            ::SendDlgItemMessageA(m_hWnd, IDC_GEN_RECORD_PORT, CB_ADDSTRING, 0, (LPARAM)line.c_str());
-        ComboSelect(IDC_GEN_RECORD_PORT, 0);
-        MarkSettingsModified();
-    }
-    mixer.Close();
+    if (!mixer.Open(strDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) || !mixer.GetSourceLineNames(lines)) return FALSE;
+    ::SendDlgItemMessageA(m_hWnd, IDC_GEN_RECORD_PORT, CB_RESETCONTENT, 0, 0);
+    for (const std::string& line : lines)
+        ::SendDlgItemMessageA(m_hWnd, IDC_GEN_RECORD_PORT, CB_ADDSTRING, 0, (LPARAM)line.c_str());
+    return TRUE;
+}
+
+int CAdvancedPage::SelectRecordLineIn() {
+    for (int i = 0; i < ComboCount(IDC_GEN_RECORD_PORT); ++i)
+        if (IsLineIn(ComboText(IDC_GEN_RECORD_PORT, i))) return ComboSelect(IDC_GEN_RECORD_PORT, i);
+    return -1;
 }
 
 void CAdvancedPage::OnVolumeDeviceChange() {

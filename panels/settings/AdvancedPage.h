@@ -15,6 +15,11 @@ public:
     void FillAvSizeList();
     void Update3DComb();
     void SelectLineInPorts();
+    // The source lines of the device's recording mixer as the record ports;
+    // FALSE (the list as it was) when they cannot be read.
+    BOOL FillRecordPorts(const CString& strDevice);
+    // Selects the first record port named as a line input: its index, or -1.
+    int SelectRecordLineIn();
     CString GetRecordDeviceName(int i) const { return ComboText(4104, i); }
     CString GetRecordPortName(int i) const { return ComboText(4105, i); }
     CString GetVolumeDeviceName(int i) const { return ComboText(4109, i); }

@@ -9,7 +9,6 @@ namespace {
 
 const COLORREF c_crList = RGB(75, 114, 140);
 const int c_nFineTuneCentre = 800;
-const char c_szCityWithNames[] = "深圳sz";
 
 BOOL Ask(UINT nStringID, BOOL bTwoButtons) {
     CMessageDialog box(128, bTwoButtons, AfxGetMainWnd());
@@ -44,12 +43,13 @@ BEGIN_MESSAGE_MAP(CChannelPage, CSettingsPage)
     ON_BN_CLICKED(IDC_CH_NEW, OnNewChannel)
     ON_BN_CLICKED(IDC_CH_UP, OnMoveUp)
     ON_BN_CLICKED(IDC_CH_DOWN, OnMoveDown)
+    ON_BN_CLICKED(IDC_CH_SCAN, OnScan)
     ON_BN_CLICKED(IDC_CH_CABLE, OnSignalType)
     ON_BN_CLICKED(IDC_CH_ANTENNA, OnSignalType)
     ON_BN_CLICKED(IDC_CH_AUTO, OnSignalType)
     ON_BN_CLICKED(IDC_CH_FAVOURITES_ONLY, OnModified)
     ON_BN_CLICKED(IDC_CH_KEEP_NAMES, OnModified)
-    ON_CBN_SELCHANGE(IDC_CH_COUNTRY, OnModified)
+    ON_CBN_SELCHANGE(IDC_CH_COUNTRY, OnCountryChange)
     ON_CBN_SELCHANGE(IDC_CH_CITY, OnCityChange)
     ON_CBN_SELCHANGE(IDC_CH_STANDARD, OnStandardChange)
     ON_NOTIFY(NM_CLICK, IDC_CH_LIST, OnListClick)
@@ -187,21 +187,51 @@ void CChannelPage::SelectChannel(int nRow) {
     ListView_EnsureVisible(hList, nRow, FALSE);
 }
 
-void CChannelPage::ReselectCurrent() {
+void CChannelPage::SelectCurrentRow() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || !pFrame->m_channelList.IsValidIndex(pFrame->m_nCurrentChannel)) return;
     SelectChannel(pFrame->m_nCurrentChannel);
     ShowRowInEdits(pFrame->m_nCurrentChannel);
 }
 
-// The channel becomes current and is tuned.
-void CChannelPage::Tune(int nRow) {
+void CChannelPage::MakeCurrent(int nRow) {
     CMainFrame* pFrame = SettingsFrame();
-    CChannelEntry* pEntry = pFrame != NULL ? pFrame->m_channelList.GetAt(nRow) : NULL;
-    if (pEntry == NULL) return;
+    if (pFrame == NULL || !pFrame->m_channelList.IsValidIndex(nRow)) return;
     pFrame->m_nCurrentChannel = nRow;
-    pFrame->MuteForChannelChange();
-    Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, MMS_TUNER, (long)pEntry->m_nFrequency);
+    pFrame->TuneToChannel(nRow);
+    pFrame->SelectCurrentChannelInListBox();
+    SelectCurrentRow();
+}
+
+void CChannelPage::ShowFavourites(BOOL bOn, int nPreferred) {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    CChannelList& list = pFrame->m_channelList;
+    pFrame->m_bFavouritesOnly = bOn;
+    pFrame->FillChannelLists();
+    int nChannel = nPreferred;
+    if (bOn) {
+        // A channel the favourites list does not show is never the one
+        // tuned: the first favourite is.
+        const CChannelEntry* pEntry = list.GetAt(nChannel);
+        if (pEntry == NULL || !pEntry->IsFavourite()) nChannel = list.FindNthWithFlags(0, CChannelEntry::kFavourite);
+    } else if (!list.IsValidIndex(nChannel)) {
+        nChannel = 0;
+    }
+    if (!list.IsValidIndex(nChannel)) {
+        pFrame->m_nCurrentChannel = -1;
+        return;
+    }
+    MakeCurrent(nChannel);
+}
+
+void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    m_bFavouritesOnly = bOn;
+    ShowFavourites(bOn, pFrame->m_nCurrentChannel);
+    SetCheck(IDC_CH_FAVOURITES_ONLY, bOn);
+    SaveTvSettings();
 }
 
 // ---------------------------------------------------------------- show
@@ -221,16 +251,21 @@ void CChannelPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     ComboSelect(IDC_CH_STANDARD, m_nStandardIndex);
     const int c_radios[3] = {IDC_CH_CABLE, IDC_CH_ANTENNA, IDC_CH_AUTO};
     for (int i = 0; i < 3; ++i) SetCheck(c_radios[i], i == m_nSignalType);
-    if (::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_GETCOUNT, 0, 0) == 0) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_ADDSTRING, 0, (LPARAM) "   ");
-        CStringArray cities;
-        pFrame->m_channelTableService.GetAreaList(GetSelectedCountryCode(), cities);
-        for (int i = 0; i < cities.GetSize(); ++i)
-            ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_ADDSTRING, 0, (LPARAM)(LPCSTR)cities[i]);
-    }
+    if (!g_bHalCard || ComboCount(IDC_CH_CITY) == 0) FillCityCombo();
     ComboSelect(IDC_CH_CITY, m_nCityIndex);
     FillRows();
-    ReselectCurrent();
+    SelectCurrentRow();
+}
+
+void CChannelPage::FillCityCombo() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_RESETCONTENT, 0, 0);
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_ADDSTRING, 0, (LPARAM) "   ");
+    CStringArray cities;
+    pFrame->m_channelTableService.GetAreaList(GetSelectedCountryCode(), cities);
+    for (int i = 0; i < cities.GetSize(); ++i)
+        ::SendDlgItemMessageA(m_hWnd, IDC_CH_CITY, CB_ADDSTRING, 0, (LPARAM)(LPCSTR)cities[i]);
 }
 
 // ------------------------------------------------------------- handlers
@@ -249,7 +284,7 @@ void CChannelPage::OnListClick(NMHDR*, LRESULT* pResult) {
     }
     CMainFrame* pFrame = SettingsFrame();
     pFrame->m_nCurrentFrequency = (int)pFrame->CurrentChannelFrequency();
-    if (!IsChecked(IDC_CH_FAVOURITES_ONLY) || IsRowFavourite(nRow)) Tune(nRow);
+    if (!pFrame->m_bFavouritesOnly || IsRowFavourite(nRow)) MakeCurrent(nRow);
     ShowRowInEdits(nRow);
     SelectChannel(nRow);
 }
@@ -262,6 +297,7 @@ void CChannelPage::OnListDoubleClick(NMHDR*, LRESULT* pResult) {
     if (nRow < 0) return;
     ToggleFavouriteRow(nRow);
     ShowRowInEdits(nRow);
+    RefreshFavouritesListBox(nRow);
     WriteCurrentChannel();
 }
 
@@ -297,7 +333,7 @@ void CChannelPage::OnEnterFrequency() {
     pEntry->m_nFrequency = (UINT)nKHz;
     SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
     pFrame->m_nCurrentFrequency = (int)nKHz;
-    Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, pFrame->m_nSource, nKHz);
+    pFrame->TuneFrequency((UINT)nKHz);
     ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
     MarkSettingsModified();
 }
@@ -312,6 +348,8 @@ void CChannelPage::OnRename() {
     if (pEntry == NULL || strName.IsEmpty()) return;
     pEntry->m_strName = strName;
     SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
+    pFrame->FillChannelLists();
+    pFrame->SelectCurrentChannelInListBox();
     SelectChannel(nRow);
     MarkSettingsModified();
 }
@@ -321,7 +359,20 @@ void CChannelPage::OnFavourite() {
     if (nRow < 0) return;
     ToggleFavouriteRow(nRow);
     MarkSettingsModified();
+    RefreshFavouritesListBox(nRow);
     WriteCurrentChannel();
+}
+
+// With the favourites filter the browser's list follows the marks: the row
+// when it is a favourite, else the first favourite becomes current.
+void CChannelPage::RefreshFavouritesListBox(int nRow) {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || !IsChecked(IDC_CH_FAVOURITES_ONLY) || !pFrame->m_bFavouritesOnly) return;
+    if (pFrame->m_channelList.FindNthWithFlags(0, CChannelEntry::kFavourite) < 0) {
+        pFrame->FillChannelLists();
+        return;
+    }
+    ShowFavourites(TRUE, nRow);
 }
 
 void CChannelPage::OnNewChannel() {
@@ -346,8 +397,9 @@ void CChannelPage::OnNewChannel() {
     pFrame->m_channelList.Add(CChannelEntry((UINT)nKHz, strName, 1));
     int nRow = (int)pFrame->m_channelList.m_entries.size() - 1;
     SetChannelRow(nRow, FALSE, strName, (UINT)nKHz);
-    if (bWasEmpty) Tune(0);
-    ReselectCurrent();
+    if (bWasEmpty) MakeCurrent(0);
+    if (!pFrame->m_bFavouritesOnly) pFrame->FillChannelLists();
+    SelectCurrentRow();
     WriteCurrentChannel();
 }
 
@@ -356,17 +408,20 @@ void CChannelPage::OnDeleteChannel() {
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || !pFrame->m_channelList.IsValidIndex(nRow)) return;
     MarkSettingsModified();
+    const BOOL bFavourite = IsRowFavourite(nRow);
     pFrame->m_channelList.RemoveAt(nRow);
     int nCount = (int)pFrame->m_channelList.m_entries.size();
     if (nRow < pFrame->m_nCurrentChannel) --pFrame->m_nCurrentChannel;
-    if (nCount == 0) {
+    pFrame->FillChannelLists();
+    if (pFrame->m_bFavouritesOnly) {
+        if (bFavourite) ShowFavourites(TRUE, -1);
+    } else if (nCount == 0) {
         pFrame->m_nCurrentChannel = -1;
     } else {
-        if (pFrame->m_nCurrentChannel >= nCount) pFrame->m_nCurrentChannel = 0;
-        Tune(pFrame->m_nCurrentChannel);
+        if (pFrame->m_nCurrentChannel >= nCount || pFrame->m_nCurrentChannel < 0) pFrame->m_nCurrentChannel = 0;
+        MakeCurrent(pFrame->m_nCurrentChannel);
     }
-    FillRows();
-    ReselectCurrent();
+    SelectCurrentRow();
     WriteCurrentChannel();
 }
 
@@ -375,7 +430,7 @@ void CChannelPage::OnMoveUp() {
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || nRow < 1 || pFrame->m_channelList.m_entries.size() < 2) return;
     std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow - 1]);
-    FillRows();
+    pFrame->FillChannelLists();
     SelectChannel(nRow - 1);
     WriteCurrentChannel();
 }
@@ -386,7 +441,7 @@ void CChannelPage::OnMoveDown() {
     int nCount = pFrame != NULL ? (int)pFrame->m_channelList.m_entries.size() : 0;
     if (m_bScanning || nRow < 0 || nRow + 1 >= nCount) return;
     std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow + 1]);
-    FillRows();
+    pFrame->FillChannelLists();
     SelectChannel(nRow + 1);
     WriteCurrentChannel();
 }
@@ -400,7 +455,39 @@ void CChannelPage::OnSignalType() {
     MarkSettingsModified();
 }
 
-void CChannelPage::OnStandardChange() { MarkSettingsModified(); }
+void CChannelPage::OnStandardChange() {
+    if (CMainFrame* pFrame = SettingsFrame()) pFrame->ShowVideoStandardIndex(ComboSelection(IDC_CH_STANDARD));
+    MarkSettingsModified();
+}
+
+// A new country goes to the tuner at once, only while live TV may be
+// retuned; otherwise the previous choice comes back.
+void CChannelPage::OnCountryChange() {
+    MarkSettingsModified();
+    CMainFrame* pFrame = SettingsFrame();
+    const int nSelected = ComboSelection(IDC_CH_COUNTRY);
+    if (pFrame == NULL || nSelected < 0 || !pFrame->m_bHasTuner || pFrame->m_bScanning || !pFrame->CanTuneChannels()) {
+        ComboSelect(IDC_CH_COUNTRY, m_nCountryIndex);
+        return;
+    }
+    m_nCountryIndex = nSelected;
+    const UINT nCode = GetSelectedCountryCode();
+    void* hEngine = pFrame->m_pCaptureEngine;
+    if (!g_bHalCard) {
+        Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+        Export_Zol_SetCountryCodeByTuner(hEngine, MMS_TUNER, nCode);
+        pFrame->MuteForChannelChange();
+        Export_Zol_Run(hEngine, MMS_TUNER, 1);
+        pFrame->WriteSettingInt("TVSet", "Country", m_nCountryIndex);
+        FillCityCombo();
+        ComboSelect(IDC_CH_CITY, 0);
+    } else {
+        Export_Zol_SetCountryCodeByTuner(hEngine, MMS_TUNER, nCode);
+        Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+        pFrame->MuteForChannelChange();
+        Export_Zol_Run(hEngine, MMS_TUNER, 1);
+    }
+}
 
 void CChannelPage::OnCityChange() {
     CMainFrame* pFrame = SettingsFrame();
@@ -412,25 +499,56 @@ void CChannelPage::OnCityChange() {
         ComboSelect(IDC_CH_CITY, m_nCityIndex);
         return;
     }
-    CString strCity = ComboText(IDC_CH_CITY, ComboSelection(IDC_CH_CITY));
-    int i = 0;
-    for (CChannelEntry& e : pFrame->m_channelList.m_entries) {
-        CString strName;
-        if (strCity == c_szCityWithNames) {
-            for (int k = 0; k < pFrame->m_cityNames.GetSize(); ++k)
-                if (e.IsFrequencyNear((UINT)pFrame->m_cityNames[k].nKHz, 2000)) {
-                    strName = pFrame->m_cityNames[k].szName;
-                    break;
-                }
-        } else {
-            strName.Format("Chl-%d", i);
-        }
-        if (!strName.IsEmpty()) e.m_strName = strName;
-        ++i;
+    pFrame->NameChannelsForCity(SelectedCityName(), TRUE);
+    ShowFavourites(pFrame->m_bFavouritesOnly, -1);
+}
+
+// ----------------------------------------------------------------- search
+
+void CChannelPage::OnScan() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || pFrame->m_nSource != MMS_TUNER || pFrame->IsRecording() ||
+        Export_Zol_GetCMTMode(pFrame->m_pCaptureEngine) != EMCMT_CAPTURE)
+        return;
+    if (Export_Zol_GetTFState(pFrame->m_pCaptureEngine, MMS_TUNER)) pFrame->StopTimeShift();
+    if (!pFrame->ShowMessage(m_bScanning ? IDS_SCAN_DONE_ASK : IDS_START_SCAN_ASK, TRUE)) return;
+    CSettingsDialog& dlg = pFrame->m_settingsDialog;
+    if (!m_bScanning) {
+        m_bScanning = TRUE;
+        EnableControls(FALSE);
+        for (int nID : {IDC_SET_OK, IDC_SET_APPLY, IDC_SET_DISCARD}) dlg.EnableButton(nID, FALSE);
+        SetDlgItemText(IDC_CH_SCAN, "停止");
+        ListView_DeleteAllItems(::GetDlgItem(m_hWnd, IDC_CH_LIST));
+        pFrame->StartChannelScan();
+        return;
     }
-    FillRows();
-    if (!pFrame->m_channelList.m_entries.empty()) Tune(0);
-    ReselectCurrent();
+    ScanEnded();
+    ::SetFocus(::GetDlgItem(m_hWnd, IDC_CH_LIST));
+    pFrame->FinishChannelScan();
+    ShowFavourites(pFrame->m_bFavouritesOnly, -1);
+}
+
+void CChannelPage::ScanEnded() {
+    m_bScanning = FALSE;
+    EnableControls(TRUE);
+    if (CMainFrame* pFrame = SettingsFrame()) pFrame->m_settingsDialog.EnableButton(IDC_SET_OK, TRUE);
+    SetDlgItemText(IDC_CH_SCAN, "搜台");
+}
+
+void CChannelPage::EnableControls(BOOL bOn) {
+    static const int c_controls[] = {IDC_CH_NEW,       IDC_CH_UP,        IDC_CH_DOWN,     IDC_CH_ENTER,
+                                     IDC_CH_RENAME,    IDC_CH_DELETE,    IDC_CH_FAVOURITE, IDC_CH_TIMESHIFT,
+                                     IDC_CH_FINE_TUNE, IDC_CH_CABLE,     IDC_CH_ANTENNA,  IDC_CH_AUTO,
+                                     IDC_CH_COUNTRY,   IDC_CH_CITY,      IDC_CH_FAVOURITES_ONLY, IDC_CH_KEEP_NAMES};
+    for (int nID : c_controls) EnableControl(nID, bOn);
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    pFrame->EnableColourControls(bOn);
+    pFrame->EnableTuningButtons(bOn);
+    pFrame->EnableRecordFormatButtons(bOn);
+    pFrame->EnableVolumeControls(bOn);
+    pFrame->EnableCaptureCommands(bOn);
+    pFrame->EnableSideBarButtons(bOn, EMCMT_CAPTURE);
 }
 
 // ------------------------------------------------------------ page slots
@@ -445,13 +563,17 @@ void CChannelPage::RevertChanges() {
     SetCheck(IDC_CH_KEEP_NAMES, m_bKeepNames);
     ComboSelect(IDC_CH_COUNTRY, m_nCountryIndex);
     ComboSelect(IDC_CH_CITY, m_nCityIndex);
-    SetCheck(IDC_CH_FAVOURITES_ONLY, m_bFavouritesOnly);
-    pFrame->m_nTvSignalType = m_nSignalType < 0 ? 2 : m_nSignalType;
+    pFrame->ShowFavouriteFilter(m_bFavouritesOnly);
+    pFrame->SetTvSignalType(m_nSignalType);
+    pFrame->ShowVideoStandardIndex(m_nStandardIndex);
     // Names, marks and order come back from the channel file as last saved.
     CString strFile = pFrame->GetModuleDirectory() + "\\TVChannel.txt";
     pFrame->m_channelList.m_entries.clear();
     pFrame->m_channelList.Load(strFile);
-    FillRows();
+    if (!pFrame->m_channelList.IsValidIndex(pFrame->m_nCurrentChannel)) pFrame->m_nCurrentChannel = -1;
+    pFrame->FillChannelLists();
+    pFrame->SelectCurrentChannelInListBox();
+    SelectCurrentRow();
 }
 
 void CChannelPage::ApplyChanges() {
@@ -463,24 +585,19 @@ void CChannelPage::ApplyChanges() {
     m_nCityIndex = ComboSelection(IDC_CH_CITY);
     m_nStandardIndex = ComboSelection(IDC_CH_STANDARD);
     SaveChanges();
-    BOOL bWasFavourites = pFrame->m_bFavouritesOnly;
-    pFrame->m_bFavouritesOnly = m_bFavouritesOnly;
-    if (bWasFavourites != m_bFavouritesOnly) {
-        // The channel tuned is one the shown list holds.
-        int nFirst = m_bFavouritesOnly ? pFrame->m_channelList.FindNthWithFlags(0, CChannelEntry::kFavourite) : 0;
-        if (pFrame->m_channelList.IsValidIndex(nFirst)) Tune(nFirst);
-        else pFrame->m_nCurrentChannel = -1;
+    // The country table of the choice just applied is the one searched.
+    if (m_nCountryIndex >= 0) pFrame->m_nCountryIndex = m_nCountryIndex;
+    pFrame->LoadCountryChannelTable();
+    pFrame->ShowFavouriteFilter(m_bFavouritesOnly);
+    if (pFrame->m_bFavouritesOnly != m_bFavouritesOnly) {
+        ShowFavourites(m_bFavouritesOnly, -1);
         pFrame->m_nCurrentFrequency = -1;
-    }
-    if (m_nCountryIndex >= 0) {
-        pFrame->m_nCountryIndex = m_nCountryIndex;
-        Export_Zol_SetCountryCodeByTuner(pFrame->m_pCaptureEngine, MMS_TUNER, GetSelectedCountryCode());
     }
     pFrame->m_nCity = m_nCityIndex;
     pFrame->m_bKeepNames = m_bKeepNames;
     pFrame->CreateChannelFileIfMissing();
     SaveTvSettings();
-    ReselectCurrent();
+    SelectCurrentRow();
 }
 
 void CChannelPage::SaveTvSettings() {
@@ -498,6 +615,8 @@ void CChannelPage::SaveTvSettings() {
 void CChannelPage::WriteCurrentChannel() {
     if (CMainFrame* pFrame = SettingsFrame()) pFrame->WriteSettingInt("TVSet", "channel", pFrame->m_nCurrentChannel);
 }
+
+CString CChannelPage::SelectedCityName() const { return ComboText(IDC_CH_CITY, ComboSelection(IDC_CH_CITY)); }
 
 UINT CChannelPage::GetSelectedCountryCode() const {
     if (m_nCountryIndex < 0) return 0;

@@ -16,15 +16,32 @@ public:
     BOOL OnInitDialog() override;
 
     void FillRows();
+    void FillCityCombo();
     void SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz);
     void ToggleFavouriteRow(int nRow);
     BOOL IsRowFavourite(int nRow) const;
     void ShowRowInEdits(int nRow);
     void SelectChannel(int nRow);
+    void SelectCurrentRow();
     void SaveTvSettings();
     void WriteCurrentChannel();
     UINT GetSelectedCountryCode() const;
+    CString SelectedCityName() const;
     int SelectedRow() const;
+    // The channel search from the page's button or the frame's command: asks,
+    // then starts or stops it. ScanEnded: the page after a search's end.
+    void OnScan();
+    void ScanEnded();
+    void EnableControls(BOOL bOn);
+    // The frame's lists show all channels or the favourites; the channel
+    // tuned is one they show (the current one when it may stay), selected
+    // in the browser's list box and on the page.
+    void ShowFavourites(BOOL bOn, int nPreferred);
+    void RefreshFavouritesListBox(int nRow);
+    // The timed recording's switch of the favourites filter.
+    void SetFavouritesOnly(int n, BOOL bOn);
+    // The channel becomes current, is tuned and selected in the lists.
+    void MakeCurrent(int nRow);
     // A channel name as it may be stored: no line breaks (TVChannel.txt
     // holds one channel a line), at most 14 characters.
     static CString CleanChannelName(const CString& strName);
@@ -36,8 +53,6 @@ public:
     BOOL m_bScanning;
 
 protected:
-    void Tune(int nRow);
-    void ReselectCurrent();
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnEnterFrequency();
     afx_msg void OnFavourite();
@@ -49,6 +64,7 @@ protected:
     afx_msg void OnSignalType();
     afx_msg void OnStandardChange();
     afx_msg void OnCityChange();
+    afx_msg void OnCountryChange();
     afx_msg void OnModified();
     afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);

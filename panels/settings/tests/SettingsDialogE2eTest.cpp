@@ -9,8 +9,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "ChannelList.h"
+#include "ChannelTableService.h"
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"
@@ -23,25 +27,103 @@ namespace {
 enum {
     kOk = 4300, kDiscard = 4124, kApply = 4125, kClose = 4160,
     kNavGeneral = 4003, kNavFormat = 4004, kNavStorage = 4005, kNavChannels = 4007,
+    kCapFrequency = 4094, kBrowserChannels = 2054,
+    kChList = 2054, kChName = 2055, kChFrequency = 2056, kChEnter = 2057, kChFavourite = 2058, kChDelete = 2059,
+    kChScan = 2061, kChRename = 2062, kChFineTune = 2063, kChCountry = 2064, kChCity = 2065,
+    kChFavouritesOnly = 2066, kChAntenna = 2069, kChUp = 4249, kCapSourceSVideo = 4111,
+};
+
+// Two countries whose tables differ: North America and the Guangdong
+// coast; both are in every country list.
+const UINT c_nCountryA = 1201, c_nCountryB = 1;
+
+// The channel table of a country for the antenna, as the program finds it
+// (kHz, the empty slots left out).
+std::vector<long> AntennaTableKHz(UINT nCode) {
+    CChannelTableService service;
+    CChannelTable table;
+    std::vector<long> khz;
+    if (!service.GetChannelTable(nCode, 1, table)) return khz;
+    for (UINT i = 0; i < table.GetCount(); ++i)
+        if (table.GetAt(i) != 0) khz.push_back(long((table.GetAt(i) + 500) / 1000));
+    return khz;
+}
+
+// The simulated band: a carrier on every channel of both countries (a
+// search step without a carrier hunts around it for long).
+std::vector<long> BandKHz() {
+    std::vector<long> band;
+    for (UINT nCode : {c_nCountryA, c_nCountryB})
+        for (long k : AntennaTableKHz(nCode))
+            if (std::find(band.begin(), band.end(), k) == band.end()) band.push_back(k);
+    return band;
+}
+
+void SetCaptureSetting(const wchar_t* pszName, const std::string& value) {
+    HKEY hKey = NULL;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) != ERROR_SUCCESS)
+        return;
+    std::wstring w(value.begin(), value.end());
+    if (value.empty()) RegDeleteValueW(hKey, pszName);
+    else RegSetValueExW(hKey, pszName, 0, REG_SZ, (const BYTE*)w.c_str(), DWORD((w.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(hKey);
+}
+
+// Memory in the program's process, for the list view's and the trackbar's
+// messages whose pointers are not carried between processes.
+class CRemoteBuffer {
+public:
+    CRemoteBuffer(DWORD dwProcessId, size_t cb) : m_cb(cb) {
+        m_hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
+        m_p = m_hProcess ? VirtualAllocEx(m_hProcess, NULL, cb, MEM_COMMIT, PAGE_READWRITE) : NULL;
+    }
+    ~CRemoteBuffer() {
+        if (m_p) VirtualFreeEx(m_hProcess, m_p, 0, MEM_RELEASE);
+        if (m_hProcess) CloseHandle(m_hProcess);
+    }
+    char* At(size_t n) const { return (char*)m_p + n; }
+    void Write(size_t n, const void* pData, size_t cb) { WriteProcessMemory(m_hProcess, At(n), pData, cb, NULL); }
+    void Read(size_t n, void* pData, size_t cb) const { ReadProcessMemory(m_hProcess, At(n), pData, cb, NULL); }
+
+private:
+    HANDLE m_hProcess;
+    void* m_p;
+    size_t m_cb;
 };
 
 class SettingsDialogE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        std::string band;
+        for (long k : BandKHz()) {
+            char sz[16];
+            snprintf(sz, sizeof(sz), "%g", k / 1000.0);
+            band += (band.empty() ? "" : ",") + std::string(sz);
+        }
+        ASSERT_LT(band.size(), 1000u) << "the stand-in reads 1023 characters";
+        SetCaptureSetting(L"Carriers", band);
+        StartProgram(L"Orvanta Selmora Capture", "settings");
+    }
+    static void TearDownTestSuite() {
+        StopProgram("settings_dialog.ini");
+        SetCaptureSetting(L"Carriers", "");
+    }
+    static void StartProgram(const wchar_t* pszFamily, const char* pszTag) {
         ForgetIdleRecord();
-        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(pszFamily));
         s_strGaltrexLog = kavtest::MakeTempDir("settings_galtrex") + "\\calls.log";
         CStandinSettings("Galtrex").SetString("LogFile", s_strGaltrexLog);
-        s_pCopy = new CProgramCopy("settings", false);
+        s_pCopy = new CProgramCopy(pszTag, false);
         ASSERT_TRUE(s_pCopy->Start());
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(2000);  // the first layout and the preview
     }
-    static void TearDownTestSuite() {
+    // The settings file left is kept under the name for the configparser check.
+    static void StopProgram(const char* pszKeptIni) {
         if (s_pCopy != NULL) {
             EXPECT_EQ(0, s_pCopy->Close());
-            CopyFileA(s_pCopy->SettingsPath().c_str(), (OutputDir() + "settings_dialog.ini").c_str(), FALSE);
+            CopyFileA(s_pCopy->SettingsPath().c_str(), (OutputDir() + pszKeptIni).c_str(), FALSE);
             delete s_pCopy;
         }
         s_pCopy = NULL;
@@ -104,10 +186,26 @@ protected:
         PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)GetDlgItem(hPage, nID));
         kavtest::PumpMessages(300);
     }
-    static void SelectCombo(int nID, int nIndex) {
+    // bPosted: the change may raise a modal box the test then answers.
+    // A push button of the page that raises no box: sent, so that what the
+    // test reads next comes after it (a sent message overtakes posted ones).
+    static void PageButtonNow(int nID) {
+        HWND hPage = Page();
+        SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)GetDlgItem(hPage, nID));
+    }
+    static void SelectCombo(int nID, int nIndex, bool bPosted = false) {
         HWND hPage = Page(), hCombo = GetDlgItem(hPage, nID);
         SendMessageA(hCombo, CB_SETCURSEL, nIndex, 0);
-        SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), (LPARAM)hCombo);
+        if (bPosted) PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), (LPARAM)hCombo);
+        else SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), (LPARAM)hCombo);
+    }
+    // A radio button that acts only under the mouse, clicked as a user does.
+    static void ClickUnderMouse(int nID) {
+        RECT rc;
+        GetWindowRect(GetDlgItem(Page(), nID), &rc);
+        SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        kavtest::PumpMessages(100);
+        Click(nID);
     }
     static void SetText(int nID, const char* pszText) { SetWindowTextA(GetDlgItem(Page(), nID), pszText); }
     static bool Enabled(int nButton) { return IsWindowEnabled(GetDlgItem(FindDialogEvenHidden(), nButton)) != FALSE; }
@@ -146,6 +244,127 @@ protected:
         kavtest::PumpMessages(500);
         kavtest::TakeScreenshot(pszName);
         SetWindowPos(hDlg, NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // ---- the channel page
+
+    static int Rows() { return (int)SendMessageA(GetDlgItem(Page(), kChList), LVM_GETITEMCOUNT, 0, 0); }
+    static std::string Cell(int nRow, int nColumn) {
+        CRemoteBuffer mem(s_pCopy->ProcessId(), sizeof(LVITEMA) + 256);
+        LVITEMA item = {};
+        item.iSubItem = nColumn;
+        item.pszText = mem.At(sizeof(LVITEMA));
+        item.cchTextMax = 256;
+        mem.Write(0, &item, sizeof(item));
+        SendMessageA(GetDlgItem(Page(), kChList), LVM_GETITEMTEXTA, nRow, (LPARAM)mem.At(0));
+        char sz[256] = {0};
+        mem.Read(sizeof(LVITEMA), sz, sizeof(sz) - 1);
+        return sz;
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int i = 0; i < Rows(); ++i) names.push_back(Cell(i, 1));
+        return names;
+    }
+    // A row clicked as a user clicks it.
+    static void ClickRow(int nRow) {
+        HWND hList = GetDlgItem(Page(), kChList);
+        CRemoteBuffer mem(s_pCopy->ProcessId(), sizeof(RECT));
+        RECT rc = {LVIR_BOUNDS, 0, 0, 0};
+        mem.Write(0, &rc, sizeof(rc));
+        SendMessageA(hList, LVM_ENSUREVISIBLE, nRow, FALSE);
+        SendMessageA(hList, LVM_GETITEMRECT, nRow, (LPARAM)mem.At(0));
+        mem.Read(0, &rc, sizeof(rc));
+        LPARAM at = MAKELPARAM(120, (rc.top + rc.bottom) / 2);
+        PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(hList, WM_LBUTTONUP, 0, at);
+        kavtest::PumpMessages(400);
+        WaitFor([&] { return SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == nRow; }, 5000);
+    }
+    // The fine-tune slider put at a position and released as a drag ends.
+    static void FineTuneTo(int nPos) {
+        HWND hSlider = GetDlgItem(Page(), kChFineTune);
+        SendMessageA(hSlider, TBM_SETPOS, TRUE, nPos);
+        CRemoteBuffer mem(s_pCopy->ProcessId(), sizeof(RECT));
+        SendMessageA(hSlider, TBM_GETTHUMBRECT, 0, (LPARAM)mem.At(0));
+        RECT rc = {};
+        mem.Read(0, &rc, sizeof(rc));
+        LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        PostMessageA(hSlider, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(hSlider, WM_LBUTTONUP, 0, at);
+        kavtest::PumpMessages(400);
+    }
+    static void SelectCountry(UINT nCode) {
+        HWND hCombo = GetDlgItem(Page(), kChCountry);
+        int nCount = (int)SendMessageA(hCombo, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < nCount; ++i)
+            if ((UINT)SendMessageA(hCombo, CB_GETITEMDATA, i, 0) == nCode) {
+                SelectCombo(kChCountry, i);
+                return;
+            }
+        ADD_FAILURE() << "no country " << nCode;
+    }
+    // A window of the main frame by id and class (the frame's bars' controls).
+    static HWND FrameControl(int nID, const char* pszClass) {
+        struct Ctx { int nID; const char* pszClass; HWND h; } ctx = {nID, pszClass, NULL};
+        EnumChildWindows(s_hMain, [](HWND h, LPARAM l) -> BOOL {
+            Ctx* c = (Ctx*)l;
+            char cls[64] = {0};
+            GetClassNameA(h, cls, sizeof(cls));
+            if (GetDlgCtrlID(h) == c->nID && (c->pszClass == NULL || lstrcmpiA(cls, c->pszClass) == 0)) c->h = h;
+            return c->h == NULL;
+        }, (LPARAM)&ctx);
+        return ctx.h;
+    }
+    // The frequency the frame tuned last, as its capture bar shows it.
+    static long TunedKHz() {
+        char sz[32] = {0};
+        HWND hCaptureBar = GetParent(FrameControl(kCapSourceSVideo, NULL));
+        SendMessageA(GetDlgItem(hCaptureBar, kCapFrequency), WM_GETTEXT, sizeof(sz), (LPARAM)sz);
+        return atol(sz);
+    }
+    static CChannelList SavedChannels() {
+        CChannelList list;
+        list.Load((s_pCopy->Folder() + "TVChannel.txt").c_str());
+        return list;
+    }
+    // A channel search from the page's button to its end message.
+    static void Scan() {
+        PageButton(kChScan);
+        ASSERT_TRUE(AnswerBox("是否开始搜台"));
+        EXPECT_EQ("停止", Text(kChScan));
+        EXPECT_FALSE(Enabled(kOk));
+        EXPECT_FALSE(Enabled(kApply));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
+        HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "搜台结束", 120000);
+        ASSERT_TRUE(hBox != NULL) << "the search ends";
+        ASSERT_TRUE(AnswerBox("搜台结束"));
+        EXPECT_TRUE(WaitFor([] { return Text(kChScan) == "搜台"; }, 5000));
+        EXPECT_TRUE(Enabled(kOk));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
+    }
+    // The frequencies a search over a table finds on the band: one channel
+    // per table entry on a carrier, and the fixed channel.
+    static void ExpectScanFound(UINT nCountry) {
+        std::vector<long> table = AntennaTableKHz(nCountry), band = BandKHz();
+        ASSERT_FALSE(table.empty());
+        std::vector<long> want;
+        for (long t : table)
+            for (long c : band)
+                if (labs(t - c) <= 94) {
+                    want.push_back(c);
+                    break;
+                }
+        if (std::find(want.begin(), want.end(), 567250L) == want.end()) want.push_back(567250);
+        // The list is saved after the end message is answered.
+        WaitFor([&] { return SavedChannels().m_entries.size() == want.size(); }, 10000);
+        CChannelList saved = SavedChannels();
+        ASSERT_EQ(want.size(), saved.m_entries.size()) << "country " << nCountry;
+        ASSERT_EQ(want.size(), (size_t)Rows());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_LE(labs((long)saved.m_entries[i].m_nFrequency - want[i]), 94) << "channel " << i;
+            EXPECT_EQ(atol(Cell((int)i, 2).c_str()), (long)saved.m_entries[i].m_nFrequency);
+        }
     }
 
     static CProgramCopy* s_pCopy;
@@ -256,13 +475,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     Click(4251);  // VCD
     Press(kApply);
     EXPECT_TRUE(IniBecomes("Record", "RecordFormat", "vcd"));
-    // MPEG4 acts only under the mouse, as a user clicks it.
-    HWND hMpeg4 = GetDlgItem(Page(), 4255);
-    RECT rc;
-    GetWindowRect(hMpeg4, &rc);
-    SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    kavtest::PumpMessages(100);
-    Click(4255);
+    ClickUnderMouse(4255);  // MPEG4
     ASSERT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4126) != NULL; }, 3000)) << "the encoder page";
     Screenshot("settings_encoder");
     SelectCombo(4126, 1);  // CBR: bit rate 1100 kbit/s
@@ -304,10 +517,7 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
         nRows = (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
     }
     ASSERT_GT(nRows, 0);
-    // The first row clicked as a user clicks it (below the header).
-    PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 30));
-    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(120, 30));
-    kavtest::PumpMessages(500);
+    ClickRow(0);
     SetText(2055, "A\r\nB");
     PageButton(2062);
     Press(kApply);
@@ -326,6 +536,142 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
     Press(kApply);
     GetPrivateProfileStringA("Channel", "0", "", sz, sizeof(sz), file.c_str());
     EXPECT_EQ(kept, std::string(sz).substr(0, std::string(sz).find(',')));
+    Press(kOk);
+}
+
+// A search through the country's cable table fills the list with exactly
+// the channels of the band in it; another country searches its own table
+// (every channel of country B is on the band: all are found, the first one
+// first).
+TEST_F(SettingsDialogE2e, ChannelSearchFindsTheCountrysChannelsOnTheBand) {
+    Open(kNavChannels);
+    Click(kChAntenna);
+    SelectCountry(c_nCountryA);
+    Press(kApply);
+    Scan();
+    ExpectScanFound(c_nCountryA);
+    EXPECT_EQ(SavedChannels().m_entries[0].m_nFrequency, (UINT)TunedKHz()) << "channel 0 tuned after the search";
+    SelectCountry(c_nCountryB);
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("TVSet", "Source", "1"));
+    Scan();
+    ExpectScanFound(c_nCountryB);
+    std::vector<long> table = AntennaTableKHz(c_nCountryB);
+    EXPECT_GE((size_t)Rows(), table.size());
+    EXPECT_LE(labs(atol(Cell(0, 2).c_str()) - table[0]), 94);
+    Screenshot("settings_channels_searched");
+    Press(kOk);
+}
+
+// Rename, favourite, move, fine tuning and delete on the searched list; the
+// channel file holds the result after Apply.
+TEST_F(SettingsDialogE2e, ChannelRowsAreRenamedMarkedMovedTunedAndDeleted) {
+    Open(kNavChannels);
+    ASSERT_GE(Rows(), 4);
+    const int nRows = Rows();
+    const long lKHz2 = atol(Cell(2, 2).c_str()), lKHz3 = atol(Cell(3, 2).c_str());
+    ClickRow(1);
+    EXPECT_EQ(atol(Cell(1, 2).c_str()), TunedKHz()) << "a click tunes the row";
+    SetText(kChName, "Renamed");
+    PageButtonNow(kChRename);
+    PageButtonNow(kChFavourite);
+    PageButtonNow(kChUp);
+    EXPECT_EQ("Renamed", Cell(0, 1));
+    // Fine tuning: 100 kHz above the row's frequency, tuned by Enter.
+    ClickRow(2);
+    FineTuneTo(900);
+    EXPECT_EQ(std::to_string(lKHz2 + 100), Text(kChFrequency));
+    PageButtonNow(kChEnter);
+    EXPECT_EQ(lKHz2 + 100, TunedKHz());
+    EXPECT_EQ(std::to_string(lKHz2 + 100), Cell(2, 2));
+    ClickRow(3);
+    PageButtonNow(kChDelete);
+    EXPECT_EQ(nRows - 1, Rows());
+    Press(kApply);
+    CChannelList saved = SavedChannels();
+    ASSERT_EQ((size_t)nRows - 1, saved.m_entries.size());
+    EXPECT_STREQ("Renamed", saved.m_entries[0].m_strName);
+    EXPECT_TRUE(saved.m_entries[0].IsFavourite());
+    EXPECT_FALSE(saved.m_entries[1].IsFavourite());
+    EXPECT_EQ((UINT)(lKHz2 + 100), saved.m_entries[2].m_nFrequency);
+    for (const CChannelEntry& e : saved.m_entries) EXPECT_NE((UINT)lKHz3, e.m_nFrequency) << "deleted";
+    Press(kOk);
+}
+
+// With the favourites filter applied the browser's list holds the
+// favourites, and the one it selects is the channel tuned.
+TEST_F(SettingsDialogE2e, FavouritesListShowsTheChannelTuned) {
+    Open(kNavChannels);
+    ClickRow(Rows() - 1);  // a channel that is no favourite is tuned
+    Click(kChFavouritesOnly);
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "1"));
+    CChannelList saved = SavedChannels();
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    ASSERT_TRUE(hBrowser != NULL);
+    EXPECT_EQ(1, (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0));  // the only favourite, "Renamed"
+    EXPECT_EQ((long)saved.m_entries[0].m_nFrequency, TunedKHz());
+    EXPECT_EQ("0", Ini("TVSet", "channel"));
+    Click(kChFavouritesOnly);
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
+    EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+    Press(kOk);
+}
+
+// Choosing a city asks before it renames every channel; refused, nothing
+// changes; agreed and then discarded, the names come back.
+TEST_F(SettingsDialogE2e, CityAsksBeforeRenamingAndDiscardRestoresTheNames) {
+    Open(kNavChannels);
+    const std::vector<std::string> before = Names();
+    ASSERT_FALSE(before.empty());
+    SelectCombo(kChCity, 0, true);
+    EXPECT_TRUE(AnswerBox("选择城市将重新命名所有频道", IDCANCEL));
+    EXPECT_EQ(before, Names());
+    SelectCombo(kChCity, 0, true);
+    EXPECT_TRUE(AnswerBox("选择城市将重新命名所有频道", IDOK));
+    EXPECT_EQ("Chl-0", Cell(0, 1));
+    EXPECT_EQ("Chl-1", Cell(1, 1));
+    Press(kDiscard);
+    Open(kNavChannels);
+    EXPECT_EQ(before, Names());
+    EXPECT_STREQ(before[0].c_str(), SavedChannels().m_entries[0].m_strName);
+    Press(kOk);
+}
+
+// The DVD parameters of the CX23418 card, in a program of its own on that
+// card.
+class SettingsDialogCx23418E2e : public SettingsDialogE2e {
+protected:
+    static void SetUpTestSuite() { StartProgram(L"Conexant Raptor Video Capture", "settings_cx23418"); }
+    static void TearDownTestSuite() { StopProgram("settings_dvd.ini"); }
+};
+
+// MPEG-2 on the record-format page leads to the DVD parameters of the
+// MPEG-2 profile: applied, [DVDM] holds them and the record format is
+// "mpeg2"; a list left without a selection keeps the profile's value.
+TEST_F(SettingsDialogCx23418E2e, DvdParametersAreStoredAndAnEmptyListKeepsTheValue) {
+    Open(kNavFormat);
+    ClickUnderMouse(4257);  // MPEG2
+    ASSERT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4246) != NULL; }, 3000)) << "the DVD parameters page";
+    Screenshot("settings_dvd_params");
+    SelectCombo(4104, 3);  // video 3.00 Mbit/s
+    SelectCombo(4109, 2);  // audio 256 kbit/s
+    Click(4103);           // VBR
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("DVDM", "nVideoBit", "3"));
+    EXPECT_EQ("2", Ini("DVDM", "nAudioBit"));
+    EXPECT_EQ("0", Ini("DVDM", "bVideoCBR"));
+    EXPECT_EQ("mpeg2", Ini("Record", "RecordFormat"));
+    // No selection in two lists: the stored values stay.
+    SelectCombo(4104, -1);
+    SelectCombo(4242, -1);
+    SelectCombo(4109, 4);
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("DVDM", "nAudioBit", "4"));
+    EXPECT_EQ("3", Ini("DVDM", "nVideoBit"));
+    EXPECT_NE("-1", Ini("DVDM", "nAudioSMBit"));
     Press(kOk);
 }
 

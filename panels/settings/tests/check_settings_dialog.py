@@ -3,12 +3,28 @@
 page 936) with configparser: the values the pages applied are there."""
 import configparser, os, sys
 
-path = os.path.join(sys.argv[1], "settings_dialog.ini")
-ini = configparser.ConfigParser(strict=False, interpolation=None)
-ini.optionxform = str
-with open(path, encoding="gbk") as f:
-    ini.read_file(f)
-want = {
+
+
+def read(name):
+    ini = configparser.ConfigParser(strict=False, interpolation=None)
+    ini.optionxform = str
+    with open(os.path.join(sys.argv[1], name), encoding="gbk") as f:
+        ini.read_file(f)
+    return ini
+
+
+def check(ini, want):
+    bad = 0
+    for (section, key), value in want.items():
+        got = ini.get(section, key, fallback=None)
+        ok = got == value
+        bad += not ok
+        print(f"[{section}] {key} = {got!r}, expected {value!r}: {'ok' if ok else 'WRONG'}")
+    return bad
+
+
+ini = read("settings_dialog.ini")
+bad = check(ini, {
     ("Snap", "SnapType"): "0",
     ("StreamProp", "bNoise"): "1",
     ("StreamProp", "Noise"): "6",
@@ -20,13 +36,17 @@ want = {
     ("MPEG4", "VARMODE"): "2",
     ("MPEG4", "VARBIT"): "2500",
     ("Record", "Mpeg4Size"): "1",
-}
-bad = 0
-for (section, key), value in want.items():
-    got = ini.get(section, key, fallback=None)
-    ok = got == value
-    bad += not ok
-    print(f"[{section}] {key} = {got!r}, expected {value!r}: {'ok' if ok else 'WRONG'}")
+    ("TVSet", "Source"): "1",
+    ("TVSet", "bFavor"): "0",
+})
+# The CX23418 card's DVD parameters of MPEG-2: a list left without a
+# selection kept the stored value.
+bad += check(read("settings_dvd.ini"), {
+    ("DVDM", "nVideoBit"): "3",
+    ("DVDM", "nAudioBit"): "4",
+    ("DVDM", "bVideoCBR"): "0",
+    ("Record", "RecordFormat"): "mpeg2",
+})
 if not ini.has_option("3DC", "3DComb"):
     print("[3DC] 3DComb missing: WRONG")
     bad += 1
