@@ -5,7 +5,7 @@
 
 using namespace kittest;
 
-TEST(TextLabel, PaintsItsOwnTextOverTheBitmapAndKeepsTheStaticsText) {
+TEST(TextLabel, PaintsItsOwnTextOverTheBitmapAndReportsIt) {
     ParentWindow parent;
     CTextLabel label;
     ASSERT_TRUE(label.SubclassWindow(parent.AddChild("STATIC", "Disk free", 0, 20, 20, 50, 10, 4009)));
@@ -30,8 +30,10 @@ TEST(TextLabel, PaintsItsOwnTextOverTheBitmapAndKeepsTheStaticsText) {
     Pump();
     EXPECT_STREQ("Free space on the disk", label.GetText());
     char buf[64];
+    // What the label reports as its text is what it shows (screen readers
+    // and other programs read it), not the static's first text.
     GetWindowTextA(label.m_hWnd, buf, sizeof(buf));
-    EXPECT_STREQ("Disk free", buf);   // the static keeps its old text
+    EXPECT_STREQ("Free space on the disk", buf);
     EXPECT_GT(YellowPixels(0, 110), nShort);
 }
 
