@@ -51,6 +51,9 @@ protected:
         Burner().SetString("LogFile", OutputDir() + "burner.log");
         s_pCopy = new CProgramCopy("disc_mode", false);
         WritePrivateProfileStringA("ShowPic", "VideoDirectory", strVideos.c_str(), s_pCopy->SettingsPath().c_str());
+        // A record folder of its own too: without one the program makes
+        // C:\Video and shows that.
+        WritePrivateProfileStringA("Format 0", "File", strVideos.c_str(), s_pCopy->SettingsPath().c_str());
         ASSERT_TRUE(s_pCopy->Start());
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
