@@ -2,8 +2,9 @@
 """Reads back what the main frame's end-to-end checks recorded and took, as
 listed in their manifest ("path kind [WxH]" per line, paths relative to the
 folder): recordings with ffprobe (program streams with MPEG-2 video and MPEG
-audio, AVI files with video), snapshots with ImageMagick's identify (format
-and picture size).
+audio, AVI files with video; "mpeg-whole" files are also decoded to their
+end by ffmpeg without an error), snapshots with ImageMagick's identify
+(format and picture size).
 
   check_media.py FOLDER"""
 import os, subprocess, sys
@@ -19,13 +20,23 @@ def check(folder, line):
     path = os.path.join(folder, rel.replace("\\", "/"))
     if not os.path.exists(path) or os.path.getsize(path) == 0:
         return f"{rel}: missing or empty"
-    if kind == "mpeg":
+    if kind in ("mpeg", "mpeg-whole"):
         fmt = probe(path, "format=format_name")
         codecs = probe(path, "stream=codec_name")
         print(f"{rel}: {fmt} {codecs}")
         if not fmt or "mpeg" not in fmt[0]: return f"{rel}: not a program stream"
         if "mpeg2video" not in codecs: return f"{rel}: no MPEG-2 video"
         if "mp2" not in codecs: return f"{rel}: no MPEG audio"
+        if kind == "mpeg-whole":
+            out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"],
+                                 capture_output=True, text=True)
+            count = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v",
+                                    "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path],
+                                   capture_output=True, text=True)
+            frames = count.stdout.replace(",", " ").split()
+            print(f"{rel}: read to the end, {frames} video frames, errors: {out.stderr.strip()!r}")
+            if out.returncode != 0 or out.stderr.strip(): return f"{rel}: broken: {out.stderr.strip()}"
+            if not frames or int(frames[0]) < 25: return f"{rel}: {frames} video frames"
     elif kind == "avi":
         fmt = probe(path, "format=format_name")
         types = probe(path, "stream=codec_type")
