@@ -91,4 +91,6 @@ void CDiskStatusBar::ShowButtonsForMode(CBaseMainFrame* pFrame) {
         BOOL bShow = (b.nModes & nMode) != 0 && (!b.bNeedsTuner || pFrame->m_bHasTuner);
         if (m_buttons[i].m_hWnd != NULL) m_buttons[i].ShowWindow(bShow ? SW_SHOW : SW_HIDE);
     }
+    // The whole bar again: a hidden button leaves no patch of its own.
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
