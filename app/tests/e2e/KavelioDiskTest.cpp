@@ -154,10 +154,10 @@ protected:
     bool Recording() const { return !IsWindowEnabled(BarControl(c_nPlaybackBar, c_nSnapshot)); }
     std::string FreeText() const { return Text(BarControl(c_nDiskBar, c_nDiskFree)); }
     // The file for check_media.py (in the folder of the drive's copy after
-    // the run): "mpeg-whole" files are decoded to their end without an error.
-    static void Manifest(char cDrive, const std::string& name, const char* pszKind) {
+    // the run), which reads it to its end.
+    static void Manifest(char cDrive, const std::string& name) {
         std::ofstream f(OutputDir() + "manifest.txt", std::ios::app);
-        f << (char)tolower(cDrive) << "\\rec\\" << name << " " << pszKind << "\n";
+        f << (char)tolower(cDrive) << "\\rec\\" << name << " mpeg-whole\n";
     }
     // Starts a recording with R: near full; the name of its file on R:.
     std::string RecordOnNearlyFullDisk() {
@@ -191,6 +191,13 @@ TEST_F(KavelioDisk, AFullDiskMovesTheRecordingToTheNextValidDisk) {
     EXPECT_TRUE(WaitFor([&] { int n = ShownFreeMB(FreeText(), 'R'); return n >= 0 && n < c_nFreeBeforeMB; }, 20000))
         << FreeText();
     ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(onS) > 0; }, 60000)) << "moved to S: " << FreeText();
+    // The bar shows S: with S:'s own free space from the move on (not R:'s
+    // until the next check), and follows it at each check (every 3 s).
+    auto showsS = [&] {
+        int n = ShownFreeMB(FreeText(), 'S');
+        return n >= 0 && std::abs(n - (int)FreeMB("S:\\")) <= 2;
+    };
+    EXPECT_TRUE(WaitFor(showsS, 1500)) << FreeText() << " against " << FreeMB("S:\\");
     EXPECT_LE(FreeMB("R:\\"), 50) << "moved once R: reached the margin";
     EXPECT_GT(FreeMB("R:\\"), 40) << "and long before it was full";
     EXPECT_TRUE(Recording());
@@ -199,11 +206,7 @@ TEST_F(KavelioDisk, AFullDiskMovesTheRecordingToTheNextValidDisk) {
     kavtest::PumpMessages(3000);
     EXPECT_EQ(nR, kavtest::FileSize(onR));
     EXPECT_GT(kavtest::FileSize(onS), nS);
-    // The bar shows S: with S:'s free space, re-measured every 3 s.
-    EXPECT_TRUE(WaitFor([&] {
-        int n = ShownFreeMB(FreeText(), 'S');
-        return n >= 0 && std::abs(n - (int)FreeMB("S:\\")) <= 2;
-    }, 10000)) << FreeText() << " against " << FreeMB("S:\\");
+    EXPECT_TRUE(showsS()) << FreeText() << " against " << FreeMB("S:\\");
     kavtest::TakeScreenshot("kavelio_disk_moved");
     char szFolder[MAX_PATH] = "";
     GetPrivateProfileStringA("Format 0", "File", "", szFolder, sizeof(szFolder), m_pCopy->SettingsPath().c_str());
@@ -211,9 +214,8 @@ TEST_F(KavelioDisk, AFullDiskMovesTheRecordingToTheNextValidDisk) {
     kavtest::PumpMessages(600);
     ASSERT_TRUE(ClickRecord());
     EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000));
-    Manifest('R', name, "mpeg-whole");
-    // Stopped by the user: the engine ends it where the stream is.
-    Manifest('S', name, "mpeg");
+    Manifest('R', name);
+    Manifest('S', name);
 }
 
 // With the settings' "stop when full" the recording ends at the margin; no
@@ -232,7 +234,7 @@ TEST_F(KavelioDisk, AFullDiskStopsTheRecordingWhenTheSettingsSaySo) {
     EXPECT_EQ(nR, kavtest::FileSize("R:\\rec\\" + name)) << "the file is closed";
     EXPECT_GE(ShownFreeMB(FreeText(), 'R'), 0) << FreeText();
     kavtest::TakeScreenshot("kavelio_disk_stopped");
-    Manifest('R', name, "mpeg-whole");
+    Manifest('R', name);
 }
 
 }  // namespace
