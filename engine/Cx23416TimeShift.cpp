@@ -113,7 +113,6 @@ BOOL CCx23416Graph::RunTimeShiftGraph() {
     return TRUE;
 }
 
-
 // The playback output is muted while the preview is rebuilt; the live line
 // comes back afterwards.
 int CCx23416Graph::StopTimeShift() {

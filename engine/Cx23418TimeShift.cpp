@@ -86,7 +86,6 @@ BOOL CCx23418Graph::RunTimeShiftGraph() {
     return TRUE;
 }
 
-
 // The playback output is muted while the preview is rebuilt; the live line
 // comes back afterwards.
 int CCx23418Graph::StopTimeShift() {

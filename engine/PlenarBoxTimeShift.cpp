@@ -113,7 +113,6 @@ int CPlenarBoxGraph::SetTimeShiftBuffer() {
     return 0;
 }
 
-
 // The playback output is muted while the preview is rebuilt; the live line
 // comes back afterwards. The next preview on the tuner gives it its country.
 int CPlenarBoxGraph::StopTimeShift() {

@@ -165,7 +165,6 @@ int CSaa713xGraph::StartTimeShift() {
     return 1;
 }
 
-
 int CSaa713xGraph::StopTimeShift() {
     CTimeShiftSettings& tf = m_core.m_timeShift;
     BOOL bStarted = tf.m_bRunning;

@@ -3,7 +3,8 @@
 // input's, the time-shift operations before a time shift runs, the picture
 // values without a capture filter, and on the prefix's simulated encoder
 // cards (each look in a fresh process) the crossbar routes of each input,
-// none while recording or shifting time.
+// none while recording or shifting time, and MPEG-4 recordings stopped at
+// any moment, without a video window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "Saa713xGraph.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 using namespace cardtest;
 
@@ -203,8 +205,68 @@ KAV_TEST_CHILD(cx23418_crossbar) { return CrossbarRoutes<CCx23418Graph>(c_crossb
 TEST(EncoderCardCrossbar, RoutesOfEachInputNoneWhileBusy) {
     for (const CrossbarCase& c : c_crossbarCases) {
         SCOPED_TRACE(c.pszChild);
+        kavtest::WatchdogActivity(c.pszChild);
         ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c.pszFamily));
         EXPECT_EQ(0, kavtest::RunChild(c.pszChild, {}, 60000));
     }
     SelectSimCaptureFamily(NULL);
+}
+
+namespace {
+
+// Child body: MPEG-4 recordings without a video window, each stopped after
+// 0 to 1.4 s of recording (the test thread sleeping or dispatching its
+// messages meanwhile); every stop brings the preview back. Each round is
+// the watchdog's activity, so a stop that hangs ends the child with the
+// threads' stacks (argv[0]: the output folder).
+template <class TGraph>
+int Mpeg4Stops(int argc, char** argv) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    TGraph graph;
+    if (!graph.Detect() || !graph.Run(0, 0)) return 3;
+    graph.SetMPeg4Size(352, 288);
+    graph.SetRecordFormat(TVRF_MPEG4);
+    const std::string path = std::string(argv[0]) + "\\stops.avi";
+    int nCode = 0;
+    for (int i = 0; i < 8 && !nCode; i++) {
+        kavtest::WatchdogActivity("MPEG-4 round " + std::to_string(i));
+        DeleteFileA(path.c_str());
+        graph.SetRecordFilePath(path.c_str());
+        if (graph.StartRecord() != 1) nCode = Fail(10 + i, "round " + std::to_string(i) + ": not recording");
+        if (i % 2)
+            kavtest::PumpMessages(i * 200);
+        else
+            Sleep(i * 200);
+        if (graph.StopRecord() != 1 && !nCode) nCode = Fail(20 + i, "round " + std::to_string(i) + ": no preview");
+        if (!nCode && graph.GetRecordState()) nCode = Fail(30 + i, "still recording");
+    }
+    DeleteFileA(path.c_str());
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+KAV_TEST_CHILD(cx23416_mpeg4_stops) { return Mpeg4Stops<CCx23416Graph>(argc, argv); }
+KAV_TEST_CHILD(cx23418_mpeg4_stops) { return Mpeg4Stops<CCx23418Graph>(argc, argv); }
+
+}  // namespace
+
+TEST(EncoderCardMpeg4, StopsAtAnyMomentWithoutAWindow) {
+    const struct {
+        const char* pszChild;
+        const wchar_t* pszFamily;
+    } cards[] = {{"cx23416_mpeg4_stops", L"BlackBird Video Capture"},
+                 {"cx23418_mpeg4_stops", L"Conexant Raptor Video Capture"}};
+    std::string dir = kavtest::MakeTempDir("mpeg4_stops");
+    dir.pop_back();  // no backslash before the closing quote of the child's command line
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.pszChild);
+        kavtest::WatchdogActivity(c.pszChild);
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c.pszFamily));
+        // Beyond the child's watchdog, which prints the stacks of a hang.
+        EXPECT_EQ(0, kavtest::RunChild(c.pszChild, {dir}, 150000));
+    }
+    SelectSimCaptureFamily(NULL);
+    RemoveDirectoryA(dir.c_str());
 }
