@@ -27,29 +27,6 @@ const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskB
 const int c_nRecord = 1035, c_nSnapshot = 4085, c_nPause = 4082;
 const DWORD c_channelKHz[3] = {49750, 176250, 216250};
 
-std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*") {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + pszPattern).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return names;
-}
-
-// A name of the form prefix + "YYYYMMDD_HHMMSS" + optional "_n" + extension.
-bool HasStampedName(const std::string& name, const std::string& prefix, const std::string& ext) {
-    if (name.compare(0, prefix.size(), prefix) != 0) return false;
-    if (name.size() < prefix.size() + 15 + ext.size()) return false;
-    if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
-    std::string stamp = name.substr(prefix.size(), 15);
-    for (size_t i = 0; i < stamp.size(); ++i)
-        if (i == 8 ? stamp[i] != '_' : !isdigit((unsigned char)stamp[i])) return false;
-    return true;
-}
-
 class KavelioLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -101,14 +78,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain)); }
 
     static HWND BarControl(int nBar, int nID) { return GetDlgItem(GetDlgItem(s_hMain, nBar), nID); }
-    // A left click on a control as the mouse gives it: only an enabled
-    // control takes it.
-    static bool Click(HWND hControl, int x = 4, int y = 4) {
-        if (hControl == NULL || !IsWindowEnabled(hControl) || !IsWindowVisible(hControl)) return false;
-        SendMessageA(hControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageA(hControl, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        return true;
-    }
+    static bool Click(HWND hControl, int x = 4, int y = 4) { return ClickControl(hControl, x, y); }
     static bool ClickBar(int nBar, int nID) { return Click(BarControl(nBar, nID)); }
     static bool Enabled(int nBar, int nID) { return IsWindowEnabled(BarControl(nBar, nID)) != FALSE; }
     // The newest file of the record folder that was not there before.

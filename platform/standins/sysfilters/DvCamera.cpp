@@ -131,6 +131,20 @@ HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
 // ------------------------------------------------------------------- filter
 
 CUnknown* WINAPI CDvCamera::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
+    // An unplugged camcorder cannot be made.
+    char szEvent[MAX_PATH];
+    if (EnvText("KAV_DVCAM_UNPLUG_EVENT", szEvent, sizeof(szEvent))) {
+        HANDLE hEvent = OpenEventA(SYNCHRONIZE, FALSE, szEvent);
+        const BOOL bAway = hEvent != NULL && WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
+        if (hEvent != NULL)
+            CloseHandle(hEvent);
+        if (bAway) {
+            SysFilterLog(kLogName, "Create unplugged");
+            if (phr)
+                *phr = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+            return NULL;
+        }
+    }
     CDvCamera* p = new (std::nothrow) CDvCamera(pUnk, phr);
     if (!p && phr)
         *phr = E_OUTOFMEMORY;

@@ -14,9 +14,9 @@
 //                          camcorder is "unplugged": a running camera then
 //                          delivers nothing and tells its graph EC_DEVICE_LOST
 //                          (second parameter 0); reset, it tells EC_DEVICE_LOST
-//                          with 1 (back) and delivers again. Hiding the
-//                          enumerator's entry (HiddenDvCamera.h) and the
-//                          device-change broadcast are the test's part.
+//                          with 1 (back) and delivers again. While it is set
+//                          no camera is made (the device is gone); the
+//                          device-change broadcast is the test's part.
 #pragma once
 
 #include <vector>

@@ -222,8 +222,8 @@ TEST(DvCamera, PlaysTheFramesOfADvFile) {
 }
 
 // Unplugged while running, the camera delivers nothing and tells the graph
-// the device is lost; plugged again it says so and delivers again; a stop
-// while it is unplugged returns.
+// the device is lost, and none can be made; plugged again it says so and
+// delivers again; a stop while it is unplugged returns.
 TEST(DvCamera, UnplugAndPlugReachTheGraph) {
     ComScope com;
     StandinLog log("dvcamplug");
@@ -239,6 +239,12 @@ TEST(DvCamera, UnplugAndPlugReachTheGraph) {
 
     SetEvent(hUnplugged);
     EXPECT_EQ(0, chain.NextDeviceLost(10000)) << "removed";
+    {
+        SetEnvironmentVariableA("KAV_DVCAM_UNPLUG_EVENT", name.c_str());
+        ComPtr<IBaseFilter> another;
+        EXPECT_FALSE(SUCCEEDED(BindCamera(&another))) << "a camera made while unplugged";
+        SetEnvironmentVariableA("KAV_DVCAM_UNPLUG_EVENT", NULL);
+    }
     const LONG cAway = chain.Samples();
     Sleep(400);
     EXPECT_LE(chain.Samples(), cAway + 1) << "frames while unplugged";
