@@ -136,10 +136,10 @@ TEST_F(KavelioDv, SwitchesToTheCamcorderWithTimeCodeAndTapeStatus) {
     const std::string frame = s_pCopy->FramePath();
     DeleteFileA(frame.c_str());
     ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nDvSource));
-    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "no DV picture";
+    // The DV decoder's picture (half size: 360 wide; the card's is 352).
     kavtest::Picture picture;
-    ASSERT_TRUE(picture.Load(frame));
-    EXPECT_EQ(360, picture.nWidth) << "the DV decoder's half size";
+    EXPECT_TRUE(WaitFor([&] { return picture.Load(frame) && picture.nWidth == 360; }, 20000))
+        << "no DV picture: " << picture.nWidth;
 
     std::string first, later;
     ASSERT_TRUE(WaitFor([&] { return !(first = ShownLabel(IsTimeCode)).empty(); }, 20000)) << "no time code";
@@ -227,6 +227,51 @@ TEST_F(KavelioDv, UnplugDuringARecordingStopsItAndPlugBringsThePreviewBack) {
     // Back to the card's TV picture.
     ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nTvSource));
     EXPECT_TRUE(PreviewRuns());
+}
+
+// The video window's record item goes through the record button's checks:
+// SVCD from the camcorder is refused with the same message and nothing is
+// recorded, whichever of the two asks.
+TEST_F(KavelioDv, TheVideoWindowsRecordItemIsCheckedAsTheButtonIs) {
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nDvSource));
+    ASSERT_TRUE(PreviewRuns());
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPlay));
+    // SVCD from the capture bar's format slider (the SVCD button serves the
+    // encoder boxes only).
+    HWND hSlider = BarControl(c_nCaptureBar, 4236);
+    RECT rc;
+    GetClientRect(hSlider, &rc);
+    ASSERT_TRUE(ClickControl(hSlider, rc.right / 2, rc.bottom / 2)) << "format slider";
+    kavtest::PumpMessages(300);
+    char szFormat[16] = "";
+    GetPrivateProfileStringA("Record", "RecordFormat", "", szFormat, sizeof(szFormat), s_pCopy->SettingsPath().c_str());
+    ASSERT_STREQ("svcd", szFormat);
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    const struct {
+        const char* pszWho;
+        bool bMenu;
+    } askers[] = {{"record button", false}, {"video window's record item", true}};
+    for (const auto& a : askers) {
+        SCOPED_TRACE(a.pszWho);
+        kavtest::PumpMessages(600);  // past the second press's 500 ms
+        const size_t nFiles = ListFiles(RecFolder()).size();
+        // Posted: the refusal's box is modal inside the click.
+        if (a.bMenu) {
+            PostMessageA(hVideo, WM_COMMAND, c_nRecord, 0);
+        } else {
+            HWND hButton = BarControl(c_nPlaybackBar, c_nRecord);
+            ASSERT_TRUE(IsWindowEnabled(hButton));
+            PostMessageA(hButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            PostMessageA(hButton, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        }
+        HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "DV流不支持SVCD格式！", 15000);
+        ASSERT_TRUE(hBox != NULL) << "no refusal";
+        PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(hBox); }, 10000));
+        kavtest::PumpMessages(1500);
+        EXPECT_EQ(nFiles, ListFiles(RecFolder()).size()) << "recorded all the same";
+        EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nSnapshot)) << "not recording";
+    }
 }
 
 }  // namespace

@@ -286,8 +286,8 @@ namespace {
 
 // Time shift on the TV source from the video window's menu commands: the
 // buffer file grows under its name in the record folder and the view shows
-// the time-shift slider; pause, a seek on the slider, and the stop brings
-// the live picture back.
+// the time-shift slider; the full-screen bar's pause, a seek on the slider,
+// and the stop brings the live picture back.
 TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
     const std::string recFolder = s_strOut + "rec\\";
     ASSERT_TRUE(ClickBar(c_nCaptureBar, 4114));  // TV (already current: only re-checked)
@@ -312,17 +312,31 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
         << "no snapshot and no channel change while shifting";
     kavtest::TakeScreenshot("kavelio_time_shift");
 
-    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // pause
-    kavtest::PumpMessages(1000);
-    EXPECT_TRUE(kavtest::FileSize(recFolder + name) > 0);
-    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // play on
+    // The full-screen bar's pause pauses the time shift: the picture stands
+    // while the buffer goes on filling; pressed again it plays on.
+    const std::string frame = s_pCopy->FramePath();
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    HWND hFullScreenBar = ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
+    ASSERT_TRUE(hFullScreenBar != NULL) << "no full-screen bar";
+    ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause))) << "no pause on the full-screen bar";
+    kavtest::PumpMessages(500);
+    DeleteFileA(frame.c_str());
+    const LONGLONG llBuffer = kavtest::FileSize(recFolder + name);
+    kavtest::PumpMessages(1500);
+    EXPECT_LE(kavtest::FileSize(frame), 0) << "the picture goes on while paused";
+    EXPECT_GT(kavtest::FileSize(recFolder + name), llBuffer) << "the buffer stands";
+    ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
+    ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause)));
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 10000)) << "it does not play on";
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);  // back in the view
+    kavtest::PumpMessages(500);
     RECT rc;
     GetClientRect(hBar, &rc);
     EXPECT_TRUE(Click(hBar, rc.right / 4, rc.bottom / 2)) << "seek on the slider";
     kavtest::PumpMessages(1000);
     EXPECT_TRUE(IsWindowVisible(hBar));
 
-    const std::string frame = s_pCopy->FramePath();
     DeleteFileA(frame.c_str());
     PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBar); }, 10000)) << "slider hidden";

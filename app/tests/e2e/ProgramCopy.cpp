@@ -192,6 +192,25 @@ HWND FindVideoWindow(DWORD dwProcessId) {
     return hBest;
 }
 
+HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo) {
+    RECT rcVideo;
+    GetClientRect(hVideo, &rcVideo);
+    SendMessageA(hVideo, WM_MOUSEMOVE, 0, MAKELPARAM(rcVideo.right / 2, rcVideo.bottom - 5));
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    HWND hBar = NULL;
+    WaitFor(
+        [&] {
+            for (HWND h : TopWindows(dwProcessId, NULL, "#32770")) {
+                RECT rc;
+                GetWindowRect(h, &rc);
+                if (h != hVideo && rc.bottom == cyScreen && rc.right - rc.left == cxScreen) hBar = h;
+            }
+            return hBar != NULL;
+        },
+        5000);
+    return hBar;
+}
+
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs) {
     HWND hFound = NULL;
     WaitFor(

@@ -60,6 +60,9 @@ std::vector<HWND> TopWindows(DWORD dwProcessId, const char* pszTitle, const char
 std::vector<HWND> MainWindows(DWORD dwProcessId);
 // The video window of the program: its visible caption-less dialog.
 HWND FindVideoWindow(DWORD dwProcessId);
+// In full screen: the mouse at the video's bottom edge brings the
+// full-screen bar up; the bar, or NULL when it does not show in time.
+HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo);
 // A visible dialog of the process with a child whose text contains the text;
 // NULL when none shows up in time.
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs);
