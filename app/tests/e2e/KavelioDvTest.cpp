@@ -79,10 +79,8 @@ protected:
     // A text one of the labels over the video shows now, found by the test.
     template <class F>
     static std::string ShownLabel(F match) {
-        for (HWND h : OsdLabels(FindVideoWindow(s_pCopy->ProcessId()))) {
-            std::string text = WindowText(h);
-            if (IsWindowVisible(h) && match(text)) return text;
-        }
+        for (const std::string& text : ShownOsdTexts(FindVideoWindow(s_pCopy->ProcessId())))
+            if (match(text)) return text;
         return "";
     }
     // The camcorder's device interface arriving or removed, as the system

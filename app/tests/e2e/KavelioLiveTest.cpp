@@ -27,6 +27,16 @@ const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskB
 const int c_nRecord = 1035, c_nSnapshot = 4085, c_nPause = 4082;
 const DWORD c_channelKHz[3] = {49750, 176250, 216250};
 
+// A clock text: numbers parted by colons ("0:0:12", "0:00:03:40").
+bool IsClockText(const std::string& s) {
+    int nColons = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ':' && i > 0 && s[i - 1] != ':') ++nColons;
+        else if (!isdigit((unsigned char)s[i])) return false;
+    }
+    return nColons >= 2 && !s.empty() && s.back() != ':';
+}
+
 class KavelioLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -168,6 +178,17 @@ TEST_F(KavelioLive, PausesAndResumesARecording) {
     ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000));
     const std::string path = recFolder + name;
     ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > 100000; }, 20000));
+    // The recording time on the picture moves ("h:m:s").
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    auto recordingTime = [&] {
+        for (const std::string& text : ShownOsdTexts(hVideo))
+            if (IsClockText(text)) return text;
+        return std::string();
+    };
+    std::string first, later;
+    EXPECT_TRUE(WaitFor([&] { return !(first = recordingTime()).empty(); }, 10000)) << "no recording time";
+    EXPECT_TRUE(WaitFor([&] { return !(later = recordingTime()).empty() && later != first; }, 10000))
+        << "the recording time stands at " << first;
     ASSERT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nPause); }, 5000)) << "pause usable while recording";
     ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
     kavtest::PumpMessages(1500);
@@ -348,7 +369,7 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
 
 namespace {
 
-const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029;
+const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029, c_nTimeText = 4053;
 const int c_nPlay = 4083, c_nStop = 4086, c_nFastForward = 4088, c_nSlowForward = 4089, c_nFrameForward = 4087, c_nFrameBack = 4081;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -426,6 +447,13 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
         EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << StatusRow(1);
         EXPECT_TRUE(EndsWith(StatusRow(2), ":7 s") || EndsWith(StatusRow(2), ":8 s")) << StatusRow(2);
         EXPECT_TRUE(EndsWith(StatusRow(3), c.pszSize)) << StatusRow(3);
+        // The view's time label shows the position, moving while it plays.
+        HWND hTime = ViewControl(s_hMain, c_nTimeText);
+        std::string first, later;
+        EXPECT_TRUE(WaitFor([&] { return IsClockText(first = WindowText(hTime)); }, 10000)) << "no position: " << first;
+        EXPECT_TRUE(WaitFor([&] { return IsClockText(later = WindowText(hTime)) && later > first; }, 10000))
+            << "the position stands at " << first;
+        EXPECT_TRUE(IsWindowVisible(hTime));
         kavtest::TakeScreenshot(std::string("kavelio_playing_") + c.pszFile);
 
         // Pause, frame steps, slow: the rate is shared (half, then doubled up

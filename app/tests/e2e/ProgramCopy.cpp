@@ -266,6 +266,13 @@ std::vector<HWND> OsdLabels(HWND hOwner) {
     return found.second;
 }
 
+std::vector<std::string> ShownOsdTexts(HWND hOwner) {
+    std::vector<std::string> texts;
+    for (HWND h : OsdLabels(hOwner))
+        if (IsWindowVisible(h)) texts.push_back(WindowText(h));
+    return texts;
+}
+
 std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;

@@ -84,6 +84,8 @@ bool ClickControl(HWND hControl, int x = 4, int y = 4);
 std::string WindowText(HWND hWnd);
 // The on-screen labels (OSD) of the program owned by the window.
 std::vector<HWND> OsdLabels(HWND hOwner);
+// The texts the visible ones of them show now.
+std::vector<std::string> ShownOsdTexts(HWND hOwner);
 // Names of the files (not folders) of a folder (trailing backslash) that
 // match the pattern.
 std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*");
