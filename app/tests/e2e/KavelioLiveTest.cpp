@@ -433,11 +433,7 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
     struct Case {
         const char* pszFile;
         const char* pszSize;
-        // The fast move is left to reach the end of the file (Wine's
-        // GStreamer splitter, which reads the AVI, can hang in the move's
-        // final seek: there play ends the move instead).
-        bool bFastToEnd;
-    } cases[] = {{"clip2.mpg", "320 * 240", true}, {"clip.avi", "320 * 240", false}};  // 8 s each
+    } cases[] = {{"clip2.mpg", "320 * 240"}, {"clip.avi", "320 * 240"}};  // 8 s each
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszFile);
         const int nItem = IndexOf(c.pszFile);
@@ -470,13 +466,8 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
             ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFastForward));
             EXPECT_TRUE(EndsWith(StatusRow(1), pszRate)) << StatusRow(1);
         }
-        if (c.bFastToEnd) {
-            // The fast move reaches the end: back to the start at the normal rate.
-            EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 20000)) << StatusRow(1);
-        } else {
-            ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nStop));
-            EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << "stop: the normal rate";
-        }
+        // The fast move reaches the end: back to the start at the normal rate.
+        EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 20000)) << StatusRow(1);
         EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "the file stays loaded at the start";
     }
     // A file the player cannot render: nothing is playing.
