@@ -50,8 +50,8 @@ void CPlenarBoxView::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(c_nLayoutTimer);
         LayoutControls();
         CMainFrame* pFrame = GetMainFrame();
-        if (pFrame != NULL) CreateOsdLabels(pFrame->m_videoWindow);
         if (pFrame != NULL) {
+            CreateOsdLabels(pFrame->m_videoWindow);
             pFrame->m_bViewReady = TRUE;
             if (pFrame->m_bClosePending) pFrame->PostMessage(WM_CLOSE, 0, 0);
         }

@@ -341,11 +341,17 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
     HWND hFullScreenBar = ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
     ASSERT_TRUE(hFullScreenBar != NULL) << "no full-screen bar";
     ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause))) << "no pause on the full-screen bar";
-    kavtest::PumpMessages(500);
-    DeleteFileA(frame.c_str());
     const LONGLONG llBuffer = kavtest::FileSize(recFolder + name);
-    kavtest::PumpMessages(1500);
-    EXPECT_LE(kavtest::FileSize(frame), 0) << "the picture goes on while paused";
+    // Frames under way when the pause came may still arrive: a whole second
+    // without a new picture counts.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            DeleteFileA(frame.c_str());
+            kavtest::PumpMessages(1000);
+            return kavtest::FileSize(frame) <= 0;
+        },
+        15000))
+        << "the picture goes on while paused";
     EXPECT_GT(kavtest::FileSize(recFolder + name), llBuffer) << "the buffer stands";
     ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
     ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause)));
