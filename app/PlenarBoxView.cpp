@@ -51,6 +51,7 @@ void CPlenarBoxView::OnTimer(UINT_PTR nIDEvent) {
         LayoutControls();
         CMainFrame* pFrame = GetMainFrame();
         if (pFrame != NULL) {
+            CreateOsdLabels(pFrame->m_videoWindow);
             pFrame->m_bViewReady = TRUE;
             if (pFrame->m_bClosePending) pFrame->PostMessage(WM_CLOSE, 0, 0);
         }
@@ -187,6 +188,15 @@ BOOL CPlenarBoxView::ShowTime(__int64 llPosition) {
 void CPlenarBoxView::SetPosition(__int64 llPosition) {
     if (!ShowTime(llPosition)) return;
     m_playSlider.SetPos((int)(llPosition * 100 / GetMainFrame()->m_nDuration));
+}
+
+// The view's two labels (the tape time or the clock, notices such as "No
+// Tape") show over the picture, at its bottom, where the video window's own
+// labels leave room.
+void CPlenarBoxView::CreateOsdLabels(CVideoWindow& videoWindow) {
+    if (m_osd[0].m_hWnd != NULL || videoWindow.m_hWnd == NULL) return;
+    videoWindow.SetupOsd(m_osd[0], DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 1000);
+    videoWindow.SetupOsd(m_osd[1], DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 1000);
 }
 
 void CPlenarBoxView::ShowOsdText(const char* pszText, int nDisplayMs) {

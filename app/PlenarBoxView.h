@@ -8,6 +8,8 @@
 #include "OsdWindow.h"
 #include "Picture.h"
 
+class CVideoWindow;
+
 class CPlenarBoxView : public CBasePlenarBoxView {
     DECLARE_DYNCREATE(CPlenarBoxView)
 public:
@@ -27,6 +29,7 @@ public:
     BOOL ShowTime(__int64 llPosition);
     void SetPosition(__int64 llPosition);
     static CString FormatTime(__int64 llPosition);
+    void CreateOsdLabels(CVideoWindow& videoWindow);
     void ShowOsdText(const char* pszText, int nDisplayMs);
     void ShowOsdLabel(int nLabel, BOOL bShow);
     // The card graphs' video surface (1009) and its rectangle at the origin.

@@ -25,6 +25,8 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // An OSD label over this window's picture, in the look of its own.
+    void SetupOsd(COsdWindow& osd, UINT nFormat, int nDisplayMs);
 
     CFloatingCloseButton m_closeButton;
     COsdWindow m_osdStatus, m_osdNotice, m_osdPermanent;
@@ -36,7 +38,6 @@ public:
     BOOL m_bNoCloseButton;
 
 protected:
-    void SetupOsd(COsdWindow& osd, UINT nFormat, int nDisplayMs);
     void LoadPictureFile();
     // The status OSD after a full-screen change: "录像" while recording.
     void ShowRecordingOsd();

@@ -104,11 +104,13 @@ CTransformOutputPin::~CTransformOutputPin() {
 
 STDMETHODIMP CTransformOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IMediaPosition || riid == IID_IMediaSeeking) {
-        CAutoLock lock(m_pLock);
-        if (!m_pPosition) {
-            HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, m_pTransformFilter->m_pInput, &m_pPosition);
-            if (FAILED(hr))
-                return hr;
+        {
+            CAutoLock lock(&m_csPosition);
+            if (!m_pPosition) {
+                HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, m_pTransformFilter->m_pInput, &m_pPosition);
+                if (FAILED(hr))
+                    return hr;
+            }
         }
         return m_pPosition->QueryInterface(riid, ppv);
     }

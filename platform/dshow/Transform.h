@@ -50,6 +50,11 @@ public:
 protected:
     CTransformFilter* m_pTransformFilter;
     IUnknown* m_pPosition;  // CPosPassThru over the input pin, made when asked
+    // Guards the making of m_pPosition only. Not the filter's lock: a
+    // downstream filter asks for the seeking interface while this filter's
+    // streaming thread delivers through it (end of stream), and a stop holds
+    // the filter's lock while it waits for that delivery.
+    CCritSec m_csPosition;
 };
 
 class CTransformFilter : public CBaseFilter {

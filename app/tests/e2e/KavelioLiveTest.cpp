@@ -27,27 +27,14 @@ const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskB
 const int c_nRecord = 1035, c_nSnapshot = 4085, c_nPause = 4082;
 const DWORD c_channelKHz[3] = {49750, 176250, 216250};
 
-std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*") {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + pszPattern).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return names;
-}
-
-// A name of the form prefix + "YYYYMMDD_HHMMSS" + optional "_n" + extension.
-bool HasStampedName(const std::string& name, const std::string& prefix, const std::string& ext) {
-    if (name.compare(0, prefix.size(), prefix) != 0) return false;
-    if (name.size() < prefix.size() + 15 + ext.size()) return false;
-    if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
-    std::string stamp = name.substr(prefix.size(), 15);
-    for (size_t i = 0; i < stamp.size(); ++i)
-        if (i == 8 ? stamp[i] != '_' : !isdigit((unsigned char)stamp[i])) return false;
-    return true;
+// A clock text: numbers parted by colons ("0:0:12", "0:00:03:40").
+bool IsClockText(const std::string& s) {
+    int nColons = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ':' && i > 0 && s[i - 1] != ':') ++nColons;
+        else if (!isdigit((unsigned char)s[i])) return false;
+    }
+    return nColons >= 2 && !s.empty() && s.back() != ':';
 }
 
 class KavelioLive : public ::testing::Test {
@@ -101,14 +88,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain)); }
 
     static HWND BarControl(int nBar, int nID) { return GetDlgItem(GetDlgItem(s_hMain, nBar), nID); }
-    // A left click on a control as the mouse gives it: only an enabled
-    // control takes it.
-    static bool Click(HWND hControl, int x = 4, int y = 4) {
-        if (hControl == NULL || !IsWindowEnabled(hControl) || !IsWindowVisible(hControl)) return false;
-        SendMessageA(hControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageA(hControl, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        return true;
-    }
+    static bool Click(HWND hControl, int x = 4, int y = 4) { return ClickControl(hControl, x, y); }
     static bool ClickBar(int nBar, int nID) { return Click(BarControl(nBar, nID)); }
     static bool Enabled(int nBar, int nID) { return IsWindowEnabled(BarControl(nBar, nID)) != FALSE; }
     // The newest file of the record folder that was not there before.
@@ -198,6 +178,17 @@ TEST_F(KavelioLive, PausesAndResumesARecording) {
     ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000));
     const std::string path = recFolder + name;
     ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > 100000; }, 20000));
+    // The recording time on the picture moves ("h:m:s").
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    auto recordingTime = [&] {
+        for (const std::string& text : ShownOsdTexts(hVideo))
+            if (IsClockText(text)) return text;
+        return std::string();
+    };
+    std::string first, later;
+    EXPECT_TRUE(WaitFor([&] { return !(first = recordingTime()).empty(); }, 10000)) << "no recording time";
+    EXPECT_TRUE(WaitFor([&] { return !(later = recordingTime()).empty() && later != first; }, 10000))
+        << "the recording time stands at " << first;
     ASSERT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nPause); }, 5000)) << "pause usable while recording";
     ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
     kavtest::PumpMessages(1500);
@@ -360,8 +351,8 @@ namespace {
 
 // Time shift on the TV source from the video window's menu commands: the
 // buffer file grows under its name in the record folder and the view shows
-// the time-shift slider; pause, a seek on the slider, and the stop brings
-// the live picture back.
+// the time-shift slider; the full-screen bar's pause, a seek on the slider,
+// and the stop brings the live picture back.
 TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
     const std::string recFolder = s_strOut + "rec\\";
     ASSERT_TRUE(ClickBar(c_nCaptureBar, 4114));  // TV (already current: only re-checked)
@@ -386,17 +377,37 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
         << "no snapshot and no channel change while shifting";
     kavtest::TakeScreenshot("kavelio_time_shift");
 
-    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // pause
-    kavtest::PumpMessages(1000);
-    EXPECT_TRUE(kavtest::FileSize(recFolder + name) > 0);
-    PostMessageA(s_hMain, WM_COMMAND, 36780, 0);  // play on
+    // The full-screen bar's pause pauses the time shift: the picture stands
+    // while the buffer goes on filling; pressed again it plays on.
+    const std::string frame = s_pCopy->FramePath();
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    HWND hFullScreenBar = ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
+    ASSERT_TRUE(hFullScreenBar != NULL) << "no full-screen bar";
+    ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause))) << "no pause on the full-screen bar";
+    const LONGLONG llBuffer = kavtest::FileSize(recFolder + name);
+    // Frames under way when the pause came may still arrive: a whole second
+    // without a new picture counts.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            DeleteFileA(frame.c_str());
+            kavtest::PumpMessages(1000);
+            return kavtest::FileSize(frame) <= 0;
+        },
+        15000))
+        << "the picture goes on while paused";
+    EXPECT_GT(kavtest::FileSize(recFolder + name), llBuffer) << "the buffer stands";
+    ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
+    ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause)));
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 10000)) << "it does not play on";
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);  // back in the view
+    kavtest::PumpMessages(500);
     RECT rc;
     GetClientRect(hBar, &rc);
     EXPECT_TRUE(Click(hBar, rc.right / 4, rc.bottom / 2)) << "seek on the slider";
     kavtest::PumpMessages(1000);
     EXPECT_TRUE(IsWindowVisible(hBar));
 
-    const std::string frame = s_pCopy->FramePath();
     DeleteFileA(frame.c_str());
     PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBar); }, 10000)) << "slider hidden";
@@ -408,7 +419,7 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
 
 namespace {
 
-const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029;
+const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029, c_nTimeText = 4053;
 const int c_nPlay = 4083, c_nStop = 4086, c_nFastForward = 4088, c_nSlowForward = 4089, c_nFrameForward = 4087, c_nFrameBack = 4081;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -472,11 +483,7 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
     struct Case {
         const char* pszFile;
         const char* pszSize;
-        // The fast move is left to reach the end of the file (Wine's
-        // GStreamer splitter, which reads the AVI, can hang in the move's
-        // final seek: there play ends the move instead).
-        bool bFastToEnd;
-    } cases[] = {{"clip2.mpg", "320 * 240", true}, {"clip.avi", "320 * 240", false}};  // 8 s each
+    } cases[] = {{"clip2.mpg", "320 * 240"}, {"clip.avi", "320 * 240"}};  // 8 s each
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszFile);
         const int nItem = IndexOf(c.pszFile);
@@ -486,6 +493,13 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
         EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << StatusRow(1);
         EXPECT_TRUE(EndsWith(StatusRow(2), ":7 s") || EndsWith(StatusRow(2), ":8 s")) << StatusRow(2);
         EXPECT_TRUE(EndsWith(StatusRow(3), c.pszSize)) << StatusRow(3);
+        // The view's time label shows the position, moving while it plays.
+        HWND hTime = ViewControl(s_hMain, c_nTimeText);
+        std::string first, later;
+        EXPECT_TRUE(WaitFor([&] { return IsClockText(first = WindowText(hTime)); }, 10000)) << "no position: " << first;
+        EXPECT_TRUE(WaitFor([&] { return IsClockText(later = WindowText(hTime)) && later > first; }, 10000))
+            << "the position stands at " << first;
+        EXPECT_TRUE(IsWindowVisible(hTime));
         kavtest::TakeScreenshot(std::string("kavelio_playing_") + c.pszFile);
 
         // Pause, frame steps, slow: the rate is shared (half, then doubled up
@@ -502,13 +516,8 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
             ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFastForward));
             EXPECT_TRUE(EndsWith(StatusRow(1), pszRate)) << StatusRow(1);
         }
-        if (c.bFastToEnd) {
-            // The fast move reaches the end: back to the start at the normal rate.
-            EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 20000)) << StatusRow(1);
-        } else {
-            ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nStop));
-            EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << "stop: the normal rate";
-        }
+        // The fast move reaches the end: back to the start at the normal rate.
+        EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 20000)) << StatusRow(1);
         EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "the file stays loaded at the start";
     }
     // A file the player cannot render: nothing is playing.

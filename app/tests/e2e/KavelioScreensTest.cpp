@@ -108,22 +108,8 @@ TEST_F(KavelioScreens, FullScreenAndBackWithTheFullScreenBar) {
     }
 
     // The mouse at the bottom edge brings the transport strip up.
-    RECT rcVideo;
-    GetClientRect(s_hVideo, &rcVideo);
-    SendMessageA(s_hVideo, WM_MOUSEMOVE, 0, MAKELPARAM(640, rcVideo.bottom - 5));
-    HWND hBar = NULL;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (HWND h : TopWindows(s_pCopy->ProcessId(), NULL, "#32770")) {
-                RECT rc;
-                GetWindowRect(h, &rc);
-                if (h != s_hVideo && rc.bottom == ScreenRect().bottom && rc.right - rc.left == ScreenRect().right)
-                    hBar = h;
-            }
-            return hBar != NULL;
-        },
-        5000))
-        << "no full-screen bar";
+    HWND hBar = ShowFullScreenBar(s_pCopy->ProcessId(), s_hVideo);
+    EXPECT_TRUE(hBar != NULL) << "no full-screen bar";
     kavtest::TakeScreenshot("kavelio_fullscreen_bar");
     // Three seconds with the cursor away from it, and it goes.
     SetCursorPos(640, 100);

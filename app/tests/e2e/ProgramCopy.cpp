@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -191,6 +192,25 @@ HWND FindVideoWindow(DWORD dwProcessId) {
     return hBest;
 }
 
+HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo) {
+    RECT rcVideo;
+    GetClientRect(hVideo, &rcVideo);
+    SendMessageA(hVideo, WM_MOUSEMOVE, 0, MAKELPARAM(rcVideo.right / 2, rcVideo.bottom - 5));
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    HWND hBar = NULL;
+    WaitFor(
+        [&] {
+            for (HWND h : TopWindows(dwProcessId, NULL, "#32770")) {
+                RECT rc;
+                GetWindowRect(h, &rc);
+                if (h != hVideo && rc.bottom == cyScreen && rc.right - rc.left == cxScreen) hBar = h;
+            }
+            return hBar != NULL;
+        },
+        5000);
+    return hBar;
+}
+
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs) {
     HWND hFound = NULL;
     WaitFor(
@@ -214,6 +234,65 @@ HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwT
 HWND ViewControl(HWND hMainWnd, int nID) {
     HWND hView = GetDlgItem(hMainWnd, 0xE900);  // the view pane
     return hView != NULL ? GetDlgItem(hView, nID) : NULL;
+}
+
+bool ClickControl(HWND hControl, int x, int y) {
+    if (hControl == NULL || !IsWindowEnabled(hControl) || !IsWindowVisible(hControl)) return false;
+    SendMessageA(hControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(hControl, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return true;
+}
+
+std::string WindowText(HWND hWnd) {
+    char sz[256] = "";
+    DWORD_PTR nResult = 0;
+    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_NORMAL, 5000, &nResult);
+    return sz;
+}
+
+std::vector<HWND> OsdLabels(HWND hOwner) {
+    std::pair<HWND, std::vector<HWND>> found(hOwner, {});
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hOwner, &dwProcessId);
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* p = (std::pair<HWND, std::vector<HWND>>*)lParam;
+            char szClass[32] = "";
+            GetClassNameA(hWnd, szClass, sizeof(szClass));
+            if (strcmp(szClass, "ZCOsdWnd") == 0 && GetWindow(hWnd, GW_OWNER) == p->first) p->second.push_back(hWnd);
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found.second;
+}
+
+std::vector<std::string> ShownOsdTexts(HWND hOwner) {
+    std::vector<std::string> texts;
+    for (HWND h : OsdLabels(hOwner))
+        if (IsWindowVisible(h)) texts.push_back(WindowText(h));
+    return texts;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + pszPattern).c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+bool HasStampedName(const std::string& name, const std::string& prefix, const std::string& ext) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.size() < prefix.size() + 15 + ext.size()) return false;
+    if (name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    std::string stamp = name.substr(prefix.size(), 15);
+    for (size_t i = 0; i < stamp.size(); ++i)
+        if (i == 8 ? stamp[i] != '_' : !isdigit((unsigned char)stamp[i])) return false;
+    return true;
 }
 
 std::vector<std::string> ListViewTexts(HWND hList) {

@@ -60,6 +60,9 @@ std::vector<HWND> TopWindows(DWORD dwProcessId, const char* pszTitle, const char
 std::vector<HWND> MainWindows(DWORD dwProcessId);
 // The video window of the program: its visible caption-less dialog.
 HWND FindVideoWindow(DWORD dwProcessId);
+// In full screen: the mouse at the video's bottom edge brings the
+// full-screen bar up; the bar, or NULL when it does not show in time.
+HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo);
 // A visible dialog of the process with a child whose text contains the text;
 // NULL when none shows up in time.
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs);
@@ -74,6 +77,20 @@ bool PictureShows(const std::string& framePath, const std::string& input, DWORD 
                   DWORD dwOtherHz);
 // A child window of the main window's view by its control id.
 HWND ViewControl(HWND hMainWnd, int nID);
+// A left click on a control as the mouse gives it: only an enabled, visible
+// control takes it.
+bool ClickControl(HWND hControl, int x = 4, int y = 4);
+// The window text of another process's window.
+std::string WindowText(HWND hWnd);
+// The on-screen labels (OSD) of the program owned by the window.
+std::vector<HWND> OsdLabels(HWND hOwner);
+// The texts the visible ones of them show now.
+std::vector<std::string> ShownOsdTexts(HWND hOwner);
+// Names of the files (not folders) of a folder (trailing backslash) that
+// match the pattern.
+std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*");
+// A name of the form prefix + "YYYYMMDD_HHMMSS" + optional "_n" + extension.
+bool HasStampedName(const std::string& name, const std::string& prefix, const std::string& ext);
 // The texts of a list view's items (first column) in another process: the
 // buffers the list fills live in that process.
 std::vector<std::string> ListViewTexts(HWND hList);

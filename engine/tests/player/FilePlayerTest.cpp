@@ -296,6 +296,22 @@ TEST_F(FilePlayerTest, SeeksAndStepsFrames) {
     }
 }
 
+// A fast move at the highest rate to the end of an AVI file (Wine's AVI
+// splitter reads it), started at the normal rate as the program does.
+TEST_F(FilePlayerTest, FastMoveToTheEndOfAnAvi) {
+    ASSERT_EQ(S_OK, Load("clip.avi"));
+    ASSERT_GE(m_pPlayer->Run(MMS_MEDIAFILE, 1), 0);
+    kavtest::PumpMessages(300);
+    for (double dRate : {2.0, 4.0, 8.0}) {
+        ASSERT_GE(m_pPlayer->Pause(MMS_MEDIAFILE), 0);
+        EXPECT_GE(m_pPlayer->SpeedMoveByRate(MMS_MEDIAFILE, 0, dRate), 0);
+    }
+    MSG msg = {};
+    ASSERT_TRUE(WaitForMessage(m_hOwner, WM_PLAYER_SPEEDMOVE_DONE, 60000, &msg));
+    EXPECT_EQ(0, m_pPlayer->GetCurrentPosition());
+    EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 1), 0);
+}
+
 TEST_F(FilePlayerTest, SpeedMoveRunsToItsEndMessage) {
     ASSERT_EQ(S_OK, Load("clip1.mpg"));
     struct Move {

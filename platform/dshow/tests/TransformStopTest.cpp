@@ -204,4 +204,41 @@ TEST(TransformStop, FlushWhilePausedThenStopReturnsWithTheOutputBufferHeldDownst
     }
 }
 
+// A stop holds the filter's lock while it waits for the streaming thread;
+// that thread, delivering an end of stream, may have the downstream filter
+// ask the output pin for its seeking interface (Wine's pass-through does, at
+// every end of stream). The interface must not wait for the filter's lock.
+TEST(TransformStop, SeekingIsGivenWhileTheFilterLockIsHeld) {
+    ComScope com;
+    CCopyTransform* pCopy = new CCopyTransform;
+    pCopy->AddRef();
+    ComPtr<IPin> xout;
+    ASSERT_HRESULT_SUCCEEDED(pCopy->FindPin(L"XForm Out", &xout));
+    struct Ask {
+        IPin* pPin;
+        IMediaSeeking* pSeeking;
+        HRESULT hr;
+    } ask = {xout, NULL, E_FAIL};
+    HANDLE hThread = NULL;
+    {
+        CAutoLock lock(pCopy->pStateLock());
+        hThread = (HANDLE)_beginthreadex(
+            NULL, 0,
+            [](void* p) -> unsigned {
+                Ask* pAsk = (Ask*)p;
+                pAsk->hr = pAsk->pPin->QueryInterface(IID_IMediaSeeking, (void**)&pAsk->pSeeking);
+                return 0;
+            },
+            &ask, 0, NULL);
+        ASSERT_TRUE(hThread != NULL);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hThread, 20000)) << "the seeking interface waits for the lock";
+    }
+    WaitForSingleObject(hThread, INFINITE);
+    CloseHandle(hThread);
+    EXPECT_HRESULT_SUCCEEDED(ask.hr);
+    if (ask.pSeeking) ask.pSeeking->Release();
+    xout.Reset();
+    pCopy->Release();
+}
+
 }  // namespace

@@ -85,9 +85,33 @@ HRESULT CDvCameraStream::OnThreadStartPlay() {
     return S_OK;
 }
 
+BOOL CDvCameraStream::WaitWhileUnplugged() {
+    if (!m_pCamera->IsUnplugged())
+        return TRUE;
+    SysFilterLog(kLogName, "unplugged");
+    m_pCamera->NotifyEvent(EC_DEVICE_LOST, (LONG_PTR)(IBaseFilter*)m_pCamera, 0);
+    while (m_pCamera->IsUnplugged()) {
+        if (CheckRequest(NULL))
+            return FALSE;
+        Sleep(20);
+    }
+    SysFilterLog(kLogName, "plugged");
+    m_pCamera->NotifyEvent(EC_DEVICE_LOST, (LONG_PTR)(IBaseFilter*)m_pCamera, 1);
+    // The frames go on from now, none made up for the time away.
+    const LONGLONG llFrameTime = m_pCamera->IsPal() ? 400000 : 333667;
+    m_dwStartTick = GetTickCount() - (DWORD)(m_iFrame * llFrameTime / 10000);
+    return TRUE;
+}
+
 HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
     // Frames come at the tape's rate, as from a real camcorder.
     const LONGLONG llFrameTime = m_pCamera->IsPal() ? 400000 : 333667;
+    // A state change asked for while unplugged gets this sample (old
+    // contents) back at once: downstream is stopping and drops it.
+    if (!WaitWhileUnplugged()) {
+        pSample->SetActualDataLength(m_pCamera->FrameSize());
+        return S_OK;
+    }
     DWORD dwDue = m_dwStartTick + (DWORD)(m_iFrame * llFrameTime / 10000);
     LONG lWait = (LONG)(dwDue - GetTickCount());
     if (lWait > 0)
@@ -107,6 +131,20 @@ HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
 // ------------------------------------------------------------------- filter
 
 CUnknown* WINAPI CDvCamera::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
+    // An unplugged camcorder cannot be made.
+    char szEvent[MAX_PATH];
+    if (EnvText("KAV_DVCAM_UNPLUG_EVENT", szEvent, sizeof(szEvent))) {
+        HANDLE hEvent = OpenEventA(SYNCHRONIZE, FALSE, szEvent);
+        const BOOL bAway = hEvent != NULL && WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
+        if (hEvent != NULL)
+            CloseHandle(hEvent);
+        if (bAway) {
+            SysFilterLog(kLogName, "Create unplugged");
+            if (phr)
+                *phr = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+            return NULL;
+        }
+    }
     CDvCamera* p = new (std::nothrow) CDvCamera(pUnk, phr);
     if (!p && phr)
         *phr = E_OUTOFMEMORY;
@@ -120,8 +158,11 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
       m_lMode(ED_MODE_STOP),
       m_dRate(0.0),
       m_dPosition(0.0),
-      m_dwModeTick(GetTickCount()) {
+      m_dwModeTick(GetTickCount()),
+      m_hUnplugged(NULL) {
     char sz[MAX_PATH];
+    if (EnvText("KAV_DVCAM_UNPLUG_EVENT", sz, sizeof(sz)))
+        m_hUnplugged = CreateEventA(NULL, TRUE, FALSE, sz);
     if (EnvText("KAV_DVCAM_DEVICE_TYPE", sz, sizeof(sz)))
         m_lDeviceType = strtol(sz, NULL, 0);
     if (EnvText("KAV_DVCAM_SYSTEM", sz, sizeof(sz)))
@@ -145,6 +186,11 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
     }
     new (std::nothrow) CDvCameraStream(phr, this);  // the filter owns its pins
     SysFilterLog(kLogName, "Create %s", m_bPal ? "pal" : "ntsc");
+}
+
+CDvCamera::~CDvCamera() {
+    if (m_hUnplugged != NULL)
+        CloseHandle(m_hUnplugged);
 }
 
 STDMETHODIMP CDvCamera::NonDelegatingQueryInterface(REFIID riid, void** ppv) {

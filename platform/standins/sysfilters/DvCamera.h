@@ -10,6 +10,13 @@
 //   KAV_DVCAM_TIMECODE     tape position "hh:mm:ss:ff" (default 00:00:00:00)
 //   KAV_DVCAM_SYSTEM       "ntsc" for 525-line frames (default 625-line PAL)
 //   KAV_DVCAM_FILE         a raw DV file whose frames are looped (default: made-up frames)
+//   KAV_DVCAM_UNPLUG_EVENT name of a manual-reset event a test sets while the
+//                          camcorder is "unplugged": a running camera then
+//                          delivers nothing and tells its graph EC_DEVICE_LOST
+//                          (second parameter 0); reset, it tells EC_DEVICE_LOST
+//                          with 1 (back) and delivers again. While it is set
+//                          no camera is made (the device is gone); the
+//                          device-change broadcast is the test's part.
 #pragma once
 
 #include <vector>
@@ -31,6 +38,10 @@ public:
     HRESULT OnThreadStartPlay() override;
 
 private:
+    // While the camcorder is unplugged: waits until it is back (TRUE) or the
+    // thread is asked to change state (FALSE); tells the graph both ways.
+    BOOL WaitWhileUnplugged();
+
     CDvCamera* m_pCamera;
     LONGLONG m_iFrame;
     DWORD m_dwStartTick;
@@ -40,6 +51,7 @@ class CDvCamera : public CSource, public IAMExtDevice, public IAMExtTransport, p
 public:
     static CUnknown* WINAPI CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
     CDvCamera(LPUNKNOWN pUnk, HRESULT* phr);
+    ~CDvCamera() override;
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
@@ -93,6 +105,7 @@ public:
     long FrameSize() const { return m_bPal ? 144000 : 120000; }
     // Fills one frame of the tape into pb (FrameSize bytes).
     void MakeFrame(LONGLONG iFrame, BYTE* pb);
+    BOOL IsUnplugged() const { return m_hUnplugged != NULL && WaitForSingleObject(m_hUnplugged, 0) == WAIT_OBJECT_0; }
 
 private:
     // Tape position in frames now (the transport moves it with time).
@@ -107,4 +120,5 @@ private:
     double m_dPosition;   // frames, at m_dwModeTick
     DWORD m_dwModeTick;
     std::vector<BYTE> m_file;  // frames of KAV_DVCAM_FILE
+    HANDLE m_hUnplugged;       // KAV_DVCAM_UNPLUG_EVENT, or NULL
 };

@@ -122,49 +122,82 @@ TEST(DvCamera, DeviceTypeAndChosenFailures) {
     EXPECT_TRUE(HasLine(log.Lines(), "DvCamera get_Rate -> fail"));
 }
 
+// The camera (bound with the environment of the moment) straight into a
+// recording sink that takes DV, in a Wine filter graph.
+struct CameraToSink {
+    explicit CameraToSink(const char* pszTag) : sinkLog(kavtest::MakeTempDir(pszTag) + "\\sink.log") {
+        hr = CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph);
+        if (SUCCEEDED(hr)) hr = BindCamera(&camera);
+        if (SUCCEEDED(hr))
+            hr = CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink);
+        if (FAILED(hr)) return;
+        sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+        recorder->SetLogFile(Wide(sinkLog).c_str());
+        AM_MEDIA_TYPE accept = {};
+        accept.majortype = MEDIATYPE_Interleaved;
+        accept.subtype = MEDIASUBTYPE_dvsd;
+        recorder->SetAcceptedType(0, &accept);
+        graph->AddFilter(camera, DV_CAMERA_FRIENDLY_NAME);
+        graph->AddFilter(sink, L"Sink");
+        ComPtr<IPin> in;
+        camera->FindPin(L"DV A/V Out", &out);
+        sink->FindPin(KAV_SINK_VIDEO_PIN, &in);
+        hr = graph->ConnectDirect(out, in, NULL);
+        graph->QueryInterface(IID_IMediaControl, (void**)&control);
+        graph->QueryInterface(IID_IMediaEvent, (void**)&events);
+    }
+    LONG Samples() {
+        LONG c = 0;
+        recorder->GetCounts(0, &c, NULL, NULL);
+        return c;
+    }
+    bool WaitForSamples(LONG c) {
+        for (int i = 0; i < 1000 && Samples() < c; i++) Sleep(10);
+        return Samples() >= c;
+    }
+    // The next EC_DEVICE_LOST of the graph within the time (other events
+    // passed over): its second parameter, or -1. Wine's GetEvent may give up
+    // before its time when the queue is empty: asked again until the end.
+    LONG_PTR NextDeviceLost(double dTimeoutMs) {
+        const double dEnd = kavtest::NowMs() + dTimeoutMs;
+        while (kavtest::NowMs() < dEnd) {
+            long lCode = -1;
+            LONG_PTR p1 = 0, p2 = 0;
+            if (FAILED(events->GetEvent(&lCode, &p1, &p2, 50))) continue;
+            events->FreeEventParams(lCode, p1, p2);
+            if (lCode == EC_DEVICE_LOST) return p2;
+        }
+        return -1;
+    }
+    std::string sinkLog;
+    HRESULT hr;
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> camera, sink;
+    ComPtr<IKavRecordingSink> recorder;
+    ComPtr<IPin> out;
+    ComPtr<IMediaControl> control;
+    ComPtr<IMediaEvent> events;
+};
+
 TEST(DvCamera, DeliversDvFramesInRealTime) {
     ComScope com;
     StandinLog log("dvcamrun");
-    std::string sinkLog = kavtest::MakeTempDir("dvcamsink") + "\\sink.log";
-    ComPtr<IGraphBuilder> graph;
-    ComPtr<IBaseFilter> camera, sink;
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph));
-    ASSERT_HRESULT_SUCCEEDED(BindCamera(&camera));
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
-    ComPtr<IKavRecordingSink> recorder;
-    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
-    recorder->SetLogFile(Wide(sinkLog).c_str());
-    AM_MEDIA_TYPE accept = {};
-    accept.majortype = MEDIATYPE_Interleaved;
-    accept.subtype = MEDIASUBTYPE_dvsd;
-    recorder->SetAcceptedType(0, &accept);
-    graph->AddFilter(camera, DV_CAMERA_FRIENDLY_NAME);
-    graph->AddFilter(sink, L"Sink");
-    ComPtr<IPin> out, in;
-    ASSERT_HRESULT_SUCCEEDED(camera->FindPin(L"DV A/V Out", &out));
-    sink->FindPin(KAV_SINK_VIDEO_PIN, &in);
-    ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(out, in, NULL));
+    CameraToSink chain("dvcamsink");
+    ASSERT_HRESULT_SUCCEEDED(chain.hr);
     AM_MEDIA_TYPE mt = {};
-    ASSERT_HRESULT_SUCCEEDED(out->ConnectionMediaType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(chain.out->ConnectionMediaType(&mt));
     EXPECT_TRUE(IsEqualGUID(mt.formattype, FORMAT_DvInfo));
     EXPECT_EQ((ULONG)sizeof(DVINFO), mt.cbFormat);
     CoTaskMemFree(mt.pbFormat);
-    ComPtr<IMediaControl> control;
-    graph->QueryInterface(IID_IMediaControl, (void**)&control);
-    ASSERT_HRESULT_SUCCEEDED(control->Run());
+    ASSERT_HRESULT_SUCCEEDED(chain.control->Run());
+    chain.WaitForSamples(5);
+    chain.control->Stop();
     LONG cSamples = 0;
     LONGLONG cbBytes = 0;
-    for (int i = 0; i < 1000 && cSamples < 5; i++) {
-        Sleep(10);
-        recorder->GetCounts(0, &cSamples, NULL, NULL);
-    }
-    control->Stop();
-    recorder->GetCounts(0, &cSamples, &cbBytes, NULL);
+    chain.recorder->GetCounts(0, &cSamples, &cbBytes, NULL);
     EXPECT_GE(cSamples, 5);
     EXPECT_EQ(cbBytes, (LONGLONG)cSamples * 144000);
-    std::vector<std::string> lines = ReadLines(sinkLog);
+    std::vector<std::string> lines = ReadLines(chain.sinkLog);
     EXPECT_TRUE(HasLine(lines, "video sample 0 144000 0 400000 SD 0")) << (lines.size() > 1 ? lines[1] : "");
 }
 
@@ -175,43 +208,60 @@ TEST(DvCamera, PlaysTheFramesOfADvFile) {
     std::string tape = kavtest::ReadWholeFile(file);
     ASSERT_EQ(25u * 144000u, tape.size());
     SetEnvironmentVariableA("KAV_DVCAM_FILE", file.c_str());
-    std::string sinkLog = kavtest::MakeTempDir("dvcamfilesink") + "\\sink.log";
-    ComPtr<IGraphBuilder> graph;
-    ComPtr<IBaseFilter> camera, sink;
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph));
-    HRESULT hrBind = BindCamera(&camera);
+    CameraToSink chain("dvcamfilesink");
     SetEnvironmentVariableA("KAV_DVCAM_FILE", NULL);
-    ASSERT_HRESULT_SUCCEEDED(hrBind);
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
-    ComPtr<IKavRecordingSink> recorder;
-    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
-    recorder->SetLogFile(Wide(sinkLog).c_str());
-    AM_MEDIA_TYPE accept = {};
-    accept.majortype = MEDIATYPE_Interleaved;
-    accept.subtype = MEDIASUBTYPE_dvsd;
-    recorder->SetAcceptedType(0, &accept);
-    graph->AddFilter(camera, DV_CAMERA_FRIENDLY_NAME);
-    graph->AddFilter(sink, L"Sink");
-    ComPtr<IPin> out, in;
-    camera->FindPin(L"DV A/V Out", &out);
-    sink->FindPin(KAV_SINK_VIDEO_PIN, &in);
-    ASSERT_HRESULT_SUCCEEDED(graph->ConnectDirect(out, in, NULL));
-    ComPtr<IMediaControl> control;
-    graph->QueryInterface(IID_IMediaControl, (void**)&control);
-    ASSERT_HRESULT_SUCCEEDED(control->Run());
-    LONG cSamples = 0;
-    for (int i = 0; i < 1000 && cSamples < 3; i++) {
-        Sleep(10);
-        recorder->GetCounts(0, &cSamples, NULL, NULL);
-    }
-    control->Stop();
-    ASSERT_GE(cSamples, 3);
-    std::string got = kavtest::ReadWholeFile(sinkLog + ".video.bin");
+    ASSERT_HRESULT_SUCCEEDED(chain.hr);
+    ASSERT_HRESULT_SUCCEEDED(chain.control->Run());
+    chain.WaitForSamples(3);
+    chain.control->Stop();
+    ASSERT_GE(chain.Samples(), 3);
+    std::string got = kavtest::ReadWholeFile(chain.sinkLog + ".video.bin");
     ASSERT_GE(got.size(), 3u * 144000u);
     EXPECT_TRUE(got.substr(0, 3 * 144000) == tape.substr(0, 3 * 144000));
     EXPECT_TRUE(HasLine(log.Lines(), "DvCamera Create pal"));
+}
+
+// Unplugged while running, the camera delivers nothing and tells the graph
+// the device is lost, and none can be made; plugged again it says so and
+// delivers again; a stop while it is unplugged returns.
+TEST(DvCamera, UnplugAndPlugReachTheGraph) {
+    ComScope com;
+    StandinLog log("dvcamplug");
+    const std::string name = "KavDvUnplugTest" + std::to_string(GetCurrentProcessId());
+    HANDLE hUnplugged = CreateEventA(NULL, TRUE, FALSE, name.c_str());
+    ASSERT_TRUE(hUnplugged != NULL);
+    SetEnvironmentVariableA("KAV_DVCAM_UNPLUG_EVENT", name.c_str());
+    CameraToSink chain("dvcamplugsink");
+    SetEnvironmentVariableA("KAV_DVCAM_UNPLUG_EVENT", NULL);
+    ASSERT_HRESULT_SUCCEEDED(chain.hr);
+    ASSERT_HRESULT_SUCCEEDED(chain.control->Run());
+    ASSERT_TRUE(chain.WaitForSamples(3));
+
+    SetEvent(hUnplugged);
+    EXPECT_EQ(0, chain.NextDeviceLost(10000)) << "removed";
+    {
+        SetEnvironmentVariableA("KAV_DVCAM_UNPLUG_EVENT", name.c_str());
+        ComPtr<IBaseFilter> another;
+        EXPECT_FALSE(SUCCEEDED(BindCamera(&another))) << "a camera made while unplugged";
+        SetEnvironmentVariableA("KAV_DVCAM_UNPLUG_EVENT", NULL);
+    }
+    const LONG cAway = chain.Samples();
+    Sleep(400);
+    EXPECT_LE(chain.Samples(), cAway + 1) << "frames while unplugged";
+
+    ResetEvent(hUnplugged);
+    EXPECT_EQ(1, chain.NextDeviceLost(10000)) << "back";
+    EXPECT_TRUE(chain.WaitForSamples(cAway + 5)) << "frames again";
+
+    SetEvent(hUnplugged);
+    EXPECT_EQ(0, chain.NextDeviceLost(10000));
+    const double dStart = kavtest::NowMs();
+    EXPECT_HRESULT_SUCCEEDED(chain.control->Stop());
+    EXPECT_LT(kavtest::NowMs() - dStart, 20000.0) << "the stop waits for the camcorder";
+    CloseHandle(hUnplugged);
+    std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(HasLine(lines, "DvCamera unplugged"));
+    EXPECT_TRUE(HasLine(lines, "DvCamera plugged"));
 }
 
 }  // namespace
