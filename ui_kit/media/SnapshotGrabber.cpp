@@ -69,6 +69,50 @@ void CSnapshotGrabber::Close() {
     m_hEvent = NULL;
 }
 
+HRESULT CSnapshotGrabber::RenderIntoSnapshot(IGraphBuilder* pGraph, LPCSTR pszSource) {
+    HRESULT hr = pGraph->AddFilter(m_pFilter, L"Snapshot Filter");
+    if (FAILED(hr)) return hr;
+    WCHAR wszSource[MAX_PATH * 2];
+    AnsiToWide(pszSource, wszSource, MAX_PATH * 2);
+    ComRef<IBaseFilter> source;
+    hr = pGraph->AddSourceFilter(wszSource, L"Source", &source);
+    if (FAILED(hr)) return hr;
+    ComRef<IFilterGraph2> graph2;
+    hr = pGraph->QueryInterface(IID_IFilterGraph2, (void**)&graph2);
+    if (FAILED(hr)) return hr;
+    // Only into the snapshot filter: the sound and any other stream end
+    // unconnected. A sound renderer here would open the sound device on the
+    // grab's thread while the live preview may be closing it on another,
+    // and Wine's sound device does not survive that.
+    ComRef<IEnumPins> pins;
+    hr = source->EnumPins(&pins);
+    if (FAILED(hr)) return hr;
+    IPin* pPin = NULL;
+    while (pins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir = PINDIR_INPUT;
+        if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT)
+            graph2->RenderEx(pPin, AM_RENDEREX_RENDERTOEXISTINGRENDERERS, NULL);
+        pPin->Release();
+    }
+    return IsSnapshotConnected() ? S_OK : VFW_E_CANNOT_RENDER;
+}
+
+BOOL CSnapshotGrabber::IsSnapshotConnected() const {
+    ComRef<IEnumPins> pins;
+    if (!m_pFilter || FAILED(m_pFilter->EnumPins(&pins))) return FALSE;
+    BOOL bConnected = FALSE;
+    IPin* pPin = NULL;
+    while (!bConnected && pins->Next(1, &pPin, NULL) == S_OK) {
+        IPin* pPeer = NULL;
+        if (pPin->ConnectedTo(&pPeer) == S_OK) {
+            bConnected = TRUE;
+            pPeer->Release();
+        }
+        pPin->Release();
+    }
+    return bConnected;
+}
+
 HRESULT CSnapshotGrabber::CaptureFrame(LPCSTR pszSource, const double* pSeconds, DWORD dwWaitMs, HGLOBAL* phFrame,
                                        DWORD* pcbFrame) {
     *phFrame = NULL;
@@ -77,19 +121,10 @@ HRESULT CSnapshotGrabber::CaptureFrame(LPCSTR pszSource, const double* pSeconds,
     ComRef<IGraphBuilder> graph;
     HRESULT hr = CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph);
     if (FAILED(hr)) return hr;
-    hr = graph->AddFilter(m_pFilter, L"Snapshot Filter");
-    if (FAILED(hr)) return hr;
 
     ComRef<IMediaControl> control;
-    WCHAR wszSource[MAX_PATH * 2];
-    AnsiToWide(pszSource, wszSource, MAX_PATH * 2);
-    hr = graph->RenderFile(wszSource, NULL);
+    hr = RenderIntoSnapshot(graph.p, pszSource);
     if (SUCCEEDED(hr)) {
-        // Nothing shown, nothing heard (either may be missing: not a failure).
-        ComRef<IVideoWindow> window;
-        if (SUCCEEDED(graph->QueryInterface(IID_IVideoWindow, (void**)&window))) window->put_AutoShow(OAFALSE);
-        ComRef<IBasicAudio> audio;
-        if (SUCCEEDED(graph->QueryInterface(IID_IBasicAudio, (void**)&audio))) audio->put_Volume(-10000);
         ResetEvent(m_hEvent);
         if (pSeconds) {
             ComRef<IMediaSeeking> seeking;
