@@ -29,6 +29,24 @@ DWORD ColourTableBytes(const BITMAPINFOHEADER* pbih) {
     return n * sizeof(RGBQUAD);
 }
 
+// The filter's first pin of the direction (AddRef'd).
+HRESULT FirstPin(IBaseFilter* pFilter, PIN_DIRECTION want, IPin** ppPin) {
+    *ppPin = NULL;
+    ComRef<IEnumPins> pins;
+    HRESULT hr = pFilter->EnumPins(&pins);
+    if (FAILED(hr)) return hr;
+    IPin* pPin = NULL;
+    while (pins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir = PINDIR_INPUT;
+        if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == want) {
+            *ppPin = pPin;
+            return S_OK;
+        }
+        pPin->Release();
+    }
+    return VFW_E_NOT_FOUND;
+}
+
 }  // namespace
 
 void AnsiToWide(LPCSTR psz, WCHAR* pwsz, int cch) {
@@ -77,24 +95,15 @@ HRESULT CSnapshotGrabber::RenderIntoSnapshot(IGraphBuilder* pGraph, LPCSTR pszSo
     ComRef<IBaseFilter> source;
     hr = pGraph->AddSourceFilter(wszSource, L"Source", &source);
     if (FAILED(hr)) return hr;
-    ComRef<IFilterGraph2> graph2;
-    hr = pGraph->QueryInterface(IID_IFilterGraph2, (void**)&graph2);
-    if (FAILED(hr)) return hr;
-    // Only into the snapshot filter: the sound and any other stream end
-    // unconnected. A sound renderer here would open the sound device on the
-    // grab's thread while the live preview may be closing it on another,
-    // and Wine's sound device does not survive that.
-    ComRef<IEnumPins> pins;
-    hr = source->EnumPins(&pins);
-    if (FAILED(hr)) return hr;
-    IPin* pPin = NULL;
-    while (pins->Next(1, &pPin, NULL) == S_OK) {
-        PIN_DIRECTION dir = PINDIR_INPUT;
-        if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT)
-            graph2->RenderEx(pPin, AM_RENDEREX_RENDERTOEXISTINGRENDERERS, NULL);
-        pPin->Release();
-    }
-    return IsSnapshotConnected() ? S_OK : VFW_E_CANNOT_RENDER;
+    // The source joined to the snapshot filter only: the sound and any other
+    // stream end unconnected. A sound renderer here would open the sound
+    // device on the grab's thread while the live preview may be closing it
+    // on another, and Wine's sound device does not survive that.
+    ComRef<IPin> out, in;
+    hr = FirstPin(source.p, PINDIR_OUTPUT, &out.p);
+    if (SUCCEEDED(hr)) hr = FirstPin(m_pFilter, PINDIR_INPUT, &in.p);
+    if (SUCCEEDED(hr)) hr = pGraph->Connect(out.p, in.p);
+    return SUCCEEDED(hr) && IsSnapshotConnected() ? S_OK : VFW_E_CANNOT_RENDER;
 }
 
 BOOL CSnapshotGrabber::IsSnapshotConnected() const {

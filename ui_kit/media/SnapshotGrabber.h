@@ -36,8 +36,8 @@ protected:
                          DWORD* pcbFrame);
     static HRESULT WriteBmpFile(LPCSTR pszPath, const BYTE* pFrame, DWORD cbFrame);
     // Adds the snapshot filter and the source to the graph and connects the
-    // source's streams that reach the snapshot filter, adding no renderer;
-    // VFW_E_CANNOT_RENDER when no stream reaches it.
+    // source to the snapshot filter (through a splitter and a decoder), adding
+    // no renderer; VFW_E_CANNOT_RENDER when no stream reaches it.
     HRESULT RenderIntoSnapshot(IGraphBuilder* pGraph, LPCSTR pszSource);
     BOOL IsSnapshotConnected() const;
 
