@@ -196,6 +196,7 @@ void CBaseMainFrame::SetMode(int nMode, BOOL) {
         pBar->ShowWindow(pBar == pShown ? SW_SHOW : SW_HIDE);
         pBar->UpdateWindow();
     }
+    m_diskStatusBar.ShowButtonsForMode(this);
     m_mediaBrowserBar.OnFrameModeChanged(this);
 }
 

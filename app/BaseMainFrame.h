@@ -9,7 +9,7 @@
 #include "AppGlobals.h"
 #include "CaptureControlBar.h"
 #include "DiscBar.h"
-#include "DiskStatusBarBase.h"
+#include "DiskStatusBar.h"
 #include "EditBar.h"
 #include "EngineApi.h"
 #include "FullScreenBar.h"
@@ -51,7 +51,7 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
     // The bars: their layout classes (the bars' own behaviour comes with them).
-    CDiskStatusBarBase m_diskStatusBar;      // left
+    CDiskStatusBar m_diskStatusBar;          // left
     CMediaBrowserBar m_mediaBrowserBar;      // right
     CPlaybackBar m_playbackBar;              // above the bottom bar
     CCaptureControlBar m_captureBar;         // bottom, capture mode

@@ -68,6 +68,7 @@ BOOL CMainFrame::MoveRecordFolderToDisk(const CDiskInfo& disk) {
     if (disk.m_strRoot.IsEmpty() || DriveLetterOf(m_strRecordFolder) == 0) return FALSE;
     const char cDrive = disk.m_strRoot[0];
     m_strRecordFolder.SetAt(0, cDrive);
+    m_nRecordDiskFreeMB = disk.m_nFreeMB;
     CString strVideoFolder = ReadSettingString("ShowPic", "VideoDirectory");
     if (DriveLetterOf(strVideoFolder) != 0) strVideoFolder.SetAt(0, cDrive);
     SelectDiskForPath(m_strRecordFolder);
@@ -83,8 +84,9 @@ void CMainFrame::CheckDiskSpace() {
     disks.RefreshAll();
     CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
     const int nFreeMB = pDisk != NULL ? pDisk->m_nFreeMB : 0;
-    SelectDiskForPath(m_strRecordFolder);
+    // The disk status bar shows this check's figure (not the last one's).
     m_nRecordDiskFreeMB = nFreeMB;
+    SelectDiskForPath(m_strRecordFolder);
     if (nFreeMB - m_nReservedSpaceMB > c_nMarginMB) return;
 
     const int nNext = m_bSwitchDiskWhenFull ? FindNextDiskWithSpace() : -1;
@@ -97,6 +99,8 @@ void CMainFrame::CheckDiskSpace() {
     CString strFolder = m_strRecordFolder;
     strFolder.SetAt(0, cDrive);
     WriteSettingString("Format 0", "File", strFolder);
+    // The bar shows the new disk with its own free space.
+    m_nRecordDiskFreeMB = pNext->m_nFreeMB;
     SelectDiskForPath(strFolder);
     CreateFolderLevels(strFolder);
     CString strFile = m_strRecordFile;

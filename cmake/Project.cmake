@@ -74,14 +74,17 @@ function(kav_add_import_library name)
   target_link_libraries(${name} INTERFACE ${lib})
 endfunction()
 
-# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...])
+# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...]
+#              [WRAPPER command ...])
 # One GoogleTest executable, run under Wine by ctest in a session of its own.
+# WRAPPER (with SCREENSHOTS): a command inside the session that prepares it
+# and runs the rest of the command line (the session's WINEPREFIX is set).
 # PROCESSORS: what a test that streams live video in real time needs to
 # itself, so that ctest does not crowd it (on two processors it runs alone).
 # SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
 # pictures of the session's display in build/artifacts.
 function(kav_add_test name)
-  cmake_parse_arguments(T "SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS;WRAPPER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
   # A test's own code waits on Wine far more than it computes: it is built
@@ -92,7 +95,7 @@ function(kav_add_test name)
     set(T_TIMEOUT 300)
   endif()
   if(T_SCREENSHOTS)
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py
              --artifacts ${CMAKE_BINARY_DIR}/artifacts -- $<TARGET_FILE:${name}> ${T_ARGS})
   else()
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})

@@ -14,6 +14,12 @@
 # drawn that way, and so is the VMR-7 whose window is a child of the
 # program's video window: its frames never reach the screen.
 #
+# The same rebuild carries our own mends of the driver (cmake/wine-patches):
+# winex11-client-window-gone.patch: the X window of a child window that
+# Direct3D draws into (the VMR-7's) can be destroyed by the renderer's thread
+# while the window's own thread still moves it away; the BadWindow that
+# follows is fatal in Wine 8 and ended a test process now and then.
+#
 #   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
 #
 # The runtime is a loader and ntdll.so of its own (Wine finds its DLLs next
@@ -25,7 +31,10 @@ set -euo pipefail
 
 deps=$1
 runtime=$deps/wine-runtime
-version=$(dpkg-query -W -f='${Version}' wine64)
+patches=$(cd "$(dirname "$0")" && pwd)/wine-patches
+wine_version=$(dpkg-query -W -f='${Version}' wine64)
+# The runtime is rebuilt when Wine or one of our driver patches changes.
+version="$wine_version $(cat "$patches"/*.patch | md5sum | cut -c1-12)"
 [ "$(cat "$runtime/.version" 2>/dev/null)" = "$version" ] && exit 0
 
 patch_name=warnings/uninitialized-variables.patch
@@ -34,14 +43,14 @@ build=$deps/wine-build
 libdir=/usr/lib/x86_64-linux-gnu/wine
 loader=/usr/lib/wine/wine64
 
-echo "wine-runtime: rebuilding winex11.so of wine $version"
+echo "wine-runtime: rebuilding winex11.so of wine $wine_version"
 mkdir -p "$src_parent"
-src=$src_parent/wine-$version
+src=$src_parent/wine-$wine_version
 if [ ! -d "$src" ]; then
   rm -rf "$src_parent"/wine-tmp && mkdir "$src_parent"/wine-tmp
-  (cd "$src_parent"/wine-tmp && apt-get source -qq --download-only "wine=$version" >apt.log 2>&1 \
+  (cd "$src_parent"/wine-tmp && apt-get source -qq --download-only "wine=$wine_version" >apt.log 2>&1 \
      && dpkg-source -x --no-check "$(ls wine_*.dsc | head -1)" tree >/dev/null) \
-    || { cat "$src_parent"/wine-tmp/apt.log >&2; echo "wine-runtime: no source of wine $version" >&2; exit 1; }
+    || { cat "$src_parent"/wine-tmp/apt.log >&2; echo "wine-runtime: no source of wine $wine_version" >&2; exit 1; }
   mv "$src_parent"/wine-tmp/tree "$src"
   rm -rf "$src_parent"/wine-tmp
 fi
@@ -50,7 +59,7 @@ fi
 hunk=$deps/wine-getdc.patch
 awk '/^--- a\//{p = ($2 == "a/dlls/winex11.drv/window.c")} p' "$src/debian/patches/$patch_name" >"$hunk" 2>/dev/null || true
 if [ ! -s "$hunk" ] || ! grep -q X11DRV_GetDC "$hunk"; then
-  echo "wine-runtime: wine $version does not carry the change; the installed Wine is used"
+  echo "wine-runtime: wine $wine_version does not carry the change; the installed Wine is used"
   rm -rf "$runtime"
   exit 0
 fi
@@ -58,6 +67,13 @@ if [ ! -f "$src/.kav-getdc" ]; then
   (cd "$src" && patch -R -s -p1 <"$hunk")
   touch "$src/.kav-getdc"
 fi
+# Our own mends of the driver (cmake/wine-patches), each applied once.
+for p in "$patches"/*.patch; do
+  mark=$src/.kav-$(basename "$p" .patch)
+  [ -f "$mark" ] && continue
+  (cd "$src" && patch -s -p1 <"$p")
+  touch "$mark"
+done
 
 # Generated sources, as Debian's build makes them (debian/rules), then
 # Wine's configure with the X11 features of Debian's build.

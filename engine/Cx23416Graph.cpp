@@ -16,9 +16,9 @@ CCx23416Graph::CCx23416Graph()
       m_nMpeg4Value(7),
       m_nCurrentSource(MMS_TUNER),
       m_nCrossbarCode(3),
-      m_lTunerStandard(AnalogVideo_PAL_D),
-      m_lCompositeStandard(AnalogVideo_PAL_D),
-      m_lSVideoStandard(AnalogVideo_PAL_D),
+      m_lTunerStandard(m_standards.m_lTuner),
+      m_lCompositeStandard(m_standards.m_lComposite),
+      m_lSVideoStandard(m_standards.m_lSVideo),
       m_ulCountryCode(1201),
       m_lFrequency(128250),
       m_bTunerInitialised(FALSE),
@@ -116,41 +116,5 @@ BOOL CCx23416Graph::AddPreviewFilters() {
     return AddDeinterlaceFilter(kCx16Deinterlace);
 }
 
-int CCx23416Graph::GetDataSignal() {
-    if (!m_pCapture) return -1;
-    long lLocked = 0;
-    return SUCCEEDED(m_pCapture->IsSignalLocked(&lLocked)) && lLocked ? 1 : 0;
-}
+int CCx23416Graph::GetDataSignal() { return CCardGraphCore::GetDataSignal(m_pCapture); }
 
-long* CCx23416Graph::StandardOfSource(int nSource) {
-    switch (nSource) {
-    case MMS_TUNER: return &m_lTunerStandard;
-    case MMS_COMPOSITE: return &m_lCompositeStandard;
-    case MMS_SVIDEO: return &m_lSVideoStandard;
-    }
-    return NULL;
-}
-
-BOOL CCx23416Graph::CurrentStandard(long* plStandard) const {
-    switch (m_nCurrentSource) {
-    case MMS_TUNER: *plStandard = m_lTunerStandard; return TRUE;
-    case MMS_COMPOSITE: *plStandard = m_lCompositeStandard; return TRUE;
-    case MMS_SVIDEO: *plStandard = m_lSVideoStandard; return TRUE;
-    }
-    return FALSE;
-}
-
-long CCx23416Graph::GetVideoStandard() const {
-    long lStandard = 0;
-    return CurrentStandard(&lStandard) ? lStandard : (long)AnalogVideo_PAL_D;
-}
-
-BOOL CCx23416Graph::IsNtsc() const {
-    long lStandard = 0;
-    return CurrentStandard(&lStandard) && CCardGraphCore::IsNtsc(lStandard);
-}
-
-BOOL CCx23416Graph::Is525Lines() const {
-    long lStandard = 0;
-    return CurrentStandard(&lStandard) && Is525LineStandard(lStandard);
-}

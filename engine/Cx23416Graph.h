@@ -16,8 +16,10 @@
 #include "EngineTypes.h"
 #include "HalSwitchWrapper.h"
 #include "HardwareEncoderWrappers.h"
+#include "InputStandards.h"
 #include "RecordSteps.h"
 #include "SoftwareFilterWrappers.h"
+#include "TimeShiftControl.h"
 #include "TimeShiftMixer.h"
 #include "TimeShiftWrapper.h"
 
@@ -55,13 +57,13 @@ public:
     // -1 without capture filter, else the decoder's horizontal lock.
     int GetDataSignal();
     // The stored standard of the current input (32 for another input).
-    long GetVideoStandard() const;
+    long GetVideoStandard() const { return m_standards.VideoStandard(m_nCurrentSource); }
     int GetMode() const { return IsNtsc(); }
     // The standard of the current input is of the NTSC family (bits 1, 2, 4).
-    BOOL IsNtsc() const;
+    BOOL IsNtsc() const { return m_standards.IsNtsc(m_nCurrentSource); }
     // The standard of the current input has 525 lines (NTSC, PAL-M, PAL-60):
     // what capture sizes, frame durations and encoder frame sizes follow.
-    BOOL Is525Lines() const;
+    BOOL Is525Lines() const { return m_standards.Is525Lines(m_nCurrentSource); }
 
     int Pause() { return m_core.Pause(); }
     int GetGraphState() const { return m_core.GetGraphState(); }
@@ -161,19 +163,8 @@ public:
 
     // ---- time shift (Cx23416TimeShift.cpp) ----
     int StartTimeShift();
-    int PauseTimeShift();
     int StopTimeShift();
-    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }
-    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }
-    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }
-    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }
-    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }
-    int SetTFReadPos(__int64& llPos);
-    int GetTFCurBufLen(__int64& llLen);
-    int GetTFCurReadPos(__int64& llPos);
-    int GetTFCurWritePos(__int64& llPos);
-    int GetTFTotalSize(__int64& llSize);
-    void SetTFVolumeParam(int nVolume, int nMute);
+    KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pSound)
 
     CCardGraphCore m_core;
     CRecordStepTable<CCx23416Graph> m_table1;
@@ -215,9 +206,11 @@ public:
     // 2 S-Video) and the standard of each input.
     int m_nCurrentSource;
     int m_nCrossbarCode;
-    long m_lTunerStandard;
-    long m_lCompositeStandard;
-    long m_lSVideoStandard;
+    // The inputs' standards, kept in m_standards.
+    CInputStandards m_standards;
+    long& m_lTunerStandard;
+    long& m_lCompositeStandard;
+    long& m_lSVideoStandard;
     unsigned long m_ulCountryCode;
     long m_lFrequency;  // kHz
     BOOL m_bTunerInitialised;
@@ -253,8 +246,8 @@ private:
     HRESULT WriteCaptureFormat(CaptureFormatInfo info, int nWidth, int nHeight);
     // The stored standard of an input (NULL for a source without one), and
     // that of the current input (FALSE when it has none).
-    long* StandardOfSource(int nSource);
-    BOOL CurrentStandard(long* plStandard) const;
+    long* StandardOfSource(int nSource) { return m_standards.OfSource(nSource); }
+    BOOL CurrentStandard(long* plStandard) const { return m_standards.Current(m_nCurrentSource, plStandard); }
     CTunerBase* Tuner() const { return m_pCapture ? m_pCapture->GetTuner() : NULL; }
     void ApplyTunerCountry();
     void StoreCountry(unsigned long ulCode);
@@ -286,6 +279,7 @@ private:
     void StopTimeShiftForRecord();
 
     // ---- time-shift helpers ----
+    BOOL BuildTimeShift();
     BOOL AddTimeShiftFilters();
     BOOL ConfigureTimeShiftEncoder();
     BOOL ConnectTimeShift();

@@ -137,15 +137,8 @@ void CCx23416Graph::SwitchSourVideo(int nSource) {
 // (input 2); audio output 1 from the tuner's sound (input 3) or the line
 // (input 4). The result is that of the last route.
 HRESULT CCx23416Graph::RouteCrossbar(int nCode) {
-    IAMCrossbar* pCrossbar = NULL;
-    if (!m_pCapture || FAILED(m_pCapture->GetCrossbar(&pCrossbar)) || !pCrossbar) return E_FAIL;
-    m_nCrossbarCode = nCode;
-    HRESULT hr = S_OK;
     int nVideoInput = nCode == 3 ? 0 : nCode == 2 ? 1 : nCode == 1 ? 2 : -1;
-    if (nVideoInput >= 0) hr = pCrossbar->Route(0, nVideoInput);
-    hr = pCrossbar->Route(1, nCode == 3 ? 3 : 4);
-    pCrossbar->Release();
-    return hr;
+    return CCardGraphCore::RouteCardCrossbar(m_pCapture, nCode, nVideoInput, &m_nCrossbarCode);
 }
 
 void CCx23416Graph::SetTunerVideoStandard(int nSource, long lStandard) {
@@ -190,10 +183,7 @@ int CCx23416Graph::SetCardPreviewSize(int nWidth, int nHeight) {
 
 // ---------------------------------------------------------------- picture
 
-void CCx23416Graph::ApplyProcAmpValues() {
-    if (!m_pCapture) return;
-    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
-}
+void CCx23416Graph::ApplyProcAmpValues() { m_core.ApplyProcAmpValues(m_pCapture); }
 
 void CCx23416Graph::ApplyNoiseReduction(CDeinterlaceFilterWrapper* pFilter) {
     if (!pFilter) return;
@@ -217,14 +207,11 @@ int CCx23416Graph::SetHalfRate(int nValue) {
 }
 
 int CCx23416Graph::SetVideoPropertyValue(int nProperty, long lValue) {
-    HRESULT hr = m_pCapture ? m_pCapture->SetVideoProcAmp(nProperty, lValue) : E_POINTER;
-    if (nProperty >= 0 && nProperty < KAV_PROC_AMP_COUNT) m_core.m_alProcAmp[nProperty] = lValue;
-    return hr == S_OK;
+    return m_core.SetVideoPropertyValue(m_pCapture, nProperty, lValue);
 }
 
 int CCx23416Graph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
-    if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->GetVideoProcAmp(nProperty, pRange));
+    return CCardGraphCore::GetVideoPropValue(m_pCapture, nProperty, pRange);
 }
 
 // The picture the deinterlace filter last handed on; only while the preview

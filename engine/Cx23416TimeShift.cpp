@@ -15,19 +15,16 @@
 #include "interfaces/TimeShiftFilter.h"
 
 int CCx23416Graph::StartTimeShift() {
-    if (m_core.m_bRecording) return 0;
-    CTimeShiftSettings& tf = m_core.m_timeShift;
-    CTimeShiftMixer::ReadPlayVolume(m_core, &tf.m_nVolume);
-    m_core.m_graph.ReleaseGraph();
-    ResetMembers();
-    if (!m_core.m_graph.MakeGraph()) return 0;
+    return StartCardTimeShift(*this, m_pTimeShift, [this] { return BuildTimeShift(); },
+                              [this] { return RunTimeShiftGraph(); });
+}
 
+// The filters (without the recording's deinterlace filter), the encoder's
+// preset and the connections.
+BOOL CCx23416Graph::BuildTimeShift() {
     BOOL bOk = AddTimeShiftFilters();
     m_core.RemoveFilter(m_pRecordDeinterlace);
-    bOk = bOk && ConfigureTimeShiftEncoder() && ConnectTimeShift();
-    bOk = tf.FinishStart(bOk, m_pTimeShift, [this] { return RunTimeShiftGraph(); });
-    if (!bOk) StopTimeShift();
-    return bOk ? 1 : 0;
+    return bOk && ConfigureTimeShiftEncoder() && ConnectTimeShift();
 }
 
 // A fresh capture filter and encoder, the preview filters, then the
@@ -116,8 +113,6 @@ BOOL CCx23416Graph::RunTimeShiftGraph() {
     return TRUE;
 }
 
-int CCx23416Graph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
-
 // The playback output is muted while the preview is rebuilt; the live line
 // comes back afterwards.
 int CCx23416Graph::StopTimeShift() {
@@ -126,23 +121,3 @@ int CCx23416Graph::StopTimeShift() {
     m_tfMixer.EndStop(m_core);
     return nResult;
 }
-
-int CCx23416Graph::SetTFReadPos(__int64& llPos) { return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos); }
-
-int CCx23416Graph::GetTFCurBufLen(__int64& llLen) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
-}
-
-int CCx23416Graph::GetTFCurReadPos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
-}
-
-int CCx23416Graph::GetTFCurWritePos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
-}
-
-int CCx23416Graph::GetTFTotalSize(__int64& llSize) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
-}
-
-void CCx23416Graph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pSound, nVolume, nMute); }

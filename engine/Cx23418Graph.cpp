@@ -19,9 +19,9 @@ CCx23418Graph::CCx23418Graph()
       m_b3DComb(FALSE),
       m_nCurrentSource(MMS_TUNER),
       m_nCrossbarCode(3),
-      m_lTunerStandard(AnalogVideo_PAL_D),
-      m_lCompositeStandard(AnalogVideo_PAL_D),
-      m_lSVideoStandard(AnalogVideo_PAL_D),
+      m_lTunerStandard(m_standards.m_lTuner),
+      m_lCompositeStandard(m_standards.m_lComposite),
+      m_lSVideoStandard(m_standards.m_lSVideo),
       m_lLastTunerStandard(AnalogVideo_PAL_D),
       m_lDecoderStandard(AnalogVideo_PAL_D),
       m_ulCountryCode(1201),
@@ -168,44 +168,8 @@ BOOL CCx23418Graph::AddPreviewFilters() {
 
 // ---------------------------------------------------------------- identity and standards
 
-int CCx23418Graph::GetDataSignal() {
-    if (!m_pCapture) return -1;
-    long lLocked = 0;
-    return SUCCEEDED(m_pCapture->IsSignalLocked(&lLocked)) && lLocked ? 1 : 0;
-}
+int CCx23418Graph::GetDataSignal() { return CCardGraphCore::GetDataSignal(m_pCapture); }
 
-long* CCx23418Graph::StandardOfSource(int nSource) {
-    switch (nSource) {
-    case MMS_TUNER: return &m_lTunerStandard;
-    case MMS_COMPOSITE: return &m_lCompositeStandard;
-    case MMS_SVIDEO: return &m_lSVideoStandard;
-    }
-    return NULL;
-}
-
-BOOL CCx23418Graph::CurrentStandard(long* plStandard) const {
-    switch (m_nCurrentSource) {
-    case MMS_TUNER: *plStandard = m_lTunerStandard; return TRUE;
-    case MMS_COMPOSITE: *plStandard = m_lCompositeStandard; return TRUE;
-    case MMS_SVIDEO: *plStandard = m_lSVideoStandard; return TRUE;
-    }
-    return FALSE;
-}
-
-long CCx23418Graph::GetVideoStandard() const {
-    long lStandard = 0;
-    return CurrentStandard(&lStandard) ? lStandard : (long)AnalogVideo_PAL_D;
-}
-
-BOOL CCx23418Graph::IsNtsc() const {
-    long lStandard = 0;
-    return CurrentStandard(&lStandard) && CCardGraphCore::IsNtsc(lStandard);
-}
-
-BOOL CCx23418Graph::Is525Lines() const {
-    long lStandard = 0;
-    return CurrentStandard(&lStandard) && Is525LineStandard(lStandard);
-}
 
 int CCx23418Graph::GetMode() {
     long lAvailable = 0;

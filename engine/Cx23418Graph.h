@@ -17,8 +17,10 @@
 #include "EngineTypes.h"
 #include "HalSwitchWrapper.h"
 #include "HardwareEncoderWrappers.h"
+#include "InputStandards.h"
 #include "RecordSteps.h"
 #include "SoftwareFilterWrappers.h"
+#include "TimeShiftControl.h"
 #include "TimeShiftMixer.h"
 #include "TimeShiftWrapper.h"
 
@@ -54,14 +56,14 @@ public:
     int GetHALChipType() const { return m_nHalChipType; }
     int GetDataSignal();
     // The stored standard of the current input (32 for another input).
-    long GetVideoStandard() const;
+    long GetVideoStandard() const { return m_standards.VideoStandard(m_nCurrentSource); }
     // Reads the decoder's standard, then whether the current input is NTSC.
     int GetMode();
     // The stored standard of the current input is NTSC-M, NTSC-M-J or NTSC-4.43.
-    BOOL IsNtsc() const;
+    BOOL IsNtsc() const { return m_standards.IsNtsc(m_nCurrentSource); }
     // 525 lines (NTSC, PAL-M, PAL-60): what capture sizes and frame
     // durations follow.
-    BOOL Is525Lines() const;
+    BOOL Is525Lines() const { return m_standards.Is525Lines(m_nCurrentSource); }
 
     int Pause();
     int GetGraphState() const { return m_core.GetGraphState(); }
@@ -177,19 +179,8 @@ public:
 
     // ---- time shift (Cx23418TimeShift.cpp) ----
     int StartTimeShift();
-    int PauseTimeShift();
     int StopTimeShift();
-    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }
-    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }
-    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }
-    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }
-    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }
-    int SetTFReadPos(__int64& llPos);
-    int GetTFCurBufLen(__int64& llLen);
-    int GetTFCurReadPos(__int64& llPos);
-    int GetTFCurWritePos(__int64& llPos);
-    int GetTFTotalSize(__int64& llSize);
-    void SetTFVolumeParam(int nVolume, int nMute);
+    KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftSound)
 
     CCardGraphCore m_core;
     CRecordStepTable<CCx23418Graph> m_table1;
@@ -238,9 +229,11 @@ public:
     // of each input.
     int m_nCurrentSource;
     int m_nCrossbarCode;
-    long m_lTunerStandard;
-    long m_lCompositeStandard;
-    long m_lSVideoStandard;
+    // The inputs' standards, kept in m_standards.
+    CInputStandards m_standards;
+    long& m_lTunerStandard;
+    long& m_lCompositeStandard;
+    long& m_lSVideoStandard;
     long m_lLastTunerStandard;
     long m_lDecoderStandard;
     unsigned long m_ulCountryCode;
@@ -265,8 +258,8 @@ private:
     // A filter of the class identifier under the graph name, the present
     // one removed first.
     CFilterWrapper* AddAnew(CFilterWrapper*& pWrapper, const GUID* pClsid, const char* pszGraphName);
-    long* StandardOfSource(int nSource);
-    BOOL CurrentStandard(long* plStandard) const;
+    long* StandardOfSource(int nSource) { return m_standards.OfSource(nSource); }
+    BOOL CurrentStandard(long* plStandard) const { return m_standards.Current(m_nCurrentSource, plStandard); }
     CTunerBase* Tuner() const { return m_pCapture ? m_pCapture->GetTuner() : NULL; }
     int CrossbarCodeOfSource() const;
 
@@ -312,6 +305,7 @@ private:
     void StopTimeShiftForRecord();
 
     // ---- time-shift helpers ----
+    BOOL BuildTimeShift();
     BOOL AddTimeShiftFilters();
     BOOL ConfigureTimeShift();
     BOOL ConnectTimeShift();

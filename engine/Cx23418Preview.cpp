@@ -182,15 +182,8 @@ void CCx23418Graph::SwitchSourVideo(int nSource) {
 }
 
 HRESULT CCx23418Graph::RouteCrossbar(int nCode) {
-    IAMCrossbar* pCrossbar = NULL;
-    if (!m_pCapture || FAILED(m_pCapture->GetCrossbar(&pCrossbar)) || !pCrossbar) return E_FAIL;
-    m_nCrossbarCode = nCode;
-    HRESULT hr = S_OK;
     int nVideoInput = nCode == 3 ? 0 : nCode == 1 ? 1 : nCode == 2 ? 2 : -1;
-    if (nVideoInput >= 0) hr = pCrossbar->Route(0, nVideoInput);
-    hr = pCrossbar->Route(1, nCode == 3 ? 3 : 4);
-    pCrossbar->Release();
-    return hr;
+    return CCardGraphCore::RouteCardCrossbar(m_pCapture, nCode, nVideoInput, &m_nCrossbarCode);
 }
 
 HRESULT CCx23418Graph::RouteEncoderAudio(int nCode) {
@@ -229,10 +222,7 @@ int CCx23418Graph::SetVidoViewSize(int nSource, int nIndex) {
 
 // ---------------------------------------------------------------- picture
 
-void CCx23418Graph::ApplyProcAmpValues() {
-    if (!m_pCapture) return;
-    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
-}
+void CCx23418Graph::ApplyProcAmpValues() { m_core.ApplyProcAmpValues(m_pCapture); }
 
 // Deinterlacing, option 13 off, noise reduction and (on) level 6.
 void CCx23418Graph::ApplyDeinterlaceDefaults(BOOL bOn) {
@@ -263,14 +253,11 @@ int CCx23418Graph::SetHalfRate(int nValue) {
 }
 
 int CCx23418Graph::SetVideoPropertyValue(int nProperty, long lValue) {
-    HRESULT hr = m_pCapture ? m_pCapture->SetVideoProcAmp(nProperty, lValue) : E_POINTER;
-    if (nProperty >= 0 && nProperty < KAV_PROC_AMP_COUNT) m_core.m_alProcAmp[nProperty] = lValue;
-    return hr == S_OK;
+    return m_core.SetVideoPropertyValue(m_pCapture, nProperty, lValue);
 }
 
 int CCx23418Graph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
-    if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->GetVideoProcAmp(nProperty, pRange));
+    return CCardGraphCore::GetVideoPropValue(m_pCapture, nProperty, pRange);
 }
 
 int CCx23418Graph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {

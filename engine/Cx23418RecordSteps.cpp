@@ -94,9 +94,17 @@ int CCx23418Graph::ConfigureFromProfile(CPlenarBoxRecordParm* pProfile, BOOL bMp
     return bOk && WriteProfileSettings(pProfile, bMpeg2);
 }
 
-int CCx23418Graph::ConfigureMpeg1() { return ConfigureFromProfile(&m_mpeg1Profile, FALSE); }
+// The user's DVD parameters of MPEG-1 ("DVDS", kind 2) and MPEG-2 ("DVDM",
+// kind 3) shape those recordings when the card holds them: the DVD sequence
+// sends the kind's stream type with the record's values. Any other record
+// leaves the format to its profile.
+int CCx23418Graph::ConfigureMpeg1() {
+    return m_dvdParam.nProfileKind == 2 ? ConfigureDvd() : ConfigureFromProfile(&m_mpeg1Profile, FALSE);
+}
 
-int CCx23418Graph::ConfigureMpeg2() { return ConfigureFromProfile(&m_mpeg2Profile, TRUE); }
+int CCx23418Graph::ConfigureMpeg2() {
+    return m_dvdParam.nProfileKind == 3 ? ConfigureDvd() : ConfigureFromProfile(&m_mpeg2Profile, TRUE);
+}
 
 int CCx23418Graph::ConfigureVcd() {
     if (!m_core.HasRecordPath()) return 0;

@@ -13,19 +13,16 @@
 #include "TimeShiftMediaTypes.h"
 
 int CCx23418Graph::StartTimeShift() {
-    if (m_core.m_bRecording) return 0;
-    CTimeShiftSettings& tf = m_core.m_timeShift;
-    CTimeShiftMixer::ReadPlayVolume(m_core, &tf.m_nVolume);
-    m_core.m_graph.ReleaseGraph();
-    ResetMembers();
-    if (!m_core.m_graph.MakeGraph()) return 0;
+    return StartCardTimeShift(*this, m_pTimeShift, [this] { return BuildTimeShift(); },
+                              [this] { return RunTimeShiftGraph(); });
+}
 
+// The filters, the capture size and the encoder's settings (both tried),
+// then the connections.
+BOOL CCx23418Graph::BuildTimeShift() {
     BOOL bOk = AddTimeShiftFilters();
     bOk = ConfigureTimeShift() && bOk;
-    bOk = bOk && ConnectTimeShift();
-    bOk = tf.FinishStart(bOk, m_pTimeShift, [this] { return RunTimeShiftGraph(); });
-    if (!bOk) StopTimeShift();
-    return bOk ? 1 : 0;
+    return bOk && ConnectTimeShift();
 }
 
 // The preview filters, then the encoder, the time-shift filter, the
@@ -89,8 +86,6 @@ BOOL CCx23418Graph::RunTimeShiftGraph() {
     return TRUE;
 }
 
-int CCx23418Graph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
-
 // The playback output is muted while the preview is rebuilt; the live line
 // comes back afterwards.
 int CCx23418Graph::StopTimeShift() {
@@ -99,25 +94,3 @@ int CCx23418Graph::StopTimeShift() {
     m_tfMixer.EndStop(m_core);
     return nResult;
 }
-
-int CCx23418Graph::SetTFReadPos(__int64& llPos) {
-    return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos);
-}
-
-int CCx23418Graph::GetTFCurBufLen(__int64& llLen) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
-}
-
-int CCx23418Graph::GetTFCurReadPos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
-}
-
-int CCx23418Graph::GetTFCurWritePos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
-}
-
-int CCx23418Graph::GetTFTotalSize(__int64& llSize) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
-}
-
-void CCx23418Graph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pTimeShiftSound, nVolume, nMute); }

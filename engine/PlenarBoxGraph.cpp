@@ -24,9 +24,9 @@ CPlenarBoxGraph::CPlenarBoxGraph()
       m_bSorvadex(FALSE),
       m_nCurrentSource(MMS_TUNER),
       m_nCrossbarRoute(3),
-      m_lTunerStandard(AnalogVideo_PAL_D),
-      m_lCompositeStandard(AnalogVideo_PAL_D),
-      m_lSVideoStandard(AnalogVideo_PAL_D),
+      m_lTunerStandard(m_standards.m_lTuner),
+      m_lCompositeStandard(m_standards.m_lComposite),
+      m_lSVideoStandard(m_standards.m_lSVideo),
       m_ulCountryCode(86),
       m_lFrequency(128250),
       m_bFirstPreviewDone(FALSE),
@@ -203,30 +203,6 @@ int CPlenarBoxGraph::RouteCrossbar(int nInput, BOOL) {
     BOOL bAudio = m_pCrossbar->Route(nAudio, 1);
     m_nCrossbarRoute = nInput;
     return bVideo && bAudio;
-}
-
-long* CPlenarBoxGraph::StandardOfSource(int nSource) {
-    switch (nSource) {
-    case MMS_TUNER: return &m_lTunerStandard;
-    case MMS_COMPOSITE: return &m_lCompositeStandard;
-    case MMS_SVIDEO: return &m_lSVideoStandard;
-    }
-    return NULL;
-}
-
-long CPlenarBoxGraph::GetSourceStandard() const {
-    switch (m_nCurrentSource) {
-    case MMS_TUNER: return m_lTunerStandard;
-    case MMS_COMPOSITE: return m_lCompositeStandard;
-    case MMS_SVIDEO: return m_lSVideoStandard;
-    }
-    return AnalogVideo_PAL_D;
-}
-
-BOOL CPlenarBoxGraph::IsNtsc() const {
-    if (m_nCurrentSource != MMS_TUNER && m_nCurrentSource != MMS_COMPOSITE && m_nCurrentSource != MMS_SVIDEO)
-        return FALSE;
-    return CCardGraphCore::IsNtsc(GetSourceStandard());
 }
 
 int CPlenarBoxGraph::ConnectFilters(CFilterWrapper* pFrom, CFilterWrapper* pTo, const char* pszOutPin,

@@ -19,8 +19,10 @@
 #include "EncoderPropertyBus.h"
 #include "EngineTypes.h"
 #include "HalSwitchWrapper.h"
+#include "InputStandards.h"
 #include "RecordSteps.h"
 #include "SoftwareFilterWrappers.h"
+#include "TimeShiftControl.h"
 #include "TimeShiftMixer.h"
 #include "TimeShiftWrapper.h"
 #include "VendorCodecWrappers.h"
@@ -65,10 +67,10 @@ public:
     // tuner's sound. 1 without a box or crossbar, and for other inputs.
     int RouteCrossbar(int nInput, BOOL bAudio = TRUE);
     // The stored standard of the current source (32 for other sources).
-    long GetSourceStandard() const;
+    long GetSourceStandard() const { return m_standards.VideoStandard(m_nCurrentSource); }
     long GetVideoStandard() const { return GetSourceStandard(); }
     // The stored standard of the current source is of the NTSC family.
-    BOOL IsNtsc() const;
+    BOOL IsNtsc() const { return m_standards.IsNtsc(m_nCurrentSource); }
     // Connects the named pins of two filters (an empty name: the first free
     // pin of the direction); 0 when either filter or pin is missing.
     int ConnectFilters(CFilterWrapper* pFrom, CFilterWrapper* pTo, const char* pszOutPin, const char* pszInPin);
@@ -153,19 +155,8 @@ public:
 
     // ---- time shift (PlenarBoxTimeShift.cpp) ----
     int StartTimeShift();
-    int PauseTimeShift();
     int StopTimeShift();
-    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }
-    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }
-    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }
-    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }
-    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }
-    int SetTFReadPos(__int64& llPos);
-    int GetTFCurBufLen(__int64& llLen);
-    int GetTFCurReadPos(__int64& llPos);
-    int GetTFCurWritePos(__int64& llPos);
-    int GetTFTotalSize(__int64& llSize);
-    void SetTFVolumeParam(int nVolume, int nMute);
+    KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftSound)
 
     // ---- sources, tuning, audio and picture (PlenarBoxOperations.cpp) ----
     void SetMode(int nSource, int nMode);
@@ -233,9 +224,11 @@ public:
     // Sources and tuning.
     int m_nCurrentSource;
     int m_nCrossbarRoute;  // 1 composite, 2 S-Video, 3 tuner
-    long m_lTunerStandard;
-    long m_lCompositeStandard;
-    long m_lSVideoStandard;
+    // The inputs' standards, kept in m_standards.
+    CInputStandards m_standards;
+    long& m_lTunerStandard;
+    long& m_lCompositeStandard;
+    long& m_lSVideoStandard;
     unsigned long m_ulCountryCode;
     long m_lFrequency;  // kHz
     BOOL m_bFirstPreviewDone;
@@ -250,7 +243,7 @@ private:
     BOOL FindBox();
     BOOL AddDecoders();
     BOOL ReplaceDemux(const GUID* pClsid, const char* pszGraphName);
-    long* StandardOfSource(int nSource);
+    long* StandardOfSource(int nSource) { return m_standards.OfSource(nSource); }
     int CrossbarInputOfSource(int nSource) const;
 
     // ---- preview helpers ----

@@ -163,14 +163,11 @@ int CPlenarBoxGraph::GetVolumeMute() {
 // ---------------------------------------------------------------- picture and signal
 
 int CPlenarBoxGraph::SetVideoPropertyValue(int nProperty, long lValue) {
-    HRESULT hr = m_pCapture ? m_pCapture->SetVideoProcAmp(nProperty, lValue) : E_POINTER;
-    if ((unsigned)nProperty < KAV_PROC_AMP_COUNT) m_core.m_alProcAmp[nProperty] = lValue;
-    return hr == S_OK;
+    return m_core.SetVideoPropertyValue(m_pCapture, nProperty, lValue);
 }
 
 int CPlenarBoxGraph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
-    if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->GetVideoProcAmp(nProperty, pRange)) ? 1 : 0;
+    return CCardGraphCore::GetVideoPropValue(m_pCapture, nProperty, pRange);
 }
 
 int CPlenarBoxGraph::SetNoiseReduceValue(long lLevel) {
@@ -184,8 +181,4 @@ int CPlenarBoxGraph::SnapToFile(HDC, const char* pszPath, int nType, int nQualit
     return m_pDeinterlace->SnapToFile(pszPath, nType, nQuality) ? 1 : 0;
 }
 
-int CPlenarBoxGraph::GetDataSignal() {
-    if (!m_pCapture) return -1;
-    long lLocked = 0;
-    return SUCCEEDED(m_pCapture->IsSignalLocked(&lLocked)) && lLocked ? 1 : 0;
-}
+int CPlenarBoxGraph::GetDataSignal() { return CCardGraphCore::GetDataSignal(m_pCapture); }

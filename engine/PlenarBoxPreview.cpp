@@ -89,8 +89,7 @@ void CPlenarBoxGraph::ConfigurePreviewDeinterlace() {
 }
 
 int CPlenarBoxGraph::ApplyVideoProcAmp() {
-    if (m_pCapture)
-        for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
+    m_core.ApplyProcAmpValues(m_pCapture);
     return 1;
 }
 

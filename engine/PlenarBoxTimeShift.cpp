@@ -113,8 +113,6 @@ int CPlenarBoxGraph::SetTimeShiftBuffer() {
     return 0;
 }
 
-int CPlenarBoxGraph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
-
 // The playback output is muted while the preview is rebuilt; the live line
 // comes back afterwards. The next preview on the tuner gives it its country.
 int CPlenarBoxGraph::StopTimeShift() {
@@ -124,25 +122,3 @@ int CPlenarBoxGraph::StopTimeShift() {
     m_tfMixer.EndStop(m_core);
     return nResult;
 }
-
-int CPlenarBoxGraph::SetTFReadPos(__int64& llPos) {
-    return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos);
-}
-
-int CPlenarBoxGraph::GetTFCurBufLen(__int64& llLen) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
-}
-
-int CPlenarBoxGraph::GetTFCurReadPos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
-}
-
-int CPlenarBoxGraph::GetTFCurWritePos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
-}
-
-int CPlenarBoxGraph::GetTFTotalSize(__int64& llSize) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
-}
-
-void CPlenarBoxGraph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pTimeShiftSound, nVolume, nMute); }

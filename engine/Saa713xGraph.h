@@ -14,6 +14,7 @@
 #include "MpegEncoderWrapper.h"
 #include "OverlayMixerWrapper.h"
 #include "TimeShiftWrapper.h"
+#include "TimeShiftControl.h"
 #include "TimeShiftMixer.h"
 #include "CaptureWrapperFamilies.h"
 
@@ -125,19 +126,8 @@ public:
 
     // ---- time shift (Saa713xTimeShift.cpp) ----
     int StartTimeShift();
-    int PauseTimeShift();
     int StopTimeShift();
-    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }
-    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }
-    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }
-    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }
-    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }
-    int SetTFReadPos(__int64& llPos);
-    int GetTFCurBufLen(__int64& llLen);
-    int GetTFCurReadPos(__int64& llPos);
-    int GetTFCurWritePos(__int64& llPos);
-    int GetTFTotalSize(__int64& llSize);
-    void SetTFVolumeParam(int nVolume, int nMute);
+    KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftAudio)
 
     CCardGraphCore m_core;
     CRecordStepTable<CSaa713xGraph> m_table1;

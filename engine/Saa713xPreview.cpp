@@ -81,10 +81,7 @@ BOOL CSaa713xGraph::ConnectPreview() {
     return TRUE;
 }
 
-void CSaa713xGraph::ApplyProcAmpValues() {
-    if (!m_pCapture) return;
-    for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_pCapture->SetVideoProcAmp(i, m_core.m_alProcAmp[i]);
-}
+void CSaa713xGraph::ApplyProcAmpValues() { m_core.ApplyProcAmpValues(m_pCapture); }
 
 int CSaa713xGraph::Stop(int) {
     CFilterGraphWrapper& graph = m_core.m_graph;
@@ -185,14 +182,11 @@ int CSaa713xGraph::SetNoiseReduceValue(long lLevel) {
 }
 
 int CSaa713xGraph::SetVideoPropertyValue(int nProperty, long lValue) {
-    HRESULT hr = m_pCapture ? m_pCapture->SetVideoProcAmp(nProperty, lValue) : E_POINTER;
-    if (nProperty >= 0 && nProperty < KAV_PROC_AMP_COUNT) m_core.m_alProcAmp[nProperty] = lValue;
-    return hr == S_OK;
+    return m_core.SetVideoPropertyValue(m_pCapture, nProperty, lValue);
 }
 
 int CSaa713xGraph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
-    if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->GetVideoProcAmp(nProperty, pRange));
+    return CCardGraphCore::GetVideoPropValue(m_pCapture, nProperty, pRange);
 }
 
 int CSaa713xGraph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {

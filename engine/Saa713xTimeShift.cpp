@@ -165,8 +165,6 @@ int CSaa713xGraph::StartTimeShift() {
     return 1;
 }
 
-int CSaa713xGraph::PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, m_pTimeShift); }
-
 int CSaa713xGraph::StopTimeShift() {
     CTimeShiftSettings& tf = m_core.m_timeShift;
     BOOL bStarted = tf.m_bRunning;
@@ -176,25 +174,3 @@ int CSaa713xGraph::StopTimeShift() {
     m_tfMixer.EndStop(m_core);
     return nResult;
 }
-
-int CSaa713xGraph::SetTFReadPos(__int64& llPos) {
-    return TimeShiftSetReadPosition(m_core.m_timeShift, m_pTimeShift, llPos);
-}
-
-int CSaa713xGraph::GetTFCurBufLen(__int64& llLen) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_BUFFER_LENGTH, &llLen);
-}
-
-int CSaa713xGraph::GetTFCurReadPos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_READ_POS, &llPos);
-}
-
-int CSaa713xGraph::GetTFCurWritePos(__int64& llPos) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_WRITE_POS, &llPos);
-}
-
-int CSaa713xGraph::GetTFTotalSize(__int64& llSize) {
-    return TimeShiftQueryPosition(m_core.m_timeShift, m_pTimeShift, TF_QUERY_TOTAL_SIZE, &llSize);
-}
-
-void CSaa713xGraph::SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(m_pTimeShiftAudio, nVolume, nMute); }

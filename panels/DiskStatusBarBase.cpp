@@ -67,9 +67,14 @@ void CDiskStatusBarBase::ShowDiskInfo(int nIndex) {
     strFree.Format("%s %s %d M", (LPCSTR)pDisk->m_strRoot, (LPCSTR)m_strFreePrefix, nFree);
     m_lblFree.SetWindowText(strFree);
     m_lblTotal.SetWindowText(strTotal);
-    // A drive of no size has no usage to show.
-    if (pDisk->m_nTotalMB > 0) {
-        m_dialUsage.SetPos(100 - (int)((__int64)nFree * 100 / pDisk->m_nTotalMB));
-        m_dialUsage.RedrawWindow(NULL, NULL, RDW_INVALIDATE);
-    }
+    m_dialUsage.SetPos(UsagePercent(nFree, pDisk->m_nTotalMB));
+    m_dialUsage.RedrawWindow(NULL, NULL, RDW_INVALIDATE);
+}
+
+// A drive of no size holds nothing more: it shows as full. A free figure
+// measured after the total was read may exceed it: the dial stays in 0..100.
+int CDiskStatusBarBase::UsagePercent(int nFreeMB, int nTotalMB) {
+    if (nTotalMB <= 0) return 100;
+    int nUsed = 100 - (int)((__int64)nFreeMB * 100 / nTotalMB);
+    return nUsed < 0 ? 0 : nUsed > 100 ? 100 : nUsed;
 }

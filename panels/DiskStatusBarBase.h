@@ -24,6 +24,8 @@ public:
     CString m_strFreePrefix, m_strTotalPrefix;
     // Shows disk nIndex of the list: the free and total texts and the dial.
     void ShowDiskInfo(int nIndex);
+    // The dial's value for a disk: the used share in percent.
+    static int UsagePercent(int nFreeMB, int nTotalMB);
     BOOL m_bFirstShown;
     int m_nShownDisk;
     // The free MB of the record disk as the frame measured it (NULL: no frame).

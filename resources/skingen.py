@@ -226,12 +226,19 @@ def r_text_button(w, h, text, state):
         return c, (text, 12, ink)
     return make
 
-def r_caption_button(state):
+def r_caption_button(state, mark=None):
+    # a pale face under the caption the button draws (in the system's text
+    # colour, black); an accent bar at the left marks the page button, a
+    # second, coloured one the bar's command buttons
     def make():
-        c, ink = rect_button(120, 32, state, radius=5)
-        # a small accent bar at the left marks the page button
-        col = {0: GLOW, 1: ACCENT_D, 2: (0xff, 0xff, 0xff), 3: DIM}[state]
-        c.rrect(6, 9, 9, 23, 1, col)
+        c = Canvas(120, 32, BG)
+        top, bottom = {0: ((0xe8, 0xf6, 0xff), (0xb4, 0xdc, 0xf6)), 1: ((0xd8, 0xdc, 0xe2), (0xa8, 0xae, 0xb8)),
+                       2: ((0x9c, 0xd4, 0xff), (0x5c, 0xb4, 0xf0)), 3: ((0x6a, 0x6e, 0x74), (0x52, 0x56, 0x5c))}[state]
+        c.rrect(0, 0, 120, 32, 5, EDGE)
+        c.rrect(1, 1, 119, 31, 4, top, shader=lambda x, y: mix(top, bottom, y / 32))
+        c.rrect(6, 9, 9, 23, 1, ACCENT_D if state != 3 else DIM)
+        if mark is not None:
+            c.rrect(11, 9, 14, 23, 1, mix(mark, DIM, 0.6) if state == 3 else mark)
         return c
     return make
 
@@ -625,9 +632,23 @@ def add_states(ids, name, maker):
     for state, id_ in enumerate(ids):
         add(id_, "%s_%s" % (name, ("hover", "normal", "pressed", "disabled")[state]), maker(state))
 
-add(185, "label_disk", lambda: r_label_bg(110, 22))
+add(185, "label_disk", lambda: r_label_bg(150, 22))
 add(306, "label_volume", lambda: r_label_bg(40, 20))
 add_states((191, 192, 190, 193), "caption_advance", r_caption_button)
+# the disk status bar's page and command buttons (captions drawn by the buttons)
+add_states((197, 198, 196, 199), "caption_format", r_caption_button)
+add_states((204, 205, 203, 206), "caption_schedule", r_caption_button)
+add_states((501, 502, 500, 499), "caption_storage", r_caption_button)
+add_states((208, 209, 207, 210), "caption_channels", r_caption_button)
+_EDIT_MARK, _DISC_MARK = (0x6c, 0xe0, 0x8c), (0xff, 0xb0, 0x4c)
+for _ids, _name, _mark in (((561, 560, 562, 563), "caption_create_file", _EDIT_MARK),
+                           ((565, 564, 566, 556), "caption_burn_to_disc", _EDIT_MARK),
+                           ((569, 575, 570, 571), "caption_redo", _EDIT_MARK),
+                           ((573, 572, 574, 568), "caption_undo", _EDIT_MARK),
+                           ((545, 555, 546, 547), "caption_burn_settings", _DISC_MARK),
+                           ((549, 548, 550, 551), "caption_erase", _DISC_MARK),
+                           ((557, 567, 558, 559), "caption_burn", _DISC_MARK)):
+    add_states(_ids, _name, lambda state, m=_mark: r_caption_button(state, m))
 add(194, "dial_frame", lambda: r_label_bg(100, 100))
 add(195, "dial_face", r_dial_bg)
 add(236, "scroll_track", r_scroll_track)

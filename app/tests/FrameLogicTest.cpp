@@ -109,6 +109,14 @@ TEST_F(FrameLogic, RecordDiskAndNextDisk) {
     frame.m_strRecordFolder = "Video";
     EXPECT_FALSE(frame.MoveRecordFolderToDisk(*pTarget));
     EXPECT_STREQ("Video", frame.m_strRecordFolder);
+    // A folder moved to another disk: the disk status bar gets that disk's
+    // free space, not the full disk's.
+    frame.m_strRecordFolder = "Q:\\Video";
+    frame.m_nRecordDiskFreeMB = 7;
+    pTarget->m_nFreeMB = 1234;
+    EXPECT_TRUE(frame.MoveRecordFolderToDisk(*pTarget));
+    EXPECT_EQ(cDrive, frame.m_strRecordFolder[0]);
+    EXPECT_EQ(1234, frame.m_nRecordDiskFreeMB);
 
     // Indexes from the settings that name no disk, or no number, are passed over.
     disks.RefreshAll();

@@ -11,6 +11,7 @@
 
 #include "Afx.h"
 #include "AudioCaptureWrapper.h"
+#include "CaptureWrapper.h"
 #include "DeviceNameLists.h"
 #include "FilterGraphWrapper.h"
 #include "TimeShiftBuffer.h"
@@ -20,6 +21,8 @@
 // Proc-amp values in the order brightness, contrast, hue, saturation,
 // sharpness.
 #define KAV_PROC_AMP_COUNT 5
+
+class CUpstreamFiltersCaptureWrapper;
 
 class CCardGraphCore {
 public:
@@ -88,6 +91,24 @@ public:
     // the message window, child style, filling its client area. Nothing
     // without a video window.
     void PlaceVideoInWindow();
+
+    // ---- the capture filter's picture, signal and crossbar ----
+    // The stored proc-amp values on the capture filter (nothing without one).
+    void ApplyProcAmpValues(CCaptureWrapper* pCapture) const;
+    // One proc-amp value on the capture filter, stored for the next graph
+    // whatever the filter answers; 1 when the filter takes it (S_OK).
+    int SetVideoPropertyValue(CCaptureWrapper* pCapture, int nProperty, long lValue);
+    // The range of one proc-amp value; 1 when the filter answers.
+    static int GetVideoPropValue(CCaptureWrapper* pCapture, int nProperty, VIDEOPROPERTYRANGE* pRange);
+    // -1 without capture filter, else 1 when its decoder is locked.
+    static int GetDataSignal(CCaptureWrapper* pCapture);
+    // Routes an encoder card's crossbar for a crossbar code (3 tuner, 1
+    // composite, 2 S-Video): video output 0 from the card's video input for
+    // it (none when negative), audio output 1 from the tuner's sound (input
+    // 3) or the line (input 4). The code is stored once the crossbar is
+    // found. The result of the last route; E_FAIL without crossbar.
+    static HRESULT RouteCardCrossbar(CUpstreamFiltersCaptureWrapper* pCapture, int nCode, int nVideoInput,
+                                     int* pnCrossbarCode);
 
     // ---- audio capture device and mixer line ----
     // Adds the audio capture device (the stored name, else the first of

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include "CardGraphCore.h"
 #include "TimeShiftBuffer.h"
+#include "TimeShiftMixer.h"
 
 class CTimeShiftWrapper;
 class CAudioOutputWrapper;
@@ -39,3 +41,53 @@ int TimeShiftSetReadPosition(const CTimeShiftSettings& settings, CTimeShiftWrapp
 // A volume of 0 or more sets the renderer's volume in percent; a negative
 // volume sets its mute to nMute. Nothing without a renderer.
 void TimeShiftSetVolume(CAudioOutputWrapper* pRenderer, int nVolume, int nMute);
+
+// Starts the time shift of an encoder card on a filter graph made anew:
+// refused while recording; the playback volume is read from the mixer, the
+// graph released, the card's filter references cleared (ResetMembers) and
+// the graph made again. `build` adds, sets up and connects the filters;
+// once built the time-shift filter gets its buffer and `run` runs the
+// graph. A failure after the graph was made stops the time shift again
+// (StopTimeShift). 1 when the time shift runs, else 0.
+template <class TCard, class Build, class Run>
+int StartCardTimeShift(TCard& card, CTimeShiftWrapper* const& pFilter, Build build, Run run) {
+    CCardGraphCore& core = card.m_core;
+    if (core.m_bRecording) return 0;
+    CTimeShiftSettings& tf = core.m_timeShift;
+    CTimeShiftMixer::ReadPlayVolume(core, &tf.m_nVolume);
+    core.m_graph.ReleaseGraph();
+    card.ResetMembers();
+    if (!core.m_graph.MakeGraph()) return 0;
+    BOOL bBuilt = build();
+    BOOL bOk = tf.FinishStart(bBuilt, pFilter, run);
+    if (!bOk) card.StopTimeShift();
+    return bOk ? 1 : 0;
+}
+
+// The time-shift operations every card graph offers in the same way, written
+// inside the class (public) over its core's settings (m_core.m_timeShift),
+// its time-shift filter and the renderer that plays the buffered sound:
+// GetTFState, SetTFMode, SetTFSpace, SetTFFilePath, GetTFBufFileSize,
+// PauseTimeShift, SetTFReadPos, GetTFCurBufLen, GetTFCurReadPos,
+// GetTFCurWritePos, GetTFTotalSize and SetTFVolumeParam.
+#define KAV_CARD_TIME_SHIFT_OPERATIONS(pFilter, pSound)                                                   \
+    int GetTFState() const { return m_core.m_timeShift.m_bRunning; }                                      \
+    int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }                                \
+    int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }            \
+    void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }                  \
+    long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }                         \
+    int PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, pFilter); }                    \
+    int SetTFReadPos(__int64& llPos) { return TimeShiftSetReadPosition(m_core.m_timeShift, pFilter, llPos); } \
+    int GetTFCurBufLen(__int64& llLen) {                                                                  \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_BUFFER_LENGTH, &llLen);       \
+    }                                                                                                     \
+    int GetTFCurReadPos(__int64& llPos) {                                                                 \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_READ_POS, &llPos);            \
+    }                                                                                                     \
+    int GetTFCurWritePos(__int64& llPos) {                                                                \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_WRITE_POS, &llPos);           \
+    }                                                                                                     \
+    int GetTFTotalSize(__int64& llSize) {                                                                 \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_TOTAL_SIZE, &llSize);         \
+    }                                                                                                     \
+    void SetTFVolumeParam(int nVolume, int nMute) { TimeShiftSetVolume(pSound, nVolume, nMute); }

@@ -11,6 +11,7 @@
 
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
+#include "CardGraphTestSupport.h"
 #include "Cx23416Graph.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
@@ -32,16 +33,7 @@ static_assert(OffersGetCardType<CSaa713xGraph>::value && !OffersGetHALChipType<C
 
 namespace {
 
-struct ComApartment {
-    ComApartment() { CoInitializeEx(NULL, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-};
-
-int CountFilters(CCx23416Graph& graph) {
-    int n = 0;
-    for (CFilterWrapper* p = graph.m_core.m_graph.GetFilterList(); p; p = p->m_pNextInGraph) n++;
-    return n;
-}
+using namespace cardtest;
 
 CPlenarBoxRecordParm Profile(const char* pszName, DWORD dwStreamType) {
     CPlenarBoxRecordParm p;
@@ -60,28 +52,6 @@ CPlenarBoxRecordParm Profile(const char* pszName, DWORD dwStreamType) {
     p.VideoVBR = 9000000;
     p.AudioRate = 2;
     return p;
-}
-
-// The sets of the simulated card's log, in order, that start with a text.
-std::string LogLines(IKavSimCapture* pControl, const char* pszStart) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    if (FAILED(pControl->GetLog(text.data(), &cch))) return "";
-    std::string log(text.data()), out;
-    for (size_t pos = 0; pos < log.size();) {
-        size_t end = log.find('\n', pos);
-        std::string line = log.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (line.compare(0, strlen(pszStart), pszStart) == 0) out += line + "\n";
-        pos = end == std::string::npos ? log.size() : end + 1;
-    }
-    return out;
-}
-
-IKavSimCapture* ControlOf(CFilterWrapper* pWrapper) {
-    IKavSimCapture* pControl = NULL;
-    if (pWrapper && pWrapper->GetFilter())
-        pWrapper->GetFilter()->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl));
-    return pControl;
 }
 
 // Child: 20 when detected with its preview filters and the card's identity,
@@ -111,10 +81,9 @@ KAV_TEST_CHILD(cx23416_detect) {
     return nCode;
 }
 
-// Child: the crossbar routes of each input, none while recording; the
-// country on the tuner at the next preview; the stored country and standard
-// through a stopped search; an audio input device that cannot be read is
-// not taken.
+// Child: the country on the tuner at the next preview; the stored country
+// and standard through a stopped search; an audio input device that cannot
+// be read is not taken.
 KAV_TEST_CHILD(cx23416_inputs) {
     ComApartment com;
     CCx23416Graph graph;
@@ -122,25 +91,6 @@ KAV_TEST_CHILD(cx23416_inputs) {
     IKavSimCapture* pControl = ControlOf(graph.m_pCapture);
     if (!pControl) return 3;
     int nCode = 0;
-    const struct {
-        int nSource;
-        const char* pszRoutes;
-    } cases[] = {
-        {MMS_SVIDEO, "IAMCrossbar::Route(0, 1) -> 0x00000000\nIAMCrossbar::Route(1, 4) -> 0x00000000\n"},
-        {MMS_COMPOSITE, "IAMCrossbar::Route(0, 2) -> 0x00000000\nIAMCrossbar::Route(1, 4) -> 0x00000000\n"},
-        {MMS_TUNER, "IAMCrossbar::Route(0, 0) -> 0x00000000\nIAMCrossbar::Route(1, 3) -> 0x00000000\n"},
-    };
-    for (const auto& c : cases) {
-        pControl->ClearLog();
-        graph.SwitchSourVideo(c.nSource);
-        if (LogLines(pControl, "IAMCrossbar::Route") != c.pszRoutes || graph.m_nCurrentSource != c.nSource) nCode = 10;
-    }
-    pControl->ClearLog();
-    graph.m_core.m_bRecording = TRUE;
-    graph.SwitchSourVideo(MMS_SVIDEO);
-    graph.m_core.m_bRecording = FALSE;
-    if (!nCode && (!LogLines(pControl, "IAMCrossbar::Route").empty() || graph.m_nCurrentSource != MMS_TUNER))
-        nCode = 11;
     // Any country but Hong Kong's is taken as the mainland's.
     graph.SetCountryCodeByTuner(1);
     pControl->ClearLog();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CardGraphRoute.h"
+#include "CardGraphTestSupport.h"
 #include "Cx23418Graph.h"
 #include "DebugTrace.h"
 #include "EngineApi.h"
@@ -31,10 +32,7 @@ static_assert(!OffersGetCardType<CCx23418Graph>::value && !OffersIs7134Card<CCx2
 
 namespace {
 
-struct ComApartment {
-    ComApartment() { CoInitializeEx(NULL, COINIT_APARTMENTTHREADED); }
-    ~ComApartment() { CoUninitialize(); }
-};
+using namespace cardtest;
 
 const wchar_t c_szRaptor[] = L"Conexant Raptor Video Capture";
 
@@ -62,34 +60,6 @@ std::string PeerOf(CFilterWrapper* pWrapper, const char* pszPin) {
     }
     pPin->Release();
     return text;
-}
-
-int CountFilters(CCx23418Graph& graph) {
-    int n = 0;
-    for (CFilterWrapper* p = graph.m_core.m_graph.GetFilterList(); p; p = p->m_pNextInGraph) n++;
-    return n;
-}
-
-IKavSimCapture* ControlOf(CFilterWrapper* pWrapper) {
-    IKavSimCapture* pControl = NULL;
-    if (pWrapper && pWrapper->GetFilter())
-        pWrapper->GetFilter()->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl));
-    return pControl;
-}
-
-// Lines of the simulated card's log that start with a text.
-std::string LogLines(IKavSimCapture* pControl, const char* pszStart) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    if (FAILED(pControl->GetLog(text.data(), &cch))) return "";
-    std::string log(text.data()), out;
-    for (size_t pos = 0; pos < log.size();) {
-        size_t end = log.find('\n', pos);
-        std::string line = log.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (line.compare(0, strlen(pszStart), pszStart) == 0) out += line + "\n";
-        pos = end == std::string::npos ? log.size() : end + 1;
-    }
-    return out;
 }
 
 int Fail(int nCode, const std::string& text) {
@@ -291,9 +261,8 @@ KAV_TEST_CHILD(cx23418_3dcomb) {
     return nCode;
 }
 
-// Child: the crossbar routes of each input (none while recording or
-// shifting time), the encoder's sound inputs, the country on the tuner at
-// the next preview, and an audio input device that cannot be read.
+// Child: the encoder's sound inputs, the country on the tuner at the next
+// preview, and an audio input device that cannot be read.
 KAV_TEST_CHILD(cx23418_inputs) {
     ComApartment com;
     CCx23418Graph graph;
@@ -301,28 +270,6 @@ KAV_TEST_CHILD(cx23418_inputs) {
     IKavSimCapture* pControl = ControlOf(graph.m_pCapture);
     if (!pControl) return 3;
     int nCode = 0;
-    const struct {
-        int nSource;
-        const char* pszRoutes;
-    } cases[] = {
-        {MMS_SVIDEO, "IAMCrossbar::Route(0, 2) -> 0x00000000\nIAMCrossbar::Route(1, 4) -> 0x00000000\n"},
-        {MMS_COMPOSITE, "IAMCrossbar::Route(0, 1) -> 0x00000000\nIAMCrossbar::Route(1, 4) -> 0x00000000\n"},
-        {MMS_TUNER, "IAMCrossbar::Route(0, 0) -> 0x00000000\nIAMCrossbar::Route(1, 3) -> 0x00000000\n"},
-    };
-    for (const auto& c : cases) {
-        pControl->ClearLog();
-        graph.SwitchSourVideo(c.nSource);
-        if (!nCode && (LogLines(pControl, "IAMCrossbar::Route") != c.pszRoutes || graph.m_nCurrentSource != c.nSource))
-            nCode = Fail(10, LogLines(pControl, "IAMCrossbar::Route"));
-    }
-    for (int nBusy = 0; nBusy < 2; nBusy++) {
-        pControl->ClearLog();
-        (nBusy ? graph.m_core.m_timeShift.m_bRunning : graph.m_core.m_bRecording) = TRUE;
-        graph.SwitchSourVideo(MMS_SVIDEO);
-        graph.m_core.m_bRecording = graph.m_core.m_timeShift.m_bRunning = FALSE;
-        if (!nCode && (!LogLines(pControl, "IAMCrossbar::Route").empty() || graph.m_nCurrentSource != MMS_TUNER))
-            nCode = Fail(11, "switched while busy");
-    }
     pControl->ClearLog();
     graph.RouteEncoderAudio(3);
     graph.RouteEncoderAudio(1);

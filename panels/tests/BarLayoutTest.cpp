@@ -193,7 +193,7 @@ TEST_F(LayoutFixture, DiskStatusBarShowsTheDialAndTwoTexts) {
                  {&bar.m_lblFree, 52, 412, "free"}, {&bar.m_lblTotal, 52, 450, "total"},
                  {&bar.m_lblTime, 52, 478, "time"}});
     EXPECT_EQ(CSize(90, 90), At(bar.m_dialUsage).Size());
-    EXPECT_EQ(CSize(110, 22), At(bar.m_lblFree).Size());
+    EXPECT_EQ(CSize(150, 22), At(bar.m_lblFree).Size());
     EXPECT_EQ(30, bar.m_dialUsage.GetPos());
     EXPECT_FALSE(bar.m_lblTime.IsWindowVisible());
     EXPECT_TRUE(bar.m_lblTotal.IsWindowVisible());

@@ -310,6 +310,50 @@ TEST_F(KavelioLive, SourceButtonsSetTheirControls) {
     }
 }
 
+// The disk status bar in capture mode on the TV card: the five page buttons
+// (the channel page's too, the card has a tuner) and nothing else; each
+// click opens its page in the settings dialog, whose close box hides it.
+TEST_F(KavelioLive, LeftBarButtonsOpenTheSettingsPages) {
+    for (int nID = 4002; nID <= 4018; ++nID) {
+        HWND hButton = BarControl(c_nDiskBar, nID);
+        if (hButton == NULL || nID == 4009 || nID == 4010 || nID == 4011) continue;
+        EXPECT_EQ(nID >= 4003 && nID <= 4007, IsWindowVisible(hButton) != FALSE) << nID;
+    }
+    kavtest::TakeScreenshot("kavelio_left_bar_capture");
+    auto settingsDialog = [] {
+        for (HWND h : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))
+            if (GetDlgItem(h, 4300) != NULL && GetDlgItem(h, 4125) != NULL) return h;
+        return (HWND)NULL;
+    };
+    auto shownPage = [&] {
+        HWND hDialog = settingsDialog();
+        for (HWND h = hDialog ? GetWindow(hDialog, GW_CHILD) : NULL; h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            char szClass[16] = "";
+            GetClassNameA(h, szClass, sizeof(szClass));
+            if (strcmp(szClass, "#32770") == 0 && IsWindowVisible(h)) return h;
+        }
+        return (HWND)NULL;
+    };
+    const struct {
+        int nButton;
+        int nPageControl;  // a control only that page has
+        const char* pszPage;
+    } rows[] = {{4003, 1022, "general"}, {4004, 4251, "record format"}, {4006, 14004, "schedule list"},
+                {4005, 1055, "storage"}, {4007, 2054, "channels"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pszPage);
+        ASSERT_TRUE(ClickBar(c_nDiskBar, r.nButton));
+        EXPECT_TRUE(WaitFor([&] {
+            HWND hPage = shownPage();
+            return hPage != NULL && GetDlgItem(hPage, r.nPageControl) != NULL;
+        }, 10000));
+    }
+    HWND hDialog = settingsDialog();
+    ASSERT_TRUE(hDialog != NULL);
+    SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(4135, STN_CLICKED), 0);  // the close box
+    EXPECT_TRUE(WaitFor([&] { return settingsDialog() == NULL; }, 5000));
+}
+
 }  // namespace
 
 namespace {

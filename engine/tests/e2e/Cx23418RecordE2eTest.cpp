@@ -4,7 +4,8 @@
 // encoder's live picture (the Linux side reads MPEG-1 or MPEG-2 video showing
 // the test card), MPEG-4 into AVI, the refusals with the preview back, a refused
 // property ending its sequence and the start, the DVD profile kind reaching
-// the encoder.
+// the encoder, and the user's DVD parameters of MPEG-1 and MPEG-2 (kinds 2
+// and 3, as the DVD parameters page keeps them) shaping those recordings.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -42,13 +43,26 @@ const std::vector<const char*> c_mpeg2 = {
 const std::vector<const char*> c_vcd = {
     CIF, CIF, "7, 4, 00000000" OK, "8, 4, 00000000" OK, "6, 1, 00" OK, "5, 1, 0b" OK, "13, 4, 00000000" OK,
     "3, 1, 0f" OK, "2, 4, 00000000" OK, "1, 12, 0100000000093d00808d5b00" OK};
-// DVD of kind 2 ("DVDS"): the full-size input, then the stream type 13 of
-// the kind, the record's values, the user's peak (8.5 Mbit/s) and the mux
-// rate with its fraction (10.08 Mbit/s).
-const std::vector<const char*> c_dvd = {
-    CIF, FULL, "9, 4, 0d000000" OK, "7, 4, 03000000" OK, "8, 4, 00000000" OK, "6, 1, 01" OK, "5, 1, 0e" OK,
-    "13, 4, 00000000" OK, "3, 1, 0f" OK, "2, 4, 00000000" OK, "1, 12, 00000000808d5b0020b38100" OK,
-    "12, 4, 01000000" OK, "11, 4, 00cf9900" OK};
+// The DVD record's values after its stream type: audio mode 1 and 48 kHz,
+// CRC, 384 kbit/s, no AC3, VBR at 6 Mbit/s with the user's peak (8.5
+// Mbit/s), NAV packs and the mux rate with its fraction (10.08 Mbit/s).
+#define DVD_VALUES                                                                                                \
+    "7, 4, 03000000" OK, "8, 4, 00000000" OK, "6, 1, 01" OK, "5, 1, 0e" OK, "13, 4, 00000000" OK, "3, 1, 0f" OK, \
+        "2, 4, 00000000" OK, "1, 12, 00000000808d5b0020b38100" OK, "12, 4, 01000000" OK, "11, 4, 00cf9900" OK
+// DVD of kind 1 ("DVD"): the full-size input, then the stream type 10 of
+// the kind and the record's values.
+const std::vector<const char*> c_dvd = {CIF, FULL, "9, 4, 0a000000" OK, DVD_VALUES};
+// MPEG-1 with the record of kind 2 ("DVDS"): the DVD sequence with the
+// kind's stream type 13 instead of the MPEG-1 profile.
+const std::vector<const char*> c_dvdsMpeg1 = {CIF, FULL, "9, 4, 0d000000" OK, DVD_VALUES};
+// MPEG-2 with the record of kind 3 ("DVDM"): stream type 14, stereo at
+// 48 kHz without CRC, 256 kbit/s, AC3, CBR at 3 Mbit/s, no NAV packs, no
+// mux rate.
+const std::vector<const char*> c_dvdmMpeg2 = {
+    CIF, FULL, "9, 4, 0e000000" OK, "7, 4, 00000000" OK, "8, 4, 01000000" OK, "6, 1, 00" OK, "5, 1, 0c" OK,
+    "13, 4, 01000000" OK, "3, 1, 0f" OK, "2, 4, 00000000" OK, "1, 12, 01000000c0c62d0020b38100" OK,
+    "12, 4, 00000000" OK, "11, 4, 00000000" OK};
+#undef DVD_VALUES
 // A refused property ends the sequence and the start.
 const std::vector<const char*> c_vcdFailedAt5 = {
     CIF, CIF, "7, 4, 00000000" OK, "8, 4, 00000000" OK, "6, 1, 00" OK, "5, 1, 0b" CX18_REFUSED, PREVIEW_BACK};
@@ -74,7 +88,11 @@ const e2e::EncoderRecordCase c_cases[] = {
     {TVRF_NONE, "cx18_none.avi", false, &c_refused, NULL},  // the AVI entry
 };
 
-str23418Param UserDvdParam() {
+// The recordings the DVD parameters page shapes, each after its record.
+const e2e::EncoderRecordCase c_dvdsCase[] = {{TVRF_MPEG1, "cx18_dvds_mpeg1.mpg", true, &c_dvdsMpeg1, NULL}};
+const e2e::EncoderRecordCase c_dvdmCase[] = {{TVRF_MPEG2, "cx18_m2v_dvdm_mpeg2.mpg", true, &c_dvdmMpeg2, NULL}};
+
+str23418Param UserDvdParam(int nKind) {
     str23418Param d = {};
     d.bVideoCBR = 0;
     d.bAC3 = 0;
@@ -86,18 +104,43 @@ str23418Param UserDvdParam() {
     d.nVideoBit = 6;
     d.fMuxData = 10.08f;
     d.fPeakData = 8.5f;
-    d.nProfileKind = 2;
+    d.nProfileKind = nKind;
+    return d;
+}
+
+// The MPEG-2 record ("DVDM") as the page leaves it.
+str23418Param UserDvdmParam() {
+    str23418Param d = {};
+    d.bVideoCBR = 1;
+    d.bAC3 = 1;
+    d.nAudioBit = 2;
+    d.nVideoBit = 3;
+    d.fPeakData = 8.5f;
+    d.nProfileKind = 3;
     return d;
 }
 
 int RecordEveryFormat(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
     CPlenarBoxRecordParm profile = e2e::UserMpeg2Profile();
     if (Export_Zol_SetCustionRecFormatParam(hEngine, MMS_TUNER, &profile) != 1) return e2e::Fail(2, "profile refused");
-    str23418Param dvd = UserDvdParam();
+    str23418Param dvd = UserDvdParam(1);
     Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvd);
     Export_Zol_SetMPeg4Size(hEngine, MMS_TUNER, 720, 576);
     return e2e::RecordEncoderCases(hEngine, hWnd, pControl, c_cases, (int)(sizeof(c_cases) / sizeof(c_cases[0])),
                                    true);
+}
+
+// As the frame starts them: the record of the format's kind handed over,
+// then the recording.
+int RecordWithThePagesValues(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
+    str23418Param dvds = UserDvdParam(2);
+    Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvds);
+    int nCode = e2e::RecordEncoderCases(hEngine, hWnd, pControl, c_dvdsCase, 1, true);
+    if (nCode) return 300 + nCode;
+    str23418Param dvdm = UserDvdmParam();
+    Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvdm);
+    nCode = e2e::RecordEncoderCases(hEngine, hWnd, pControl, c_dvdmCase, 1, true);
+    return nCode ? 400 + nCode : 0;
 }
 
 // The HAL switch holds the encoder's stream back while an MPEG-2 recording
@@ -122,6 +165,7 @@ KAV_TEST_CHILD(cx23418_record) {
     if (!hEngine) return 1;
     IKavSimCapture* pControl = e2e::EncoderControl(L"Conexant Raptor Encoder");
     int nCode = pControl ? RecordEveryFormat(hEngine, hWnd, pControl) : e2e::Fail(1, "no control of the card");
+    if (!nCode) nCode = RecordWithThePagesValues(hEngine, hWnd, pControl);
     if (!nCode) nCode = PauseAndRefusals(hEngine, hWnd);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);

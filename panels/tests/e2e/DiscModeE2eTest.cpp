@@ -225,7 +225,7 @@ TEST_F(DiscModeE2e, AFileAboveTheLimitAsksFirst) {
 }
 
 TEST_F(DiscModeE2e, TheSettingsPageListsTheRecordersAndTheSpeedsForTheMedium) {
-    Command(s_hMain, 4015);
+    ASSERT_TRUE(ClickLeftBarButton(s_hMain, 4015)) << "the disk status bar's burn-settings button";
     HWND hPage = NULL;
     ASSERT_TRUE(WaitFor([&] {
         for (HWND hTop : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))

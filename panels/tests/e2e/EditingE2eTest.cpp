@@ -73,10 +73,10 @@ std::vector<std::string> LogLines(const char* pszPrefix) {
     return lines;
 }
 
-// The disk status bar's create-file command, the save dialog answered
-// with the name (and a confirmation to overwrite answered yes).
+// The disk status bar's create-file button, the save dialog answered with
+// the name (and a confirmation to overwrite answered yes).
 bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
-    Command(hMain, 4008);
+    if (!WaitFor([&] { return ClickLeftBarButton(hMain, 4008); }, 5000)) return false;
     HWND hSave = NULL;
     if (!WaitFor([&] {
             for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
@@ -235,9 +235,10 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     }
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hUndo) != FALSE; }, 5000)) << "two cuts to undo";
     kavtest::TakeScreenshot("editing_edit_bar_cut");
-    Command(s_hMain, 4014);
+    // The disk status bar's undo and redo buttons reach the edit bar.
+    ASSERT_TRUE(ClickLeftBarButton(s_hMain, 4014));
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRedo) != FALSE; }, 5000)) << "an undone cut to redo";
-    Command(s_hMain, 4013);
+    ASSERT_TRUE(ClickLeftBarButton(s_hMain, 4013));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(hRedo); }, 5000)) << "redone";
     Command(hEdit, 4182);  // Unit: the cut file back in its row
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";

@@ -15,6 +15,15 @@ std::string Text(HWND hWnd) {
 
 void Command(HWND hTarget, int nID) { PostMessageA(hTarget, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0); }
 
+bool ClickButton(HWND hButton) {
+    if (hButton == NULL || !IsWindowVisible(hButton) || !IsWindowEnabled(hButton)) return false;
+    PostMessageA(hButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
+    PostMessageA(hButton, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
+    return true;
+}
+
+bool ClickLeftBarButton(HWND hMain, int nID) { return ClickButton(GetDlgItem(GetDlgItem(hMain, 103), nID)); }
+
 int ItemCount(HWND hList) { return (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0); }
 
 POINT Center(HWND hWnd) {

@@ -13,6 +13,12 @@ namespace kavpanels {
 std::string Text(HWND hWnd);
 // A button's command posted to the window that handles it.
 void Command(HWND hTarget, int nID);
+// A left click on a skinned button as the mouse gives it (posted: what it
+// opens may be modal); false when the button is hidden or disabled, as a
+// user could not click it then.
+bool ClickButton(HWND hButton);
+// The disk status bar's button of the main window clicked.
+bool ClickLeftBarButton(HWND hMain, int nID);
 int ItemCount(HWND hList);
 POINT Center(HWND hWnd);
 // The centre of the i-th shown item of an icon list laid out one item a row.
