@@ -3,10 +3,7 @@
 
 #include "resource.h"
 
-#include <mmsystem.h>
-
 #include "CaptureControlBar.h"
-#include "MixerControl.h"
 #include "PlenarBoxView.h"
 
 namespace {
@@ -249,70 +246,6 @@ void CMainFrame::ResetVideoPropertiesOnCard() {
     if (!g_bHalCard || Export_Zol_GetCMTMode(m_pFilePlayer) != EMCMT_CAPTURE) return;
     if (m_nSource != MMS_SVIDEO && m_nSource != MMS_COMPOSITE && m_nSource != MMS_TUNER) return;
     m_captureBar.ResetVideoProperties();
-}
-
-// ------------------------------------------------------------- audio lines
-
-namespace {
-// The name at an index of a list, or empty.
-CString NameAt(const std::vector<std::string>& names, int nIndex) {
-    return nIndex >= 0 && nIndex < (int)names.size() ? CString(names[nIndex].c_str()) : CString();
-}
-
-CString MixerDeviceName(int nIndex) {
-    std::vector<std::string> names;
-    CMixerControl().GetDeviceNames(names);
-    return NameAt(names, nIndex);
-}
-
-CString MixerLineName(const CString& strDevice, DWORD dwDestination, int nIndex) {
-    if (strDevice.IsEmpty()) return CString();
-    CMixerControl mixer;
-    std::vector<std::string> names;
-    if (!mixer.Open(strDevice, dwDestination, NULL) || !mixer.GetSourceLineNames(names)) return CString();
-    return NameAt(names, nIndex);
-}
-}  // namespace
-
-// The general page's device and line choices (its combo boxes list the
-// mixers and their lines in this order).
-CString CMainFrame::GetRecordDeviceName() { return MixerDeviceName(m_nRecordDevice); }
-
-CString CMainFrame::GetRecordPortName() {
-    return MixerLineName(GetRecordDeviceName(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, m_nRecordPort);
-}
-
-CString CMainFrame::GetVolumeDeviceName() { return MixerDeviceName(m_nVolumeDevice); }
-
-CString CMainFrame::GetVolumePortName() {
-    return MixerLineName(GetVolumeDeviceName(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, m_nVolumePort);
-}
-
-void CMainFrame::SetRecordLineVolume(int nVolume) {
-    CString strPort = GetVolumePortName();
-    if (strPort.IsEmpty()) return;
-    CMixerControl mixer;
-    if (mixer.Open(GetVolumeDeviceName(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL))
-        mixer.SetVolume(strPort, (DWORD)((100 - nVolume) * 65535 / 100));
-}
-
-void CMainFrame::UnmuteRecordLine() {
-    CMixerControl mixer;
-    if (mixer.Open(GetVolumeDeviceName(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL))
-        mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, GetVolumePortName(), 0);
-    m_bCaptureMuted = FALSE;
-    m_captureBar.m_bMuted = FALSE;
-    CheckBarButton(m_captureBar, IDC_CAP_MUTE, FALSE);
-}
-
-void CMainFrame::ReadLineVolumeToSlider() {
-    CString strDevice = GetVolumeDeviceName();
-    if (strDevice.IsEmpty()) return;
-    CMixerControl mixer;
-    DWORD dwVolume = 0;
-    if (mixer.Open(strDevice, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) &&
-        mixer.GetVolume(GetVolumePortName(), &dwVolume))
-        m_captureBar.m_sldVolume.SetPos(100 - (int)(dwVolume * 100 / 65535));
 }
 
 void CMainFrame::ToggleCaptureMute() { m_captureBar.ToggleMute(); }

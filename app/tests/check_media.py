@@ -10,10 +10,8 @@ frame), snapshots with ImageMagick's identify
   check_media.py FOLDER"""
 import os, subprocess, sys
 
-def probe(path, entries):
-    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", path],
-                         capture_output=True, text=True)
-    return [v.strip() for l in out.stdout.splitlines() for v in l.split(",") if v.strip()]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../platform/testing/python"))
+from recorded_media import check_manifests, probe, program_stream, recorded_path
 
 def read_whole(rel, path):
     """Every packet of the file demuxed to its end without an error, and as
@@ -49,22 +47,20 @@ def read_whole(rel, path):
 def check(folder, line):
     parts = line.split()
     rel, kind = parts[0], parts[1]
-    path = os.path.join(folder, rel.replace("\\", "/"))
-    if not os.path.exists(path) or os.path.getsize(path) == 0:
-        return f"{rel}: missing or empty"
+    path, missing = recorded_path(folder, rel)
+    if missing:
+        return missing
     if kind in ("mpeg", "mpeg-whole"):
-        fmt = probe(path, "format=format_name")
-        codecs = probe(path, "stream=codec_name")
+        fmt, codecs, problem = program_stream(path)
         print(f"{rel}: {fmt} {codecs}")
-        if not fmt or "mpeg" not in fmt[0]: return f"{rel}: not a program stream"
-        if "mpeg2video" not in codecs: return f"{rel}: no MPEG-2 video"
+        if problem: return f"{rel}: {problem}"
         if "mp2" not in codecs: return f"{rel}: no MPEG audio"
         if kind == "mpeg-whole":
             err = read_whole(rel, path)
             if err: return err
     elif kind == "avi":
-        fmt = probe(path, "format=format_name")
-        types = probe(path, "stream=codec_type")
+        fmt = probe(path, "-show_entries", "format=format_name")
+        types = probe(path, "-show_entries", "stream=codec_type")
         print(f"{rel}: {fmt} {types}")
         if fmt != ["avi"]: return f"{rel}: not AVI"
         if "video" not in types: return f"{rel}: no video"
@@ -77,19 +73,4 @@ def check(folder, line):
         if len(parts) > 2 and f"{got[1]}x{got[2]}" != parts[2]: return f"{rel}: size {got[1]}x{got[2]}, wanted {parts[2]}"
     return None
 
-def main():
-    folder = sys.argv[1]
-    failures, count = [], 0
-    for root, _, files in os.walk(folder):
-        if "manifest.txt" not in files: continue
-        with open(os.path.join(root, "manifest.txt")) as f:
-            for line in f:
-                if not line.strip(): continue
-                count += 1
-                err = check(root, line)
-                if err: failures.append(err)
-    print(f"{count} files checked")
-    for e in failures: print("FAIL", e)
-    sys.exit(1 if failures or count == 0 else 0)
-
-main()
+check_manifests(sys.argv[1], check, "files")

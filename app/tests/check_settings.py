@@ -46,8 +46,9 @@ DEFAULTS = [
     ("VideoSet", [("inputsource", "3")]),
 ]
 
-def check(path, volume_written):
-    """Problems found in one file; volume_written: the exit wrote its own VolumnData."""
+def check(path, volume_written, record_ports):
+    """Problems found in one file; volume_written: the exit wrote its own VolumnData;
+    record_ports: the AudioRecdPort values the file may hold."""
     problems = []
     parser = configparser.RawConfigParser()
     with open(path, encoding="gbk") as f:
@@ -64,6 +65,10 @@ def check(path, volume_written):
         for (key, want), (_, value) in zip(keys, got):
             if want is None or (volume_written and key == "volumndata"):
                 continue
+            if key == "audiorecdport":
+                if value not in record_ports:
+                    problems.append(f"[{section}] {key}={value!r}, expected one of {record_ports}")
+                continue
             if value != want:
                 problems.append(f"[{section}] {key}={value!r}, expected {want!r}")
     pictures = parser.get("Snap", "filepath", fallback="")
@@ -77,15 +82,18 @@ def check(path, volume_written):
 def main():
     out = sys.argv[1]
     failures = 0
-    # first_start.ini: made by the first start; card_change.ini: rewritten
-    # after a start with another card (both taken while the program runs).
-    for name in ("first_start.ini", "card_change.ini"):
+    # first_start.ini: made by the first start, taken after the first layout,
+    # which chose the record port: Wine's recording mixer has no "Line In",
+    # so its first line (0). card_change.ini: rewritten after a start with
+    # another card, taken as the main window shows (before or after that
+    # choice).
+    for name, record_ports in (("first_start.ini", ["0"]), ("card_change.ini", ["-1", "0"])):
         path = os.path.join(out, name)
         if not os.path.exists(path):
             print(f"{name}: missing")
             failures += 1
             continue
-        problems = check(path, False)
+        problems = check(path, False, record_ports)
         for p in problems:
             print(f"{name}: {p}")
         print(f"{name}: {'ok' if not problems else 'WRONG'}")

@@ -1,140 +1,51 @@
-// Time-shift sound on the mixers: a small scripted sound card (playback
+// Time-shift sound on the mixers: the scripted sound card (playback
 // destination with a "Line In" monitor, recording destination whose
-// "Line In" may or may not have a recording switch) records every control
+// "Line In" may or may not have a recording switch) logs every control
 // written, and Wine's own mixers show the playback mute left off.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CardGraphCore.h"
+#include "FakeMixer.h"
 #include "MixerControl.h"
 #include "TimeShiftMixer.h"
 
 namespace {
 
-struct Control {
-    DWORD type, value;
-};
-struct Line {
-    DWORD destination;  // index of its destination
-    bool bDestination;
-    DWORD componentType;
-    std::string name;
-    std::vector<Control> controls;
-};
+using kavtest::FakeMixerControl;
 
-// One device "Card": destination 0 speakers "Volume", destination 1 wave-in
-// "Recording". Line ids are indexes of g_lines; control ids are line * 16 +
-// control index.
-std::vector<Line> g_lines;
-std::vector<std::string> g_writes;  // "<line> <control type> <value>"
-
-const DWORD kVol = MIXERCONTROL_CONTROLTYPE_VOLUME, kMute = MIXERCONTROL_CONTROLTYPE_MUTE,
-            kOnOff = MIXERCONTROL_CONTROLTYPE_ONOFF;
-
-void Fill(DWORD id, LPMIXERLINEA l) {
-    const Line& line = g_lines[id];
-    l->dwLineID = id;
-    l->dwDestination = line.destination;
-    l->dwComponentType = line.componentType;
-    l->cControls = (DWORD)line.controls.size();
-    l->cConnections = 0;
-    if (line.bDestination)
-        for (const Line& s : g_lines) l->cConnections += !s.bDestination && s.destination == line.destination;
-    lstrcpynA(l->szName, line.name.c_str(), MIXER_LONG_NAME_CHARS);
-}
-
-int FindLine(bool bDestination, DWORD destination, DWORD source) {
-    DWORD n = 0;
-    for (size_t i = 0; i < g_lines.size(); i++) {
-        const Line& l = g_lines[i];
-        if (l.bDestination != bDestination || l.destination != destination) continue;
-        if (bDestination || n++ == source) return (int)i;
-    }
-    return -1;
-}
-
-UINT WINAPI NumDevs() { return 1; }
-MMRESULT WINAPI GetID(HMIXEROBJ, UINT* id, DWORD) {
-    *id = 0;
-    return MMSYSERR_NOERROR;
-}
-MMRESULT WINAPI DevCaps(UINT_PTR, LPMIXERCAPSA caps, UINT) {
-    ZeroMemory(caps, sizeof(*caps));
-    lstrcpynA(caps->szPname, "Card", MAXPNAMELEN);
-    caps->cDestinations = 2;
-    return MMSYSERR_NOERROR;
-}
-MMRESULT WINAPI Open(LPHMIXER h, UINT, DWORD_PTR, DWORD_PTR, DWORD) {
-    *h = (HMIXER)(UINT_PTR)0x100;
-    return MMSYSERR_NOERROR;
-}
-MMRESULT WINAPI Close(HMIXER) { return MMSYSERR_NOERROR; }
-MMRESULT WINAPI LineInfo(HMIXEROBJ, LPMIXERLINEA l, DWORD flags) {
-    int i = -1;
-    switch (flags & MIXER_GETLINEINFOF_QUERYMASK) {
-    case MIXER_GETLINEINFOF_DESTINATION: i = FindLine(true, l->dwDestination, 0); break;
-    case MIXER_GETLINEINFOF_SOURCE: i = FindLine(false, l->dwDestination, l->dwSource); break;
-    case MIXER_GETLINEINFOF_COMPONENTTYPE:
-        for (size_t k = 0; k < g_lines.size() && i < 0; k++)
-            if (g_lines[k].componentType == l->dwComponentType) i = (int)k;
-        break;
-    }
-    if (i < 0) return MIXERR_INVALLINE;
-    Fill((DWORD)i, l);
-    return MMSYSERR_NOERROR;
-}
-MMRESULT WINAPI LineControls(HMIXEROBJ, LPMIXERLINECONTROLSA lc, DWORD) {
-    if (lc->dwLineID >= g_lines.size()) return MIXERR_INVALLINE;
-    const std::vector<Control>& controls = g_lines[lc->dwLineID].controls;
-    for (size_t k = 0; k < controls.size(); k++)
-        if (controls[k].type == lc->dwControlType) {
-            lc->pamxctrl->dwControlID = lc->dwLineID * 16 + (DWORD)k;
-            lc->pamxctrl->dwControlType = controls[k].type;
-            return MMSYSERR_NOERROR;
-        }
-    return MIXERR_INVALCONTROL;
-}
-Control* ControlOf(DWORD id) {
-    return id / 16 < g_lines.size() && id % 16 < g_lines[id / 16].controls.size() ? &g_lines[id / 16].controls[id % 16]
-                                                                                  : nullptr;
-}
-MMRESULT WINAPI GetDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS d, DWORD) {
-    Control* c = ControlOf(d->dwControlID);
-    if (!c) return MIXERR_INVALCONTROL;
-    static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(d->paDetails)->dwValue = c->value;
-    return MMSYSERR_NOERROR;
-}
-MMRESULT WINAPI SetDetails(HMIXEROBJ, LPMIXERCONTROLDETAILS d, DWORD) {
-    Control* c = ControlOf(d->dwControlID);
-    if (!c) return MIXERR_INVALCONTROL;
-    c->value = static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(d->paDetails)->dwValue;
-    const char* kind = c->type == kVol ? "volume" : c->type == kMute ? "mute" : "onoff";
-    g_writes.push_back(g_lines[d->dwControlID / 16].name + " " + kind + " " + std::to_string(c->value));
-    return MMSYSERR_NOERROR;
-}
-
-const MixerApi kCard = {&NumDevs, &GetID, &DevCaps, &Open, &Close, &LineInfo, &LineControls, &GetDetails, &SetDetails};
+const DWORD kVol = kavtest::c_dwFakeVolume, kMute = kavtest::c_dwFakeMute, kOnOff = kavtest::c_dwFakeOnOff;
 
 class TimeShiftMixerTest : public ::testing::Test {
 protected:
+    // One device "Card": speakers "Volume" with a "Line In" monitor, and
+    // "Recording" whose "Line In" may have a recording switch.
     void SetUpCard(bool bRecordingSwitch) {
-        std::vector<Control> recordLine = {{kVol, 30000}};
+        std::vector<FakeMixerControl> recordLine = {{kVol, 30000}};
         if (bRecordingSwitch) recordLine.push_back({kOnOff, 1});
-        g_lines = {
-            {0, true, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, "Volume", {{kVol, 32768}, {kMute, 0}}},
-            {0, false, MIXERLINE_COMPONENTTYPE_SRC_LINE, "Line In", {{kVol, 40000}, {kMute, 0}}},
-            {1, true, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, "Recording", {{kVol, 50000}}},
-            {1, false, MIXERLINE_COMPONENTTYPE_SRC_LINE, "Line In", recordLine},
+        kavtest::FakeMixerDevice card;
+        card.name = "Card";
+        card.destinations = {
+            {MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
+             "Volume",
+             {{kVol, 32768}, {kMute, 0}},
+             {{MIXERLINE_COMPONENTTYPE_SRC_LINE, "Line In", {{kVol, 40000}, {kMute, 0}}, {}}}},
+            {MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
+             "Recording",
+             {{kVol, 50000}},
+             {{MIXERLINE_COMPONENTTYPE_SRC_LINE, "Line In", recordLine, {}}}},
         };
-        g_writes.clear();
-        SetMixerApi(&kCard);
+        m_pFake.reset(new kavtest::CFakeMixer({card}));
         strcpy(m_core.m_szAudioDevice, "Card");
         strcpy(m_core.m_szCaptureLine, "Line In");
     }
-    void TearDown() override { SetMixerApi(nullptr); }
+    const std::vector<std::string>& Writes() const { return m_pFake->m_writes; }
+    void ClearWrites() { m_pFake->m_writes.clear(); }
 
+    std::unique_ptr<kavtest::CFakeMixer> m_pFake;
     CCardGraphCore m_core;
 };
 
@@ -158,7 +69,7 @@ TEST_F(TimeShiftMixerTest, PlayVolumeInPercent) {
     nPercent = 42;
     CTimeShiftMixer::ReadPlayVolume(m_core, &nPercent);
     EXPECT_EQ(42, nPercent);
-    EXPECT_TRUE(g_writes.empty());
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(TimeShiftMixerTest, RecordingSwitchOffThenMuteAroundTheStop) {
@@ -166,13 +77,13 @@ TEST_F(TimeShiftMixerTest, RecordingSwitchOffThenMuteAroundTheStop) {
     CTimeShiftMixer mixer;
     mixer.SwitchCaptureLineOff(m_core);
     EXPECT_TRUE(mixer.IsCaptureLineOff());
-    EXPECT_EQ((std::vector<std::string>{"Line In onoff 0"}), g_writes);
-    g_writes.clear();
+    EXPECT_EQ((std::vector<std::string>{"Line In onoff 0"}), Writes());
+    ClearWrites();
     mixer.BeginStop(m_core, TRUE);
-    EXPECT_EQ((std::vector<std::string>{"Volume mute 1"}), g_writes);
-    g_writes.clear();
+    EXPECT_EQ((std::vector<std::string>{"Volume mute 1"}), Writes());
+    ClearWrites();
     mixer.EndStop(m_core);
-    EXPECT_EQ((std::vector<std::string>{"Volume mute 0", "Line In onoff 1", "Line In volume 65535"}), g_writes);
+    EXPECT_EQ((std::vector<std::string>{"Volume mute 0", "Line In onoff 1", "Line In volume 65535"}), Writes());
     EXPECT_FALSE(mixer.IsCaptureLineOff());
 }
 
@@ -180,12 +91,12 @@ TEST_F(TimeShiftMixerTest, WithoutRecordingSwitchTheMonitorVolumeGoesDown) {
     SetUpCard(false);
     CTimeShiftMixer mixer;
     mixer.SwitchCaptureLineOff(m_core);
-    EXPECT_EQ((std::vector<std::string>{"Line In volume 0"}), g_writes);
-    g_writes.clear();
+    EXPECT_EQ((std::vector<std::string>{"Line In volume 0"}), Writes());
+    ClearWrites();
     mixer.BeginStop(m_core, TRUE);
     mixer.EndStop(m_core);
     EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0", "Line In volume 65535", "Line In volume 65535"}),
-              g_writes);
+              Writes());
 }
 
 TEST_F(TimeShiftMixerTest, StopOfATimeShiftThatNeverStartedOnlyRestoresTheMonitor) {
@@ -193,7 +104,7 @@ TEST_F(TimeShiftMixerTest, StopOfATimeShiftThatNeverStartedOnlyRestoresTheMonito
     CTimeShiftMixer mixer;
     mixer.BeginStop(m_core, FALSE);
     mixer.EndStop(m_core);
-    EXPECT_EQ((std::vector<std::string>{"Line In volume 65535"}), g_writes);
+    EXPECT_EQ((std::vector<std::string>{"Line In volume 65535"}), Writes());
 }
 
 TEST_F(TimeShiftMixerTest, CaptureLineNamedLikeTheSpeakersIsLeftAlone) {
@@ -203,7 +114,7 @@ TEST_F(TimeShiftMixerTest, CaptureLineNamedLikeTheSpeakersIsLeftAlone) {
     mixer.SwitchCaptureLineOff(m_core);
     mixer.BeginStop(m_core, TRUE);
     mixer.EndStop(m_core);
-    EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0"}), g_writes);
+    EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0"}), Writes());
 }
 
 // Wine's mixers: "Out: default" has the speakers destination with a mute

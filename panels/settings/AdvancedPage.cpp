@@ -117,6 +117,7 @@ void CAdvancedPage::SelectLineInPorts() {
             for (int i = 0; i < nCount && nIndex < 0; ++i)
                 if (IsLineIn(ComboText(p.nID, i))) nIndex = i;
         if (nIndex < 0) nIndex = *p.pnIndex < 0 ? 0 : *p.pnIndex;
+        if (nIndex >= nCount) nIndex = 0;  // a port of another sound card: the first one
         *p.pnIndex = nIndex;
         pFrame->WriteSettingInt("StreamProp", p.pszKey, nIndex);
         ComboSelect(p.nID, nIndex);

@@ -29,6 +29,24 @@ DWORD ColourTableBytes(const BITMAPINFOHEADER* pbih) {
     return n * sizeof(RGBQUAD);
 }
 
+// The filter's first pin of the direction (AddRef'd).
+HRESULT FirstPin(IBaseFilter* pFilter, PIN_DIRECTION want, IPin** ppPin) {
+    *ppPin = NULL;
+    ComRef<IEnumPins> pins;
+    HRESULT hr = pFilter->EnumPins(&pins);
+    if (FAILED(hr)) return hr;
+    IPin* pPin = NULL;
+    while (pins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir = PINDIR_INPUT;
+        if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == want) {
+            *ppPin = pPin;
+            return S_OK;
+        }
+        pPin->Release();
+    }
+    return VFW_E_NOT_FOUND;
+}
+
 }  // namespace
 
 void AnsiToWide(LPCSTR psz, WCHAR* pwsz, int cch) {
@@ -69,6 +87,41 @@ void CSnapshotGrabber::Close() {
     m_hEvent = NULL;
 }
 
+HRESULT CSnapshotGrabber::RenderIntoSnapshot(IGraphBuilder* pGraph, LPCSTR pszSource) {
+    HRESULT hr = pGraph->AddFilter(m_pFilter, L"Snapshot Filter");
+    if (FAILED(hr)) return hr;
+    WCHAR wszSource[MAX_PATH * 2];
+    AnsiToWide(pszSource, wszSource, MAX_PATH * 2);
+    ComRef<IBaseFilter> source;
+    hr = pGraph->AddSourceFilter(wszSource, L"Source", &source);
+    if (FAILED(hr)) return hr;
+    // The source joined to the snapshot filter only: the sound and any other
+    // stream end unconnected. A sound renderer here would open the sound
+    // device on the grab's thread while the live preview may be closing it
+    // on another, and Wine's sound device does not survive that.
+    ComRef<IPin> out, in;
+    hr = FirstPin(source.p, PINDIR_OUTPUT, &out.p);
+    if (SUCCEEDED(hr)) hr = FirstPin(m_pFilter, PINDIR_INPUT, &in.p);
+    if (SUCCEEDED(hr)) hr = pGraph->Connect(out.p, in.p);
+    return SUCCEEDED(hr) && IsSnapshotConnected() ? S_OK : VFW_E_CANNOT_RENDER;
+}
+
+BOOL CSnapshotGrabber::IsSnapshotConnected() const {
+    ComRef<IEnumPins> pins;
+    if (!m_pFilter || FAILED(m_pFilter->EnumPins(&pins))) return FALSE;
+    BOOL bConnected = FALSE;
+    IPin* pPin = NULL;
+    while (!bConnected && pins->Next(1, &pPin, NULL) == S_OK) {
+        IPin* pPeer = NULL;
+        if (pPin->ConnectedTo(&pPeer) == S_OK) {
+            bConnected = TRUE;
+            pPeer->Release();
+        }
+        pPin->Release();
+    }
+    return bConnected;
+}
+
 HRESULT CSnapshotGrabber::CaptureFrame(LPCSTR pszSource, const double* pSeconds, DWORD dwWaitMs, HGLOBAL* phFrame,
                                        DWORD* pcbFrame) {
     *phFrame = NULL;
@@ -77,19 +130,10 @@ HRESULT CSnapshotGrabber::CaptureFrame(LPCSTR pszSource, const double* pSeconds,
     ComRef<IGraphBuilder> graph;
     HRESULT hr = CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph);
     if (FAILED(hr)) return hr;
-    hr = graph->AddFilter(m_pFilter, L"Snapshot Filter");
-    if (FAILED(hr)) return hr;
 
     ComRef<IMediaControl> control;
-    WCHAR wszSource[MAX_PATH * 2];
-    AnsiToWide(pszSource, wszSource, MAX_PATH * 2);
-    hr = graph->RenderFile(wszSource, NULL);
+    hr = RenderIntoSnapshot(graph.p, pszSource);
     if (SUCCEEDED(hr)) {
-        // Nothing shown, nothing heard (either may be missing: not a failure).
-        ComRef<IVideoWindow> window;
-        if (SUCCEEDED(graph->QueryInterface(IID_IVideoWindow, (void**)&window))) window->put_AutoShow(OAFALSE);
-        ComRef<IBasicAudio> audio;
-        if (SUCCEEDED(graph->QueryInterface(IID_IBasicAudio, (void**)&audio))) audio->put_Volume(-10000);
         ResetEvent(m_hEvent);
         if (pSeconds) {
             ComRef<IMediaSeeking> seeking;

@@ -10,6 +10,7 @@
 #include "OneShotSnapshot.h"
 
 struct IBaseFilter;
+struct IGraphBuilder;
 
 class CSnapshotGrabber {
 public:
@@ -34,6 +35,11 @@ protected:
     HRESULT CaptureFrame(LPCSTR pszSource, const double* pSeconds, DWORD dwWaitMs, HGLOBAL* phFrame,
                          DWORD* pcbFrame);
     static HRESULT WriteBmpFile(LPCSTR pszPath, const BYTE* pFrame, DWORD cbFrame);
+    // Adds the snapshot filter and the source to the graph and connects the
+    // source to the snapshot filter (through a splitter and a decoder), adding
+    // no renderer; VFW_E_CANNOT_RENDER when no stream reaches it.
+    HRESULT RenderIntoSnapshot(IGraphBuilder* pGraph, LPCSTR pszSource);
+    BOOL IsSnapshotConnected() const;
 
     IBaseFilter* m_pFilter;
     IOneShotSnapshot* m_pSnapshot;

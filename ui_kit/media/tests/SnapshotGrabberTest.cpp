@@ -4,6 +4,7 @@
 // side by side.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "ClipList.h"
@@ -11,9 +12,17 @@
 #include "SnapshotGrabber.h"
 #include "TestSupport.h"
 
+#include <dshow.h>
+
 using namespace mediatest;
 
 namespace {
+
+std::string Ansi(const WCHAR* pwsz) {
+    char sz[256] = {0};
+    WideCharToMultiByte(CP_ACP, 0, pwsz, -1, sz, sizeof(sz), NULL, NULL);
+    return sz;
+}
 
 const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
 
@@ -107,6 +116,54 @@ TEST_F(GrabberTest, NoFrameIsAFailureAfterTheWait) {
     EXPECT_GE(elapsed, CSnapshotGrabber::c_dwFileWaitMs - kavtest::kTickStepMs);
     EXPECT_LT(elapsed, CSnapshotGrabber::c_dwFileWaitMs + 3000.0);
     EXPECT_FALSE(kavtest::FileExists(dest));
+}
+
+// The grab's graph connects the source's pictures to the snapshot filter
+// and adds no renderer: the sound of a program stream stays unconnected
+// (a sound renderer would open the sound device on the grab's thread while
+// the live preview may close it on another).
+TEST(SnapshotGrabber, TheGraphTakesThePicturesOnlyAndHasNoSoundRenderer) {
+    struct GraphPeek : CSnapshotGrabber {
+        HRESULT Render(IGraphBuilder* pGraph, const std::string& source) {
+            return RenderIntoSnapshot(pGraph, source.c_str());
+        }
+        void Remove(IGraphBuilder* pGraph) { pGraph->RemoveFilter(m_pFilter); }
+        using CSnapshotGrabber::IsSnapshotConnected;
+    };
+    for (const char* pszSource : {"quad.mpg", "quad2.mpg", "quad.avi"}) {
+        SCOPED_TRACE(pszSource);
+        GraphPeek peek;
+        ASSERT_EQ(S_OK, peek.Open());
+        IGraphBuilder* pGraph = NULL;
+        ASSERT_HRESULT_SUCCEEDED(
+            CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&pGraph));
+        EXPECT_EQ(S_OK, peek.Render(pGraph, Fixture(pszSource)));
+        EXPECT_TRUE(peek.IsSnapshotConnected());
+        IEnumFilters* pFilters = NULL;
+        ASSERT_HRESULT_SUCCEEDED(pGraph->EnumFilters(&pFilters));
+        IBaseFilter* pFilter = NULL;
+        int nFilters = 0;
+        while (pFilters->Next(1, &pFilter, NULL) == S_OK) {
+            ++nFilters;
+            FILTER_INFO info = {};
+            pFilter->QueryFilterInfo(&info);
+            if (info.pGraph) info.pGraph->Release();
+            IBasicAudio* pAudio = NULL;
+            EXPECT_FALSE(SUCCEEDED(pFilter->QueryInterface(IID_IBasicAudio, (void**)&pAudio)))
+                << "a sound renderer: " << Ansi(info.achName);
+            if (pAudio) pAudio->Release();
+            CLSID clsid = {};
+            pFilter->GetClassID(&clsid);
+            EXPECT_FALSE(IsEqualCLSID(clsid, CLSID_DSoundRender) || IsEqualCLSID(clsid, CLSID_AudioRender) ||
+                         IsEqualCLSID(clsid, CLSID_VideoRenderer) || IsEqualCLSID(clsid, CLSID_VideoRendererDefault))
+                << "a renderer: " << Ansi(info.achName);
+            pFilter->Release();
+        }
+        pFilters->Release();
+        EXPECT_GE(nFilters, 2) << "the source and the snapshot filter at least";
+        peek.Remove(pGraph);
+        pGraph->Release();
+    }
 }
 
 TEST(SnapshotGrabber, WithoutItsFilterTheGrabHasNoInterface) {
