@@ -8,8 +8,10 @@
 # Only C++ units take it: resource scripts and C units compile as before.
 option(KAV_PCH "Compile the system headers once per kind of target" ON)
 
+# DirectShow's headers one by one: dshow.h would bring windowsx.h (whose
+# macros hide members of platform/afx) and strsafe.h (which must follow tchar.h).
 set(KAV_PCH_PROGRAM_HEADERS
-  <windows.h> <commctrl.h> <dshow.h> <dvdmedia.h>
+  <windows.h> <commctrl.h> <strmif.h> <amvideo.h> <control.h> <uuids.h> <evcode.h> <errors.h> <dvdmedia.h>
   <algorithm> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <new> <string> <vector>)
 set(KAV_PCH_TEST_HEADERS ${KAV_PCH_PROGRAM_HEADERS} <gtest/gtest.h>)
 
