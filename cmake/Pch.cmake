@@ -6,6 +6,10 @@
 # (kav_add_test's executables, built with -O1) or "none". Every source still
 # includes what it uses, so the build works the same with -DKAV_PCH=OFF.
 # Only C++ units take it: resource scripts and C units compile as before.
+# Definitions the precompiled headers never look at may differ between the
+# targets of a kind (a DLL's <target>_EXPORTS, STRSAFE_NO_DEPRECATE,
+# GTEST_HAS_PTHREAD on libraries): GCC checks that, and -Winvalid-pch reports
+# any unit that it compiles without the precompiled header.
 option(KAV_PCH "Compile the system headers once per kind of target" ON)
 
 # DirectShow's headers one by one: dshow.h would bring windowsx.h (whose
