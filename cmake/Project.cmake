@@ -9,10 +9,16 @@ endif()
 
 # A compiler cache, where the machine has one, shares compiled units between
 # build trees (CI starts without one and builds everything).
+# Units that use a precompiled header are cached too: the precompiled header
+# is hashed by its content, so its own defines and times and the build times
+# of the included files need not match (without this, ccache would compile
+# every such unit anew).
 find_program(KAV_CCACHE ccache)
 if(KAV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${KAV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${KAV_CCACHE})
+  set(_kav_ccache ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${KAV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_kav_ccache})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_kav_ccache})
 endif()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -74,6 +80,13 @@ function(kav_add_import_library name)
   target_link_libraries(${name} INTERFACE ${lib})
 endfunction()
 
+# A test's own code waits on Wine far more than it computes: it is built
+# for a short build (GoogleTest's macros cost most at -O3), the code under
+# test keeps the release build's optimisation.
+function(kav_test_compile_settings target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
+endfunction()
+
 # kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...]
 #              [WRAPPER command ...])
 # One GoogleTest executable, run under Wine by ctest in a session of its own.
@@ -87,10 +100,8 @@ function(kav_add_test name)
   cmake_parse_arguments(T "SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS;WRAPPER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
-  # A test's own code waits on Wine far more than it computes: it is built
-  # for a short build (GoogleTest's macros cost most at -O3), the code under
-  # test keeps the release build's optimisation.
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
+  kav_test_compile_settings(${name})
+  set_target_properties(${name} PROPERTIES KAV_PCH_KIND test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -130,3 +141,4 @@ function(kav_add_gui_shot name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS gui ENVIRONMENT KAV_TEST_NAME=${name})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/AddSubfolders.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
