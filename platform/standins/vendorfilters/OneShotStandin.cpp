@@ -27,10 +27,12 @@ COneShotSnapshotFilter::~COneShotSnapshotFilter() {
 STDMETHODIMP COneShotSnapshotFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IOneShotSnapshot) return GetInterface(static_cast<IOneShotSnapshot*>(this), ppv);
     if (riid == IID_IMediaSeeking || riid == IID_IMediaPosition) {
-        CAutoLock lock(&m_csFilter);
-        if (!m_pPosition) {
-            HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, Input(0), &m_pPosition);
-            if (FAILED(hr)) return hr;
+        {
+            CAutoLock lock(&m_csPosition);
+            if (!m_pPosition) {
+                HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, Input(0), &m_pPosition);
+                if (FAILED(hr)) return hr;
+            }
         }
         return m_pPosition->QueryInterface(riid, ppv);
     }

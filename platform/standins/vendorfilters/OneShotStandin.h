@@ -37,4 +37,5 @@ private:
     BOOL m_bArmed;
     HANDLE m_hEvent;            // our own duplicate of the caller's event
     IUnknown* m_pPosition;      // seeking passed upstream, made when asked
+    CCritSec m_csPosition;      // guards m_pPosition: asked from streaming threads too, so not the filter lock
 };

@@ -84,11 +84,13 @@ CVendorOutputPin::~CVendorOutputPin() {
 STDMETHODIMP CVendorOutputPin::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     CVendorInputPin* pIn = m_pVendor->Input(FedBy());
     if ((riid == IID_IMediaPosition || riid == IID_IMediaSeeking) && m_bSeekPassThru && pIn) {
-        CAutoLock lock(m_pLock);
-        if (!m_pPosition) {
-            HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, pIn, &m_pPosition);
-            if (FAILED(hr))
-                return hr;
+        {
+            CAutoLock lock(&m_csPosition);
+            if (!m_pPosition) {
+                HRESULT hr = CreatePosPassThru(GetOwner(), FALSE, pIn, &m_pPosition);
+                if (FAILED(hr))
+                    return hr;
+            }
         }
         return m_pPosition->QueryInterface(riid, ppv);
     }

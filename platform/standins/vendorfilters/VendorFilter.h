@@ -71,6 +71,7 @@ private:
     int m_nFedBy;
     BOOL m_bSeekPassThru;
     IUnknown* m_pPosition;  // CPosPassThru, made when asked
+    CCritSec m_csPosition;  // guards m_pPosition: asked from streaming threads too, so not the filter lock
 };
 
 class CVendorFilter : public CBaseFilter, public IAMFilterMiscFlags {
