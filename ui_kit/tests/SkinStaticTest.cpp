@@ -16,7 +16,7 @@ TEST(TextLabel, PaintsItsOwnTextOverTheBitmapAndReportsIt) {
     Pump();
     CRect rc;
     label.GetClientRect(&rc);
-    EXPECT_EQ(110, rc.Width());
+    EXPECT_EQ(150, rc.Width());  // the disk text label's bitmap
     EXPECT_EQ(BitmapPixel(185, 2, 2), WindowPixel(label.m_hWnd, 2, 2));
     auto YellowPixels = [&](int x0, int x1) {
         int n = 0;
