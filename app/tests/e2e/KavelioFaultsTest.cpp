@@ -76,8 +76,14 @@ TEST_F(KavelioFaults, CtrlPAsksBeforeSwitchingOffAndCtrlXEndsTheProgramCleanly) 
     ASSERT_TRUE(hMain != NULL);
     kavtest::PumpMessages(2000);  // the first layout has run
 
-    PressShortcut(hMain, {VK_CONTROL}, 'P');
-    HWND hBox = WaitForDialogWithText(copy.ProcessId(), "自动关机", 15000);
+    // Should the focus move again while the keys are on their way (see
+    // PressShortcut), the shortcut is pressed again while no countdown shows.
+    HWND hBox = NULL;
+    for (int nTry = 0; nTry < 3 && hBox == NULL; ++nTry) {
+        PressShortcut(hMain, {VK_CONTROL}, 'P');
+        hBox = WaitForDialogWithText(copy.ProcessId(), "自动关机", 8000);
+        if (hBox == NULL) printf("no countdown after Ctrl+P try %d; in front: %s\n", nTry + 1, DescribeForeground().c_str());
+    }
     ASSERT_TRUE(hBox != NULL) << "no countdown";
     kavtest::TakeScreenshot("kavelio_poweroff_countdown");
     PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
@@ -89,8 +95,12 @@ TEST_F(KavelioFaults, CtrlPAsksBeforeSwitchingOffAndCtrlXEndsTheProgramCleanly) 
     // Ctrl+Shift+X is nothing special; Ctrl+X closes the program.
     PressShortcut(hMain, {VK_CONTROL, VK_SHIFT}, 'X');
     EXPECT_EQ(-1, copy.WaitForExit(2000));
-    PressShortcut(hMain, {VK_CONTROL}, 'X');
-    EXPECT_EQ(0, copy.WaitForExit(30000));
+    int nExit = -1;
+    for (int nTry = 0; nTry < 3 && nExit == -1; ++nTry) {
+        PressShortcut(hMain, {VK_CONTROL}, 'X');
+        nExit = copy.WaitForExit(15000);
+    }
+    EXPECT_EQ(0, nExit);
 }
 
 }  // namespace

@@ -415,17 +415,41 @@ bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
     return ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight) != FALSE;
 }
 
+std::string DescribeForeground() {
+    HWND hFront = GetForegroundWindow();
+    char szClass[128] = {0}, szTitle[256] = {0};
+    DWORD dwPid = 0;
+    DWORD dwThread = hFront != NULL ? GetWindowThreadProcessId(hFront, &dwPid) : 0;
+    if (hFront != NULL) {
+        GetClassNameA(hFront, szClass, sizeof(szClass));
+        GetWindowTextA(hFront, szTitle, sizeof(szTitle));
+    }
+    char sz[512];
+    snprintf(sz, sizeof(sz), "%p class \"%s\" title \"%s\" process %lu thread %lu", (void*)hFront, szClass, szTitle,
+             dwPid, dwThread);
+    return sz;
+}
+
 void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey) {
     WaitFor(
         [&] {
             SetForegroundWindow(hMain);
             kavtest::PumpMessages(100);
-            DWORD dwFront = 0, dwMain = 0;
-            GetWindowThreadProcessId(GetForegroundWindow(), &dwFront);
-            GetWindowThreadProcessId(hMain, &dwMain);
-            return dwFront == dwMain;
+            // The main window's own thread must be in front: keys sent to
+            // another thread of the program (the splash, a renderer's
+            // window) never reach the frame's message loop.
+            HWND hFront = GetForegroundWindow();
+            return hFront != NULL && GetWindowThreadProcessId(hFront, NULL) == GetWindowThreadProcessId(hMain, NULL);
         },
         5000);
+    // Wine's X11 driver resets the thread's modifier keys to the X server's
+    // keymap when the window takes the focus (the keys sent here never reach
+    // X): the program's thread handles its activation before the keys go.
+    for (int i = 0; i < 2; ++i) {
+        DWORD_PTR dwResult = 0;
+        SendMessageTimeoutA(hMain, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        kavtest::PumpMessages(200);
+    }
     std::vector<WORD> keys = modifiers;
     keys.push_back(wKey);
     HoldKeys(keys, true);

@@ -105,6 +105,8 @@ void HoldKeys(const std::vector<WORD>& keys, bool bDown);
 // The shortcut keys as a user presses them, on the program in front: the
 // modifiers held, the key pressed, all released.
 void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey);
+// The window in front, for a failure's message.
+std::string DescribeForeground();
 // The screen saver's state on the display now, and setting it.
 bool ScreenSaverActive();
 void SetScreenSaverActive(bool bActive);
