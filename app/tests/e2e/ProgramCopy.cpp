@@ -295,36 +295,70 @@ bool HasStampedName(const std::string& name, const std::string& prefix, const st
     return true;
 }
 
+CRemoteBuffer::CRemoteBuffer(HWND hWnd, size_t cb) {
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hWnd, &dwProcessId);
+    m_hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
+    if (m_hProcess != NULL) m_pRemote = (char*)VirtualAllocEx(m_hProcess, NULL, cb, MEM_COMMIT, PAGE_READWRITE);
+}
+
+CRemoteBuffer::~CRemoteBuffer() {
+    if (m_pRemote != NULL) VirtualFreeEx(m_hProcess, m_pRemote, 0, MEM_RELEASE);
+    if (m_hProcess != NULL) CloseHandle(m_hProcess);
+}
+
+bool CRemoteBuffer::Write(size_t n, const void* pData, size_t cb) const {
+    SIZE_T cbDone = 0;
+    return m_pRemote != NULL && WriteProcessMemory(m_hProcess, m_pRemote + n, pData, cb, &cbDone) && cbDone == cb;
+}
+
+bool CRemoteBuffer::Read(size_t n, void* pData, size_t cb) const {
+    SIZE_T cbDone = 0;
+    return m_pRemote != NULL && ReadProcessMemory(m_hProcess, m_pRemote + n, pData, cb, &cbDone) != FALSE;
+}
+
+bool ListViewCell(HWND hList, int nRow, int nColumn, std::string* pText) {
+    const size_t cbText = 512;
+    CRemoteBuffer buffer(hList, sizeof(LVITEMA) + cbText);
+    LVITEMA item = {};
+    item.iSubItem = nColumn;
+    item.pszText = buffer.At(sizeof(LVITEMA));
+    item.cchTextMax = (int)cbText;
+    char sz[cbText] = "";
+    // Bounded: a program that hangs fails the check instead of the test run.
+    DWORD_PTR dwLength = 0;
+    if (!buffer.Write(0, &item, sizeof(item)) ||
+        !SendMessageTimeoutA(hList, LVM_GETITEMTEXTA, nRow, (LPARAM)buffer.At(0), SMTO_NORMAL, 5000, &dwLength) ||
+        !buffer.Read(sizeof(LVITEMA), sz, sizeof(sz) - 1))
+        return false;
+    *pText = sz;
+    return true;
+}
+
+std::string ListViewCell(HWND hList, int nRow, int nColumn) {
+    std::string text;
+    ListViewCell(hList, nRow, nColumn, &text);
+    return text;
+}
+
 std::vector<std::string> ListViewTexts(HWND hList) {
     std::vector<std::string> texts;
-    DWORD dwProcessId = 0;
-    GetWindowThreadProcessId(hList, &dwProcessId);
-    HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
-    if (hProcess == NULL) return texts;
-    const SIZE_T cbText = 512;
-    char* pRemote = (char*)VirtualAllocEx(hProcess, NULL, sizeof(LVITEMA) + cbText, MEM_COMMIT, PAGE_READWRITE);
-    if (pRemote != NULL) {
-        // Bounded: a program that hangs fails the check instead of the test run.
-        DWORD_PTR dwCount = 0;
-        SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwCount);
-        const int nCount = (int)dwCount;
-        for (int i = 0; i < nCount; ++i) {
-            LVITEMA item = {};
-            item.iSubItem = 0;
-            item.pszText = pRemote + sizeof(LVITEMA);
-            item.cchTextMax = (int)cbText;
-            char sz[512] = "";
-            SIZE_T cb = 0;
-            if (!WriteProcessMemory(hProcess, pRemote, &item, sizeof(item), &cb)) break;
-            DWORD_PTR dwLength = 0;
-            if (!SendMessageTimeoutA(hList, LVM_GETITEMTEXTA, i, (LPARAM)pRemote, SMTO_NORMAL, 5000, &dwLength)) break;
-            if (!ReadProcessMemory(hProcess, pRemote + sizeof(LVITEMA), sz, sizeof(sz) - 1, &cb)) break;
-            texts.push_back(sz);
-        }
-        VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
-    }
-    CloseHandle(hProcess);
+    DWORD_PTR dwCount = 0;
+    SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwCount);
+    std::string text;
+    for (int i = 0; i < (int)dwCount && ListViewCell(hList, i, 0, &text); ++i) texts.push_back(text);
     return texts;
+}
+
+bool SelectListViewItem(HWND hList, int nItem) {
+    CRemoteBuffer buffer(hList, sizeof(LVITEMA));
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    DWORD_PTR dwResult = 0;
+    return buffer.Write(0, &item, sizeof(item)) &&
+           SendMessageTimeoutA(hList, LVM_SETITEMSTATE, nItem, (LPARAM)buffer.At(0), SMTO_NORMAL, 5000, &dwResult) &&
+           dwResult != 0;
 }
 
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs) {

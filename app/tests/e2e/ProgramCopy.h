@@ -91,9 +91,30 @@ std::vector<std::string> ShownOsdTexts(HWND hOwner);
 std::vector<std::string> ListFiles(const std::string& folder, const char* pszPattern = "*");
 // A name of the form prefix + "YYYYMMDD_HHMMSS" + optional "_n" + extension.
 bool HasStampedName(const std::string& name, const std::string& prefix, const std::string& ext);
-// The texts of a list view's items (first column) in another process: the
-// buffers the list fills live in that process.
+// Memory in the process that owns a window, for the messages whose
+// parameters point at a structure: Windows carries the pointers of the
+// common controls' messages between processes as they are.
+class CRemoteBuffer {
+public:
+    CRemoteBuffer(HWND hWnd, size_t cb);
+    ~CRemoteBuffer();
+    CRemoteBuffer(const CRemoteBuffer&) = delete;
+    CRemoteBuffer& operator=(const CRemoteBuffer&) = delete;
+    // The address in that process, for the message's parameter.
+    char* At(size_t n) const { return m_pRemote + n; }
+    bool Write(size_t n, const void* pData, size_t cb) const;
+    bool Read(size_t n, void* pData, size_t cb) const;
+
+private:
+    HANDLE m_hProcess = NULL;
+    char* m_pRemote = NULL;
+};
+// A list view cell's text in another process ("" when it cannot be read).
+std::string ListViewCell(HWND hList, int nRow, int nColumn);
+// The texts of a list view's items (first column) in another process.
 std::vector<std::string> ListViewTexts(HWND hList);
+// Selects and focuses a list view item in another process.
+bool SelectListViewItem(HWND hList, int nItem);
 // Pumps messages until the predicate holds or the time is up.
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs);
 template <class F>

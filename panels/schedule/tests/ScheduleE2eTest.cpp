@@ -35,30 +35,6 @@ enum {
 };
 const DWORD c_channelKHz[3] = {49750, 176250, 216250};
 
-// Memory in the program's process, for the messages whose data Windows
-// does not carry between processes.
-class CRemoteBuffer {
-public:
-    CRemoteBuffer(HANDLE hProcess, size_t nSize) : m_hProcess(hProcess), m_nSize(nSize) {
-        m_p = VirtualAllocEx(hProcess, NULL, nSize, MEM_COMMIT, PAGE_READWRITE);
-    }
-    ~CRemoteBuffer() {
-        if (m_p) VirtualFreeEx(m_hProcess, m_p, 0, MEM_RELEASE);
-    }
-    void* Get() const { return m_p; }
-    bool Write(const void* pData, size_t n, size_t nOffset = 0) {
-        return WriteProcessMemory(m_hProcess, (char*)m_p + nOffset, pData, n, NULL) != FALSE;
-    }
-    bool Read(void* pData, size_t n, size_t nOffset = 0) const {
-        return ReadProcessMemory(m_hProcess, (const char*)m_p + nOffset, pData, n, NULL) != FALSE;
-    }
-
-private:
-    HANDLE m_hProcess;
-    size_t m_nSize;
-    void* m_p;
-};
-
 SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s) {
     SYSTEMTIME st = {};
     st.wYear = (WORD)y;
@@ -129,7 +105,9 @@ protected:
     }
     static void TearDownTestSuite() {
         if (s_pCopy != NULL) {
-            if (WaitForSingleObject(s_pCopy->Process(), 0) == WAIT_TIMEOUT) EXPECT_EQ(0, s_pCopy->Close());
+            if (WaitForSingleObject(s_pCopy->Process(), 0) == WAIT_TIMEOUT) {
+                EXPECT_EQ(0, s_pCopy->Close());
+            }
             CopyFileA((s_pCopy->Folder() + "RecordInfo.dat").c_str(), (s_strOut + "RecordInfo.dat").c_str(), FALSE);
             delete s_pCopy;
         }
@@ -208,44 +186,27 @@ protected:
 
     // ---- the list
     static int RowCount() { return (int)SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0); }
-    static std::string Cell(int nRow, int nColumn) {
-        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(LVITEMA) + 512);
-        LVITEMA item = {};
-        item.iSubItem = nColumn;
-        item.pszText = (LPSTR)buffer.Get() + sizeof(LVITEMA);
-        item.cchTextMax = 512;
-        buffer.Write(&item, sizeof(item));
-        SendMessageA(List(), LVM_GETITEMTEXTA, nRow, (LPARAM)buffer.Get());
-        char sz[512] = "";
-        buffer.Read(sz, sizeof(sz), sizeof(LVITEMA));
-        sz[511] = 0;
-        return sz;
-    }
+    static std::string Cell(int nRow, int nColumn) { return ListViewCell(List(), nRow, nColumn); }
     static int FindRow(const std::string& name) {
         for (int r = 0; r < RowCount(); ++r)
             if (Cell(r, 0) == name) return r;
         return -1;
     }
-    static void SelectRow(int nRow) {
-        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(LVITEMA));
-        LVITEMA item = {};
-        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        item.state = LVIS_SELECTED | LVIS_FOCUSED;
-        buffer.Write(&item, sizeof(item));
-        SendMessageA(List(), LVM_SETITEMSTATE, nRow, (LPARAM)buffer.Get());
-    }
+    static void SelectRow(int nRow) { SelectListViewItem(List(), nRow); }
 
     // ---- the item page
     static void SetPicker(HWND hPage, int nID, const SYSTEMTIME& st) {
-        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(SYSTEMTIME));
-        buffer.Write(&st, sizeof(st));
-        SendMessageA(GetDlgItem(hPage, nID), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)buffer.Get());
+        HWND hPicker = GetDlgItem(hPage, nID);
+        CRemoteBuffer buffer(hPicker, sizeof(SYSTEMTIME));
+        buffer.Write(0, &st, sizeof(st));
+        SendMessageA(hPicker, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)buffer.At(0));
     }
     static SYSTEMTIME Picker(HWND hPage, int nID) {
-        CRemoteBuffer buffer(s_pCopy->Process(), sizeof(SYSTEMTIME));
-        SendMessageA(GetDlgItem(hPage, nID), DTM_GETSYSTEMTIME, 0, (LPARAM)buffer.Get());
+        HWND hPicker = GetDlgItem(hPage, nID);
+        CRemoteBuffer buffer(hPicker, sizeof(SYSTEMTIME));
+        SendMessageA(hPicker, DTM_GETSYSTEMTIME, 0, (LPARAM)buffer.At(0));
         SYSTEMTIME st = {};
-        buffer.Read(&st, sizeof(st));
+        buffer.Read(0, &st, sizeof(st));
         return st;
     }
     static void SelectCombo(HWND hPage, int nID, int nIndex) {

@@ -69,28 +69,6 @@ void SetCaptureSetting(const wchar_t* pszName, const std::string& value) {
     RegCloseKey(hKey);
 }
 
-// Memory in the program's process, for the list view's and the trackbar's
-// messages whose pointers are not carried between processes.
-class CRemoteBuffer {
-public:
-    CRemoteBuffer(DWORD dwProcessId, size_t cb) : m_cb(cb) {
-        m_hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
-        m_p = m_hProcess ? VirtualAllocEx(m_hProcess, NULL, cb, MEM_COMMIT, PAGE_READWRITE) : NULL;
-    }
-    ~CRemoteBuffer() {
-        if (m_p) VirtualFreeEx(m_hProcess, m_p, 0, MEM_RELEASE);
-        if (m_hProcess) CloseHandle(m_hProcess);
-    }
-    char* At(size_t n) const { return (char*)m_p + n; }
-    void Write(size_t n, const void* pData, size_t cb) { WriteProcessMemory(m_hProcess, At(n), pData, cb, NULL); }
-    void Read(size_t n, void* pData, size_t cb) const { ReadProcessMemory(m_hProcess, At(n), pData, cb, NULL); }
-
-private:
-    HANDLE m_hProcess;
-    void* m_p;
-    size_t m_cb;
-};
-
 class SettingsDialogE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -250,16 +228,7 @@ protected:
 
     static int Rows() { return (int)SendMessageA(GetDlgItem(Page(), kChList), LVM_GETITEMCOUNT, 0, 0); }
     static std::string Cell(int nRow, int nColumn) {
-        CRemoteBuffer mem(s_pCopy->ProcessId(), sizeof(LVITEMA) + 256);
-        LVITEMA item = {};
-        item.iSubItem = nColumn;
-        item.pszText = mem.At(sizeof(LVITEMA));
-        item.cchTextMax = 256;
-        mem.Write(0, &item, sizeof(item));
-        SendMessageA(GetDlgItem(Page(), kChList), LVM_GETITEMTEXTA, nRow, (LPARAM)mem.At(0));
-        char sz[256] = {0};
-        mem.Read(sizeof(LVITEMA), sz, sizeof(sz) - 1);
-        return sz;
+        return ListViewCell(GetDlgItem(Page(), kChList), nRow, nColumn);
     }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
@@ -269,7 +238,7 @@ protected:
     // A row clicked as a user clicks it.
     static void ClickRow(int nRow) {
         HWND hList = GetDlgItem(Page(), kChList);
-        CRemoteBuffer mem(s_pCopy->ProcessId(), sizeof(RECT));
+        CRemoteBuffer mem(hList, sizeof(RECT));
         RECT rc = {LVIR_BOUNDS, 0, 0, 0};
         mem.Write(0, &rc, sizeof(rc));
         SendMessageA(hList, LVM_ENSUREVISIBLE, nRow, FALSE);
@@ -285,7 +254,7 @@ protected:
     static void FineTuneTo(int nPos) {
         HWND hSlider = GetDlgItem(Page(), kChFineTune);
         SendMessageA(hSlider, TBM_SETPOS, TRUE, nPos);
-        CRemoteBuffer mem(s_pCopy->ProcessId(), sizeof(RECT));
+        CRemoteBuffer mem(hSlider, sizeof(RECT));
         SendMessageA(hSlider, TBM_GETTHUMBRECT, 0, (LPARAM)mem.At(0));
         RECT rc = {};
         mem.Read(0, &rc, sizeof(rc));

@@ -203,7 +203,9 @@ TEST_F(DiscModeE2e, EraseWithTheMessagesOfEachDisc) {
         ASSERT_TRUE(hDialog != NULL) << c.pszName;
         EXPECT_EQ(c.pszStatus, WaitForRunEnd(hDialog)) << c.pszName;
         EXPECT_EQ(c.pszDetail, Text(GetDlgItem(hDialog, 4200))) << c.pszName;
-        if (*c.pszDetail == 0) EXPECT_EQ(1u, Recorder(1).GetDword("Blank", 0)) << "erased";
+        if (*c.pszDetail == 0) {
+            EXPECT_EQ(1u, Recorder(1).GetDword("Blank", 0)) << "erased";
+        }
         if (std::string(c.pszName) == "not erasable") {
             ShowForScreenshot(hDialog);
             kavtest::TakeScreenshot("disc_erase_refused");
@@ -270,7 +272,7 @@ TEST_F(DiscModeE2e, BurnToDiscFromTheEditBarPutsTheJoinedFileOnTheBurnList) {
     EXPECT_GT(kavtest::FileSize(strJoined), 0) << strJoined;
     EXPECT_TRUE(IsWindowEnabled(s_hMain));
     // Its entry removed with the Delete key: the file goes with it.
-    ListView_SetItemState(DiscList(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_TRUE(SelectListViewItem(DiscList(), 0));
     SetForegroundWindow(s_hMain);
     SetFocus(DiscList());
     PostMessageA(DiscList(), WM_KEYDOWN, VK_DELETE, 0);
