@@ -93,7 +93,8 @@ endfunction()
 # WRAPPER (with SCREENSHOTS): a command inside the session that prepares it
 # and runs the rest of the command line (the session's WINEPREFIX is set).
 # PROCESSORS: what a test that streams live video in real time needs to
-# itself, so that ctest does not crowd it (on two processors it runs alone).
+# itself, so that ctest does not crowd it (no two of them run together on a
+# machine of two processors; test.sh lets one light test run beside it there).
 # SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
 # pictures of the session's display in build/artifacts.
 function(kav_add_test name)
