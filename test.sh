@@ -18,4 +18,9 @@ session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" down' EXIT
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# The live-video tests ask for two processors. On a machine of two, one more
+# slot lets a light test run beside such a test (they use about half of the
+# two, waiting on real time), while two of them still never meet.
+slots=$(nproc)
+if [ "$slots" -eq 2 ]; then slots=3; fi
+ctest --output-on-failure -j"$slots" "$@"

@@ -93,7 +93,9 @@ endfunction()
 # WRAPPER (with SCREENSHOTS): a command inside the session that prepares it
 # and runs the rest of the command line (the session's WINEPREFIX is set).
 # PROCESSORS: what a test that streams live video in real time needs to
-# itself, so that ctest does not crowd it (on two processors it runs alone).
+# itself, so that ctest does not crowd it (no two of them run together on a
+# machine of two processors; test.sh lets one light test run beside it there).
+# They run first.
 # SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
 # pictures of the session's display in build/artifacts.
 function(kav_add_test name)
@@ -116,7 +118,9 @@ function(kav_add_test name)
   set(env KAV_TEST_NAME=${name} KAV_TEST_TIMEOUT_S=${T_TIMEOUT} ${T_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine ENVIRONMENT "${env}")
   if(T_PROCESSORS)
-    set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS})
+    # Started first: the light tests then fill the slot left beside them
+    # instead of holding the machine until only these remain.
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS} COST 1000)
   endif()
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
