@@ -1,10 +1,22 @@
 #include "MessageWait.h"
 
-void WaitDispatchingMessages(HANDLE hObject) {
+#include "SplitterWakeUp.h"
+
+void WaitDispatchingMessages(HANDLE hObject) { WaitDispatchingMessages(hObject, INFINITE); }
+
+BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs) {
+    const DWORD dwStart = GetTickCount();
     for (;;) {
-        DWORD dw = MsgWaitForMultipleObjects(1, &hObject, FALSE, INFINITE, QS_ALLINPUT);
+        DWORD dwLeft = INFINITE;
+        if (dwTimeoutMs != INFINITE) {
+            const DWORD dwPassed = GetTickCount() - dwStart;
+            dwLeft = dwPassed >= dwTimeoutMs ? 0 : dwTimeoutMs - dwPassed;
+        }
+        DWORD dw = MsgWaitForMultipleObjects(1, &hObject, FALSE, dwLeft, QS_ALLINPUT);
+        if (dw == WAIT_TIMEOUT)
+            return FALSE;
         if (dw != WAIT_OBJECT_0 + 1)
-            return;
+            return TRUE;
         MSG msg;
         while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -14,6 +26,11 @@ void WaitDispatchingMessages(HANDLE hObject) {
 }
 
 namespace {
+
+// A stop takes milliseconds; one still under way after this is taken for
+// hung, and the splitters' threads are woken (a few times at most).
+const DWORD c_dwStopPatienceMs = 1500;
+const int c_nWakeUps = 4;
 
 struct StateCall {
     IMediaControl* pControl;
@@ -48,7 +65,18 @@ HRESULT ChangeGraphState(IMediaControl* pControl, int nState) {
         StateCallProc(&call);
         return call.hr;
     }
-    WaitDispatchingMessages(hThread);
+    if (nState == State_Stopped) {
+        CSplitterWakeUp wakeUp(pControl);
+        for (int i = 0; !WaitDispatchingMessages(hThread, c_dwStopPatienceMs); ++i) {
+            if (i == c_nWakeUps) {
+                WaitDispatchingMessages(hThread);
+                break;
+            }
+            wakeUp.Wake();
+        }
+    } else {
+        WaitDispatchingMessages(hThread);
+    }
     CloseHandle(hThread);
     return call.hr;
 }

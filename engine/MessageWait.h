@@ -9,7 +9,10 @@
 
 // Waits until the handle is signalled, dispatching this thread's messages.
 void WaitDispatchingMessages(HANDLE hObject);
+// The same for at most dwTimeoutMs; FALSE when the time ran out first.
+BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs);
 
 // Changes the graph's state (0 stop, 1 pause, 2 run) on a helper thread while
-// this thread dispatches its messages; the state call's result.
+// this thread dispatches its messages; the state call's result. A stop that
+// hangs in a splitter gets its streaming threads woken (SplitterWakeUp.h).
 HRESULT ChangeGraphState(IMediaControl* pControl, int nState);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
+#include "ProcessStacks.h"
 #include "ThreadStacks.h"
 
 namespace kavtest {
@@ -24,6 +25,9 @@ double g_runLimitMs = 0;
 DWORD g_mainThreadId = 0;
 bool g_started = false;
 HANDLE g_fired = NULL;  // set when the watchdog fires
+const int kMaxReported = 8;
+DWORD g_reported[kMaxReported];  // other processes the report shows (g_lock)
+int g_reportedCount = 0;
 
 double SecondsFromEnvironment(const char* name, double fallback) {
     char text[32];
@@ -48,6 +52,12 @@ void SetActivity(const std::string& what) {
     std::fprintf(stderr, "\n[ WATCHDOG ] %s ran %.0f s, past the limit %s of %.0f s; the stacks of every thread:\n",
                  activity.c_str(), ranMs / 1000, limitName, limitMs / 1000);
     PrintThreadStacks(stderr, g_mainThreadId);
+    DWORD reported[kMaxReported];
+    EnterCriticalSection(&g_lock);
+    const int count = g_reportedCount;
+    for (int i = 0; i < count; ++i) reported[i] = g_reported[i];
+    LeaveCriticalSection(&g_lock);
+    for (int i = 0; i < count; ++i) PrintProcessStacks(stderr, reported[i], 45000 / count);
     std::fprintf(stderr, "[ WATCHDOG ] ending the process with exit code %d\n", kWatchdogExitCode);
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), kWatchdogExitCode);
@@ -73,11 +83,11 @@ DWORD WINAPI WatchProc(LPVOID) {
 }
 
 // The report itself could wait for a lock a hung thread holds: the process
-// ends anyway a minute after the watchdog fired. Made up front, since a
+// ends anyway two minutes after the watchdog fired. Made up front, since a
 // thread made then would wait for the loader lock.
 DWORD WINAPI LastResortProc(LPVOID) {
     WaitForSingleObject(g_fired, INFINITE);
-    Sleep(60000);
+    Sleep(120000);
     TerminateProcess(GetCurrentProcess(), kWatchdogExitCode);
     return 0;
 }
@@ -96,6 +106,21 @@ class WatchdogListener : public testing::EmptyTestEventListener {
 
 void WatchdogActivity(const std::string& what) {
     if (g_started) SetActivity(what);
+}
+
+void WatchdogAlsoReportProcess(unsigned long processId) {
+    if (!g_started) return;
+    EnterCriticalSection(&g_lock);
+    bool known = false;
+    for (int i = 0; i < g_reportedCount; ++i) known = known || g_reported[i] == processId;
+    if (!known) {
+        if (g_reportedCount == kMaxReported) {  // the oldest makes room
+            for (int i = 1; i < kMaxReported; ++i) g_reported[i - 1] = g_reported[i];
+            --g_reportedCount;
+        }
+        g_reported[g_reportedCount++] = processId;
+    }
+    LeaveCriticalSection(&g_lock);
 }
 
 void StartWatchdog(const std::string& what) {

@@ -24,4 +24,9 @@ void StartWatchdog(const std::string& what);
 // runs many rounds, each round gets the whole per-test limit.
 void WatchdogActivity(const std::string& what);
 
+// A process the test started (the program a user-interface test drives):
+// the report also shows its threads, through Wine's debugger, while it still
+// runs. The last eight given are kept.
+void WatchdogAlsoReportProcess(unsigned long processId);
+
 }  // namespace kavtest

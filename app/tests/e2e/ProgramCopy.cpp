@@ -9,6 +9,7 @@
 
 #include "TestCard.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 namespace kavapp {
 
@@ -86,6 +87,7 @@ bool CProgramCopy::Start(const std::vector<std::pair<std::string, std::string>>&
     CloseHandle(pi.hThread);
     m_hProcess = pi.hProcess;
     m_dwProcessId = pi.dwProcessId;
+    kavtest::WatchdogAlsoReportProcess(m_dwProcessId);
     return true;
 }
 

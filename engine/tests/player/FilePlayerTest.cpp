@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FilePlayerEngine.h"
+#include "SplitterWakeUp.h"
 #include "TestSupport.h"
 
 namespace {
@@ -309,6 +310,37 @@ TEST_F(FilePlayerTest, FastMoveToTheEndOfAnAvi) {
     MSG msg = {};
     ASSERT_TRUE(WaitForMessage(m_hOwner, WM_PLAYER_SPEEDMOVE_DONE, 60000, &msg));
     EXPECT_EQ(0, m_pPlayer->GetCurrentPosition());
+    EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 1), 0);
+}
+
+// A paused seek to the very end and straight back to the start, again and
+// again: the stopping renderers release the last frames and the splitter's
+// threads deliver the end of their streams while the graph stops; Wine's
+// splitter loses the wake-up of such a thread now and then (about once in
+// 300 here), and the stop must still end. The wake-up finds Wine's splitter
+// and leaves the MPEG-2 demultiplexer alone.
+TEST_F(FilePlayerTest, SeeksToTheEndAndBackAgainAndAgain) {
+    auto wakeUpPins = [this]() {
+        IMediaControl* pControl = NULL;
+        if (FAILED(m_pPlayer->GetGraph()->QueryInterface(IID_IMediaControl, (void**)&pControl)))
+            return -1;
+        int nPins = CSplitterWakeUp(pControl).PinCount();
+        pControl->Release();
+        return nPins;
+    };
+    ASSERT_EQ(S_OK, Load("clip2.mpg"));
+    EXPECT_EQ(0, wakeUpPins()) << "the MPEG-2 demultiplexer is never sought while it stops";
+    m_pPlayer->DestoryGraph();
+    ASSERT_EQ(S_OK, Load("clip.avi"));
+    EXPECT_EQ(2, wakeUpPins()) << "the AVI splitter's video and audio pins";
+    ASSERT_GE(m_pPlayer->Pause(MMS_MEDIAFILE), 0);
+    const __int64 llEnd = m_pPlayer->GetLoadedDuration();
+    ASSERT_GT(llEnd, 0);
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(S_OK, m_pPlayer->SetCurrentPosition(llEnd)) << i;
+        ASSERT_EQ(S_OK, m_pPlayer->SetCurrentPosition(0)) << i;
+    }
+    EXPECT_EQ(State_Paused, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
     EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 1), 0);
 }
 

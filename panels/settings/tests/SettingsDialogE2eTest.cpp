@@ -301,7 +301,7 @@ protected:
     static void Scan() {
         PageButton(kChScan);
         ASSERT_TRUE(AnswerBox("是否开始搜台"));
-        EXPECT_EQ("停止", Text(kChScan));
+        EXPECT_TRUE(WaitFor([] { return Text(kChScan) == "停止"; }, 5000)) << Text(kChScan);
         EXPECT_FALSE(Enabled(kOk));
         EXPECT_FALSE(Enabled(kApply));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
@@ -600,8 +600,9 @@ TEST_F(SettingsDialogE2e, CityAsksBeforeRenamingAndDiscardRestoresTheNames) {
     EXPECT_EQ(before, Names());
     SelectCombo(kChCity, 0, true);
     EXPECT_TRUE(AnswerBox("选择城市将重新命名所有频道", IDOK));
-    EXPECT_EQ("Chl-0", Cell(0, 1));
-    EXPECT_EQ("Chl-1", Cell(1, 1));
+    // The box is gone before the program renames the rows.
+    EXPECT_TRUE(WaitFor([&] { return Cell(0, 1) == "Chl-0" && Cell(1, 1) == "Chl-1"; }, 5000))
+        << Cell(0, 1) << ", " << Cell(1, 1);
     Press(kDiscard);
     Open(kNavChannels);
     EXPECT_EQ(before, Names());
