@@ -127,6 +127,14 @@ function(kav_add_test name)
   endif()
 endfunction()
 
+# Tests whose executables make a video list in their own process share its
+# thumbnail cache, the folder "Vesk_Image_Tmp" beside the executable: build/bin
+# for all of them. A list empties that folder when it shows a folder and when
+# it goes, so two such tests at once take each other's thumbnails away.
+function(kav_shares_thumbnail_cache)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK kav_thumbnail_cache)
+endfunction()
+
 # COM servers to register in the test prefix (cmake/wine-prefix.sh reads the list).
 set_property(GLOBAL PROPERTY KAV_REGISTER_FILES "")
 function(kav_register_in_prefix target)
