@@ -59,6 +59,8 @@ DWORD WINAPI StateCallProc(LPVOID pParam) {
 HRESULT ChangeGraphState(IMediaControl* pControl, int nState) {
     if (!pControl)
         return E_POINTER;
+    // The pins are collected before the stop: a stop holds the graph's lock.
+    CSplitterWakeUp wakeUp(nState == State_Stopped ? pControl : NULL);
     StateCall call = {pControl, nState, E_FAIL};
     HANDLE hThread = CreateThread(NULL, 0, StateCallProc, &call, 0, NULL);
     if (!hThread) {
@@ -66,7 +68,6 @@ HRESULT ChangeGraphState(IMediaControl* pControl, int nState) {
         return call.hr;
     }
     if (nState == State_Stopped) {
-        CSplitterWakeUp wakeUp(pControl);
         for (int i = 0; !WaitDispatchingMessages(hThread, c_dwStopPatienceMs); ++i) {
             if (i == c_nWakeUps) {
                 WaitDispatchingMessages(hThread);

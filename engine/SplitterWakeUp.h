@@ -22,7 +22,7 @@ class CSplitterWakeUp {
 public:
     // Collects the seekable output pins of each of Wine's splitters in the
     // graph (filters of winegstreamer.dll fed by a pin that cannot seek, the
-    // file source); none on Windows.
+    // file source); none on Windows, none for a null graph.
     explicit CSplitterWakeUp(IMediaControl* pControl);
     ~CSplitterWakeUp();
 
