@@ -57,7 +57,13 @@ void SetActivity(const std::string& what) {
     const int count = g_reportedCount;
     for (int i = 0; i < count; ++i) reported[i] = g_reported[i];
     LeaveCriticalSection(&g_lock);
-    for (int i = 0; i < count; ++i) PrintProcessStacks(stderr, reported[i], 45000 / count);
+    // One time for them all: the ended ones take none of it.
+    const DWORD deadline = GetTickCount() + 45000;
+    for (int i = 0; i < count; ++i) {
+        const LONG left = (LONG)(deadline - GetTickCount());
+        if (left <= 0) break;
+        PrintProcessStacks(stderr, reported[i], (unsigned long)left);
+    }
     std::fprintf(stderr, "[ WATCHDOG ] ending the process with exit code %d\n", kWatchdogExitCode);
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), kWatchdogExitCode);
