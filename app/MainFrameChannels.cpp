@@ -2,6 +2,7 @@
 // and down, going to a channel by its number, the mute during a change, the
 // channel search with its results, and the channel file TVChannel.txt.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "CaptureControlBar.h"
 #include "PlenarBoxView.h"
@@ -9,7 +10,6 @@
 #include "resource.h"
 
 namespace {
-const UINT c_nUnmuteTimer = 367;
 const UINT c_nFixedChannelKHz = 567250;
 }  // namespace
 

@@ -2,11 +2,11 @@
 // the disk-space check that moves a running recording to that disk or stops
 // it (timer 4).
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "CaptureControlBar.h"
 
 namespace {
-const UINT c_nDiskTimer = 4;
 // A disk is full at this many MB beyond the reserve, or fewer.
 const int c_nMarginMB = 50;
 

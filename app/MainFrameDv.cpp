@@ -1,16 +1,13 @@
 // The DV camcorder as the frame follows it: the device-interface notices of
 // the capture category and what an arrival or a removal changes.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include <dbt.h>
 #include <ks.h>
 #include <ksmedia.h>
 
 namespace {
-const UINT c_nDvWatchTimer = 25;
-const UINT c_nDvTimecodeTimer = 74;
-const UINT c_nSegmentTimer = 3;
-const UINT c_nRecordClockTimer = 555;
 // KSCATEGORY_CAPTURE
 const GUID c_guidCaptureCategory = {0x65E8773D, 0x8F56, 0x11D0, {0xA3, 0xB9, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
 }  // namespace

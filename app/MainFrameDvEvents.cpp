@@ -3,6 +3,7 @@
 // code in the video window, the tape status and the full-screen bar's DV
 // buttons.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include <ctime>
 
@@ -11,8 +12,6 @@
 #include "resource.h"
 
 namespace {
-const UINT c_nTapeTimeTimer = 23, c_nClockTimer = 24, c_nDvWatchTimer = 25, c_nDvReconnectTimer = 33;
-const UINT c_nDvTimecodeTimer = 74, c_nSegmentTimer = 3, c_nRecordClockTimer = 555;
 const LPARAM c_nGraphEvents = 0x1234, c_nDeviceGone = 0x1239;
 const long c_nEventDeviceLost = 31, c_nEventErrorAbort = 3;
 const long c_nTapePlay = 4296;

@@ -2,6 +2,7 @@
 // the two calls the edit and media-browser bars make on the file playback:
 // open a file, seek.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "AfxDlgs.h"
 #include "PlenarBoxView.h"
@@ -46,8 +47,6 @@ void CMainFrame::LoadMediaFolders() {
 // ---------------------------------------------------------------- opening
 
 namespace {
-const UINT c_nPositionTimer = 5;
-const UINT c_nDvTimecodeTimer = 74;
 }  // namespace
 
 int CMainFrame::MediaKindOfPath(LPCSTR pszPath) {

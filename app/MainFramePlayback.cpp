@@ -2,6 +2,7 @@
 // DV camcorder's tape, and the live card sources; the player's notices and
 // the position on the view.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "FilePlayerEngine.h"
 #include "PlenarBoxView.h"
@@ -9,8 +10,6 @@
 #include "resource.h"
 
 namespace {
-const UINT c_nPositionTimer = 5;
-const UINT c_nDvTimecodeTimer = 74;
 // The camcorder's tape modes (ED_MODE_*).
 const long c_nTapePlay = 4296, c_nTapeStop = 4297, c_nTapeFreeze = 4298;
 const long c_nTapeFastForward = 4300, c_nTapeRewind = 4301;

@@ -2,6 +2,7 @@
 // record format, the engine calls of a start and a stop, the segment timer
 // that cuts long recordings into files and the elapsed-time OSD.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include <mmsystem.h>
 #include <time.h>
@@ -10,14 +11,10 @@
 #include "resource.h"
 
 namespace {
-const UINT c_nSegmentTimer = 3;
-const UINT c_nDiskTimer = 4;
-const UINT c_nDvTimecodeTimer = 74;
-const UINT c_nRecordClockTimer = 555;
 const DWORD c_dwDebounceMs = 500;
 const __int64 c_nInitialBudgetMs = 2147483647;
 // Free space (MB) beyond the reserve below which a start asks for another disk.
-const int c_nStartMarginMB = 51;
+const int c_nRecordStartMarginMB = 51;
 
 // Record formats by name and by the capture bar's code.
 const struct {
@@ -140,7 +137,7 @@ void CMainFrame::OnRecordCommand() {
         CDiskList& disks = m_diskMonitor.GetDiskList();
         disks.RefreshAll();
         CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-        if (pDisk != NULL && pDisk->m_nFreeMB - m_nReservedSpaceMB < c_nStartMarginMB) {
+        if (pDisk != NULL && pDisk->m_nFreeMB - m_nReservedSpaceMB < c_nRecordStartMarginMB) {
             if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
                 CheckRecordButtons(FALSE);
                 return;

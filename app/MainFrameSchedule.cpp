@@ -4,6 +4,7 @@
 // passes changes of the system clock on. Events that come while a modal box
 // is open or another event is handled wait in a queue and run afterwards.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "AppGlobals.h"
 #include "PlenarBoxView.h"
@@ -14,12 +15,10 @@
 #include "resource.h"
 
 namespace {
-const UINT c_nSegmentTimer = 3;
-const UINT c_nIdleTimer = 2;
 const UINT c_nScheduleQueueTimer = CMainFrame::kScheduleQueueTimer;
 const UINT c_nScheduleQueueMs = 200;
 // Free space (MB) beyond the reserve a timed recording needs to start.
-const int c_nStartMarginMB = 50;
+const int c_nTimedStartMarginMB = 50;
 
 enum TimedResult { TIMED_IGNORED = 0, TIMED_HANDLED = 1, TIMED_DISK_DECLINED = 5, TIMED_NO_DISK = 6 };
 }  // namespace
@@ -201,7 +200,7 @@ LRESULT CMainFrame::ChooseTimedRecordDisk() {
     CDiskList& disks = m_diskMonitor.GetDiskList();
     disks.RefreshAll();
     const CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-    if (pDisk == NULL || pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nStartMarginMB) return TIMED_HANDLED;
+    if (pDisk == NULL || pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
     if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
         CheckRecordButtons(FALSE);
         return TIMED_DISK_DECLINED;

@@ -1,5 +1,6 @@
 // The live source of the capture engine.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "resource.h"
 
@@ -7,8 +8,6 @@
 #include "PlenarBoxView.h"
 
 namespace {
-const UINT c_nDvWatchTimer = 25;
-const UINT c_nDvTimecodeTimer = 74;
 }  // namespace
 
 void CMainFrame::SelectInitialSource() {
@@ -68,7 +67,6 @@ void CMainFrame::ShowDvSourceButton(BOOL bPresent) {
 // ------------------------------------------------------------ source change
 
 namespace {
-const UINT c_nShowVideoTimer = 577;
 }  // namespace
 
 BOOL CMainFrame::PrepareSourceChange(MMSource nNew, int nButtonID) {

@@ -2,13 +2,12 @@
 // activity (recording, time shift, channel search). These operations only
 // enable, show or check controls; the controllers call them.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "PlenarBoxView.h"
 #include "resource.h"
 
 namespace {
-const UINT c_nDvTimecodeTimer = 74;
-const UINT c_nShowVideoTimer = 577;
 
 const int c_transport[] = {ID_SLOW_BACK, ID_FAST_BACK,     ID_FRAME_BACK,   ID_PAUSE,       ID_PLAY,
                            ID_STOP,      ID_FRAME_FORWARD, ID_FAST_FORWARD, ID_SLOW_FORWARD};

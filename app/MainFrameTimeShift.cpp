@@ -1,13 +1,13 @@
 // Time shift of the TV source: start, pause and stop, and the buffer shown
 // on the view's time-shift slider (timer 75).
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "CaptureControlBar.h"
 #include "PlenarBoxView.h"
 #include "resource.h"
 
 namespace {
-const UINT c_nTimeShiftTimer = 75;
 const char c_szStartFailed[] = "时移启动失败，请检查软件是否正确安装!";
 }  // namespace
 

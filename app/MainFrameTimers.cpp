@@ -1,22 +1,12 @@
 // The frame's window timers and the release of the engines at exit.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "PlenarBoxView.h"
 
 namespace {
-const UINT c_nStatusTimer = 0;
-const UINT c_nSegmentTimer = 3;
-const UINT c_nDiskTimer = 4;
-const UINT c_nPositionTimer = 5;
-const UINT c_nRecordClockTimer = 555;
-const UINT c_nTimeShiftTimer = 75;
-const UINT c_nRestoreTimer = 73;
-const UINT c_nUnmuteTimer = 367;
-const UINT c_nShowVideoTimer = 577;
 // Every timer the frame may run, and those of its video windows.
 const UINT c_frameTimers[] = {0, 2, 3, 4, 5, 23, 24, 25, 31, 33, 73, 74, 75, 302, 367, 555, 1016};
-const UINT c_nVideoWindowTimer = 20;
-const UINT c_nFullScreenBarTimer = 23;
 }  // namespace
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {

@@ -1,14 +1,13 @@
 // Frame modes, full screen, minimise and restore, the video window's menu
 // and the frame's message boxes.
 #include "MainFrame.h"
+#include "MainFrameTimerIds.h"
 
 #include "MessageDialog.h"
 #include "PlenarBoxView.h"
 #include "resource.h"
 
 namespace {
-const UINT c_nDvTimecodeTimer = 74;
-const UINT c_nRestoreTimer = 73;
 }  // namespace
 
 BOOL CMainFrame::LoadSkin() {

@@ -39,8 +39,10 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-missing-field-initializers>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-cast-function-type>)
+# NO_DSHOW_STRSAFE: <dshow.h> leaves <strsafe.h> (and its renaming of the C
+# string functions) to the units that include it themselves.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800 NOMINMAX
-                        STRICT __USE_MINGW_ANSI_STDIO=1)
+                        STRICT __USE_MINGW_ANSI_STDIO=1 NO_DSHOW_STRSAFE)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 # Binaries carry their runtime: no MinGW DLLs beside them.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -154,3 +156,4 @@ function(kav_add_gui_shot name)
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/AddSubfolders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Pch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Unity.cmake)

@@ -17,6 +17,7 @@
 #include "FakeMixer.h"
 #include "MainFrame.h"
 #include "SettingsResource.h"
+#include "SettingsFilePath.h"
 #include "TestSupport.h"
 
 using kavtest::CFakeMixer;
@@ -24,7 +25,6 @@ using kavtest::FakeMixerDevice;
 
 namespace {
 
-std::string SettingsPath() { return kavtest::ModuleFolder() + "ZolMaster.ini"; }
 
 // Kept for check_audio_lines.py under the name.
 void KeepSettings(const std::string& name) {

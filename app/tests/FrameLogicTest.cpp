@@ -10,11 +10,11 @@
 
 #include "CaptureControlBar.h"
 #include "MainFrame.h"
+#include "SettingsFilePath.h"
 #include "TestSupport.h"
 
 namespace {
 
-std::string SettingsPath() { return kavtest::ModuleFolder() + "ZolMaster.ini"; }
 
 void Touch(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "MainFrame.h"
+#include "SettingsFilePath.h"
 #include "TestSupport.h"
 
 namespace {
 
-std::string SettingsPath() { return kavtest::ModuleFolder() + "ZolMaster.ini"; }
 
 std::string PictureFolder() {
     char sz[MAX_PATH] = {0};

@@ -13,12 +13,6 @@
 
 namespace {
 
-class CoInit {
-public:
-    CoInit() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ~CoInit() { CoUninitialize(); }
-};
-
 IBaseFilter* NewDemux() {
     IBaseFilter* p = nullptr;
     CoCreateInstance(CLSID_DemuxFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&p);

@@ -11,6 +11,13 @@
 
 struct ISorvadex_Orvanta;
 
+// COM for the calling thread while it lives.
+class CoInit {
+public:
+    CoInit() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ~CoInit() { CoUninitialize(); }
+};
+
 class CFilePushSource;
 
 class CFilePushStream : public CSourceStream {

@@ -15,12 +15,6 @@
 
 namespace {
 
-class CoInit {
-public:
-    CoInit() { CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ~CoInit() { CoUninitialize(); }
-};
-
 void ExpectSameBytes(const std::string& got, const std::string& expected, bool startCut, const char* what) {
     if (got != expected && getenv("KAV_DUMP")) kavtest::WriteWholeFile(std::string(getenv("KAV_DUMP")) + what, got);
     if (!startCut) {

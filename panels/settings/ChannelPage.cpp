@@ -7,7 +7,6 @@
 
 namespace {
 
-const COLORREF c_crList = RGB(75, 114, 140);
 const int c_nFineTuneCentre = 800;
 
 BOOL Ask(UINT nStringID, BOOL bTwoButtons) {

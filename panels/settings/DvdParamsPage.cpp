@@ -14,11 +14,6 @@ str23418Param* Entry() {
     return &pFrame->m_dvdProfiles[g_nDvdProfileIndex];
 }
 
-void AddItems(HWND hPage, int nID, std::initializer_list<const char*> items) {
-    ::SendDlgItemMessageA(hPage, nID, CB_RESETCONTENT, 0, 0);
-    for (const char* psz : items) ::SendDlgItemMessageA(hPage, nID, CB_ADDSTRING, 0, (LPARAM)psz);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDvdParamsPage, CSettingsPage)
@@ -48,12 +43,12 @@ void CDvdParamsPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDvdParamsPage::OnInitDialog() {
     CSettingsPage::OnInitDialog();
-    AddItems(m_hWnd, IDC_DVD_VIDEO_BITRATE, {"1.00", "1.50", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00",
+    SetComboItems(IDC_DVD_VIDEO_BITRATE, {"1.00", "1.50", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00",
                                              "9.00", "10.00", "11.00", "12.00"});
-    AddItems(m_hWnd, IDC_DVD_AUDIO_MODE, {"Stereo", "Mono", "Dual"});
-    AddItems(m_hWnd, IDC_DVD_CRC, {"CRC-Off", "CRC-On"});
-    AddItems(m_hWnd, IDC_DVD_AUDIO_BITRATE, {"192kbps", "224kbps", "256kbps", "320kbps", "384kbps"});
-    AddItems(m_hWnd, IDC_DVD_SAMPLE_RATE, {"48kHz", "44.1kHz", "32kHz"});
+    SetComboItems(IDC_DVD_AUDIO_MODE, {"Stereo", "Mono", "Dual"});
+    SetComboItems(IDC_DVD_CRC, {"CRC-Off", "CRC-On"});
+    SetComboItems(IDC_DVD_AUDIO_BITRATE, {"192kbps", "224kbps", "256kbps", "320kbps", "384kbps"});
+    SetComboItems(IDC_DVD_SAMPLE_RATE, {"48kHz", "44.1kHz", "32kHz"});
     SetCheck(IDC_DVD_MPEG2, TRUE);
     SetCheck(IDC_DVD_CBR, TRUE);
     ComboSelect(IDC_DVD_AUDIO_MODE, 0);

@@ -20,11 +20,6 @@ const char c_szBitRate[] = "位率(kbps)";
 
 BOOL IsNtsc(VideoStandard n) { return n == 1 || n == 2 || n == 4; }
 
-void AddItems(HWND hPage, int nID, std::initializer_list<const char*> items) {
-    ::SendDlgItemMessageA(hPage, nID, CB_RESETCONTENT, 0, 0);
-    for (const char* psz : items) ::SendDlgItemMessageA(hPage, nID, CB_ADDSTRING, 0, (LPARAM)psz);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEncoderPage, CSettingsPage)
@@ -67,19 +62,19 @@ BOOL CEncoderPage::Mpeg4FrameSize(int nIndex, BOOL bHalCard, VideoStandard nStan
 }
 
 void CEncoderPage::FillMpeg4Lists() {
-    AddItems(m_hWnd, IDC_ENC_MODE, {"VBR", "CBR"});
+    SetComboItems(IDC_ENC_MODE, {"VBR", "CBR"});
     RefillRecordSizes();
     if (ComboCount(IDC_ENC_BITRATE) == 0) {
-        AddItems(m_hWnd, IDC_ENC_BITRATE, {"1.00Mbits", "1.50Mbits", "2.00Mbits", "3.00Mbits", "4.00Mbits",
+        SetComboItems(IDC_ENC_BITRATE, {"1.00Mbits", "1.50Mbits", "2.00Mbits", "3.00Mbits", "4.00Mbits",
                                            "5.00Mbits", "6.00Mbits", "7.00Mbits", "8.00Mbits", "9.00Mbits",
                                            "10.00Mbits", "11.00Mbits", "12.00Mbits"});
-        AddItems(m_hWnd, IDC_ENC_GOP, {"15", "6"});
-        AddItems(m_hWnd, IDC_ENC_AUDIO_BITRATE, {"192", "224", "256", "320", "384"});
+        SetComboItems(IDC_ENC_GOP, {"15", "6"});
+        SetComboItems(IDC_ENC_AUDIO_BITRATE, {"192", "224", "256", "320", "384"});
     }
 }
 
 void CEncoderPage::RefillRecordSizes() {
-    AddItems(m_hWnd, IDC_ENC_MPEG4_SIZE, {"小尺寸", "普通尺寸", "大尺寸"});
+    SetComboItems(IDC_ENC_MPEG4_SIZE, {"小尺寸", "普通尺寸", "大尺寸"});
 }
 
 BOOL CEncoderPage::IsMpeg12() const { return g_strEncoderFormat == "Mpeg1" || g_strEncoderFormat == "Mpeg2"; }
@@ -96,7 +91,7 @@ void CEncoderPage::ShowFormatControls() {
     if (g_bHalCard && g_strEncoderFormat != "Mpeg4") {
         ShowMpeg4Controls(FALSE);
         ShowMpeg12Controls(TRUE);
-        AddItems(m_hWnd, IDC_ENC_PICTURE_SIZE, {g_strEncoderFormat == "Mpeg1" ? "352X240" : "720X480"});
+        SetComboItems(IDC_ENC_PICTURE_SIZE, {g_strEncoderFormat == "Mpeg1" ? "352X240" : "720X480"});
         ComboSelect(IDC_ENC_PICTURE_SIZE, 0);
     } else {
         ShowMpeg4Controls(TRUE);
@@ -160,7 +155,7 @@ void CEncoderPage::OnShowWindow(BOOL bShow, UINT nStatus) {
         ShowMpeg4Controls(FALSE);
         BOOL bNtsc = Export_Zol_GetVideoStandard(pFrame->m_pCaptureEngine, pFrame->m_nSource) == 1;
         BOOL bMpeg1 = g_strEncoderFormat == "Mpeg1";
-        AddItems(m_hWnd, IDC_ENC_PICTURE_SIZE, {bMpeg1 ? (bNtsc ? "352X240" : "352X288") : (bNtsc ? "720X480" : "720X576")});
+        SetComboItems(IDC_ENC_PICTURE_SIZE, {bMpeg1 ? (bNtsc ? "352X240" : "352X288") : (bNtsc ? "720X480" : "720X576")});
         ComboSelect(IDC_ENC_PICTURE_SIZE, 0);
         for (int nID : {IDC_ENC_CRC_ON, IDC_ENC_CRC_OFF, IDC_ENC_32K, IDC_ENC_44K, IDC_ENC_48K, IDC_ENC_STEREO,
                         IDC_ENC_DUAL, IDC_ENC_MONO, IDC_ENC_CBR, IDC_ENC_VBR})

@@ -214,6 +214,11 @@ CString CSettingsPage::ComboText(int nID, int nIndex) const {
     return sz;
 }
 
+void CSettingsPage::SetComboItems(int nID, std::initializer_list<const char*> items) {
+    ::SendDlgItemMessageA(m_hWnd, nID, CB_RESETCONTENT, 0, 0);
+    for (const char* psz : items) ::SendDlgItemMessageA(m_hWnd, nID, CB_ADDSTRING, 0, (LPARAM)psz);
+}
+
 namespace {
 CMainFrame* s_pSettingsFrame = NULL;
 }

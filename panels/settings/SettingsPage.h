@@ -4,6 +4,8 @@
 // Enter and Escape swallowed.
 #pragma once
 
+#include <initializer_list>
+
 #include "KitFramework.h"
 
 class CCaptionedSkinDialog : public CDialog {
@@ -52,6 +54,11 @@ protected:
     int ComboSelect(int nID, int nIndex);
     CString ComboText(int nID, int nIndex) const;
     int ComboCount(int nID) const;
+    // Empties a combo box and adds the items in order.
+    void SetComboItems(int nID, std::initializer_list<const char*> items);
+
+    // The background of the pages' list views.
+    static constexpr COLORREF c_crList = RGB(75, 114, 140);
 
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

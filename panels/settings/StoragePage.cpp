@@ -7,7 +7,6 @@
 #include "SettingsResource.h"
 
 namespace {
-const COLORREF c_crList = 0x8C724B;
 
 void ShowMessage(UINT nStringID) {
     CMessageDialog box(128, FALSE, AfxGetMainWnd());

@@ -158,7 +158,7 @@ BOOL AfxUnhookWindowCreate() {
 }
 
 namespace {
-SRWLOCK g_classLock = SRWLOCK_INIT;
+SRWLOCK g_wndClassLock = SRWLOCK_INIT;
 std::list<std::string>* g_pClassNames = NULL;
 }  // namespace
 
@@ -168,7 +168,7 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
     snprintf(name, sizeof(name), "Afx:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle, (void*)hCursor, (void*)hbrBackground,
              (void*)hIcon);
     LPCSTR pszResult = NULL;
-    AcquireSRWLockExclusive(&g_classLock);
+    AcquireSRWLockExclusive(&g_wndClassLock);
     if (g_pClassNames == NULL) g_pClassNames = new std::list<std::string>;
     for (const std::string& s : *g_pClassNames)
         if (s == name) pszResult = s.c_str();
@@ -187,7 +187,7 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
             pszResult = g_pClassNames->back().c_str();
         }
     }
-    ReleaseSRWLockExclusive(&g_classLock);
+    ReleaseSRWLockExclusive(&g_wndClassLock);
     return pszResult;
 }
 

@@ -5,11 +5,6 @@
 
 namespace {
 
-BOOL IsFile(LPCSTR pszPath) {
-    DWORD attr = GetFileAttributesA(pszPath);
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Workers let go while they ran, shared by all job threads.
 struct Abandoned {
     CRITICAL_SECTION cs;

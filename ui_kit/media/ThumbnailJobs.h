@@ -12,6 +12,12 @@
 #include "SnapshotGrabber.h"
 #include "WorkerThread.h"
 
+// An existing file, not a folder.
+inline BOOL IsFile(LPCSTR pszPath) {
+    DWORD attr = GetFileAttributesA(pszPath);
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // Posted to the owner window when a worker ends or runs out of time:
 // wParam 0, lParam the worker's result (0 = a thumbnail file was made or
 // already existed).

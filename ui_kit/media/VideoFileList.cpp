@@ -7,11 +7,6 @@
 namespace {
 const char c_szCacheName[] = "Vesk_Image_Tmp";
 
-BOOL IsFile(LPCSTR pszPath) {
-    DWORD attr = GetFileAttributesA(pszPath);
-    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The folder, created with its missing parents; FALSE when it cannot be.
 BOOL MakeFolder(const CString& strFolder) {
     int r = SHCreateDirectoryExA(NULL, strFolder, NULL);

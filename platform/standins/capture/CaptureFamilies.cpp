@@ -155,7 +155,7 @@ const CaptureFamily* FindCaptureFamily(const std::wstring& name) {
 
 std::wstring ReadCaptureSetting(LPCWSTR pszValue) {
     HKEY hKey = NULL;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return L"";
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, KAV_SIMCAPTURE_KEY, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return std::wstring();
     WCHAR szText[1024] = {};
     DWORD cb = sizeof(szText) - sizeof(WCHAR), dwType = 0;
     std::wstring value;

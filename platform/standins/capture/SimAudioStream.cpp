@@ -7,15 +7,8 @@
 
 namespace {
 
-const REFERENCE_TIME c_rtPal = 400000;
-const REFERENCE_TIME c_rtNtsc = 333667;
 const double c_dToneHz = 1000.0;
 const double c_dAmplitude = 3277.0;  // -20 dB of full scale
-
-bool IsNtscFamily(LONG standard) {
-    return (standard & (AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
-                        AnalogVideo_PAL_60)) != 0;
-}
 
 }  // namespace
 
@@ -30,7 +23,7 @@ LPCWSTR CSimAudioStream::AudioPinName(LPCWSTR pszCapture) {
 }
 
 REFERENCE_TIME CSimAudioStream::BufferTime() const {
-    return IsNtscFamily(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
+    return IsNtscRate(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
 }
 
 HRESULT CSimAudioStream::GetMediaType(int iPosition, CMediaType* pmt) {

@@ -6,7 +6,6 @@ namespace {
 
 bool IsVideoType(LONG type) { return type < PhysConn_Audio_Tuner; }
 
-std::string Num(long v) { return std::to_string(v); }
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 #include "KavSimCapture.h"
 #include "SimCaptureDevice.h"
 
+// A number as the call log writes it.
+inline std::string Num(long long v) { return std::to_string(v); }
+
 class CSimControl : public IKavSimCapture {
 public:
     CSimControl() : m_pDevice(CSimCaptureDevice::Acquire()) {}

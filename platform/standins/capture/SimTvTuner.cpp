@@ -6,7 +6,6 @@
 
 namespace {
 
-std::string Num(long v) { return std::to_string(v); }
 
 }  // namespace
 

@@ -44,22 +44,12 @@ BOOL IsUyvyOrder(const GUID& subtype) {
     return subtype == MEDIASUBTYPE_UYVY || subtype == MEDIASUBTYPE_KavCxf1 || subtype == MEDIASUBTYPE_KavCxf2;
 }
 
-const REFERENCE_TIME c_rtPal = 400000;    // 25 frames a second
-const REFERENCE_TIME c_rtNtsc = 333667;   // 29.97
-
-bool IsNtscLike(LONG standard) {
-    return (standard & (AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
-                        AnalogVideo_PAL_60)) != 0;
-}
-
 std::string GuidText(REFGUID g) {
     char sz[64];
     snprintf(sz, sizeof(sz), "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", (unsigned long)g.Data1, g.Data2,
              g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return sz;
 }
-
-std::string Num(long long v) { return std::to_string(v); }
 
 BYTE Clamp(int v) { return BYTE(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -135,7 +125,7 @@ int CSimVideoStream::FormatAt(int iPosition) const {
 }
 
 REFERENCE_TIME CSimVideoStream::FrameTime() const {
-    return IsNtscLike(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
+    return IsNtscRate(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
 }
 
 HRESULT CSimVideoStream::CheckMediaType(const CMediaType* pmt) {
@@ -555,7 +545,7 @@ STDMETHODIMP CSimVideoCapture::get_VCRHorizontalLocking(LONG* plLocking) {
 
 STDMETHODIMP CSimVideoCapture::get_NumberOfLines(LONG* plLines) {
     if (!plLines) return E_POINTER;
-    *plLines = IsNtscLike(m_pDevice->Standard()) ? 525 : 625;
+    *plLines = IsNtscRate(m_pDevice->Standard()) ? 525 : 625;
     return S_OK;
 }
 

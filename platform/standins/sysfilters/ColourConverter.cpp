@@ -6,7 +6,7 @@
 #include "MpegDcPicture.h"
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "ColourConverter";
+static const char kColourConverterLog[] = "ColourConverter";
 
 namespace {
 
@@ -38,7 +38,7 @@ CColourConverter::CColourConverter(LPUNKNOWN pUnk, HRESULT* phr)
     m_pOutput = new (std::nothrow) CTransformOutputPin(TEXT("Colour converter output"), this, &hr, L"XForm Out");
     if ((!m_pInput || !m_pOutput) && phr)
         *phr = E_OUTOFMEMORY;
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kColourConverterLog, "Create");
 }
 
 HRESULT CColourConverter::CheckInputType(const CMediaType* mtIn) {
@@ -105,8 +105,8 @@ HRESULT CColourConverter::CompleteConnect(PIN_DIRECTION direction, IPin* pReceiv
     const CMediaType& mt = direction == PINDIR_INPUT ? m_pInput->CurrentMediaType() : m_pOutput->CurrentMediaType();
     char szSub[40];
     SysFilterGuidText(mt.subtype, szSub, sizeof(szSub));
-    SysFilterLog(kLogName, "Connect %s %s", direction == PINDIR_INPUT ? "Input" : "XForm Out", szSub);
-    if (SysFilterShouldFail(kLogName, "Connect"))
+    SysFilterLog(kColourConverterLog, "Connect %s %s", direction == PINDIR_INPUT ? "Input" : "XForm Out", szSub);
+    if (SysFilterShouldFail(kColourConverterLog, "Connect"))
         return E_FAIL;
     return S_OK;
 }

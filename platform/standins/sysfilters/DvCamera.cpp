@@ -7,7 +7,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "DvCamera";
+static const char kDvCameraLog[] = "DvCamera";
 
 namespace {
 
@@ -88,14 +88,14 @@ HRESULT CDvCameraStream::OnThreadStartPlay() {
 BOOL CDvCameraStream::WaitWhileUnplugged() {
     if (!m_pCamera->IsUnplugged())
         return TRUE;
-    SysFilterLog(kLogName, "unplugged");
+    SysFilterLog(kDvCameraLog, "unplugged");
     m_pCamera->NotifyEvent(EC_DEVICE_LOST, (LONG_PTR)(IBaseFilter*)m_pCamera, 0);
     while (m_pCamera->IsUnplugged()) {
         if (CheckRequest(NULL))
             return FALSE;
         Sleep(20);
     }
-    SysFilterLog(kLogName, "plugged");
+    SysFilterLog(kDvCameraLog, "plugged");
     m_pCamera->NotifyEvent(EC_DEVICE_LOST, (LONG_PTR)(IBaseFilter*)m_pCamera, 1);
     // The frames go on from now, none made up for the time away.
     const LONGLONG llFrameTime = m_pCamera->IsPal() ? 400000 : 333667;
@@ -139,7 +139,7 @@ CUnknown* WINAPI CDvCamera::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
         if (hEvent != NULL)
             CloseHandle(hEvent);
         if (bAway) {
-            SysFilterLog(kLogName, "Create unplugged");
+            SysFilterLog(kDvCameraLog, "Create unplugged");
             if (phr)
                 *phr = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
             return NULL;
@@ -185,7 +185,7 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
             m_bPal = (m_file[3] & 0x80) != 0;  // DSF bit of the first DIF block: 625 lines
     }
     new (std::nothrow) CDvCameraStream(phr, this);  // the filter owns its pins
-    SysFilterLog(kLogName, "Create %s", m_bPal ? "pal" : "ntsc");
+    SysFilterLog(kDvCameraLog, "Create %s", m_bPal ? "pal" : "ntsc");
 }
 
 CDvCamera::~CDvCamera() {
@@ -243,8 +243,8 @@ LONGLONG CDvCamera::TapeFrames() {
 // IAMExtDevice
 
 STDMETHODIMP CDvCamera::GetCapability(LONG Capability, LONG* pValue, double* pdblValue) {
-    SysFilterLog(kLogName, "GetCapability %ld", (long)Capability);
-    if (SysFilterShouldFail(kLogName, "GetCapability"))
+    SysFilterLog(kDvCameraLog, "GetCapability %ld", (long)Capability);
+    if (SysFilterShouldFail(kDvCameraLog, "GetCapability"))
         return E_FAIL;
     if (!pValue)
         return E_POINTER;
@@ -315,8 +315,8 @@ STDMETHODIMP CDvCamera::GetTransportAudioParameters(LONG, LONG*) { return E_NOTI
 STDMETHODIMP CDvCamera::SetTransportAudioParameters(LONG, LONG) { return E_NOTIMPL; }
 
 STDMETHODIMP CDvCamera::put_Mode(LONG Mode) {
-    SysFilterLog(kLogName, "put_Mode %ld", (long)Mode);
-    if (SysFilterShouldFail(kLogName, "put_Mode"))
+    SysFilterLog(kDvCameraLog, "put_Mode %ld", (long)Mode);
+    if (SysFilterShouldFail(kDvCameraLog, "put_Mode"))
         return E_FAIL;
     if (!IsTransportMode(Mode))
         return E_INVALIDARG;
@@ -335,7 +335,7 @@ STDMETHODIMP CDvCamera::put_Mode(LONG Mode) {
 STDMETHODIMP CDvCamera::get_Mode(LONG* pMode) {
     if (!pMode)
         return E_POINTER;
-    if (SysFilterShouldFail(kLogName, "get_Mode"))
+    if (SysFilterShouldFail(kDvCameraLog, "get_Mode"))
         return E_FAIL;
     CAutoLock lock(&m_csTransport);
     *pMode = m_lMode;
@@ -343,8 +343,8 @@ STDMETHODIMP CDvCamera::get_Mode(LONG* pMode) {
 }
 
 STDMETHODIMP CDvCamera::put_Rate(double dblRate) {
-    SysFilterLog(kLogName, "put_Rate %g", dblRate);
-    if (SysFilterShouldFail(kLogName, "put_Rate"))
+    SysFilterLog(kDvCameraLog, "put_Rate %g", dblRate);
+    if (SysFilterShouldFail(kDvCameraLog, "put_Rate"))
         return E_FAIL;
     CAutoLock lock(&m_csTransport);
     m_dPosition = (double)TapeFrames();
@@ -356,7 +356,7 @@ STDMETHODIMP CDvCamera::put_Rate(double dblRate) {
 STDMETHODIMP CDvCamera::get_Rate(double* pdblRate) {
     if (!pdblRate)
         return E_POINTER;
-    if (SysFilterShouldFail(kLogName, "get_Rate"))
+    if (SysFilterShouldFail(kDvCameraLog, "get_Rate"))
         return E_FAIL;
     CAutoLock lock(&m_csTransport);
     *pdblRate = m_dRate;
@@ -386,8 +386,8 @@ STDMETHODIMP CDvCamera::get_VITCLine(LONG*) { return E_NOTIMPL; }
 STDMETHODIMP CDvCamera::GetTimecode(PTIMECODE_SAMPLE pSample) {
     if (!pSample)
         return E_POINTER;
-    SysFilterLog(kLogName, "GetTimecode %lu", (unsigned long)pSample->dwFlags);
-    if (SysFilterShouldFail(kLogName, "GetTimecode"))
+    SysFilterLog(kDvCameraLog, "GetTimecode %lu", (unsigned long)pSample->dwFlags);
+    if (SysFilterShouldFail(kDvCameraLog, "GetTimecode"))
         return E_FAIL;
     if (pSample->dwFlags != ED_DEVCAP_TIMECODE_READ && pSample->dwFlags != 0)
         return E_NOTIMPL;  // only the tape's time code is read

@@ -5,7 +5,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "DvDecoder";
+static const char kDvDecoderLog[] = "DvDecoder";
 
 namespace {
 
@@ -26,7 +26,7 @@ CDvDecoder::CDvDecoder(LPUNKNOWN pUnk, HRESULT* phr)
     : CTransformFilter(TEXT("DV Video Decoder"), pUnk, CLSID_DVVideoCodec),
       m_nResolution(DVRESOLUTION_HALF),
       m_iFrame(0) {
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kDvDecoderLog, "Create");
 }
 
 STDMETHODIMP CDvDecoder::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
@@ -44,8 +44,8 @@ STDMETHODIMP CDvDecoder::get_IPDisplay(int* displayPix) {
 }
 
 STDMETHODIMP CDvDecoder::put_IPDisplay(int displayPix) {
-    SysFilterLog(kLogName, "put_IPDisplay %d", displayPix);
-    if (SysFilterShouldFail(kLogName, "put_IPDisplay"))
+    SysFilterLog(kDvDecoderLog, "put_IPDisplay %d", displayPix);
+    if (SysFilterShouldFail(kDvDecoderLog, "put_IPDisplay"))
         return E_FAIL;
     if (displayPix < DVRESOLUTION_FULL || displayPix > DVRESOLUTION_DC)
         return E_INVALIDARG;

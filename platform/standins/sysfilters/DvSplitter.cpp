@@ -6,7 +6,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "DvSplitter";
+static const char kDvSplitterLog[] = "DvSplitter";
 
 // ---------------------------------------------------------------- input pin
 
@@ -23,13 +23,13 @@ HRESULT CDvSplitterInputPin::CompleteConnect(IPin* pReceivePin) {
     HRESULT hr = CBaseInputPin::CompleteConnect(pReceivePin);
     if (FAILED(hr))
         return hr;
-    if (SysFilterShouldFail(kLogName, "Connect"))
+    if (SysFilterShouldFail(kDvSplitterLog, "Connect"))
         return E_FAIL;
     // 625-line frames unless the format's video auxiliary pack says 50/60 = 0.
     BOOL bPal = TRUE;
     if (IsEqualGUID(m_mt.formattype, FORMAT_DvInfo) && m_mt.cbFormat >= sizeof(DVINFO))
         bPal = (((const DVINFO*)m_mt.pbFormat)->dwDVVAuxSrc & 0x00200000) != 0;
-    SysFilterLog(kLogName, "Connect Input %s", bPal ? "pal" : "ntsc");
+    SysFilterLog(kDvSplitterLog, "Connect Input %s", bPal ? "pal" : "ntsc");
     return m_pSplitter->MakeOutputs(bPal);
 }
 
@@ -152,7 +152,7 @@ CDvSplitter::CDvSplitter(LPUNKNOWN pUnk, HRESULT* phr)
     m_pInput = new (std::nothrow) CDvSplitterInputPin(this, phr);
     if (!m_pInput && phr)
         *phr = E_OUTOFMEMORY;
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kDvSplitterLog, "Create");
 }
 
 CDvSplitter::~CDvSplitter() {

@@ -5,7 +5,7 @@
 #include "SysFilterLog.h"
 
 namespace {
-const char kLogName[] = "FileWriter";
+const char kFileWriterLog[] = "FileWriter";
 }
 
 // ---------------------------------------------------------------- input pin
@@ -46,7 +46,7 @@ STDMETHODIMP CFileWriterPin::EndOfStream() {
     HRESULT hr = CheckStreaming();
     if (hr != S_OK) return hr;
     m_pWriter->Flush();
-    SysFilterLog(kLogName, "EndOfStream");
+    SysFilterLog(kFileWriterLog, "EndOfStream");
     m_pWriter->NotifyEvent(EC_COMPLETE, S_OK, (LONG_PTR)static_cast<IBaseFilter*>(m_pWriter));
     return S_OK;
 }
@@ -127,8 +127,8 @@ STDMETHODIMP CFileWriter::SetFileName(LPCOLESTR pszFileName, const AM_MEDIA_TYPE
     if (!pszFileName) return E_POINTER;
     char szName[MAX_PATH * 2];
     SysFilterNameText(pszFileName, szName, sizeof(szName));
-    SysFilterLog(kLogName, "SetFileName %s", szName);
-    if (SysFilterShouldFail(kLogName, "SetFileName")) return E_FAIL;
+    SysFilterLog(kFileWriterLog, "SetFileName %s", szName);
+    if (SysFilterShouldFail(kFileWriterLog, "SetFileName")) return E_FAIL;
     size_t cch = wcslen(pszFileName) + 1;
     WCHAR* pszCopy = new WCHAR[cch];
     memcpy(pszCopy, pszFileName, cch * sizeof(WCHAR));
@@ -182,10 +182,10 @@ HRESULT CFileWriter::OpenFile() {
                           FILE_ATTRIBUTE_NORMAL, NULL);
     if (m_hFile == INVALID_HANDLE_VALUE) {
         DWORD dwError = GetLastError();
-        SysFilterLog(kLogName, "Open failed %lu", (unsigned long)dwError);
+        SysFilterLog(kFileWriterLog, "Open failed %lu", (unsigned long)dwError);
         return HRESULT_FROM_WIN32(dwError);
     }
-    SysFilterLog(kLogName, "Open");
+    SysFilterLog(kFileWriterLog, "Open");
     ZeroMemory(&m_counts, sizeof(m_counts));
     return S_OK;
 }
@@ -195,7 +195,7 @@ void CFileWriter::CloseFile() {
     if (m_hFile == INVALID_HANDLE_VALUE) return;
     CloseHandle(m_hFile);
     m_hFile = INVALID_HANDLE_VALUE;
-    SysFilterLog(kLogName, "Close received %ld stream writes %ld seeks %ld sizes %ld reads %ld", m_counts.nReceived,
+    SysFilterLog(kFileWriterLog, "Close received %ld stream writes %ld seeks %ld sizes %ld reads %ld", m_counts.nReceived,
                  m_counts.nStreamWrites, m_counts.nSeeks, m_counts.nSizes, m_counts.nReads);
 }
 

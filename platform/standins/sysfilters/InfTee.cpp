@@ -6,7 +6,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "InfTee";
+static const char kInfTeeLog[] = "InfTee";
 
 // ---------------------------------------------------------------- input pin
 
@@ -26,13 +26,13 @@ HRESULT CInfTeeInputPin::CompleteConnect(IPin* pReceivePin) {
     if (SUCCEEDED(hr)) {
         char szMajor[40];
         SysFilterGuidText(m_mt.majortype, szMajor, sizeof(szMajor));
-        SysFilterLog(kLogName, "Connect Input %s", szMajor);
+        SysFilterLog(kInfTeeLog, "Connect Input %s", szMajor);
     }
     return hr;
 }
 
 HRESULT CInfTeeInputPin::BreakConnect() {
-    SysFilterLog(kLogName, "Disconnect Input");
+    SysFilterLog(kInfTeeLog, "Disconnect Input");
     return CBaseInputPin::BreakConnect();
 }
 
@@ -99,7 +99,7 @@ CInfTeeOutputPin::CInfTeeOutputPin(CInfTee* pFilter, LPCWSTR pszName, HRESULT* p
 HRESULT CInfTeeOutputPin::CheckConnect(IPin* pPin) {
     if (!m_pTee->InputPin()->IsConnected())
         return VFW_E_NOT_CONNECTED;  // the type comes from the input
-    if (SysFilterShouldFail(kLogName, "ConnectOutput"))
+    if (SysFilterShouldFail(kInfTeeLog, "ConnectOutput"))
         return E_FAIL;
     return CBaseOutputPin::CheckConnect(pPin);
 }
@@ -126,7 +126,7 @@ HRESULT CInfTeeOutputPin::CompleteConnect(IPin* pReceivePin) {
         return hr;
     char szName[64];
     SysFilterNameText(m_pName, szName, sizeof(szName));
-    SysFilterLog(kLogName, "Connect %s", szName);
+    SysFilterLog(kInfTeeLog, "Connect %s", szName);
     m_pTee->OnOutputConnected();
     return S_OK;
 }
@@ -135,7 +135,7 @@ HRESULT CInfTeeOutputPin::BreakConnect() {
     HRESULT hr = CBaseOutputPin::BreakConnect();
     char szName[64];
     SysFilterNameText(m_pName, szName, sizeof(szName));
-    SysFilterLog(kLogName, "Disconnect %s", szName);
+    SysFilterLog(kInfTeeLog, "Disconnect %s", szName);
     m_pTee->OnOutputDisconnected(this);
     return hr;
 }
@@ -193,7 +193,7 @@ CInfTee::CInfTee(LPUNKNOWN pUnk, HRESULT* phr)
     if (!m_pInput && phr)
         *phr = E_OUTOFMEMORY;
     AddOutput();
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kInfTeeLog, "Create");
 }
 
 CInfTee::~CInfTee() {

@@ -6,7 +6,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "Mpeg1VideoDecoder";
+static const char kMpeg1VideoDecoderLog[] = "Mpeg1VideoDecoder";
 
 namespace {
 
@@ -51,7 +51,7 @@ CUnknown* WINAPI CMpeg1VideoDecoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr
 
 CMpeg1VideoDecoder::CMpeg1VideoDecoder(LPUNKNOWN pUnk, HRESULT*)
     : CTransformFilter(TEXT("MPEG Video Decoder"), pUnk, CLSID_CMpegVideoCodec), m_iFrame(0) {
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kMpeg1VideoDecoderLog, "Create");
 }
 
 HRESULT CMpeg1VideoDecoder::CheckInputType(const CMediaType* mtIn) {

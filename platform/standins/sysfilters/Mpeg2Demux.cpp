@@ -4,7 +4,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "Mpeg2Demux";
+static const char kMpeg2DemuxLog[] = "Mpeg2Demux";
 
 namespace {
 
@@ -72,7 +72,7 @@ void LogType(const char* pszCall, LPCWSTR pszName, const AM_MEDIA_TYPE* pmt) {
     SysFilterGuidText(pmt->majortype, szMajor, sizeof(szMajor));
     SysFilterGuidText(pmt->subtype, szSub, sizeof(szSub));
     SysFilterGuidText(pmt->formattype, szFormat, sizeof(szFormat));
-    SysFilterLog(kLogName, "%s \"%s\" %s %s %s %lu", pszCall, szName, szMajor, szSub, szFormat,
+    SysFilterLog(kMpeg2DemuxLog, "%s \"%s\" %s %s %s %lu", pszCall, szName, szMajor, szSub, szFormat,
                  (unsigned long)pmt->cbFormat);
 }
 
@@ -162,9 +162,9 @@ STDMETHODIMP CMpeg2DemuxOutputPin::MapStreamId(ULONG ulStreamId, DWORD dwContent
                                                int iDataOffset) {
     char szName[256];
     SysFilterNameText(m_pName, szName, sizeof(szName));
-    SysFilterLog(kLogName, "MapStreamId \"%s\" 0x%02lX %lu 0x%lX %d", szName, (unsigned long)ulStreamId,
+    SysFilterLog(kMpeg2DemuxLog, "MapStreamId \"%s\" 0x%02lX %lu 0x%lX %d", szName, (unsigned long)ulStreamId,
                  (unsigned long)dwContent, (unsigned long)ulSubstreamFilterValue, iDataOffset);
-    if (SysFilterShouldFail(kLogName, "MapStreamId"))
+    if (SysFilterShouldFail(kMpeg2DemuxLog, "MapStreamId"))
         return E_FAIL;
     if (ulStreamId < 0xBD || ulStreamId > 0xEF || dwContent > MPEG2_PROGRAM_SYSTEM_HEADER || iDataOffset < 0)
         return E_INVALIDARG;
@@ -182,8 +182,8 @@ STDMETHODIMP CMpeg2DemuxOutputPin::MapStreamId(ULONG ulStreamId, DWORD dwContent
 STDMETHODIMP CMpeg2DemuxOutputPin::UnmapStreamId(ULONG culStreamId, ULONG* pulStreamId) {
     if (culStreamId && !pulStreamId)
         return E_POINTER;
-    SysFilterLog(kLogName, "UnmapStreamId %lu", (unsigned long)culStreamId);
-    if (SysFilterShouldFail(kLogName, "UnmapStreamId"))
+    SysFilterLog(kMpeg2DemuxLog, "UnmapStreamId %lu", (unsigned long)culStreamId);
+    if (SysFilterShouldFail(kMpeg2DemuxLog, "UnmapStreamId"))
         return E_FAIL;
     CAutoLock lockReceive(&m_pDemux->m_csReceive);
     for (ULONG i = 0; i < culStreamId; i++)
@@ -301,7 +301,7 @@ CMpeg2Demux::CMpeg2Demux(LPUNKNOWN pUnk, HRESULT* phr)
     m_pInput = new (std::nothrow) CMpeg2DemuxInputPin(this, phr);
     if (!m_pInput && phr)
         *phr = E_OUTOFMEMORY;
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kMpeg2DemuxLog, "Create");
 }
 
 CMpeg2Demux::~CMpeg2Demux() {
@@ -341,7 +341,7 @@ STDMETHODIMP CMpeg2Demux::CreateOutputPin(AM_MEDIA_TYPE* pMediaType, LPWSTR pszP
         return E_POINTER;
     *ppIPin = NULL;
     LogType("CreateOutputPin", pszPinName, pMediaType);
-    if (SysFilterShouldFail(kLogName, "CreateOutputPin"))
+    if (SysFilterShouldFail(kMpeg2DemuxLog, "CreateOutputPin"))
         return E_FAIL;
     CAutoLock lock(&m_csFilter);
     if (!IsStopped())
@@ -367,7 +367,7 @@ STDMETHODIMP CMpeg2Demux::SetOutputPinMediaType(LPWSTR pszPinName, AM_MEDIA_TYPE
     if (!pMediaType || !pszPinName)
         return E_POINTER;
     LogType("SetOutputPinMediaType", pszPinName, pMediaType);
-    if (SysFilterShouldFail(kLogName, "SetOutputPinMediaType"))
+    if (SysFilterShouldFail(kMpeg2DemuxLog, "SetOutputPinMediaType"))
         return E_FAIL;
     CAutoLock lock(&m_csFilter);
     CMpeg2DemuxOutputPin* pPin = FindOutput(pszPinName);
@@ -385,8 +385,8 @@ STDMETHODIMP CMpeg2Demux::DeleteOutputPin(LPWSTR pszPinName) {
         return E_POINTER;
     char szName[256];
     SysFilterNameText(pszPinName, szName, sizeof(szName));
-    SysFilterLog(kLogName, "DeleteOutputPin \"%s\"", szName);
-    if (SysFilterShouldFail(kLogName, "DeleteOutputPin"))
+    SysFilterLog(kMpeg2DemuxLog, "DeleteOutputPin \"%s\"", szName);
+    if (SysFilterShouldFail(kMpeg2DemuxLog, "DeleteOutputPin"))
         return E_FAIL;
     CAutoLock lock(&m_csFilter);
     if (!IsStopped())
@@ -409,8 +409,8 @@ STDMETHODIMP CMpeg2Demux::DeleteOutputPin(LPWSTR pszPinName) {
 }
 
 STDMETHODIMP CMpeg2Demux::SetSyncSource(IReferenceClock* pClock) {
-    SysFilterLog(kLogName, "SetSyncSource %s", pClock ? "clock" : "none");
-    if (SysFilterShouldFail(kLogName, "SetSyncSource"))
+    SysFilterLog(kMpeg2DemuxLog, "SetSyncSource %s", pClock ? "clock" : "none");
+    if (SysFilterShouldFail(kMpeg2DemuxLog, "SetSyncSource"))
         return E_FAIL;
     return CBaseFilter::SetSyncSource(pClock);
 }
@@ -470,7 +470,7 @@ void CMpeg2Demux::OnPacket(const PsPacket& packet) {
 
 void CMpeg2Demux::EndOfStream() {
     m_parser.Push(NULL, 0);
-    SysFilterLog(kLogName, "EndOfStream");
+    SysFilterLog(kMpeg2DemuxLog, "EndOfStream");
     for (CMpeg2DemuxOutputPin* p : m_outputs)
         if (p->IsConnected())
             p->DeliverEndOfStream();

@@ -10,7 +10,7 @@
 #include "PsProbe.h"
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "Mpeg2Demux";
+static const char kMpeg2DemuxPullLog[] = "Mpeg2Demux";
 static const LONG c_cbProbeStart = 1024 * 1024;
 static const LONG c_cbProbeEnd = 256 * 1024;
 
@@ -98,7 +98,7 @@ HRESULT CMpeg2Demux::ConnectPull(IPin* pPeer) {
     m_rtStart = 0;
     m_rtStop = m_llDuration;
     m_dRate = 1.0;
-    SysFilterLog(kLogName, "Pull %s streams %d duration %lld", probe.IsMpeg2() ? "mpeg2" : "mpeg1",
+    SysFilterLog(kMpeg2DemuxPullLog, "Pull %s streams %d duration %lld", probe.IsMpeg2() ? "mpeg2" : "mpeg1",
                  (int)streams.size(), m_llDuration);
     return S_OK;
 }
@@ -210,7 +210,7 @@ HRESULT CMpeg2Demux::Seek(CMpeg2DemuxOutputPin* pPin, LONGLONG* pCurrent, DWORD 
         *pCurrent = llStart;
     if ((dwStopFlags & AM_SEEKING_ReturnTime) && pStop)
         *pStop = llStop;
-    SysFilterLog(kLogName, "Seek %lld %lld", llStart, llStop);
+    SysFilterLog(kMpeg2DemuxPullLog, "Seek %lld %lld", llStart, llStop);
     if (dwCur == AM_SEEKING_NoPositioning) {
         CAutoLock lockPosition(&m_csPosition);
         m_rtStop = llStop;

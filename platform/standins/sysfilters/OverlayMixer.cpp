@@ -5,7 +5,7 @@
 
 #include "SysFilterLog.h"
 
-static const char kLogName[] = "OverlayMixer";
+static const char kOverlayMixerLog[] = "OverlayMixer";
 
 // ---------------------------------------------------------------- input pin
 
@@ -32,9 +32,9 @@ STDMETHODIMP COverlayInputPin::NonDelegatingQueryInterface(REFIID riid, void** p
 }
 
 STDMETHODIMP COverlayInputPin::SetRelativePosition(DWORD dwLeft, DWORD dwTop, DWORD dwRight, DWORD dwBottom) {
-    SysFilterLog(kLogName, "SetRelativePosition %lu %lu %lu %lu", (unsigned long)dwLeft, (unsigned long)dwTop,
+    SysFilterLog(kOverlayMixerLog, "SetRelativePosition %lu %lu %lu %lu", (unsigned long)dwLeft, (unsigned long)dwTop,
                  (unsigned long)dwRight, (unsigned long)dwBottom);
-    if (SysFilterShouldFail(kLogName, "SetRelativePosition"))
+    if (SysFilterShouldFail(kOverlayMixerLog, "SetRelativePosition"))
         return E_FAIL;
     if (dwLeft > dwRight || dwTop > dwBottom || dwRight > 10000 || dwBottom > 10000)
         return E_INVALIDARG;
@@ -56,7 +56,7 @@ STDMETHODIMP COverlayInputPin::GetRelativePosition(DWORD* pdwLeft, DWORD* pdwTop
 }
 
 STDMETHODIMP COverlayInputPin::SetZOrder(DWORD dwZOrder) {
-    SysFilterLog(kLogName, "SetZOrder %lu", (unsigned long)dwZOrder);
+    SysFilterLog(kOverlayMixerLog, "SetZOrder %lu", (unsigned long)dwZOrder);
     m_dwZOrder = dwZOrder;
     return S_OK;
 }
@@ -71,7 +71,7 @@ STDMETHODIMP COverlayInputPin::GetZOrder(DWORD* pdwZOrder) {
 STDMETHODIMP COverlayInputPin::SetColorKey(COLORKEY* pColorKey) {
     if (!pColorKey)
         return E_POINTER;
-    SysFilterLog(kLogName, "SetColorKey %lu", (unsigned long)pColorKey->KeyType);
+    SysFilterLog(kOverlayMixerLog, "SetColorKey %lu", (unsigned long)pColorKey->KeyType);
     m_colorKey = *pColorKey;
     return S_OK;
 }
@@ -85,7 +85,7 @@ STDMETHODIMP COverlayInputPin::GetColorKey(COLORKEY* pColorKey, DWORD* pColor) {
 }
 
 STDMETHODIMP COverlayInputPin::SetBlendingParameter(DWORD dwBlendingParameter) {
-    SysFilterLog(kLogName, "SetBlendingParameter %lu", (unsigned long)dwBlendingParameter);
+    SysFilterLog(kOverlayMixerLog, "SetBlendingParameter %lu", (unsigned long)dwBlendingParameter);
     if (dwBlendingParameter > 255)
         return E_INVALIDARG;
     m_dwBlending = dwBlendingParameter;
@@ -100,8 +100,8 @@ STDMETHODIMP COverlayInputPin::GetBlendingParameter(DWORD* pdwBlendingParameter)
 }
 
 STDMETHODIMP COverlayInputPin::SetAspectRatioMode(AM_ASPECT_RATIO_MODE amAspectRatioMode) {
-    SysFilterLog(kLogName, "SetAspectRatioMode %d", (int)amAspectRatioMode);
-    if (SysFilterShouldFail(kLogName, "SetAspectRatioMode"))
+    SysFilterLog(kOverlayMixerLog, "SetAspectRatioMode %d", (int)amAspectRatioMode);
+    if (SysFilterShouldFail(kOverlayMixerLog, "SetAspectRatioMode"))
         return E_FAIL;
     if (amAspectRatioMode < AM_ARMODE_STRETCHED || amAspectRatioMode > AM_ARMODE_STRETCHED_AS_PRIMARY)
         return E_INVALIDARG;
@@ -117,7 +117,7 @@ STDMETHODIMP COverlayInputPin::GetAspectRatioMode(AM_ASPECT_RATIO_MODE* pamAspec
 }
 
 STDMETHODIMP COverlayInputPin::SetStreamTransparent(BOOL bStreamTransparent) {
-    SysFilterLog(kLogName, "SetStreamTransparent %d", bStreamTransparent ? 1 : 0);
+    SysFilterLog(kOverlayMixerLog, "SetStreamTransparent %d", bStreamTransparent ? 1 : 0);
     m_bTransparent = bStreamTransparent;
     return S_OK;
 }
@@ -132,7 +132,7 @@ STDMETHODIMP COverlayInputPin::GetStreamTransparent(BOOL* pbStreamTransparent) {
 STDMETHODIMP COverlayInputPin::SetOverlaySurfaceColorControls(LPDDCOLORCONTROL pColorControl) {
     if (!pColorControl)
         return E_POINTER;
-    SysFilterLog(kLogName, "SetOverlaySurfaceColorControls 0x%lX", (unsigned long)pColorControl->dwFlags);
+    SysFilterLog(kOverlayMixerLog, "SetOverlaySurfaceColorControls 0x%lX", (unsigned long)pColorControl->dwFlags);
     m_colorControl = *pColorControl;
     return S_OK;
 }
@@ -178,7 +178,7 @@ COverlayMixer::COverlayMixer(LPUNKNOWN pUnk, HRESULT* phr)
     m_pOutput = new (std::nothrow) CTransformOutputPin(TEXT("Overlay mixer output"), this, &hr, L"Output");
     if ((!m_pInput || !m_pOutput) && phr)
         *phr = E_OUTOFMEMORY;
-    SysFilterLog(kLogName, "Create");
+    SysFilterLog(kOverlayMixerLog, "Create");
 }
 
 HRESULT COverlayMixer::CheckInputType(const CMediaType* mtIn) {
