@@ -18,9 +18,13 @@ session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" down' EXIT
 cd "$BUILD_DIR"
-# The live-video tests ask for two processors. On a machine of two, one more
-# slot lets a light test run beside such a test (they use about half of the
-# two, waiting on real time), while two of them still never meet.
+# Live-video tests (kav_live_video_test, cmake/Project.cmake) take a slot of
+# the "live" resource each: one per three processors, at least one.
 slots=$(nproc)
-if [ "$slots" -eq 2 ]; then slots=3; fi
-ctest --output-on-failure -j"$slots" "$@"
+live=$((slots / 3)); [ "$live" -ge 1 ] || live=1
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"live": ['
+  for i in $(seq 1 "$live"); do printf '%s{"id": "%d", "slots": 1}' "$([ "$i" -gt 1 ] && echo ', ')" "$i"; done
+  printf ']}]}\n'
+} > "$BUILD_DIR/ctest-resources.json"
+ctest --output-on-failure -j"$slots" --resource-spec-file "$BUILD_DIR/ctest-resources.json" "$@"

@@ -89,19 +89,17 @@ function(kav_test_compile_settings target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
 endfunction()
 
-# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [PROCESSORS n] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...]
+# kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [LIVE_VIDEO] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...]
 #              [WRAPPER command ...])
 # One GoogleTest executable, run under Wine by ctest in a session of its own.
 # WRAPPER (with SCREENSHOTS): a command inside the session that prepares it
 # and runs the rest of the command line (the session's WINEPREFIX is set).
-# PROCESSORS: what a test that streams live video in real time needs to
-# itself, so that ctest does not crowd it (no two of them run together on a
-# machine of two processors; test.sh lets one light test run beside it there).
-# They run first.
+# LIVE_VIDEO: the test streams live video in real time, so that it needs about
+# a processor to itself: kav_live_video_test() below.
 # SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
 # pictures of the session's display in build/artifacts.
 function(kav_add_test name)
-  cmake_parse_arguments(T "SCREENSHOTS" "TIMEOUT;PROCESSORS" "SOURCES;LIBS;FIXTURES;ENV;ARGS;WRAPPER" ${ARGN})
+  cmake_parse_arguments(T "SCREENSHOTS;LIVE_VIDEO" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;ARGS;WRAPPER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
   kav_test_compile_settings(${name})
@@ -119,14 +117,22 @@ function(kav_add_test name)
   # ends a hung run with its stacks before ctest's timeout would.
   set(env KAV_TEST_NAME=${name} KAV_TEST_TIMEOUT_S=${T_TIMEOUT} ${T_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS wine ENVIRONMENT "${env}")
-  if(T_PROCESSORS)
-    # Started first: the light tests then fill the slot left beside them
-    # instead of holding the machine until only these remain.
-    set_tests_properties(${name} PROPERTIES PROCESSORS ${T_PROCESSORS} COST 1000)
+  if(T_LIVE_VIDEO)
+    kav_live_video_test(${name})
   endif()
   if(T_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
+endfunction()
+
+# Live-video tests each take a slot of the "live" resource, of which test.sh
+# gives ctest one per three processors, at least one: on a machine of two,
+# one of them runs at a time with one light test beside it.
+# They run first. They ask for one processor slot only: a test that needs two
+# free slots at once waits while light tests come and go, until none is left,
+# and the live tests then run one after another on a half-idle machine.
+function(kav_live_video_test name)
+  set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS live:1 COST 1000)
 endfunction()
 
 # Tests whose executables make a video list in their own process share its
