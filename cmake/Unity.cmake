@@ -10,6 +10,13 @@
 option(KAV_UNITY_BUILD "Compile each target's units in batches" ON)
 set(CMAKE_UNITY_BUILD ${KAV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(KAV_UNITY_BUILD)
+  # A batch includes its units, so GCC takes their classes for a header's and
+  # warns of every TEST_F class whose fixture lies in an anonymous namespace,
+  # as it would of a class that several units could see. Each unit's classes
+  # are still its own.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # <dshow.h> brings <windowsx.h>, whose function-like macros have the names of
 # framework members (CWnd::SubclassWindow, CRgn::CopyRgn): a unit that

@@ -52,10 +52,20 @@ HANDLE StartChild(const std::string& name, const std::vector<std::string>& args,
 
 int RunChild(const std::string& name, const std::vector<std::string>& args, DWORD timeoutMs) {
     HANDLE process = StartChild(name, args);
-    if (!process) return -1;
+    if (!process) {
+        fprintf(stderr, "child %s: not started (error %lu)\n", name.c_str(), GetLastError());
+        return -1;
+    }
     DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-    else TerminateProcess(process, 1);
+    DWORD wait = WaitForSingleObject(process, timeoutMs);
+    if (wait == WAIT_OBJECT_0) {
+        if (!GetExitCodeProcess(process, &code))
+            fprintf(stderr, "child %s: no exit code (error %lu)\n", name.c_str(), GetLastError());
+    } else {
+        fprintf(stderr, "child %s: %s after %lu ms, ended\n", name.c_str(),
+                wait == WAIT_TIMEOUT ? "still running" : "not awaitable", timeoutMs);
+        TerminateProcess(process, 1);
+    }
     CloseHandle(process);
     return (int)code;
 }

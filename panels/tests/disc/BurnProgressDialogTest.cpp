@@ -65,7 +65,9 @@ TEST_F(BurnDialogTest, EveryEventShowsItsStatusAndEndEventsFinishTheRun) {
         EXPECT_EQ(c.bRunning ? "取  消" : "确  定", Button()) << nLast;
         EXPECT_EQ(c.bRunning, m_pDialog->IsRunning()) << nLast;
         EXPECT_EQ(c.pszDetail, Detail()) << nLast;
-        if (!c.bRunning) EXPECT_TRUE(m_pDialog->m_btnAction.IsWindowEnabled()) << nLast;
+        if (!c.bRunning) {
+            EXPECT_TRUE(m_pDialog->m_btnAction.IsWindowEnabled()) << nLast;
+        }
         m_pDialog.reset();
     }
 }

@@ -152,7 +152,7 @@ TEST(CollectionsTest, MapLooksUpAndVisitsEveryPair) {
     EXPECT_FALSE(map.Lookup(3, v));
     int nSeen = 0, nSum = 0;
     for (POSITION pos = map.GetStartPosition(); pos;) {
-        int k;
+        int k = 0;
         map.GetNextAssoc(pos, k, v);
         ++nSeen;
         nSum += k;

@@ -116,7 +116,7 @@ STDMETHODIMP CSimGo7007::WriteAfterHeader(DWORD headerLength, const BYTE* pHeade
     if (SUCCEEDED(hr)) hr = m_bus.Write(BYTE(address), bytes.data(), int(bytes.size())) ? S_OK : E_FAIL;
     std::vector<BYTE> values;
     if (valueLength) values.assign(pValue, pValue + valueLength);
-    return Logged({13, address, 8 * (headerLength - 1), sub, valueLength ? pValue[0] : 0, flags, values, hr});
+    return Logged({13, address, 8 * (headerLength - 1), sub, valueLength ? DWORD(pValue[0]) : 0u, flags, values, hr});
 }
 
 STDMETHODIMP CSimGo7007::GetDeviceInfo(BYTE* pInfo) {
