@@ -44,7 +44,7 @@ void CDvdParamsPage::DoDataExchange(CDataExchange* pDX) {
 BOOL CDvdParamsPage::OnInitDialog() {
     CSettingsPage::OnInitDialog();
     SetComboItems(IDC_DVD_VIDEO_BITRATE, {"1.00", "1.50", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00",
-                                             "9.00", "10.00", "11.00", "12.00"});
+                                          "9.00", "10.00", "11.00", "12.00"});
     SetComboItems(IDC_DVD_AUDIO_MODE, {"Stereo", "Mono", "Dual"});
     SetComboItems(IDC_DVD_CRC, {"CRC-Off", "CRC-On"});
     SetComboItems(IDC_DVD_AUDIO_BITRATE, {"192kbps", "224kbps", "256kbps", "320kbps", "384kbps"});

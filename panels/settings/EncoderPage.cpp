@@ -66,8 +66,8 @@ void CEncoderPage::FillMpeg4Lists() {
     RefillRecordSizes();
     if (ComboCount(IDC_ENC_BITRATE) == 0) {
         SetComboItems(IDC_ENC_BITRATE, {"1.00Mbits", "1.50Mbits", "2.00Mbits", "3.00Mbits", "4.00Mbits",
-                                           "5.00Mbits", "6.00Mbits", "7.00Mbits", "8.00Mbits", "9.00Mbits",
-                                           "10.00Mbits", "11.00Mbits", "12.00Mbits"});
+                                        "5.00Mbits", "6.00Mbits", "7.00Mbits", "8.00Mbits", "9.00Mbits",
+                                        "10.00Mbits", "11.00Mbits", "12.00Mbits"});
         SetComboItems(IDC_ENC_GOP, {"15", "6"});
         SetComboItems(IDC_ENC_AUDIO_BITRATE, {"192", "224", "256", "320", "384"});
     }

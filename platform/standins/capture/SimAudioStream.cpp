@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "SimLiveMpegStream.h"
 #include "SimVideoCapture.h"
 
 namespace {
@@ -23,7 +24,7 @@ LPCWSTR CSimAudioStream::AudioPinName(LPCWSTR pszCapture) {
 }
 
 REFERENCE_TIME CSimAudioStream::BufferTime() const {
-    return IsNtscRate(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
+    return IsSim525LineStandard(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
 }
 
 HRESULT CSimAudioStream::GetMediaType(int iPosition, CMediaType* pmt) {

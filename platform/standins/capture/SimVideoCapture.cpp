@@ -6,6 +6,7 @@
 #include "SimAudioStream.h"
 #include "SimCompanions.h"
 #include "SimEncoderPorts.h"
+#include "SimLiveMpegStream.h"
 #include "SimTvTuner.h"
 
 namespace {
@@ -125,7 +126,7 @@ int CSimVideoStream::FormatAt(int iPosition) const {
 }
 
 REFERENCE_TIME CSimVideoStream::FrameTime() const {
-    return IsNtscRate(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
+    return IsSim525LineStandard(m_pCapture->Device().Standard()) ? c_rtNtsc : c_rtPal;
 }
 
 HRESULT CSimVideoStream::CheckMediaType(const CMediaType* pmt) {
@@ -545,7 +546,7 @@ STDMETHODIMP CSimVideoCapture::get_VCRHorizontalLocking(LONG* plLocking) {
 
 STDMETHODIMP CSimVideoCapture::get_NumberOfLines(LONG* plLines) {
     if (!plLines) return E_POINTER;
-    *plLines = IsNtscRate(m_pDevice->Standard()) ? 525 : 625;
+    *plLines = IsSim525LineStandard(m_pDevice->Standard()) ? 525 : 625;
     return S_OK;
 }
 

@@ -20,12 +20,6 @@ class CSimVideoCapture;
 const REFERENCE_TIME c_rtPal = 400000;   // 25 frames a second
 const REFERENCE_TIME c_rtNtsc = 333667;  // 29.97
 
-// Standards that run at NTSC's frame rate.
-inline bool IsNtscRate(LONG standard) {
-    return (standard & (AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
-                        AnalogVideo_PAL_60)) != 0;
-}
-
 // One entry of the formats the pins offer.
 struct SimVideoFormat {
     const GUID* pSubtype;
