@@ -98,10 +98,10 @@ int CPlenarBoxGraph::Detect() {
     return 1;
 }
 
-// The box is muted as it is left.
+// The box's audio-input switch is turned off as it is left.
 void CPlenarBoxGraph::Close() {
     if (m_pCapture) m_pCapture->StopRemoteKeyThread();
-    MuteCard(TRUE);
+    MuteCard(FALSE);
     m_core.m_graph.ReleaseGraph();
     ResetMembers();
 }

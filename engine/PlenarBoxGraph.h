@@ -50,7 +50,8 @@ public:
     // filters; nonzero keeps the object. On failure no filter wrapper is left.
     int Detect();
     void FreeDeviceLists() { m_core.m_lists.FreeAll(); }
-    // Stops the remote-key thread, switches the box's sound on, drops the graph.
+    // Stops the remote-key thread, turns the box's audio-input switch off
+    // (MuteCard(FALSE)), drops the graph.
     void Close();
     int ResetMembers();
     // The box, its crossbar, the audio capture device (when the system has

@@ -120,12 +120,13 @@ void CPlenarBoxGraph::StopChannelSearch() {
 
 // ---------------------------------------------------------------- sound
 
-// The box's sound of the routed input (line 0 for the tuner, 2 otherwise)
-// off (nonzero) or on, as the other card graphs take the flag. 1 when the
-// driver took it.
+// The box's sound of the routed input (line 0 for the tuner, 2 otherwise):
+// the flag goes to the box's audio-input switch as the frame gives it
+// (MuteCard(TRUE) on the tuner route is SetAudioInput(0, TRUE)). 1 when the
+// driver took it, 0 when it refused or there is no box.
 int CPlenarBoxGraph::MuteCard(int bOn) {
     if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->SetAudioInput(m_nCrossbarRoute == 3 ? 0 : 2, !bOn)) ? 1 : 0;
+    return SUCCEEDED(m_pCapture->SetAudioInput(m_nCrossbarRoute == 3 ? 0 : 2, bOn)) ? 1 : 0;
 }
 
 void CPlenarBoxGraph::SetAudioInput(const char* pszName) {

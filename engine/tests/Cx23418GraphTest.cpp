@@ -313,15 +313,40 @@ KAV_TEST_CHILD(cx23418_no_encoder) {
 }
 
 // Child: the mute query reads the mixers and leaves the graph's stream
-// synchronisation alone (argv[0]: the graph extension's log file).
+// synchronisation alone (argv[0]: the graph extension's log file; argv[1]:
+// the name of the capture filter's sound pin). With a pin "Audio" the
+// second value is the preview sound renderer's volume: muted at -10000.
 KAV_TEST_CHILD(cx23418_mute_query) {
-    if (argc < 1) return 2;
+    if (argc < 2) return 2;
     ComApartment com;
     SetEnvironmentVariableA("KAV_GRAPHEXT_LOG", argv[0]);
     CCx23418Graph graph;
-    if (!graph.Detect()) return 3;
-    graph.GetVolumeMute();
-    int nCode = kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos ? 10 : 0;
+    if (!graph.Detect() || !graph.m_pCapture->FindPinByName(argv[1])) return 3;
+    const BOOL bAudioPin = strcmp(argv[1], "Audio") == 0;
+    int nCode = 0;
+    BOOL bDeviceMuted = FALSE;
+    if (!graph.m_core.m_pAudioCapture || !graph.m_core.m_pAudioCapture->GetMute(&bDeviceMuted)) {
+        printf("the audio capture device's mute cannot be read\n");
+        nCode = 4;
+    }
+    if (!nCode && bAudioPin) {
+        if (graph.Run(0, 0) != 1 || !graph.m_pSound || !graph.m_pSound->m_pBasicAudio) return 5;
+        const struct {
+            long lVolume;
+            int nWant;
+        } cases[] = {{-10000, 1}, {0, bDeviceMuted ? 1 : 0}, {-10000, 1}, {-2000, bDeviceMuted ? 1 : 0}};
+        for (int i = 0; i < 4 && !nCode; i++) {
+            graph.m_pSound->m_pBasicAudio->put_Volume(cases[i].lVolume);
+            const int nGot = graph.GetVolumeMute();
+            if (nGot != cases[i].nWant) {
+                printf("volume %ld: %d, want %d\n", cases[i].lVolume, nGot, cases[i].nWant);
+                nCode = 20 + i;
+            }
+        }
+    } else if (!nCode) {
+        graph.GetVolumeMute();
+    }
+    if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos) nCode = 10;
     // The log does show the switch when it is made.
     graph.m_core.m_graph.SyncUsingStreamOffset(TRUE);
     if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset 1") == std::string::npos) nCode = 11;
@@ -434,7 +459,10 @@ KAV_TEST_CHILD(cx23418_stop_record) {
 
 class Cx23418Card : public ::testing::Test {
 protected:
-    void TearDown() override { SelectSimCaptureFamily(NULL); }
+    void TearDown() override {
+        SetSimCaptureSetting(L"AudioPin", NULL);
+        SelectSimCaptureFamily(NULL);
+    }
 };
 
 }  // namespace
@@ -484,13 +512,20 @@ TEST_F(Cx23418Card, InputFormatFailsWithoutAnEncoder) {
     EXPECT_EQ(0, kavtest::RunChild("cx23418_no_encoder", {}, 60000));
 }
 
+// Both kinds of the card's sound pin: "Audio Out" (the mixer's line is
+// read) and "Audio" (the preview sound renderer's volume is read, muted and
+// not).
 TEST_F(Cx23418Card, MuteQueryLeavesTheStreamSyncAlone) {
-    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
-    std::string dir = kavtest::MakeTempDir("cx23418_mute");
-    std::string log = dir + "graphext.log";
-    EXPECT_EQ(0, kavtest::RunChild("cx23418_mute_query", {log}, 60000));
-    DeleteFileA(log.c_str());
-    RemoveDirectoryA(dir.c_str());
+    for (const char* pszPin : {"Audio Out", "Audio"}) {
+        SCOPED_TRACE(pszPin);
+        ASSERT_TRUE(SetSimCaptureSetting(L"AudioPin", strcmp(pszPin, "Audio") == 0 ? L"Audio" : NULL));
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+        std::string dir = kavtest::MakeTempDir("cx23418_mute");
+        std::string log = dir + "graphext.log";
+        EXPECT_EQ(0, kavtest::RunChild("cx23418_mute_query", {log, pszPin}, 60000));
+        DeleteFileA(log.c_str());
+        RemoveDirectoryA(dir.c_str());
+    }
 }
 
 // AVI, SVCD and hidvd fail at Configure, SVCD and hidvd at PostCheck too;

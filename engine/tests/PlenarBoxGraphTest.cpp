@@ -437,6 +437,48 @@ TEST(PlenarBoxPreview, CaptureSizes) {
 
 // Hong Kong is kept as 852 with PAL-I, the mainland as 86 with PAL-D; any
 // other code keeps what was there; the next tuner preview applies it.
+// The box's capture wrapper as far as its audio-input switch goes: each
+// call it receives, answered with a chosen result.
+class CAudioSwitchLog : public CCaptureWrapper {
+public:
+    CAudioSwitchLog() : CCaptureWrapper(NULL, (const GUID*)NULL) {}
+    HRESULT SetAudioInput(int nInput, BOOL bEnable) override {
+        m_calls.push_back(std::to_string(nInput) + "," + std::to_string(bEnable));
+        return m_hr;
+    }
+    std::vector<std::string> m_calls;
+    HRESULT m_hr = S_OK;
+};
+
+// MuteCard hands its flag to the box's switch as the frame gives it, line 0
+// on the tuner route and 2 on the others; 1 when the driver took it.
+TEST(PlenarBoxOperations, MuteCardPassesItsFlagAsGiven) {
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    EXPECT_EQ(0, graph.MuteCard(TRUE));  // no box
+    CAudioSwitchLog box;
+    graph.m_pCapture = &box;
+    const struct {
+        int nRoute;
+        int bOn;
+        HRESULT hr;
+        const char* pszCall;
+        int nResult;
+    } cases[] = {
+        {3, TRUE, S_OK, "0,1", 1},  {3, FALSE, S_OK, "0,0", 1}, {1, TRUE, S_OK, "2,1", 1},
+        {2, FALSE, S_OK, "2,0", 1}, {3, TRUE, E_NOTIMPL, "0,1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCall);
+        box.m_calls.clear();
+        box.m_hr = c.hr;
+        graph.m_nCrossbarRoute = c.nRoute;
+        EXPECT_EQ(c.nResult, graph.MuteCard(c.bOn));
+        EXPECT_EQ(std::vector<std::string>{c.pszCall}, box.m_calls);
+    }
+    graph.m_pCapture = NULL;
+}
+
 TEST(PlenarBoxOperations, CountryByTuner) {
     ComApartment com;
     CPlenarBoxGraph graph;

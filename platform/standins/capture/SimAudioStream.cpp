@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CaptureFamilies.h"
 #include "SimLiveMpegStream.h"
 #include "SimVideoCapture.h"
 
@@ -19,7 +20,10 @@ CSimAudioStream::CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWST
 LPCWSTR CSimAudioStream::AudioPinName(LPCWSTR pszCapture) {
     if (!pszCapture) return NULL;
     if (lstrcmpW(pszCapture, L"Orvanta Selmora Capture") == 0) return L"Audio";
-    if (lstrcmpW(pszCapture, L"Conexant Raptor Video Capture") == 0) return L"Audio Out";
+    // The Raptor card's driver names its sound pin "Audio Out"; the prefix's
+    // "AudioPin" = "Audio" gives it the name other drivers of the card use.
+    if (lstrcmpW(pszCapture, L"Conexant Raptor Video Capture") == 0)
+        return ReadCaptureSetting(L"AudioPin") == L"Audio" ? L"Audio" : L"Audio Out";
     return NULL;
 }
 

@@ -15,6 +15,8 @@ public:
     CSimAudioStream(HRESULT* phr, CSimVideoCapture* pFilter, LPCWSTR pszName);
 
     // The pin's name on the family's capture filter; NULL when it has none.
+    // The Raptor card's is "Audio Out", or "Audio" when the prefix's
+    // "AudioPin" setting says so.
     static LPCWSTR AudioPinName(LPCWSTR pszCapture);
 
     static const DWORD c_dwRate = 48000;
