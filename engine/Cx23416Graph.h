@@ -11,6 +11,7 @@
 
 // The core first: the afx layer's headers go before the DirectShow ones.
 #include "CardGraphCore.h"
+#include "CaptureSize.h"
 #include "AudioOutputWrapper.h"
 #include "DriverTunerCardWrappers.h"
 #include "EngineTypes.h"
@@ -103,6 +104,11 @@ public:
     void SetTunerVideoStandard(int nSource, long lStandard);
     // Sets the capture pin to the mapped size (YUY2); TRUE only for S_OK.
     int SetCardPreviewSize(int nWidth, int nHeight);
+    // The size the card is set to for a requested size (the encoder cards'
+    // table: 525-line standards take the NTSC column).
+    static void MapCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines) {
+        MapEncoderCaptureSize(pnWidth, pnHeight, b525Lines);
+    }
     HRESULT RouteCrossbar(int nCode);
     int SetHalfRate(int nValue);
     int SetNoiseReduceValue(long lLevel);

@@ -31,7 +31,7 @@ void CCx23416Graph::ApplyPreviewSettings() {
         SetCardPreviewSize(cx, cy);
     else
         NominalViewSize(m_nViewSizeIndex, &cx, &cy);
-    MapEncoderCaptureSize(&cx, &cy, Is525Lines());
+    MapCaptureSize(&cx, &cy, Is525Lines());
     SetCardPreviewSize(cx, cy);
     ApplyProcAmpValues();
     if (!m_pDeinterlace) return;
@@ -161,7 +161,7 @@ int CCx23416Graph::SetVidoViewSize(int nSource, int nIndex) {
     m_nCurrentSource = nSource;
     int cx = 0, cy = 0;
     NominalViewSize(nIndex, &cx, &cy);
-    MapEncoderCaptureSize(&cx, &cy, Is525Lines());
+    MapCaptureSize(&cx, &cy, Is525Lines());
     m_core.m_nCaptureWidth = cx;
     m_core.m_nCaptureHeight = cy;
     SetCardPreviewSize(cx, cy);
@@ -176,7 +176,7 @@ int CCx23416Graph::SetCardPreviewSize(int nWidth, int nHeight) {
     if (!m_pCapture) return 0;
     CaptureFormatInfo info;
     if (FAILED(m_pCapture->GetCaptureFormat(&info, 1))) return 0;
-    MapEncoderCaptureSize(&nWidth, &nHeight, Is525Lines());
+    MapCaptureSize(&nWidth, &nHeight, Is525Lines());
     DebugTrace("SetCardPreviewSize:%d,%d", nWidth, nHeight);
     return WriteCaptureFormat(info, nWidth, nHeight) == S_OK;
 }

@@ -97,7 +97,7 @@ int CCx23418Graph::Detect() {
         ResetMembers();
         return 0;
     }
-    if (m_core.ChooseCaptureInputLine()) m_core.ApplyInputLevel(&m_nRecordingLevel);
+    if (SelectAudioInputLine() && ReadRecordingLevel()) ApplyRecordingLevel(m_nRecordingLevel);
     m_core.FillAudioInputNames();
     return 1;
 }

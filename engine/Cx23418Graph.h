@@ -122,6 +122,17 @@ public:
     void TriggerRemotCtrl();
 
     // ---- audio (Cx23418Audio.cpp) ----
+    // The capture input line on the audio device's recording mixer ("Line
+    // In" or "线路输入", else its first source line), switched on.
+    BOOL SelectAudioInputLine() { return m_core.ChooseCaptureInputLine(); }
+    // The line's input level in percent into the recording level, and a
+    // level written back as the recording destination's volume.
+    BOOL ReadRecordingLevel() { return m_core.ReadRecordingLevel(&m_nRecordingLevel); }
+    BOOL ApplyRecordingLevel(int nPercent) {
+        if (!m_core.ApplyRecordingLevel(nPercent)) return FALSE;
+        m_nRecordingLevel = nPercent;
+        return TRUE;
+    }
     void SetAudioInput(const char* pszName);
     void SetAudioDevInput(const char* pszName);
     int MuteCard(int) { return 0; }
@@ -181,6 +192,12 @@ public:
     int StartTimeShift();
     int StopTimeShift();
     KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftSound)
+    // The time-shift sound on the mixers (the playback volume is read by
+    // CTimeShiftMixer::ReadPlayVolume, the buffer set by the core's
+    // CTimeShiftSettings::SetTimeShiftBuffer, as every card graph does).
+    BOOL MutePlayLine(BOOL bOn) { return CTimeShiftMixer::MutePlayLine(m_core, bOn); }
+    BOOL SwitchInputLine(BOOL bTimeShift) { return CTimeShiftMixer::SwitchInputLine(m_core, bTimeShift); }
+    BOOL RestoreInputMonitor() { return CTimeShiftMixer::RestoreInputMonitor(m_core); }
 
     CCardGraphCore m_core;
     CRecordStepTable<CCx23418Graph> m_table1;
@@ -270,7 +287,11 @@ private:
     BOOL ConnectDirectPreview();
     BOOL ConnectEncoderPreview();
     void ApplyVideoStandard();
-    void ApplyProcAmpValues();
+    // The five stored proc-amp values on the capture filter.
+    void ApplyVideoProcAmp();
+    // The notify window to the tuner (channel-search notices) and to the
+    // capture filter.
+    void SetTunerNotifyWindow();
     void ApplyTunerCountry();
     void ApplyDeinterlaceDefaults(BOOL bOn);
     void EnableDeinterlace();
@@ -310,7 +331,6 @@ private:
     BOOL ConfigureTimeShift();
     BOOL ConnectTimeShift();
     BOOL RunTimeShiftGraph();
-    CTimeShiftMixer m_tfMixer;
 
     CCx23418Graph(const CCx23418Graph&);
     CCx23418Graph& operator=(const CCx23418Graph&);

@@ -21,12 +21,9 @@ int CCx23418Graph::Run(int, int) {
         DebugTrace("CX23418 preview: not connected");
         return 0;
     }
-    if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
-    if (m_pCapture) {
-        m_pCapture->SetNotifyWindow(m_core.m_hNotifyWnd);
-        m_pCapture->StartRemoteKeyThread();
-    }
-    ApplyProcAmpValues();
+    SetTunerNotifyWindow();
+    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
+    ApplyVideoProcAmp();
     return graph.Run() ? 1 : 0;
 }
 
@@ -44,7 +41,7 @@ BOOL CCx23418Graph::ApplyPreviewSettings() {
         ReplaceEncoder();
         WritePreviewEncoderSettings(cx, cy);
     }
-    ApplyProcAmpValues();
+    ApplyVideoProcAmp();
     return bOk;
 }
 
@@ -103,6 +100,9 @@ BOOL CCx23418Graph::ConnectEncoderPreview() {
     m_pDemux->RefreshPins();
     if (m_nCurrentSource == MMS_TUNER) SetFrequence(m_lFrequency);
     if (!m_core.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin)) return FALSE;
+    // This picture's sound is the encoder's too: the capture filter's own
+    // sound pin is not connected on this path.
+    RouteEncoderAudio(m_nCurrentSource == MMS_TUNER ? 3 : 1);
     return ConnectDemuxBranch(m_pEncoder ? m_pEncoder->FindPinByName(kCx18EncoderOutPin) : NULL, TRUE, m_pSound);
 }
 
@@ -222,7 +222,14 @@ int CCx23418Graph::SetVidoViewSize(int nSource, int nIndex) {
 
 // ---------------------------------------------------------------- picture
 
-void CCx23418Graph::ApplyProcAmpValues() { m_core.ApplyProcAmpValues(m_pCapture); }
+void CCx23418Graph::ApplyVideoProcAmp() { m_core.ApplyProcAmpValues(m_pCapture); }
+
+// The tuner's channel-search notices and the capture filter's callbacks go
+// to the notify window.
+void CCx23418Graph::SetTunerNotifyWindow() {
+    if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
+    if (m_pCapture) m_pCapture->SetNotifyWindow(m_core.m_hNotifyWnd);
+}
 
 // Deinterlacing, option 13 off, noise reduction and (on) level 6.
 void CCx23418Graph::ApplyDeinterlaceDefaults(BOOL bOn) {

@@ -206,6 +206,9 @@ int CCx23418Graph::ConnectVcd() {
         !c.ConnectTraced(m_pPreDump, m_pDump, "", ""))
         return 0;
     if (m_nCurrentSource == MMS_TUNER) SetFrequence(m_lFrequency);
+    // The encoder takes the sound as in the other MPEG recordings: the
+    // crossbar's route of the input alone leaves it none to record.
+    RouteEncoderAudio(m_nCurrentSource == MMS_TUNER ? 3 : 1);
     c.PlaceVideoInWindow();
     return 1;
 }

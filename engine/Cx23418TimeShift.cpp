@@ -67,30 +67,32 @@ BOOL CCx23418Graph::ConnectTimeShift() {
     return ConnectDemuxBranch(m_pTimeShift->FindPinByName(kCx18TimeShiftOut), TRUE, m_pTimeShiftSound);
 }
 
-// The encoder takes the sound; the tuner's notices, the remote control, the
-// picture settings and the window as in the preview; the tuner input, the
-// live line quiet, the graph runs and the buffered sound gets the volume
-// read from the playback mixer.
+// The tuner's notices, the remote control, the picture settings and the
+// window as in the preview; the tuner input with its sound into the encoder
+// (routed after the input: the input's own route would take the encoder's
+// sound away again), the live line quiet, the graph runs and the buffered
+// sound gets the volume read from the playback mixer.
 BOOL CCx23418Graph::RunTimeShiftGraph() {
-    RouteEncoderAudio(m_nCrossbarCode);
-    if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
-    m_pCapture->SetNotifyWindow(m_core.m_hNotifyWnd);
+    SetTunerNotifyWindow();
     m_pCapture->StartRemoteKeyThread();
-    ApplyProcAmpValues();
+    ApplyVideoProcAmp();
     m_core.PlaceVideoInWindow();
     RouteCrossbar(3);
+    RouteEncoderAudio(3);
     SetFrequence(m_lFrequency);
-    m_tfMixer.SwitchCaptureLineOff(m_core);
+    SwitchInputLine(TRUE);
     if (!m_core.m_graph.Run()) return FALSE;
     TimeShiftSetVolume(m_pTimeShiftSound, m_core.m_timeShift.m_nVolume, 0);
     return TRUE;
 }
 
 // The playback output is muted while the preview is rebuilt; the live line
-// comes back afterwards.
+// comes back afterwards with its monitor volume.
 int CCx23418Graph::StopTimeShift() {
-    m_tfMixer.BeginStop(m_core, m_core.m_timeShift.m_bRunning);
+    MutePlayLine(TRUE);
     int nResult = StopRecord();
-    m_tfMixer.EndStop(m_core);
+    MutePlayLine(FALSE);
+    SwitchInputLine(FALSE);
+    RestoreInputMonitor();
     return nResult;
 }

@@ -35,7 +35,7 @@ CPlenarBoxGraph::CPlenarBoxGraph()
       m_bBoxFound(FALSE) {
     ClearFilterPointers();
     InitStepTables();
-    InitRecordProfiles(&m_mpeg1Profile, 2000000, &m_mpeg2Profile, 5000000);
+    InitDefaultProfiles();
     // No format until the caller chooses one.
     m_core.m_nRecordFormat = TVRF_NONE;
     m_core.m_timeShift.m_nVolume = 50;
@@ -82,7 +82,8 @@ int CPlenarBoxGraph::ResetMembers() {
 }
 
 int CPlenarBoxGraph::Detect() {
-    m_core.m_lists.Fill();
+    ListMpeg4Compressors();
+    ListAudioDevices();
     ResetMembers();
     if (!m_core.m_graph.GetGraph() && !m_core.m_graph.MakeGraph()) return 0;
     if (!FindDevices()) {
@@ -91,11 +92,16 @@ int CPlenarBoxGraph::Detect() {
         return 0;
     }
     if (m_core.m_pAudioCapture) {
-        m_core.ChooseCaptureInputLine();
-        m_core.ApplyInputLevel(&m_nCaptureLevel);
+        ChooseAudioInputLine();
+        if (ReadCaptureLevel()) SetCaptureLevel(m_nCaptureLevel);
         m_core.FillAudioInputNames();
     }
     return 1;
+}
+
+// The "Mpeg1" and "Mpeg2" profiles as the CX23416 card graph has them.
+void CPlenarBoxGraph::InitDefaultProfiles() {
+    InitRecordProfiles(&m_mpeg1Profile, 2000000, &m_mpeg2Profile, 5000000);
 }
 
 // The box's audio-input switch is turned off as it is left.

@@ -40,6 +40,10 @@ enum BoxEncoderUse {
     BOX_ENCODE_SIZE_OTHER,
 };
 
+// The box kind: the KSHALTPYE values KSHAL_PLENARBOX (2), KSHAL_HALMOR (3)
+// and KSHAL_NONE (4) before a box is found.
+typedef KSHALTPYE PlenarBoxKind;
+
 class CPlenarBoxGraph {
 public:
     CPlenarBoxGraph();
@@ -50,6 +54,23 @@ public:
     // filters; nonzero keeps the object. On failure no filter wrapper is left.
     int Detect();
     void FreeDeviceLists() { m_core.m_lists.FreeAll(); }
+    // One name list (1 MPEG-4 compressors, 2 audio devices, 0 the third).
+    void FreeDeviceList(int nList) { m_core.m_lists.FreeDeviceList(nList); }
+    void ListMpeg4Compressors() { m_core.m_lists.ListMpeg4Compressors(); }
+    void ListAudioDevices() { m_core.m_lists.ListAudioDevices(); }
+    // The audio device's mixer has a line-in source line.
+    BOOL HasLineInSource() const { return m_core.HasLineInSource(); }
+    // The capture input line on the audio device's recording mixer, switched
+    // on; its level in percent into the capture level, and a level written
+    // back as the recording destination's volume.
+    BOOL ChooseAudioInputLine() { return m_core.ChooseCaptureInputLine(); }
+    BOOL ReadCaptureLevel() { return m_core.ReadRecordingLevel(&m_nCaptureLevel); }
+    BOOL SetCaptureLevel(int nPercent) {
+        if (!m_core.ApplyRecordingLevel(nPercent)) return FALSE;
+        m_nCaptureLevel = nPercent;
+        return TRUE;
+    }
+    void InitDefaultProfiles();
     // Stops the remote-key thread, turns the box's audio-input switch off
     // (MuteCard(FALSE)), drops the graph.
     void Close();
@@ -157,6 +178,14 @@ public:
     // ---- time shift (PlenarBoxTimeShift.cpp) ----
     int StartTimeShift();
     int StopTimeShift();
+    // The time-shift sound on the mixers: the playback line's volume in
+    // percent into the time-shift volume, its mute, the capture line's
+    // recording switch (off while a time shift plays) and its monitor
+    // volume back to full.
+    void ReadOutputVolume() { CTimeShiftMixer::ReadPlayVolume(m_core, &m_core.m_timeShift.m_nVolume); }
+    BOOL MuteOutputLine(BOOL bOn) { return CTimeShiftMixer::MutePlayLine(m_core, bOn); }
+    BOOL SwitchInputLine(BOOL bTimeShift) { return CTimeShiftMixer::SwitchInputLine(m_core, bTimeShift); }
+    BOOL RestoreInputMonitor() { return CTimeShiftMixer::RestoreInputMonitor(m_core); }
     KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftSound)
 
     // ---- sources, tuning, audio and picture (PlenarBoxOperations.cpp) ----
@@ -234,8 +263,8 @@ public:
     long m_lFrequency;  // kHz
     BOOL m_bFirstPreviewDone;
     int m_nCaptureLevel;  // percent
-    // Box identity: KSHALTPYE 4 until a box is found, then 2 or 3.
-    int m_nBoxKind;
+    // Box identity: 4 until a box is found, then 2 or 3.
+    PlenarBoxKind m_nBoxKind;
     BOOL m_bBoxFound;
 
 private:
@@ -303,7 +332,6 @@ private:
     int ConfigureTimeShiftEncoder();
     int ConnectTimeShift();
     int SetTimeShiftBuffer();
-    CTimeShiftMixer m_tfMixer;
 
     CPlenarBoxGraph(const CPlenarBoxGraph&);
     CPlenarBoxGraph& operator=(const CPlenarBoxGraph&);

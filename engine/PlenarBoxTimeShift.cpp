@@ -17,7 +17,7 @@ int CPlenarBoxGraph::StartTimeShift() {
     if (m_core.m_bRecording) return 0;
     CTimeShiftSettings& tf = m_core.m_timeShift;
     CFilterGraphWrapper& graph = m_core.m_graph;
-    CTimeShiftMixer::ReadPlayVolume(m_core, &tf.m_nVolume);
+    ReadOutputVolume();
     if (m_nBoxKind == KSHAL_HALMOR) {
         graph.ReleaseGraph();
         ResetMembers();
@@ -39,7 +39,7 @@ int CPlenarBoxGraph::StartTimeShift() {
         PlaceVideo();
         RouteCrossbar(3);
         SetFrequence(m_lFrequency);
-        m_tfMixer.SwitchCaptureLineOff(m_core);
+        SwitchInputLine(TRUE);
         bOk = graph.Run();
         if (!bOk) DebugTrace("Time shift: the graph does not run");
         TimeShiftSetVolume(m_pTimeShiftSound, tf.m_nVolume, 0);
@@ -108,17 +108,20 @@ int CPlenarBoxGraph::ConnectTimeShift() {
 
 int CPlenarBoxGraph::SetTimeShiftBuffer() {
     const CTimeShiftSettings& tf = m_core.m_timeShift;
-    if (tf.ApplyToFilter(m_pTimeShift)) return 1;
+    if (tf.SetTimeShiftBuffer(m_pTimeShift)) return 1;
     DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
     return 0;
 }
 
 // The playback output is muted while the preview is rebuilt; the live line
-// comes back afterwards. The next preview on the tuner gives it its country.
+// comes back afterwards with its monitor volume. The next preview on the
+// tuner gives it its country.
 int CPlenarBoxGraph::StopTimeShift() {
-    m_tfMixer.BeginStop(m_core, m_core.m_timeShift.m_bRunning);
+    MuteOutputLine(TRUE);
     m_bFirstPreviewDone = FALSE;
     int nResult = StopRecord();
-    m_tfMixer.EndStop(m_core);
+    MuteOutputLine(FALSE);
+    SwitchInputLine(FALSE);
+    RestoreInputMonitor();
     return nResult;
 }

@@ -23,13 +23,13 @@ BOOL CCardGraphCore::AddAudioCapture() {
             else if (pAudio)
                 m_graph.RemoveFilterWrapper(pAudio);
         }
-        if (m_pAudioCapture && !m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE) && DeviceHasLineIn())
+        if (m_pAudioCapture && !m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE) && HasLineInSource())
             m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE);
     }
     return m_pAudioCapture != NULL;
 }
 
-BOOL CCardGraphCore::DeviceHasLineIn() const {
+BOOL CCardGraphCore::HasLineInSource() const {
     CMixerControl mixer;
     std::vector<std::string> names;
     if (!m_szAudioDevice[0] || !mixer.GetDeviceNames(names)) return FALSE;
@@ -65,16 +65,27 @@ BOOL CCardGraphCore::ChooseCaptureInputLine() {
     return TRUE;
 }
 
-BOOL CCardGraphCore::ApplyInputLevel(int* pnPercent) {
-    double dLevel = 0;
+BOOL CCardGraphCore::ReadRecordingLevel(int* pnPercent) const {
+    double dLevel = 1.0;
     if (!m_pAudioCapture || !m_pAudioCapture->GetInputMixLevel(m_szCaptureLine, &dLevel)) return FALSE;
     int nPercent = (int)(dLevel * 100);
     if (nPercent < 0) nPercent = 0;
     if (nPercent > 100) nPercent = 100;
     if (pnPercent) *pnPercent = nPercent;
+    return TRUE;
+}
+
+BOOL CCardGraphCore::ApplyRecordingLevel(int nPercent) {
     CMixerControl mixer;
     if (!mixer.Open(m_szAudioDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL)) return FALSE;
     return mixer.SetVolume(NULL, (DWORD)(nPercent * 655.35));
+}
+
+BOOL CCardGraphCore::ApplyInputLevel(int* pnPercent) {
+    int nPercent = 0;
+    if (!ReadRecordingLevel(&nPercent)) return FALSE;
+    if (pnPercent) *pnPercent = nPercent;
+    return ApplyRecordingLevel(nPercent);
 }
 
 BOOL CCardGraphCore::ReplaceAudioCapture(const char* pszName, const char* pszGraphName) {

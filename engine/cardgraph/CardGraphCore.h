@@ -118,13 +118,17 @@ public:
     BOOL AddAudioCapture();
     // Whether the mixer of the audio capture device's name has a line-in
     // source line.
-    BOOL DeviceHasLineIn() const;
+    BOOL HasLineInSource() const;
     // Chooses the capture input line on the audio capture device's recording
     // destination and selects it for recording. FALSE when the mixer could
     // not be opened or its lines read.
     BOOL ChooseCaptureInputLine();
-    // Reads the capture line's input level as a percent and writes it back
-    // as the recording destination's volume.
+    // The capture line's input level on the audio capture device as a
+    // percent (0..100) into *pnPercent; FALSE when it cannot be read.
+    BOOL ReadRecordingLevel(int* pnPercent) const;
+    // The percent as the recording destination's volume (x 655.35).
+    BOOL ApplyRecordingLevel(int nPercent);
+    // Reads the capture line's input level and writes it back.
     BOOL ApplyInputLevel(int* pnPercent);
     // The audio input device of that friendly name, added under the graph
     // name, replaces the audio capture device when its input volume can be

@@ -13,14 +13,17 @@ CDeviceNameLists::CDeviceNameLists() {
 
 CDeviceNameLists::~CDeviceNameLists() { FreeAll(); }
 
-void CDeviceNameLists::FreeAll() {
-    for (int i = 0; i < DEVICE_LIST_COUNT; i++) {
-        while (m_apHeads[i]) {
-            DeviceNameNode* pNext = m_apHeads[i]->pNext;
-            delete m_apHeads[i];
-            m_apHeads[i] = pNext;
-        }
+void CDeviceNameLists::FreeDeviceList(int nList) {
+    if (nList < 0 || nList >= DEVICE_LIST_COUNT) return;
+    while (m_apHeads[nList]) {
+        DeviceNameNode* pNext = m_apHeads[nList]->pNext;
+        delete m_apHeads[nList];
+        m_apHeads[nList] = pNext;
     }
+}
+
+void CDeviceNameLists::FreeAll() {
+    for (int i = 0; i < DEVICE_LIST_COUNT; i++) FreeDeviceList(i);
 }
 
 BOOL CDeviceNameLists::IsMpeg4CodecName(const char* pszName) {
@@ -28,16 +31,21 @@ BOOL CDeviceNameLists::IsMpeg4CodecName(const char* pszName) {
     return pszName && strcmp(pszName, "MPEG-4") >= 0;
 }
 
-void CDeviceNameLists::Fill() {
-    FreeAll();
-    DeviceNameEntry s_names[KAV_MAX_DEVICE_NAMES];
+void CDeviceNameLists::ListMpeg4Compressors() {
+    FreeDeviceList(DEVICE_LIST_MPEG4_CODECS);
+    DeviceNameEntry names[KAV_MAX_DEVICE_NAMES];
     int nCount = 0;
-    if (CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_VIDEO_COMPRESSOR, s_names, &nCount))
+    if (CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_VIDEO_COMPRESSOR, names, &nCount))
         for (int i = 0; i < nCount; i++)
-            if (IsMpeg4CodecName(s_names[i])) Append(DEVICE_LIST_MPEG4_CODECS, s_names[i]);
-    nCount = 0;
-    if (CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_AUDIO_INPUT, s_names, &nCount))
-        for (int i = 0; i < nCount; i++) Append(DEVICE_LIST_AUDIO_INPUTS, s_names[i]);
+            if (IsMpeg4CodecName(names[i])) Append(DEVICE_LIST_MPEG4_CODECS, names[i]);
+}
+
+void CDeviceNameLists::ListAudioDevices() {
+    FreeDeviceList(DEVICE_LIST_AUDIO_INPUTS);
+    DeviceNameEntry names[KAV_MAX_DEVICE_NAMES];
+    int nCount = 0;
+    if (CFilterGraphWrapper::EnumDeviceNames(DEVICE_KIND_AUDIO_INPUT, names, &nCount))
+        for (int i = 0; i < nCount; i++) Append(DEVICE_LIST_AUDIO_INPUTS, names[i]);
 }
 
 BOOL CDeviceNameLists::Append(int nList, const char* pszName) {

@@ -23,7 +23,14 @@ public:
     // List 1 from the video compressors whose names do not sort before
     // "MPEG-4" (byte order), list 2 from the audio input devices. Earlier
     // contents are freed first.
-    void Fill();
+    void Fill() {
+        ListMpeg4Compressors();
+        ListAudioDevices();
+    }
+    void ListMpeg4Compressors();
+    void ListAudioDevices();
+    // Frees one list (0, 1 or 2), or all three.
+    void FreeDeviceList(int nList);
     void FreeAll();
 
     // Appends a name (cut to the node's size); FALSE when out of memory.

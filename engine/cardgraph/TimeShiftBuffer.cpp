@@ -47,7 +47,7 @@ LONGLONG CTimeShiftSettings::GetBufferBytes() const {
     return llPerSecond * (LONGLONG)m_uSeconds;
 }
 
-BOOL CTimeShiftSettings::ApplyToFilter(CTimeShiftWrapper* pFilter) const {
+BOOL CTimeShiftSettings::SetTimeShiftBuffer(CTimeShiftWrapper* pFilter) const {
     if (!pFilter || !pFilter->SetFile(m_szFilePath)) return FALSE;
     LONGLONG llBytes = GetBufferBytes();
     return pFilter->SetBuffer(&llBytes, m_nMode != 0);

@@ -37,15 +37,17 @@ public:
     // (bit rate x 1000 / 8 + 28000) x length.
     LONGLONG GetBufferBytes() const;
     // Gives the time-shift filter its buffer file (the index file beside
-    // it) and its buffer size with the mode flag.
-    BOOL ApplyToFilter(CTimeShiftWrapper* pFilter) const;
+    // it) and its buffer size with the mode flag: the card graphs'
+    // SetTimeShiftBuffer step (ApplyToFilter is the SAA713x graph's name).
+    BOOL SetTimeShiftBuffer(CTimeShiftWrapper* pFilter) const;
+    BOOL ApplyToFilter(CTimeShiftWrapper* pFilter) const { return SetTimeShiftBuffer(pFilter); }
     // Ends a time-shift start on an encoder card: when the graph was built
     // (`bBuilt`), the filter gets its buffer and `run` starts the graph; the
     // running state follows the outcome, which is returned.
     template <class Run>
     BOOL FinishStart(BOOL bBuilt, CTimeShiftWrapper* pFilter, Run run) {
         BOOL bOk = bBuilt;
-        if (bOk && !ApplyToFilter(pFilter)) {
+        if (bOk && !SetTimeShiftBuffer(pFilter)) {
             DebugTrace("Time shift: the buffer file \"%s\" is refused", m_szFilePath);
             bOk = FALSE;
         }

@@ -29,7 +29,12 @@ BOOL CTimeShiftMixer::SetCaptureLinePlayVolume(const CCardGraphCore& core, DWORD
     return mixer.SetVolume(core.m_szCaptureLine, dwVolume);
 }
 
-BOOL CTimeShiftMixer::SwitchCaptureLine(const CCardGraphCore& core, BOOL bOn) {
+BOOL CTimeShiftMixer::RestoreInputMonitor(const CCardGraphCore& core) {
+    return SetCaptureLinePlayVolume(core, kFullVolume);
+}
+
+BOOL CTimeShiftMixer::SwitchInputLine(const CCardGraphCore& core, BOOL bTimeShift) {
+    const BOOL bOn = !bTimeShift;
     CMixerControl mixer;
     if (core.m_szCaptureLine[0] &&
         mixer.Open(NameOrNull(core.m_szAudioDevice), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) &&
@@ -38,25 +43,25 @@ BOOL CTimeShiftMixer::SwitchCaptureLine(const CCardGraphCore& core, BOOL bOn) {
     return SetCaptureLinePlayVolume(core, bOn ? kFullVolume : 0);
 }
 
-BOOL CTimeShiftMixer::MutePlayOutput(const CCardGraphCore& core, BOOL bMute) {
+BOOL CTimeShiftMixer::MutePlayLine(const CCardGraphCore& core, BOOL bOn) {
     CMixerControl mixer;
     return OpenPlayback(mixer, core) &&
-           mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, NameOrNull(core.m_szPlayOutput), bMute ? 1 : 0);
+           mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, NameOrNull(core.m_szPlayOutput), bOn ? 1 : 0);
 }
 
 void CTimeShiftMixer::SwitchCaptureLineOff(const CCardGraphCore& core) {
-    SwitchCaptureLine(core, FALSE);
+    SwitchInputLine(core, TRUE);
     m_bLineOff = TRUE;
 }
 
 void CTimeShiftMixer::BeginStop(const CCardGraphCore& core, BOOL bStarted) {
-    if (bStarted || m_bLineOff) m_bMuted = MutePlayOutput(core, TRUE);
+    if (bStarted || m_bLineOff) m_bMuted = MutePlayLine(core, TRUE);
 }
 
 void CTimeShiftMixer::EndStop(const CCardGraphCore& core) {
-    if (m_bMuted) MutePlayOutput(core, FALSE);
+    if (m_bMuted) MutePlayLine(core, FALSE);
     m_bMuted = FALSE;
-    if (m_bLineOff) SwitchCaptureLine(core, TRUE);
+    if (m_bLineOff) SwitchInputLine(core, FALSE);
     m_bLineOff = FALSE;
-    SetCaptureLinePlayVolume(core, kFullVolume);
+    RestoreInputMonitor(core);
 }

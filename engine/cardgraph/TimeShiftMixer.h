@@ -19,6 +19,18 @@ public:
     // as 50000; when the playback mixer cannot be opened *pnPercent stays).
     static void ReadPlayVolume(const CCardGraphCore& core, int* pnPercent);
 
+    // The single steps, for the card graphs that take them one by one:
+    // the playback output line's mute on the playback device's speakers;
+    // the capture input line's recording switch on the audio device's
+    // recording destination, off while a time shift plays (bTimeShift) and
+    // on otherwise (a line without a switch gets its monitor volume on the
+    // playback device instead: 0 off, 65535 on); the capture input line's
+    // monitor volume on the playback device back to 65535 (never the
+    // speakers line itself). TRUE when the mixer took it.
+    static BOOL MutePlayLine(const CCardGraphCore& core, BOOL bOn);
+    static BOOL SwitchInputLine(const CCardGraphCore& core, BOOL bTimeShift);
+    static BOOL RestoreInputMonitor(const CCardGraphCore& core);
+
     // Just before the time-shift graph runs: the capture input line's
     // recording switch off (when it has none, its volume on the playback
     // device goes to 0). Remembered, so the end switches it on again even
@@ -40,9 +52,7 @@ public:
     static const DWORD kFullVolume = 65535;
 
 private:
-    static BOOL SwitchCaptureLine(const CCardGraphCore& core, BOOL bOn);
     static BOOL SetCaptureLinePlayVolume(const CCardGraphCore& core, DWORD dwVolume);
-    static BOOL MutePlayOutput(const CCardGraphCore& core, BOOL bMute);
 
     BOOL m_bLineOff;
     BOOL m_bMuted;

@@ -124,7 +124,7 @@ TEST_F(CardGraphDevices, CaptureLineFallsBackToTheFirstSourceLine) {
     mixer.Close();
 
     strcpy(m_core.m_szAudioDevice, "In: default");
-    EXPECT_FALSE(m_core.DeviceHasLineIn());
+    EXPECT_FALSE(m_core.HasLineInSource());
     EXPECT_TRUE(m_core.ChooseCaptureInputLine());
     EXPECT_EQ(sources[0], m_core.m_szCaptureLine);
 

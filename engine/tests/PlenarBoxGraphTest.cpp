@@ -408,7 +408,7 @@ TEST(PlenarBoxPreview, ViewSizeFromIndex) {
         SCOPED_TRACE(c.nIndex * 100 + c.nSource);
         ComApartment com;
         CPlenarBoxGraph graph;
-        graph.m_nBoxKind = c.nKind;
+        graph.m_nBoxKind = (PlenarBoxKind)c.nKind;
         graph.m_nCurrentSource = c.nSource;
         graph.SetTunerVideoStandard(c.nSource, c.lStandard);
         graph.m_nViewSizeIndex = c.nIndex;

@@ -77,8 +77,8 @@ TEST(TimeShiftBuffer, HandedToTheTimeShiftFilter) {
     ASSERT_TRUE(pFilter != NULL);
 
     CTimeShiftSettings tf;
-    EXPECT_FALSE(tf.ApplyToFilter(pFilter));  // no buffer file yet
-    EXPECT_FALSE(tf.ApplyToFilter(NULL));
+    EXPECT_FALSE(tf.SetTimeShiftBuffer(pFilter));  // no buffer file yet
+    EXPECT_FALSE(tf.SetTimeShiftBuffer(NULL));
     std::string data = dir + "\\buffer";  // the index is "buffer.idx"
     tf.SetFilePath(data.c_str());
     const struct {
@@ -87,7 +87,7 @@ TEST(TimeShiftBuffer, HandedToTheTimeShiftFilter) {
     } cases[] = {{600, 354300000LL}, {7274, 4295297000LL}};
     for (const auto& c : cases) {
         ASSERT_TRUE(tf.SetSpace(c.uSeconds));
-        ASSERT_TRUE(tf.ApplyToFilter(pFilter)) << c.uSeconds;
+        ASSERT_TRUE(tf.SetTimeShiftBuffer(pFilter)) << c.uSeconds;
         EXPECT_TRUE(kavtest::FileExists(data + ".idx"));
         LONGLONG held = -1, position = -1, size = -1;
         ASSERT_TRUE(pFilter->GetPositions(&held, &position, &size));

@@ -14,7 +14,8 @@ public:
             new CSimVideoStream(phr, pFilter, L"Video Preview", PIN_CATEGORY_CAPTURE);
             new CSimAudioStream(phr, pFilter, L"Audio Preview");
         }
-        new CSimLiveMpegStream(phr, pFilter, &pFilter->Device(), L"Mpeg Out", BoxStreamFormat);
+        CSimCaptureDevice* pDevice = &pFilter->Device();
+        new CSimLiveMpegStream(phr, pFilter, pDevice, L"Mpeg Out", [pDevice] { return BoxStreamFormat(*pDevice); });
     }
     HRESULT Query(REFIID, void**) override { return E_NOINTERFACE; }
     BOOL MadePins() const override { return TRUE; }
@@ -24,14 +25,15 @@ public:
 
 CCaptureExtras* CreateBoxExtras(CSimVideoCapture* pFilter, HRESULT* phr) { return new CBoxExtras(pFilter, phr); }
 
-mpegdc::PictureFormat BoxStreamFormat(CSimCaptureDevice& device) {
+LiveStreamFormat BoxStreamFormat(CSimCaptureDevice& device) {
     simhw::CSimEncoderSet& settings = device.Card().EncoderSet();
     DWORD dwStreamType = 10, dwResolution = 0;
     settings.CurrentValue(0, &dwStreamType);
     settings.CurrentValue(3, &dwResolution);
     const bool b525 = IsSim525LineStandard(device.Standard());
-    mpegdc::PictureFormat f;
-    f.bMpeg2 = dwStreamType != 2 && dwStreamType != 11;
+    LiveStreamFormat box;
+    mpegdc::PictureFormat& f = box.picture;
+    f.bMpeg2 = !IsSimMpeg1StreamType(dwStreamType);
     f.b30Fps = b525;
     f.nHeight = b525 ? 480 : 576;
     switch (dwResolution) {
@@ -44,5 +46,6 @@ mpegdc::PictureFormat BoxStreamFormat(CSimCaptureDevice& device) {
     case 4: f.nWidth = 640; break;
     default: f.nWidth = 720; break;
     }
-    return f;
+    box.bSound = true;  // the box encodes its own line sound
+    return box;
 }

@@ -176,6 +176,18 @@ void CSimCaptureDevice::SetProcAmp(int property, LONG value) {
     if (property >= 0 && property < 5) m_alProcAmp[property] = value;
 }
 
+void CSimCaptureDevice::SetCaptureSize(LONG lWidth, LONG lHeight) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_lCaptureWidth = lWidth;
+    m_lCaptureHeight = lHeight;
+}
+
+void CSimCaptureDevice::CaptureSize(LONG* plWidth, LONG* plHeight) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    *plWidth = m_lCaptureWidth;
+    *plHeight = m_lCaptureHeight;
+}
+
 LONG CSimCaptureDevice::InputType(LONG input) const {
     if (IsEncoderBox(m_pFamily)) {
         // The boxes' crossbars: composite, S-Video, then the tuner's video,

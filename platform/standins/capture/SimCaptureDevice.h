@@ -54,6 +54,10 @@ public:
     DWORD TunedHz() const { return m_band.TunedFrequency(); }
     LONG ProcAmp(int property) const;
     void SetProcAmp(int property, LONG value);
+    // The size last set on the capture pin (0 x 0 before any): what the
+    // encoder cards' hardware encoder takes in.
+    void SetCaptureSize(LONG lWidth, LONG lHeight);
+    void CaptureSize(LONG* plWidth, LONG* plHeight) const;
     LONG FrameLimit() const { return m_lFrameLimit; }
     void SetFrameLimit(LONG frames) { m_lFrameLimit = frames; }
     // Physical kind of a crossbar input, in the driver's order: tuner
@@ -94,4 +98,6 @@ private:
     LONG m_lStandard;
     LONG m_alProcAmp[5] = {128, 128, 128, 128, 128};
     volatile LONG m_lFrameLimit = 0;
+    LONG m_lCaptureWidth = 0;
+    LONG m_lCaptureHeight = 0;
 };

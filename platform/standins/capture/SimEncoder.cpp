@@ -8,22 +8,43 @@
 
 namespace {
 
-// The encoder's stream type (property 9): 2 (MPEG-1) and 11 (VCD) give
-// MPEG-1 at the standard's SIF size, any other MPEG-2 at full size (also
-// before any setting).
-mpegdc::PictureFormat EncoderCardStreamFormat(CSimCaptureDevice& device) {
+// A picture size the encoder takes: the capture pin's, in whole macroblocks
+// (a height of 120 lines is coded as 128).
+int WholeMacroblocks(LONG l) { return int((l + 15) / 16 * 16); }
+
+}  // namespace
+
+// The encoder's stream type (property 9) gives the video: MPEG-1 for 2
+// (MPEG-1), 11 (VCD) and 13, MPEG-2 for any other (also before any
+// setting). The picture has the size last set on the capture pin (before
+// any: 720 wide, or 352 for MPEG-1, at the standard's full or SIF height).
+// The stream has sound while the encoder takes it: from the capture
+// filter's "I2S" port where the card has one (BlackBird), else through the
+// crossbar's routes to the encoder's sound inputs (audio output 1 from
+// input 5 or 6, the Raptor card).
+LiveStreamFormat CSimEncoder::StreamFormat() {
+    CSimCaptureDevice& device = *m_pDevice;
     DWORD dwStreamType = 10;
     if (!device.Extras().EncoderSetting(9, &dwStreamType)) device.Card().EncoderSet().CurrentValue(9, &dwStreamType);
     const bool b525 = IsSim525LineStandard(device.Standard());
-    mpegdc::PictureFormat f;
-    f.bMpeg2 = dwStreamType != 2 && dwStreamType != 11;
-    f.b30Fps = b525;
-    f.nWidth = f.bMpeg2 ? 720 : 352;
-    f.nHeight = (b525 ? 480 : 576) / (f.bMpeg2 ? 1 : 2);
+    LiveStreamFormat f;
+    f.picture.bMpeg2 = !IsSimMpeg1StreamType(dwStreamType);
+    f.picture.b30Fps = b525;
+    LONG lWidth = 0, lHeight = 0;
+    device.CaptureSize(&lWidth, &lHeight);
+    if (lWidth >= 16 && lHeight >= 16 && lWidth <= 720 && lHeight <= 576) {
+        f.picture.nWidth = WholeMacroblocks(lWidth);
+        f.picture.nHeight = WholeMacroblocks(lHeight);
+    } else {
+        f.picture.nWidth = f.picture.bMpeg2 ? 720 : 352;
+        f.picture.nHeight = (b525 ? 480 : 576) / (f.picture.bMpeg2 ? 1 : 2);
+    }
+    if (m_pSoundPort)
+        f.bSound = m_pSoundPort->IsConnected() != FALSE;
+    else
+        f.bSound = device.AudioInput() == 5 || device.AudioInput() == 6;
     return f;
 }
-
-}  // namespace
 
 CUnknown* WINAPI CSimEncoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
     CSimEncoder* pFilter = new CSimEncoder(pUnk, phr);
@@ -37,11 +58,13 @@ CUnknown* WINAPI CSimEncoder::CreateInstance(LPUNKNOWN pUnk, HRESULT* phr) {
 CSimEncoder::CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr)
     : CSource(TEXT("Simulated MPEG encoder"), pUnk, CLSID_KavSimEncoder, phr) {
     EncoderPorts ports = EncoderPortsOf(&m_pDevice->Family());
-    new CSimLiveMpegStream(phr, this, m_pDevice.get(), ports.pszStream, EncoderCardStreamFormat);
+    new CSimLiveMpegStream(phr, this, m_pDevice.get(), ports.pszStream, [this] { return StreamFormat(); });
     if (ports.pszVideoPort)
         m_inputs.emplace_back(new CSimPortInput(phr, this, pStateLock(), ports.pszVideoPort, TRUE));
-    if (ports.pszAudioPort)
+    if (ports.pszAudioPort) {
         m_inputs.emplace_back(new CSimPortInput(phr, this, pStateLock(), ports.pszAudioPort, FALSE));
+        m_pSoundPort = m_inputs.back().get();
+    }
 }
 
 int CSimEncoder::GetPinCount() { return CSource::GetPinCount() + int(m_inputs.size()); }

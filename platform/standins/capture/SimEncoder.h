@@ -4,8 +4,9 @@
 // take the capture filter's ports ("656", "I2S" where the card has them) and
 // the stream output ("MPEG TS" on the BlackBird card, "MPEG" otherwise) that
 // delivers the card's live picture encoded as a real MPEG program stream
-// (SimLiveMpegStream.h): MPEG-1 at SIF size when the stream type set is
-// MPEG-1 or VCD, else MPEG-2 at full size.
+// (SimLiveMpegStream.h): MPEG-1 when the stream type set is MPEG-1, VCD or
+// 13, else MPEG-2, at the size set on the capture pin, with MP2 sound while
+// the encoder takes the card's sound (StreamFormat).
 //
 // Every property set is logged with its bytes:
 // "IKsPropertySet::Set (encoder)(<id>, <size>, <hex bytes>) -> 0x<hr>".
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "SimControl.h"
+#include "SimLiveMpegStream.h"
 #include "SimEncoderPorts.h"
 #include "Streams.h"
 
@@ -36,8 +38,11 @@ public:
     STDMETHODIMP QuerySupported(REFGUID set, DWORD id, DWORD* pSupport) override;
 
     CSimCaptureDevice& Device() { return *m_pDevice; }
+    // What the stream pin sends at its next start.
+    LiveStreamFormat StreamFormat();
 
 private:
     CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr);
     std::vector<std::unique_ptr<CSimPortInput>> m_inputs;
+    CSimPortInput* m_pSoundPort = nullptr;  // "I2S" where the card has it
 };

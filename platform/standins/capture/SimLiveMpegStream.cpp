@@ -14,16 +14,18 @@ const ULONGLONG c_ullAudioFrame = 90000ULL * mpegdc::c_nAudioFrameSamples / mpeg
 
 }  // namespace
 
+bool IsSimMpeg1StreamType(DWORD dwStreamType) { return dwStreamType == 2 || dwStreamType == 11 || dwStreamType == 13; }
+
 bool IsSim525LineStandard(LONG standard) {
     return (standard & (AnalogVideo_NTSC_M | AnalogVideo_NTSC_M_J | AnalogVideo_NTSC_433 | AnalogVideo_PAL_M |
                         AnalogVideo_PAL_60)) != 0;
 }
 
 CSimLiveMpegStream::CSimLiveMpegStream(HRESULT* phr, CSource* pFilter, CSimCaptureDevice* pDevice, LPCWSTR pszPin,
-                                       PFN_STREAM_FORMAT pfnFormat)
+                                       StreamFormatFn formatOf)
     : CSourceStream(TEXT("Simulated live MPEG pin"), phr, pFilter, pszPin),
       m_pDevice(pDevice),
-      m_pfnFormat(pfnFormat),
+      m_formatOf(formatOf),
       m_silence(mpegdc::SilentAudioFrame()) {
     char szPin[64];
     WideCharToMultiByte(CP_ACP, 0, pszPin, -1, szPin, sizeof(szPin), NULL, NULL);
@@ -40,7 +42,7 @@ HRESULT CSimLiveMpegStream::CheckMediaType(const CMediaType* pmt) {
 HRESULT CSimLiveMpegStream::GetMediaType(CMediaType* pmt) {
     pmt->InitMediaType();
     pmt->SetType(&MEDIATYPE_Stream);
-    pmt->SetSubtype(m_pfnFormat(*m_pDevice).bMpeg2 ? &MEDIASUBTYPE_MPEG2_PROGRAM : &MEDIASUBTYPE_MPEG1System);
+    pmt->SetSubtype(m_formatOf().picture.bMpeg2 ? &MEDIASUBTYPE_MPEG2_PROGRAM : &MEDIASUBTYPE_MPEG1System);
     pmt->SetFormatType(&GUID_NULL);
     pmt->SetVariableSize();
     return S_OK;
@@ -58,12 +60,15 @@ HRESULT CSimLiveMpegStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PR
 
 // Each run takes the encoder settings in force and starts a new stream.
 HRESULT CSimLiveMpegStream::OnThreadStartPlay() {
-    m_format = m_pfnFormat(*m_pDevice);
+    const LiveStreamFormat format = m_formatOf();
+    m_format = format.picture;
+    m_bSound = format.bSound;
     m_lFrame = 0;
     m_ullAudioSent = 0;
     m_dwStartTick = GetTickCount();
     m_pDevice->Log(m_strPin + ": " + (m_format.bMpeg2 ? "MPEG-2 " : "MPEG-1 ") +
-                             std::to_string(m_format.nWidth) + "x" + std::to_string(m_format.nHeight));
+                             std::to_string(m_format.nWidth) + "x" + std::to_string(m_format.nHeight) +
+                  (m_bSound ? " with sound" : " without sound"));
     return S_OK;
 }
 
@@ -87,7 +92,7 @@ HRESULT CSimLiveMpegStream::FillBuffer(IMediaSample* pSample) {
     const ULONGLONG ullScr = ullFrame * ULONGLONG(m_lFrame);
     m_out.clear();
     writer.AddPacket(mpegdc::c_byVideoStream, m_es.data(), m_es.size(), c_ullStartPts + ullScr, ullScr, &m_out);
-    for (; m_ullAudioSent < ullScr + ullFrame; m_ullAudioSent += c_ullAudioFrame)
+    for (; m_bSound && m_ullAudioSent < ullScr + ullFrame; m_ullAudioSent += c_ullAudioFrame)
         writer.AddPacket(mpegdc::c_byAudioStream, m_silence.data(), m_silence.size(), c_ullStartPts + m_ullAudioSent,
                          ullScr + 1, &m_out);
 

@@ -1,12 +1,13 @@
 // A source pin that encodes the simulated card's live picture: one picture
 // of the test card (the tuned frequency, the input, the standard) per frame
-// time, with the silent MPEG audio of its time, as an MPEG-1 system stream
-// or an MPEG-2 program stream. The encoder boxes' "Mpeg Out" and the encoder
+// time, with the silent MPEG audio (MP2) of its time when the encoder takes
+// sound, as an MPEG-1 system stream or an MPEG-2 program stream. The encoder boxes' "Mpeg Out" and the encoder
 // cards' hardware encoder output send it. The format is asked of the owner
 // at every start of the stream; with a frame limit set on the simulated
 // card the pin ends its stream after that many pictures.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,19 @@
 
 class CSimCaptureDevice;
 
+// What the encoder's settings ask for now: the picture and whether the
+// stream carries sound.
+struct LiveStreamFormat {
+    mpegdc::PictureFormat picture;
+    bool bSound = true;
+};
+
 class CSimLiveMpegStream : public CSourceStream {
 public:
-    // The picture format the device's encoder settings ask for now.
-    typedef mpegdc::PictureFormat (*PFN_STREAM_FORMAT)(CSimCaptureDevice& device);
+    typedef std::function<LiveStreamFormat()> StreamFormatFn;
 
     CSimLiveMpegStream(HRESULT* phr, CSource* pFilter, CSimCaptureDevice* pDevice, LPCWSTR pszPin,
-                       PFN_STREAM_FORMAT pfnFormat);
+                       StreamFormatFn formatOf);
 
 protected:
     HRESULT CheckMediaType(const CMediaType* pmt) override;
@@ -32,9 +39,10 @@ protected:
 
 private:
     CSimCaptureDevice* m_pDevice;
-    PFN_STREAM_FORMAT m_pfnFormat;
+    StreamFormatFn m_formatOf;
     std::string m_strPin;  // for the log
     mpegdc::PictureFormat m_format;
+    bool m_bSound = true;
     LONG m_lFrame = 0;
     DWORD m_dwStartTick = 0;
     ULONGLONG m_ullAudioSent = 0;  // 90 kHz units of sound sent
@@ -43,3 +51,7 @@ private:
 
 // Whether a standard has 525 lines at 30 frames (NTSC, PAL-M, PAL-60).
 bool IsSim525LineStandard(LONG standard);
+
+// Whether an encoder stream type is MPEG-1: 2 (MPEG-1), 11 (VCD) and 13
+// (the MPEG-1 flavour of the DVD settings); every other type is MPEG-2.
+bool IsSimMpeg1StreamType(DWORD dwStreamType);

@@ -287,6 +287,10 @@ STDMETHODIMP CSimVideoStream::SetFormat(AM_MEDIA_TYPE* pmt) {
     if (CheckMediaType(&mt) != S_OK) return VFW_E_INVALIDMEDIATYPE;
     if (!m_pFilter->IsStopped()) return VFW_E_NOT_STOPPED;
     m_mtFormat = mt;
+    if (m_category == PIN_CATEGORY_CAPTURE && *mt.FormatType() == FORMAT_VideoInfo) {
+        const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(mt.Format());
+        m_pCapture->Device().SetCaptureSize(pvi->bmiHeader.biWidth, labs(pvi->bmiHeader.biHeight));
+    }
     if (IsConnected()) {
         if (GetConnected()->QueryAccept(pmt) != S_OK) return VFW_E_INVALIDMEDIATYPE;
         return m_pFilter->ReconnectPin(this, pmt);

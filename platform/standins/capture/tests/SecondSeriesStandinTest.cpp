@@ -338,7 +338,8 @@ KAV_TEST_CHILD(plenarbox_filters) {
     if (RecordMpegOut(pBox.p, pSim.p, dir + "\\box_mpeg1.mpg")) return 15;
     if (SetEncoderProperty(pBox.p, 0, 10) != S_OK || SetEncoderProperty(pBox.p, 3, 0) != S_OK) return 16;
     if (RecordMpegOut(pBox.p, pSim.p, dir + "\\box_mpeg2.mpg")) return 17;
-    if (LogLinesOf(pSim.p, "Mpeg Out") != std::vector<std::string>{"Mpeg Out: MPEG-1 352x288", "Mpeg Out: MPEG-2 720x576"})
+    if (LogLinesOf(pSim.p, "Mpeg Out") != std::vector<std::string>{"Mpeg Out: MPEG-1 352x288 with sound",
+                                                             "Mpeg Out: MPEG-2 720x576 with sound"})
         return 18;
     return 0;
 }
