@@ -87,7 +87,9 @@ int CCx23416Graph::Detect() {
         ResetMembers();
         return 0;
     }
-    if (m_core.ChooseCaptureInputLine()) m_core.ApplyInputLevel(&m_nInputLevel);
+    m_core.ChooseCaptureInputLine();
+    m_core.ReadRecordingLevel(&m_nInputLevel);
+    m_core.ApplyRecordingLevel(m_nInputLevel);
     m_core.FillAudioInputNames();
     return 1;
 }

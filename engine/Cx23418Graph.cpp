@@ -97,7 +97,9 @@ int CCx23418Graph::Detect() {
         ResetMembers();
         return 0;
     }
-    if (SelectAudioInputLine() && ReadRecordingLevel()) ApplyRecordingLevel(m_nRecordingLevel);
+    SelectAudioInputLine();
+    ReadRecordingLevel();
+    ApplyRecordingLevel(m_nRecordingLevel);
     m_core.FillAudioInputNames();
     return 1;
 }

@@ -126,10 +126,10 @@ public:
     // In" or "线路输入", else its first source line), switched on.
     BOOL SelectAudioInputLine() { return m_core.ChooseCaptureInputLine(); }
     // The line's input level in percent into the recording level, and a
-    // level written back as the recording destination's volume.
+    // level written back as that line's volume.
     BOOL ReadRecordingLevel() { return m_core.ReadRecordingLevel(&m_nRecordingLevel); }
     BOOL ApplyRecordingLevel(int nPercent) {
-        if (!m_core.ApplyRecordingLevel(nPercent)) return FALSE;
+        if (!m_core.ApplyRecordingLevel(nPercent, m_core.m_szCaptureLine)) return FALSE;
         m_nRecordingLevel = nPercent;
         return TRUE;
     }

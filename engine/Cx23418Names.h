@@ -18,7 +18,6 @@ constexpr char kCx18AviWriter[] = "AVI Writer";
 constexpr char kCx18VideoSmartTee[] = "Video SmartTee";
 constexpr char kCx18AudioSmartTee[] = "Audio SmartTee";
 constexpr char kCx18HalSwitch[] = "HALSwitch";
-constexpr char kCx18Mpeg4AudioCodec[] = "Microsoft ADPCM";
 constexpr char kCx18PreDump[] = "PreDump";
 constexpr char kCx18Dump[] = "IVI Dump";
 constexpr char kCx18Tee[] = "Infinite Pin Tee Filter";

@@ -93,7 +93,8 @@ int CPlenarBoxGraph::Detect() {
     }
     if (m_core.m_pAudioCapture) {
         ChooseAudioInputLine();
-        if (ReadCaptureLevel()) SetCaptureLevel(m_nCaptureLevel);
+        ReadCaptureLevel();
+        SetCaptureLevel(m_nCaptureLevel);
         m_core.FillAudioInputNames();
     }
     return 1;

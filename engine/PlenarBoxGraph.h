@@ -62,11 +62,11 @@ public:
     BOOL HasLineInSource() const { return m_core.HasLineInSource(); }
     // The capture input line on the audio device's recording mixer, switched
     // on; its level in percent into the capture level, and a level written
-    // back as the recording destination's volume.
+    // back as that line's volume.
     BOOL ChooseAudioInputLine() { return m_core.ChooseCaptureInputLine(); }
     BOOL ReadCaptureLevel() { return m_core.ReadRecordingLevel(&m_nCaptureLevel); }
     BOOL SetCaptureLevel(int nPercent) {
-        if (!m_core.ApplyRecordingLevel(nPercent)) return FALSE;
+        if (!m_core.ApplyRecordingLevel(nPercent, m_core.m_szCaptureLine)) return FALSE;
         m_nCaptureLevel = nPercent;
         return TRUE;
     }
@@ -316,6 +316,7 @@ private:
     int ConnectMpeg4();
     // Shared parts of the steps.
     BOOL SetDumpFile();
+    BOOL ConfigureDeinterlace();
     BOOL ConfigureRecordDeinterlace(BOOL bOption13);
     void ConfigureMpeg4Deinterlace();
     int Retune();

@@ -6,7 +6,6 @@ constexpr char kBoxPlenar[] = "Orvanta PlenarBox";
 constexpr char kBoxHalmor[] = "orvanta Halmor Device";
 constexpr char kBoxPlenarCrossbar[] = "Orvanta PlenarBox Crossbar";
 constexpr char kBoxHalmorCrossbar[] = "orvanta Halmor Crossbar";
-constexpr char kBoxAudioDevice[] = "AudioDevice";
 constexpr char kBoxColorConverter[] = "Color Converter";
 constexpr char kBoxVideoDecoder[] = "MAC Video Decoder";
 constexpr char kBoxAudioDecoder[] = "MAC Audio Decodec";

@@ -84,12 +84,17 @@ int CPlenarBoxGraph::SetCustionRecFormatParam(const CPlenarBoxRecordParm* pParam
 }
 
 // Mode 1: a constant quantizer; otherwise a bit rate. The result is the
-// library's answer to the value.
+// library's answer to the value. The export passes no result on, so a
+// refusal is traced where the user's log shows it.
 int CPlenarBoxGraph::SetMPEG4Param(unsigned int nMode, unsigned int nValue) {
     m_nMpeg4Mode = (int)nMode;
     m_nMpeg4Value = (int)nValue;
-    XD_SetEncodingMode(m_nMpeg4Mode);
-    return m_nMpeg4Mode == 1 ? XD_SetQuantizer(m_nMpeg4Value) : XD_SetBitrate(m_nMpeg4Value);
+    const int nModeTaken = XD_SetEncodingMode(m_nMpeg4Mode);
+    const int nResult = m_nMpeg4Mode == 1 ? XD_SetQuantizer(m_nMpeg4Value) : XD_SetBitrate(m_nMpeg4Value);
+    if (!nModeTaken || !nResult)
+        DebugTrace("SetMPEG4Param(%u, %u): the XviD settings refuse the %s", nMode, nValue,
+                   !nModeTaken ? "mode" : m_nMpeg4Mode == 1 ? "quantizer" : "bit rate");
+    return nResult;
 }
 
 void CPlenarBoxGraph::SetMPeg4Size(int nWidth, int nHeight) {

@@ -93,13 +93,19 @@ int CPlenarBoxGraph::AddXvidFilters() { return m_core.AddXvidAndAudioCodec(m_pXv
 
 BOOL CPlenarBoxGraph::SetDumpFile() { return m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath); }
 
-// Option 13 as given, deinterlacing on, noise reduction at the stored level.
+// Deinterlacing on, noise reduction at the stored level.
+BOOL CPlenarBoxGraph::ConfigureDeinterlace() {
+    if (!m_pDeinterlace) return FALSE;
+    BOOL bOk = m_pDeinterlace->EnableDeinterlace(TRUE);
+    ApplyNoiseReduction();
+    return bOk;
+}
+
+// Deinterlacing for recording: option 13 as given, then ConfigureDeinterlace.
 BOOL CPlenarBoxGraph::ConfigureRecordDeinterlace(BOOL bOption13) {
     if (!m_pDeinterlace) return FALSE;
     BOOL bOk = m_pDeinterlace->SetOption13(bOption13);
-    bOk = m_pDeinterlace->EnableDeinterlace(TRUE) && bOk;
-    ApplyNoiseReduction();
-    return bOk;
+    return ConfigureDeinterlace() && bOk;
 }
 
 void CPlenarBoxGraph::ConfigureMpeg4Deinterlace() {

@@ -75,10 +75,10 @@ BOOL CCardGraphCore::ReadRecordingLevel(int* pnPercent) const {
     return TRUE;
 }
 
-BOOL CCardGraphCore::ApplyRecordingLevel(int nPercent) {
+BOOL CCardGraphCore::ApplyRecordingLevel(int nPercent, const char* pszLine) {
     CMixerControl mixer;
     if (!mixer.Open(m_szAudioDevice, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL)) return FALSE;
-    return mixer.SetVolume(NULL, (DWORD)(nPercent * 655.35));
+    return mixer.SetVolume(pszLine && *pszLine ? pszLine : NULL, (DWORD)(nPercent * 655.35));
 }
 
 BOOL CCardGraphCore::ApplyInputLevel(int* pnPercent) {

@@ -126,8 +126,9 @@ public:
     // The capture line's input level on the audio capture device as a
     // percent (0..100) into *pnPercent; FALSE when it cannot be read.
     BOOL ReadRecordingLevel(int* pnPercent) const;
-    // The percent as the recording destination's volume (x 655.35).
-    BOOL ApplyRecordingLevel(int nPercent);
+    // The percent as a volume (x 655.35) on the audio device's recording
+    // destination, or on its source line of that name.
+    BOOL ApplyRecordingLevel(int nPercent, const char* pszLine = NULL);
     // Reads the capture line's input level and writes it back.
     BOOL ApplyInputLevel(int* pnPercent);
     // The audio input device of that friendly name, added under the graph

@@ -309,16 +309,33 @@ int SorvadexStoppedOnce(void* hEngine, HWND hWnd) {
     return 0;
 }
 
+// The program's trace log (DebugTrace).
+std::string ProgramTrace() {
+    char szModule[MAX_PATH];
+    GetModuleFileNameA(NULL, szModule, MAX_PATH);
+    return kavtest::ReadWholeFile(std::string(szModule) + ".log");
+}
+
 // The XviD settings go to the settings library at once: mode 1 with a
-// quantizer, another mode with a bit rate.
+// quantizer, another mode with a bit rate; a value the library refuses
+// (quantizer 0) reaches it too and is traced in the program's log, a valid
+// one is not.
 int Mpeg4Settings(void* hEngine, const std::string& strLog) {
     DeleteFileA(strLog.c_str());
+    const size_t nTraceBefore = ProgramTrace().size();
     Export_Zol_SetMPEG4Param(hEngine, MMS_TUNER, 1, 5);
     Export_Zol_SetMPEG4Param(hEngine, MMS_TUNER, 2, 1500);
     Export_Zol_SetMPEG4Param(hEngine, MMS_DV1394, 1, 9);  // not the box's source
+    if (ProgramTrace().find("SetMPEG4Param", nTraceBefore) != std::string::npos)
+        return e2e::Fail(6, "valid XviD settings traced as refused");
+    Export_Zol_SetMPEG4Param(hEngine, MMS_TUNER, 1, 0);
     if (!Same("XviD settings", kavstandin::ReadLines(strLog),
-              {"XD_SetEncodingMode 1", "XD_SetQuantizer 5", "XD_SetEncodingMode 2", "XD_SetBitrate 1500"}))
+              {"XD_SetEncodingMode 1", "XD_SetQuantizer 5", "XD_SetEncodingMode 2", "XD_SetBitrate 1500",
+               "XD_SetEncodingMode 1", "XD_SetQuantizer 0"}))
         return e2e::Fail(5, "XviD settings");
+    if (ProgramTrace().find("SetMPEG4Param(1, 0): the XviD settings refuse the quantizer", nTraceBefore) ==
+        std::string::npos)
+        return e2e::Fail(7, "the refused quantizer is not in the program's log");
     return 0;
 }
 

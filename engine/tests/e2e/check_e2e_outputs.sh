@@ -1,36 +1,119 @@
 #!/usr/bin/env bash
-# Reads what the end-to-end checks wrote: recordings with ffprobe (AVI files
-# with a duration, MPEG program streams accepted with a video stream),
-# snapshots and screenshots with ImageMagick (format and size). Recordings
-# named "*_m1v_*" or "*_m2v_*" must hold MPEG-1 or MPEG-2 video whose first
-# picture shows the test card's colour bars (the simulated encoders encode
-# the card's live picture).
+# Reads what the end-to-end checks wrote. Every recording is a row of the
+# table below: ffprobe must find its container, the codec and picture size
+# of its first video stream and its sound stream (mp2, or "-" for none).
+# AVI files must last at least a second; MPEG recordings of the live
+# picture ("bars" rows: the simulated encoders encode the card's picture)
+# must show the test card's colour bars in their first picture. A recording
+# without a row, or a row whose file is missing, fails. Snapshots and
+# screenshots are read with ImageMagick (format and size).
 #   check_e2e_outputs.sh <outputs folder>
 set -uo pipefail
 dir=$1
 fail=0
 shopt -s nullglob
-probe() { ffprobe -v error -show_entries "$2" -of default=nw=1:nk=1 "$1" 2>/dev/null; }
-for f in "$dir"/*.avi; do
+
+# One table over every card's recordings; a folder holds one card's (the
+# file names' prefixes differ), and a row whose file is not in this folder
+# belongs to another folder. Columns: file, container, video codec,
+# width x height, sound, bars (whether the first picture shows the bars).
+# The simulated encoders follow their settings: MPEG-1 video for the stream
+# types of MPEG-1 and VCD (and the DVD settings' MPEG-1 kind), MPEG-2
+# otherwise, at the size set on the capture pin (the boxes: the size of
+# their encoder record), with MP2 sound where the encoder takes the sound.
+# The MPEG-4 recordings hold what the XviD stand-in passes on: the capture
+# pin's uncompressed picture (rawvideo), without sound (Wine's audio input
+# device has no pins and its AVI mux takes no sound).
+read -r -d '' table <<'EOF'
+# --- the Selmora card: its software encoder stand-in loops a 352 x 288
+# MPEG-2 clip with MP2 sound whatever the format (the second table's
+# MPEG-1, MPEG-2, SVCD, DVD and HiDVD write nothing)
+card_t1_avi.avi            avi   rawvideo    640x480  -    no
+card_t1_mpeg1.mpg          mpeg  mpeg2video  352x288  mp2  no
+card_t1_mpeg2.mpg          mpeg  mpeg2video  352x288  mp2  no
+card_t1_mpeg4.avi          avi   rawvideo    352x288  -    no
+card_t1_vcd.mpg            mpeg  mpeg2video  352x288  mp2  no
+card_t1_svcd.mpg           mpeg  mpeg2video  352x288  mp2  no
+card_t1_dvd.mpg            mpeg  mpeg2video  352x288  mp2  no
+card_t1_hidvd.mpg          mpeg  mpeg2video  352x288  mp2  no
+card_t2_avi.avi            avi   rawvideo    352x288  -    no
+card_t2_mpeg4.avi          avi   rawvideo    352x288  -    no
+card_t2_vcd.mpg            mpeg  mpeg2video  352x288  mp2  no
+# --- the DV camcorder (the same clip through its MPEG encoder)
+dv_avi.avi                 avi   rawvideo    360x288  -    no
+dv_mpeg4.avi               avi   rawvideo    360x288  -    no
+dv_dvd.mpg                 mpeg  mpeg2video  352x288  mp2  no
+# --- the CX23416 card (BlackBird): sound through the encoder's "I2S" port
+cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
+cx_longname_mpeg1.mpg      mpeg  mpeg1video  352x288  mp2  bars
+cx_m2v_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
+cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
+cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
+cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
+cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2  bars
+cx_mpeg4.avi               avi   rawvideo    352x288  -    no
+# --- the CX23418 card (Raptor): sound routed to the encoder's inputs
+cx18_m1v_mpeg1.mpg         mpeg  mpeg1video  352x288  mp2  bars
+cx18_dvds_mpeg1.mpg        mpeg  mpeg1video  720x576  mp2  bars
+cx18_m2v_mpeg2.mpg         mpeg  mpeg2video  720x576  mp2  bars
+cx18_m2v_dvdm_mpeg2.mpg    mpeg  mpeg2video  720x576  mp2  bars
+cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2  bars
+cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2  bars
+cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
+cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2  bars
+cx18_mpeg4.avi             avi   rawvideo    720x576  -    no
+# --- the PlenarBox and the Halmor box: their own sound in every stream
+box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
+box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
+box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
+box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
+box_mpeg4.avi              avi   rawvideo    352x288  -    no
+halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2  bars
+halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2  bars
+halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2  bars
+halmor_m2v_after.mpg       mpeg  mpeg2video  720x576  mp2  bars
+halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2  bars
+halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2  bars
+halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2  bars
+EOF
+
+probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
+declare -A rows
+while read -r name container video size sound bars; do
+  [[ -z $name || $name == \#* ]] && continue
+  rows[$name]="$container $video $size $sound $bars"
+done <<<"$table"
+
+# Every recording of this folder has its row and matches it.
+for f in "$dir"/*.mpg "$dir"/*.avi; do
+  name=$(basename "$f")
+  if [ -z "${rows[$name]+x}" ]; then echo "$name: a recording the table does not know"; fail=1; continue; fi
+  read -r container video size sound bars <<<"${rows[$name]}"
   fmt=$(probe "$f" format=format_name)
-  dur=$(probe "$f" format=duration)
-  vids=$(ffprobe -v error -select_streams v -show_entries stream=codec_type -of csv=p=0 "$f" 2>/dev/null | wc -l)
-  if [ "$fmt" != avi ] || [ "$vids" -lt 1 ] || ! python3 -c "import sys; sys.exit(0 if float('$dur') >= 1.0 else 1)" 2>/dev/null; then
-    echo "$(basename "$f"): format '$fmt', duration '$dur', $vids video streams"; fail=1
+  got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
+  got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
+  got="$fmt ${got_video%%,*} $(echo "$got_video" | cut -d, -f2)x$(echo "$got_video" | cut -d, -f3) ${got_sound:--}"
+  if [ "$got" != "$container $video $size $sound" ]; then
+    echo "$name: $got, want $container $video $size $sound"; fail=1; continue
   fi
-done
-for f in "$dir"/*.mpg; do
-  fmt=$(probe "$f" format=format_name)
-  vids=$(ffprobe -v error -select_streams v -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1)
-  want=
-  vids=${vids%%,*}
-  case $(basename "$f") in *_m1v_*) want=mpeg1video ;; *_m2v_*) want=mpeg2video ;; esac
-  if [ "$fmt" != mpeg ] || [ -z "$vids" ] || { [ -n "$want" ] && [ "$vids" != "$want" ]; }; then
-    echo "$(basename "$f"): format '$fmt', video '$vids'${want:+, want $want}"; fail=1
-  elif [ -n "$want" ]; then
+  if [ "$container" = avi ]; then
+    dur=$(probe "$f" format=duration)
+    python3 -c "import sys; sys.exit(0 if float('$dur') >= 1.0 else 1)" 2>/dev/null || { echo "$name: duration '$dur'"; fail=1; }
+  fi
+  if [ "$bars" = bars ]; then
     python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1
   fi
 done
+# Every row of this folder's card has its recording: a folder holds the
+# rows of the prefixes found in it.
+prefixes=$(for f in "$dir"/*.mpg "$dir"/*.avi; do basename "$f" | cut -d_ -f1; done | sort -u)
+for name in "${!rows[@]}"; do
+  for p in $prefixes; do
+    if [ "${name%%_*}" = "$p" ] && [ ! -s "$dir/$name" ]; then echo "$name: missing"; fail=1; fi
+  done
+done
+
 for f in "$dir"/*.bmp "$dir"/*.jpg; do
   name=$(basename "$f")
   geom=$(identify -format '%m %w %h' "$f" 2>/dev/null)
