@@ -600,9 +600,16 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     EXPECT_EQ(0, graph.SnapToFile(NULL, "C:\\x.bmp", 1, 80));
     graph.SetRecdDispQuality(GOODDISPLAY_GOOD);
     EXPECT_EQ(1, graph.m_nShowQuality);
+    // Kept, not applied: the answer and the program's log say so (the
+    // export passes no answer on).
+    char szModule[MAX_PATH];
+    GetModuleFileNameA(NULL, szModule, MAX_PATH);
+    const std::string log = std::string(szModule) + ".log";
+    const size_t nTraceBefore = kavtest::ReadWholeFile(log).size();
     EXPECT_EQ(0, graph.SetMPEG4Param(0, 1500));
     EXPECT_EQ(0u, graph.m_nMpeg4Mode);
     EXPECT_EQ(1500u, graph.m_nMpeg4Value);
+    EXPECT_NE(std::string::npos, kavtest::ReadWholeFile(log).find("SetMPEG4Param(0, 1500): not applied", nTraceBefore));
     EXPECT_EQ(KSHAL_NONE, graph.GetHALChipType());
     EXPECT_EQ(-1, graph.GetDataSignal());
     EXPECT_EQ(0, graph.MuteCard(1));
