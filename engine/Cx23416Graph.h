@@ -114,17 +114,23 @@ public:
     int SetNoiseReduceValue(long lLevel);
     int SetVideoPropertyValue(int nProperty, long lValue);
     int GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange);
-    int SnapToFile(HDC hDC, const char* pszPath, int nType, int nQuality);
+    int SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
+        return CCardGraphCore::SnapToFile(m_pDeinterlace, m_nShowQuality != 0, pszPath, nType, nQuality);
+    }
 
     // ---- tuner (Cx23416Tuner.cpp) ----
-    int bHaveTune();
+    int bHaveTune() { return CCardGraphCore::HasTuner(m_pCapture); }
     int SetFrequence(long lKHz);
-    void GetFreqScope(long& lMin, long& lMax);
-    int SetChannelTable(float* pFrequencies, long lCount);
+    void GetFreqScope(long& lMin, long& lMax) { CCardGraphCore::GetFreqScope(m_pCapture, lMin, lMax); }
+    int SetChannelTable(float* pFrequencies, long lCount) {
+        return CCardGraphCore::SetChannelTable(m_pCapture, pFrequencies, lCount);
+    }
     int SetCountryCodeByTuner(unsigned long ulCode);
-    int StartChannelSearch(int bTv, int bFullBand);
+    int StartChannelSearch(int bTv, int bFullBand) {
+        return CCardGraphCore::StartChannelSearch(m_pCapture, bTv, bFullBand);
+    }
     void StopChannelSearch();
-    void TriggerRemotCtrl();
+    void TriggerRemotCtrl() { CCardGraphCore::TriggerRemotCtrl(m_pCapture); }
 
     // ---- audio (Cx23416Audio.cpp) ----
     void SetAudioInput(const char* pszName);
@@ -242,7 +248,7 @@ private:
     void ResetFrameDuration();
     void ApplyProcAmpValues();
     // Noise reduction of the stored level on one deinterlace filter.
-    void ApplyNoiseReduction(CDeinterlaceFilterWrapper* pFilter);
+    void ApplyNoiseReduction(CDeinterlaceFilterWrapper* pFilter) { m_core.ApplyNoiseReduction(pFilter); }
     // Preview size of a view-size index for the current input's standard:
     // 0 352 wide, 2 720 wide, any other 640 wide; 480 or 576 lines (240 or
     // 288 for 352).

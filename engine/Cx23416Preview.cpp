@@ -185,13 +185,6 @@ int CCx23416Graph::SetCardPreviewSize(int nWidth, int nHeight) {
 
 void CCx23416Graph::ApplyProcAmpValues() { m_core.ApplyProcAmpValues(m_pCapture); }
 
-void CCx23416Graph::ApplyNoiseReduction(CDeinterlaceFilterWrapper* pFilter) {
-    if (!pFilter) return;
-    int nLevel = m_core.m_nNoiseLevel;
-    pFilter->EnableNoiseReduction(nLevel >= 0);
-    if (nLevel >= 0) pFilter->SetNoiseReductionLevel(nLevel);
-}
-
 int CCx23416Graph::SetNoiseReduceValue(long lLevel) {
     m_core.m_nNoiseLevel = (int)lLevel;
     ApplyNoiseReduction(m_pDeinterlace);
@@ -212,11 +205,4 @@ int CCx23416Graph::SetVideoPropertyValue(int nProperty, long lValue) {
 
 int CCx23416Graph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
     return CCardGraphCore::GetVideoPropValue(m_pCapture, nProperty, pRange);
-}
-
-// The picture the deinterlace filter last handed on; only while the preview
-// shows a picture quality (show quality nonzero).
-int CCx23416Graph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
-    if (!m_pDeinterlace || !m_nShowQuality) return 0;
-    return m_pDeinterlace->SnapToFile(pszPath, nType, nQuality) ? 1 : 0;
 }

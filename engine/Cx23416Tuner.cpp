@@ -2,32 +2,11 @@
 // search, country code and the remote-key thread.
 #include "Cx23416Graph.h"
 
-int CCx23416Graph::bHaveTune() { return m_pCapture && m_pCapture->HasTuner() ? 1 : 0; }
-
 int CCx23416Graph::SetFrequence(long lKHz) {
     m_lFrequency = lKHz;
     if (!m_pCapture) return 0;
     m_pCapture->SetTunerStandard(m_lTunerStandard);
     return m_pCapture->SetTvFrequency((float)lKHz) ? 1 : 0;
-}
-
-void CCx23416Graph::GetFreqScope(long& lMin, long& lMax) {
-    CTunerBase* pTuner = Tuner();
-    if (!pTuner) return;
-    lMin = pTuner->m_nTvMin;
-    lMax = pTuner->m_nTvMax;
-}
-
-// The tuner keeps its own copy of the table.
-int CCx23416Graph::SetChannelTable(float* pFrequencies, long lCount) {
-    CTunerBase* pTuner = Tuner();
-    if (!pFrequencies || !pTuner) return 0;
-    return pTuner->SetChannelTable(pFrequencies, lCount) ? 1 : 0;
-}
-
-int CCx23416Graph::StartChannelSearch(int bTv, int bFullBand) {
-    CTunerBase* pTuner = Tuner();
-    return pTuner && pTuner->StartChannelSearch(bTv, bFullBand) ? 1 : 0;
 }
 
 void CCx23416Graph::StopChannelSearch() {
@@ -59,6 +38,3 @@ void CCx23416Graph::ApplyTunerCountry() {
     pTuner->Release();
 }
 
-void CCx23416Graph::TriggerRemotCtrl() {
-    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
-}

@@ -109,17 +109,23 @@ public:
     int SetNoiseReduceValue(long lLevel);
     int SetVideoPropertyValue(int nProperty, long lValue);
     int GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange);
-    int SnapToFile(HDC hDC, const char* pszPath, int nType, int nQuality);
+    int SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
+        return CCardGraphCore::SnapToFile(m_pDeinterlace, m_nShowQuality != 0, pszPath, nType, nQuality);
+    }
 
     // ---- tuner (Cx23418Tuner.cpp) ----
-    int bHaveTune();
+    int bHaveTune() { return CCardGraphCore::HasTuner(m_pCapture); }
     int SetFrequence(long lKHz);
-    void GetFreqScope(long& lMin, long& lMax);
-    int SetChannelTable(float* pFrequencies, long lCount);
+    void GetFreqScope(long& lMin, long& lMax) { CCardGraphCore::GetFreqScope(m_pCapture, lMin, lMax); }
+    int SetChannelTable(float* pFrequencies, long lCount) {
+        return CCardGraphCore::SetChannelTable(m_pCapture, pFrequencies, lCount);
+    }
     int SetCountryCodeByTuner(unsigned long ulCode);
-    int StartChannelSearch(int bTv, int bFullBand);
+    int StartChannelSearch(int bTv, int bFullBand) {
+        return CCardGraphCore::StartChannelSearch(m_pCapture, bTv, bFullBand);
+    }
     void StopChannelSearch();
-    void TriggerRemotCtrl();
+    void TriggerRemotCtrl() { CCardGraphCore::TriggerRemotCtrl(m_pCapture); }
 
     // ---- audio (Cx23418Audio.cpp) ----
     // The capture input line on the audio device's recording mixer ("Line

@@ -247,10 +247,7 @@ void CCx23418Graph::EnableDeinterlace() {
 
 int CCx23418Graph::SetNoiseReduceValue(long lLevel) {
     m_core.m_nNoiseLevel = (int)lLevel;
-    if (m_pDeinterlace) {
-        m_pDeinterlace->EnableNoiseReduction(lLevel >= 0);
-        if (lLevel >= 0) m_pDeinterlace->SetNoiseReductionLevel((int)lLevel);
-    }
+    m_core.ApplyNoiseReduction(m_pDeinterlace);
     return 1;
 }
 
@@ -265,9 +262,4 @@ int CCx23418Graph::SetVideoPropertyValue(int nProperty, long lValue) {
 
 int CCx23418Graph::GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange) {
     return CCardGraphCore::GetVideoPropValue(m_pCapture, nProperty, pRange);
-}
-
-int CCx23418Graph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
-    if (!m_pDeinterlace || !m_nShowQuality) return 0;
-    return m_pDeinterlace->SnapToFile(pszPath, nType, nQuality) ? 1 : 0;
 }

@@ -2,31 +2,10 @@
 // search, country code and the remote-key thread.
 #include "Cx23418Graph.h"
 
-int CCx23418Graph::bHaveTune() { return m_pCapture && m_pCapture->HasTuner() ? 1 : 0; }
-
 int CCx23418Graph::SetFrequence(long lKHz) {
     m_lFrequency = lKHz;
     if (!m_pCapture) return 0;
     return m_pCapture->SetTvFrequency((float)lKHz) ? 1 : 0;
-}
-
-void CCx23418Graph::GetFreqScope(long& lMin, long& lMax) {
-    CTunerBase* pTuner = Tuner();
-    if (!pTuner) return;
-    lMin = pTuner->m_nTvMin;
-    lMax = pTuner->m_nTvMax;
-}
-
-// The tuner keeps its own copy of the table.
-int CCx23418Graph::SetChannelTable(float* pFrequencies, long lCount) {
-    CTunerBase* pTuner = Tuner();
-    if (!pFrequencies || !pTuner) return 0;
-    return pTuner->SetChannelTable(pFrequencies, lCount) ? 1 : 0;
-}
-
-int CCx23418Graph::StartChannelSearch(int bTv, int bFullBand) {
-    CTunerBase* pTuner = Tuner();
-    return pTuner && pTuner->StartChannelSearch(bTv, bFullBand) ? 1 : 0;
 }
 
 void CCx23418Graph::StopChannelSearch() {
@@ -51,8 +30,4 @@ void CCx23418Graph::ApplyTunerCountry() {
     pTuner->put_CountryCode((long)m_ulCountryCode);
     pTuner->put_Channel(10, 0, 0);
     pTuner->Release();
-}
-
-void CCx23418Graph::TriggerRemotCtrl() {
-    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
 }

@@ -195,9 +195,13 @@ public:
     void SetTunerVideoStandard(int nSource, long lStandard);
     int SetCountryCodeByTuner(unsigned long ulCode);
     int SetFrequence(long lKHz);
-    void GetFreqScope(long& lMin, long& lMax);
-    int SetChannelTable(float* pFrequencies, long lCount);
-    int StartChannelSearch(int bTv, int bFullBand);
+    void GetFreqScope(long& lMin, long& lMax) { CCardGraphCore::GetFreqScope(m_pCapture, lMin, lMax); }
+    int SetChannelTable(float* pFrequencies, long lCount) {
+        return CCardGraphCore::SetChannelTable(m_pCapture, pFrequencies, lCount);
+    }
+    int StartChannelSearch(int bTv, int bFullBand) {
+        return CCardGraphCore::StartChannelSearch(m_pCapture, bTv, bFullBand);
+    }
     void StopChannelSearch();
     void TriggerRemotCtrl() { StartRemoteKeys(); }
     int MuteCard(int bOn);
@@ -210,7 +214,10 @@ public:
     int SetVideoPropertyValue(int nProperty, long lValue);
     int GetVideoPropValue(int nProperty, VIDEOPROPERTYRANGE* pRange);
     int SetNoiseReduceValue(long lLevel);
-    int SnapToFile(HDC hDC, const char* pszPath, int nType, int nQuality);
+    // The device context is not used; no show flag to ask.
+    int SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
+        return CCardGraphCore::SnapToFile(m_pDeinterlace, TRUE, pszPath, nType, nQuality);
+    }
     int GetDataSignal();
 
     CCardGraphCore m_core;
@@ -285,7 +292,7 @@ private:
     // sound renderer (shared by the preview and the record graphs).
     BOOL ConnectDecodedOutputs(const char* pszDeinterlaceIn);
     void ConfigurePreviewDeinterlace();
-    void ApplyNoiseReduction();
+    void ApplyNoiseReduction() { m_core.ApplyNoiseReduction(m_pDeinterlace); }
     void PlaceVideo();
     void ApplyTunerCountry();
     void ApplySourceStandard();

@@ -92,25 +92,6 @@ int CPlenarBoxGraph::SetFrequence(long lKHz) {
     return m_pCapture->SetTvFrequency((float)lKHz) ? 1 : 0;
 }
 
-void CPlenarBoxGraph::GetFreqScope(long& lMin, long& lMax) {
-    CTunerBase* pTuner = m_pCapture ? m_pCapture->GetTuner() : NULL;
-    if (!pTuner) return;
-    lMin = pTuner->m_nTvMin;
-    lMax = pTuner->m_nTvMax;
-}
-
-// The tuner keeps its own copy of the table.
-int CPlenarBoxGraph::SetChannelTable(float* pFrequencies, long lCount) {
-    CTunerBase* pTuner = m_pCapture ? m_pCapture->GetTuner() : NULL;
-    if (!pFrequencies || !pTuner) return 0;
-    return pTuner->SetChannelTable(pFrequencies, lCount) ? 1 : 0;
-}
-
-int CPlenarBoxGraph::StartChannelSearch(int bTv, int bFullBand) {
-    CTunerBase* pTuner = m_pCapture ? m_pCapture->GetTuner() : NULL;
-    return pTuner && pTuner->StartChannelSearch(bTv, bFullBand) ? 1 : 0;
-}
-
 void CPlenarBoxGraph::StopChannelSearch() {
     if (m_pCapture && m_pCapture->GetTuner()) m_pCapture->GetTuner()->StopChannelSearch();
     Stop(TRUE);
@@ -175,11 +156,6 @@ int CPlenarBoxGraph::SetNoiseReduceValue(long lLevel) {
     m_core.m_nNoiseLevel = (int)lLevel;
     ApplyNoiseReduction();
     return 1;
-}
-
-int CPlenarBoxGraph::SnapToFile(HDC, const char* pszPath, int nType, int nQuality) {
-    if (!m_pDeinterlace) return 0;
-    return m_pDeinterlace->SnapToFile(pszPath, nType, nQuality) ? 1 : 0;
 }
 
 int CPlenarBoxGraph::GetDataSignal() { return CCardGraphCore::GetDataSignal(m_pCapture); }

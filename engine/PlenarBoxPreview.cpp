@@ -75,13 +75,6 @@ int CPlenarBoxGraph::SetVidoViewSize(int nSource, int nIndex) {
 
 // ---------------------------------------------------------------- preview
 
-void CPlenarBoxGraph::ApplyNoiseReduction() {
-    if (!m_pDeinterlace) return;
-    const int nLevel = m_core.m_nNoiseLevel;
-    m_pDeinterlace->EnableNoiseReduction(nLevel >= 0);
-    if (nLevel >= 0) m_pDeinterlace->SetNoiseReductionLevel(nLevel);
-}
-
 void CPlenarBoxGraph::ConfigurePreviewDeinterlace() {
     m_pDeinterlace->EnableDeinterlace(m_bShow);
     m_pDeinterlace->SetOption13(TRUE);

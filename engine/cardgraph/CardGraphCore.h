@@ -22,6 +22,7 @@
 // sharpness.
 #define KAV_PROC_AMP_COUNT 5
 
+class CDeinterlaceFilterWrapper;
 class CUpstreamFiltersCaptureWrapper;
 
 class CCardGraphCore {
@@ -109,6 +110,23 @@ public:
     // found. The result of the last route; E_FAIL without crossbar.
     static HRESULT RouteCardCrossbar(CUpstreamFiltersCaptureWrapper* pCapture, int nCode, int nVideoInput,
                                      int* pnCrossbarCode);
+
+    // ---- the capture filter's tuner, the deinterlace filter (CardGraphTuner.cpp) ----
+    // Whether the capture filter found its tuner; the tuner's band; the
+    // channel table the tuner copies (0 for none or without tuner); its
+    // channel search (0 without tuner); the remote-key polling thread.
+    static int HasTuner(CUpstreamFiltersCaptureWrapper* pCapture);
+    static void GetFreqScope(CCaptureWrapper* pCapture, long& lMin, long& lMax);
+    static int SetChannelTable(CCaptureWrapper* pCapture, float* pFrequencies, long lCount);
+    static int StartChannelSearch(CCaptureWrapper* pCapture, int bTv, int bFullBand);
+    static void TriggerRemotCtrl(CCaptureWrapper* pCapture);
+    // The stored noise level on a deinterlace filter: a level of 0 or more
+    // on, a negative one off (nothing without the filter).
+    void ApplyNoiseReduction(CDeinterlaceFilterWrapper* pFilter) const;
+    // The picture the deinterlace filter last handed on, only while it is
+    // shown (bShown); 1 when the file was written.
+    static int SnapToFile(CDeinterlaceFilterWrapper* pFilter, BOOL bShown, const char* pszPath, int nType,
+                          int nQuality);
 
     // ---- audio capture device and mixer line ----
     // Adds the audio capture device (the stored name, else the first of
