@@ -100,11 +100,17 @@ public:
     // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
     void LoadSettingsPages();
     void LoadMpeg4Settings();
+    // The storage page's own share of the start-up loading.
+    void LoadDiskSettings();
+    // The channel page's standard (its combo index: 0 NTSC, 1 PAL, 2 AUTO)
+    // on the tuner's card, when the card takes a standard now.
+    void ApplyTunerStandardIndex(int nIndex);
     void ResetSettingsButtons(BOOL bEnable);
     void ShowSettingsPage(UINT nTitleID);
     void ShowSettingsPageByTitle(LPCSTR pszTitle);
-    // 1 NTSC, 0 PAL, 2 AUTO on the capture bar and the channel page
-    // (MainFrameStates.cpp); the index is the page combo's (0 NTSC, 1 PAL).
+    // 1 NTSC, 0 PAL, 2 AUTO on the capture bar (exactly one of its three
+    // buttons checked) and the channel page; the index is the page combo's
+    // (0 NTSC, 1 PAL, 2 AUTO).
     void ShowVideoStandard(int nStandard);
     void ShowVideoStandardIndex(int nIndex);
     void ShowFavouriteFilter(BOOL bOn);

@@ -4,6 +4,7 @@
 #include "MessageDialog.h"
 #include "SettingsDialog.h"
 #include "SettingsResource.h"
+#include "resource.h"
 
 namespace {
 
@@ -331,7 +332,6 @@ void CChannelPage::OnEnterFrequency() {
     if (pEntry == NULL) return;
     pEntry->m_nFrequency = (UINT)nKHz;
     SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
-    pFrame->m_nCurrentFrequency = (int)nKHz;
     pFrame->TuneFrequency((UINT)nKHz);
     ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
     MarkSettingsModified();
@@ -398,6 +398,8 @@ void CChannelPage::OnNewChannel() {
     SetChannelRow(nRow, FALSE, strName, (UINT)nKHz);
     if (bWasEmpty) MakeCurrent(0);
     if (!pFrame->m_bFavouritesOnly) pFrame->FillChannelLists();
+    else if (pFrame->m_settingsDialog.m_scheduleItemPage.GetSafeHwnd() != NULL)
+        pFrame->m_settingsDialog.m_scheduleItemPage.FillChannelCombo();  // it lists every channel
     SelectCurrentRow();
     WriteCurrentChannel();
 }
@@ -483,6 +485,9 @@ void CChannelPage::OnCountryChange() {
     } else {
         Export_Zol_SetCountryCodeByTuner(hEngine, MMS_TUNER, nCode);
         Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+        // The two encoder boxes take their video input again after a stop.
+        if (g_nHalChipType == KSHAL_PLENARBOX || g_nHalChipType == KSHAL_HALMOR)
+            Export_Zol_SwitchSourVideo(hEngine, MMS_TUNER, (Switch_Mode)0);
         pFrame->MuteForChannelChange();
         Export_Zol_Run(hEngine, MMS_TUNER, 1);
     }
@@ -548,6 +553,9 @@ void CChannelPage::EnableControls(BOOL bOn) {
     pFrame->EnableVolumeControls(bOn);
     pFrame->EnableCaptureCommands(bOn);
     pFrame->EnableSideBarButtons(bOn, EMCMT_CAPTURE);
+    CMainFrame::EnableBarControl(pFrame->m_captureBar, IDC_CAP_SOURCE_SVIDEO, bOn);
+    CMainFrame::EnableBarControl(pFrame->m_captureBar, IDC_CAP_SOURCE_VIDEO, bOn);
+    CMainFrame::EnableBarControl(pFrame->m_captureBar, IDC_CAP_SOURCE_DV, bOn && pFrame->m_bHasDvDevice);
 }
 
 // ------------------------------------------------------------ page slots
@@ -594,6 +602,8 @@ void CChannelPage::ApplyChanges() {
     }
     pFrame->m_nCity = m_nCityIndex;
     pFrame->m_bKeepNames = m_bKeepNames;
+    // The standard chosen is the tuner card's, not only the file's.
+    pFrame->ApplyTunerStandardIndex(m_nStandardIndex);
     pFrame->CreateChannelFileIfMissing();
     SaveTvSettings();
     SelectCurrentRow();
