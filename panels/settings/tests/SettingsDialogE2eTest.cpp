@@ -31,6 +31,8 @@ enum {
     kChList = 2054, kChName = 2055, kChFrequency = 2056, kChEnter = 2057, kChFavourite = 2058, kChDelete = 2059,
     kChScan = 2061, kChRename = 2062, kChFineTune = 2063, kChCountry = 2064, kChCity = 2065,
     kChFavouritesOnly = 2066, kChAntenna = 2069, kChUp = 4249, kCapSourceSVideo = 4111,
+    kChStandard = 2071, kCapFormatSlider = 4236, kCapAuto = 4108, kCapPal = 4109, kCapNtsc = 4110,
+    kDiskFree = 4009,
 };
 
 // Two countries whose tables differ: North America and the Guangdong
@@ -80,11 +82,14 @@ protected:
         }
         ASSERT_LT(band.size(), 1000u) << "the stand-in reads 1023 characters";
         SetCaptureSetting(L"Carriers", band);
+        s_strCardLog = kavtest::MakeTempDir("settings_card") + "\\card.log";
+        SetCaptureSetting(L"LogFile", s_strCardLog);
         StartProgram(L"Orvanta Selmora Capture", "settings");
     }
     static void TearDownTestSuite() {
         StopProgram("settings_dialog.ini");
         SetCaptureSetting(L"Carriers", "");
+        SetCaptureSetting(L"LogFile", "");
     }
     static void StartProgram(const wchar_t* pszFamily, const char* pszTag) {
         ForgetIdleRecord();
@@ -336,10 +341,28 @@ protected:
         }
     }
 
+    // ---- what the bars show
+
+    static HWND CaptureBar() { return GetParent(FrameControl(kCapSourceSVideo, NULL)); }
+    // The capture bar's format slider, where the format shown puts it.
+    static int FormatSliderPos() {
+        return (int)SendMessageA(GetDlgItem(CaptureBar(), kCapFormatSlider), TBM_GETPOS, 0, 0);
+    }
+    static bool BarChecked(int nID) {
+        return SendMessageA(GetDlgItem(CaptureBar(), nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    static std::string BarText(HWND hBar, int nID) {
+        char sz[256] = {0};
+        SendMessageA(GetDlgItem(hBar, nID), WM_GETTEXT, sizeof(sz), (LPARAM)sz);
+        return sz;
+    }
+
     static CProgramCopy* s_pCopy;
     static HWND s_hMain;
     static std::string s_strGaltrexLog;  // the XviD settings library's calls
+    static std::string s_strCardLog;     // the simulated card's calls
 };
+std::string SettingsDialogE2e::s_strCardLog;
 std::string SettingsDialogE2e::s_strGaltrexLog;
 CProgramCopy* SettingsDialogE2e::s_pCopy = NULL;
 HWND SettingsDialogE2e::s_hMain = NULL;
@@ -608,6 +631,66 @@ TEST_F(SettingsDialogE2e, CityAsksBeforeRenamingAndDiscardRestoresTheNames) {
     EXPECT_EQ(before, Names());
     EXPECT_STREQ(before[0].c_str(), SavedChannels().m_entries[0].m_strName);
     Press(kOk);
+}
+
+// Each format applied on the record-format page is the one the capture bar
+// shows: its format slider moves to the format's place.
+TEST_F(SettingsDialogE2e, RecordFormatAppliedMovesTheCaptureBarsSlider) {
+    const struct {
+        int nRadio;
+        const char* pszName;
+        int nSliderPos;
+    } c_cases[] = {{4103, "dvd", 2},   {4251, "vcd", 13},  {4252, "svcd", 23},
+                   {4255, "mpeg4", 35}, {4253, "avi", 49}, {4103, "dvd", 2}};
+    SetCursorPos(0, 0);  // MPEG4 clicked away from the mouse: no switch to its profile page
+    kavtest::PumpMessages(100);
+    Open(kNavFormat);
+    for (const auto& c : c_cases) {
+        Click(c.nRadio);
+        Press(kApply);
+        EXPECT_TRUE(IniBecomes("Record", "RecordFormat", c.pszName));
+        EXPECT_EQ(c.nSliderPos, FormatSliderPos()) << c.pszName;
+    }
+    Press(kOk);
+}
+
+// The standard chosen on the channel page reaches the tuner card (the
+// simulated card's decoder is set) and the capture bar shows it alone.
+TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
+    const struct {
+        int nIndex;
+        const char* pszCall;  // the card's call, NULL: none
+        int nChecked;
+    } c_cases[] = {{0, "put_TVFormat(0x1)", kCapNtsc}, {1, "put_TVFormat(0x32)", kCapPal}, {2, NULL, kCapAuto}};
+    for (const auto& c : c_cases) {
+        Open(kNavChannels);
+        DeleteFileA(s_strCardLog.c_str());
+        SelectCombo(kChStandard, c.nIndex);
+        Press(kOk);
+        EXPECT_TRUE(IniBecomes("TVSet", "Mode", std::to_string(c.nIndex))) << c.nIndex;
+        std::string log = kavtest::ReadWholeFile(s_strCardLog);
+        if (c.pszCall != NULL) EXPECT_NE(std::string::npos, log.find(c.pszCall)) << c.nIndex << ": " << log;
+        else EXPECT_EQ(std::string::npos, log.find("put_TVFormat")) << log;
+        for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nChecked, BarChecked(nID)) << c.nIndex << " " << nID;
+    }
+}
+
+// A new folder applied on the storage page is the record folder: the files
+// hold it, the disk status bar shows its disk.
+TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
+    HWND hDiskBar = GetParent(FrameControl(kDiskFree, NULL));
+    ASSERT_TRUE(hDiskBar != NULL);
+    Open(kNavStorage);
+    SetText(1047, "KavRecordings");
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\KavRecordings"));
+    EXPECT_EQ("C:\\KavRecordings", Ini("ShowPic", "VideoDirectory"));
+    EXPECT_EQ("KavRecordings", Ini("Disk", "strFolder"));
+    EXPECT_EQ(0u, BarText(hDiskBar, kDiskFree).find("C:")) << BarText(hDiskBar, kDiskFree);
+    Open(kNavStorage);
+    SetText(1047, "video");
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\video"));
 }
 
 // The DVD parameters of the CX23418 card, in a program of its own on that
