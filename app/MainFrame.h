@@ -187,7 +187,6 @@ public:
     UINT CurrentChannelFrequency();
     BOOL CanTuneChannels();
     void OnUnmuteTimer();
-    void StepChannel(int nDelta);
     void ChannelStepCommand(int nDelta);
     void GoToChannelNumber(int nNumber);
     void GoToVisibleChannel(int nNumber);

@@ -693,6 +693,50 @@ TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
     EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\video"));
 }
 
+// The transport bars' "Up" and "Down" step through the channels with
+// wrap-around: the channel tuned, the browser's selection and the channel
+// stored follow; with the favourites filter only favourites are stepped to.
+TEST_F(SettingsDialogE2e, UpAndDownStepThroughTheChannels) {
+    const int kUp = 4090, kDown = 4091;
+    CChannelList saved = SavedChannels();
+    const int nCount = (int)saved.m_entries.size();
+    ASSERT_GE(nCount, 3);
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    SendMessageA(s_hMain, WM_COMMAND, kDown, 0);
+    kavtest::PumpMessages(300);
+    int nAt = atoi(Ini("TVSet", "channel").c_str());
+    ASSERT_GE(nAt, 0) << "a channel is current";
+    const struct {
+        int nCommand;
+        int nSteps;
+    } c_cases[] = {{kDown, 1}, {kUp, 1}, {kUp, nAt + 1}, {kDown, 1}, {kDown, nCount - 1}};
+    for (const auto& c : c_cases) {
+        for (int i = 0; i < c.nSteps; ++i) SendMessageA(s_hMain, WM_COMMAND, c.nCommand, 0);
+        kavtest::PumpMessages(300);
+        nAt = ((nAt + (c.nCommand == kDown ? c.nSteps : -c.nSteps)) % nCount + nCount) % nCount;
+        EXPECT_EQ(std::to_string(nAt), Ini("TVSet", "channel")) << c.nCommand << " x" << c.nSteps;
+        EXPECT_EQ((long)saved.m_entries[nAt].m_nFrequency, TunedKHz()) << nAt;
+        EXPECT_EQ(nAt, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << nAt;
+    }
+    // The filter on: "Down" goes to the next favourite ("Renamed", row 0, the
+    // only one), from any channel.
+    ASSERT_TRUE(saved.m_entries[0].IsFavourite());
+    Open(kNavChannels);
+    Click(kChFavouritesOnly);
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "1"));
+    for (int nCommand : {kDown, kUp}) {
+        SendMessageA(s_hMain, WM_COMMAND, nCommand, 0);
+        kavtest::PumpMessages(300);
+        EXPECT_EQ("0", Ini("TVSet", "channel")) << nCommand;
+        EXPECT_EQ((long)saved.m_entries[0].m_nFrequency, TunedKHz());
+    }
+    Open(kNavChannels);
+    Click(kChFavouritesOnly);
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
+}
+
 // The DVD parameters of the CX23418 card, in a program of its own on that
 // card.
 class SettingsDialogCx23418E2e : public SettingsDialogE2e {
