@@ -98,12 +98,11 @@ public:
     void LoadRecordFolder();
 
     // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
-    void LoadSettingsPages();
     void LoadMpeg4Settings();
     // The storage page's own share of the start-up loading.
     void LoadDiskSettings();
     // The channel page's standard (its combo index: 0 NTSC, 1 PAL, 2 AUTO)
-    // on the tuner's card, when the card takes a standard now.
+    // on the tuner's card and the capture bar, while TV is the source.
     void ApplyTunerStandardIndex(int nIndex);
     void ResetSettingsButtons(BOOL bEnable);
     void ShowSettingsPage(UINT nTitleID);

@@ -34,38 +34,19 @@ void CMainFrame::SetXvidRateControl(int nMode, int nValue) {
 
 // ---------------------------------------------------------------- start-up
 
-void CMainFrame::LoadSettingsPages() {
-    CSettingsDialog& dlg = m_settingsDialog;
-    if (dlg.GetSafeHwnd() == NULL) return;
-    SetSettingsFrame(this);
-    dlg.m_advancedPage.InitControls();
-    // The comb filter's box shows only on the CX23418 card or once chosen.
-    if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)
-        if (CWnd* pComb = dlg.m_advancedPage.GetDlgItem(IDC_GEN_3DCOMB)) pComb->ShowWindow(SW_HIDE);
-    LoadDiskSettings();
-    CChannelPage& page = dlg.m_channelPage;
-    page.m_nCountryIndex = m_nCountryIndex;
-    page.m_nCityIndex = m_nCity;
-    page.m_nStandardIndex = ReadSettingInt("TVSet", "Mode");
-    page.m_bFavouritesOnly = m_bFavouritesOnly;
-    page.m_bKeepNames = m_bKeepNames;
-    page.m_nSignalType = m_nTvSignalType;
-    ::SendDlgItemMessageA(page.GetSafeHwnd(), IDC_CH_STANDARD, CB_SETCURSEL, (WPARAM)page.m_nStandardIndex, 0);
-    // The standard last chosen for TV is the tuner card's from the start.
-    ApplyTunerStandardIndex(page.m_nStandardIndex);
-}
-
 void CMainFrame::LoadDiskSettings() {
     if (m_settingsDialog.m_storagePage.GetSafeHwnd() != NULL) m_settingsDialog.m_storagePage.LoadSettings();
 }
 
+// The TV picture in the standard chosen (the card has one decoder: only
+// while TV is the source shown). AUTO leaves the card's own choice.
 void CMainFrame::ApplyTunerStandardIndex(int nIndex) {
-    if (!m_bHasTuner || m_pCaptureEngine == NULL || nIndex < 0 || nIndex > 2) return;
+    if (!m_bHasTuner || m_pCaptureEngine == NULL || m_nSource != MMS_TUNER || nIndex < 0 || nIndex > 2) return;
     if (nIndex != 2) {
         if (m_bScanning || Export_Zol_GetRecordState(m_pCaptureEngine, MMS_TUNER)) return;
         Export_Zol_SetMode(m_pCaptureEngine, MMS_TUNER, nIndex == 0 ? MM_NTSC : MM_PAL);
     }
-    if (m_nSource == MMS_TUNER) ShowVideoStandardIndex(nIndex);
+    ShowVideoStandardIndex(nIndex);
 }
 
 void CMainFrame::LoadMpeg4Settings() {

@@ -367,6 +367,13 @@ std::string SettingsDialogE2e::s_strGaltrexLog;
 CProgramCopy* SettingsDialogE2e::s_pCopy = NULL;
 HWND SettingsDialogE2e::s_hMain = NULL;
 
+// At start-up the XviD settings library gets the stored MPEG-4 rate control
+// (the defaults: quantizer mode, quantizer 7) before anything else.
+TEST_F(SettingsDialogE2e, StartUpGivesTheLibraryTheStoredRateControl) {
+    std::string calls = kavtest::ReadWholeFile(s_strGaltrexLog);
+    EXPECT_EQ(0u, calls.find("XD_SetEncodingMode 1\nXD_SetQuantizer 7\n")) << calls;
+}
+
 // The buttons' rules, step by step on the general page: what each step
 // leaves enabled and whether the dialog stays open.
 TEST_F(SettingsDialogE2e, ModifiedStateAndButtonRules) {
