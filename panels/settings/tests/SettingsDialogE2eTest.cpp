@@ -31,8 +31,8 @@ enum {
     kChList = 2054, kChName = 2055, kChFrequency = 2056, kChEnter = 2057, kChFavourite = 2058, kChDelete = 2059,
     kChScan = 2061, kChRename = 2062, kChFineTune = 2063, kChCountry = 2064, kChCity = 2065,
     kChFavouritesOnly = 2066, kChAntenna = 2069, kChUp = 4249, kCapSourceSVideo = 4111,
-    kChStandard = 2071, kCapFormatSlider = 4236, kCapAuto = 4108, kCapPal = 4109, kCapNtsc = 4110,
-    kDiskFree = 4009,
+    kChStandard = 2071, kCapFormatSlider = 4236, kCapAuto = 4108, kCapPal = 4109, kCapNtsc = 4110, kCapFavourites = 4098,
+    kDiskFree = 4009, kBrowserVideos = 4033,
 };
 
 // Two countries whose tables differ: North America and the Guangdong
@@ -483,6 +483,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     EXPECT_TRUE(IniBecomes("MPEG4", "VARMODE", "2"));
     EXPECT_EQ("1100", Ini("MPEG4", "VARBIT"));
     EXPECT_EQ("1", Ini("Record", "Mpeg4Size"));
+    EXPECT_EQ(35, FormatSliderPos()) << "the capture bar shows MPEG-4";
     // A change discarded: the stored rate control comes back, not the
     // defaults of the mode.
     HWND hValue = GetDlgItem(Page(), 1037);
@@ -612,9 +613,11 @@ TEST_F(SettingsDialogE2e, FavouritesListShowsTheChannelTuned) {
     EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0));  // the only favourite, "Renamed"
     EXPECT_EQ((long)saved.m_entries[0].m_nFrequency, TunedKHz());
     EXPECT_EQ("0", Ini("TVSet", "channel"));
+    EXPECT_TRUE(BarChecked(kCapFavourites)) << "the capture bar's Favor button";
     Click(kChFavouritesOnly);
     Press(kApply);
     EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
+    EXPECT_FALSE(BarChecked(kCapFavourites));
     EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
     Press(kOk);
 }
@@ -687,10 +690,18 @@ TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
 TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
     HWND hDiskBar = GetParent(FrameControl(kDiskFree, NULL));
     ASSERT_TRUE(hDiskBar != NULL);
+    // A recording already in the folder: the media browser lists it.
+    CreateDirectoryA("C:\\KavRecordings", NULL);
+    FILE* pProbe = fopen("C:\\KavRecordings\\probe.mpg", "wb");
+    ASSERT_TRUE(pProbe != NULL);
+    fputs("not a video", pProbe);
+    fclose(pProbe);
     Open(kNavStorage);
     SetText(1047, "KavRecordings");
     Press(kOk);
     EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\KavRecordings"));
+    const std::vector<std::string> videos = ListViewTexts(FrameControl(kBrowserVideos, NULL));
+    EXPECT_NE(videos.end(), std::find(videos.begin(), videos.end(), "probe")) << videos.size();
     EXPECT_EQ("C:\\KavRecordings", Ini("ShowPic", "VideoDirectory"));
     EXPECT_EQ("KavRecordings", Ini("Disk", "strFolder"));
     EXPECT_EQ(0u, BarText(hDiskBar, kDiskFree).find("C:")) << BarText(hDiskBar, kDiskFree);
@@ -768,6 +779,7 @@ TEST_F(SettingsDialogCx23418E2e, DvdParametersAreStoredAndAnEmptyListKeepsTheVal
     EXPECT_EQ("2", Ini("DVDM", "nAudioBit"));
     EXPECT_EQ("0", Ini("DVDM", "bVideoCBR"));
     EXPECT_EQ("mpeg2", Ini("Record", "RecordFormat"));
+    EXPECT_EQ(49, FormatSliderPos()) << "the capture bar shows the custom format";
     // No selection in two lists: the stored values stay.
     SelectCombo(4104, -1);
     SelectCombo(4242, -1);
