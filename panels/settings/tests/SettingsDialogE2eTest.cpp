@@ -310,12 +310,14 @@ protected:
         EXPECT_FALSE(Enabled(kOk));
         EXPECT_FALSE(Enabled(kApply));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
+        EXPECT_FALSE(IsWindowEnabled(FrameControl(kCapSourceSVideo, NULL))) << "the source buttons wait for the search";
         HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "搜台结束", 120000);
         ASSERT_TRUE(hBox != NULL) << "the search ends";
         ASSERT_TRUE(AnswerBox("搜台结束"));
         EXPECT_TRUE(WaitFor([] { return Text(kChScan) == "搜台"; }, 5000));
         EXPECT_TRUE(Enabled(kOk));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
+        EXPECT_TRUE(IsWindowEnabled(FrameControl(kCapSourceSVideo, NULL)));
     }
     // The frequencies a search over a table finds on the band: one channel
     // per table entry on a carrier, and the fixed channel.
