@@ -757,6 +757,29 @@ TEST_F(SettingsDialogE2e, UpAndDownStepThroughTheChannels) {
     EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
 }
 
+// The favourites box checked on the page, not yet applied: marking a row
+// shows the favourites in the browser's list with that row tuned; Discard
+// brings back every channel and the marks as stored.
+TEST_F(SettingsDialogE2e, FavouritesListFollowsThePagesBox) {
+    CChannelList saved = SavedChannels();
+    const int nCount = (int)saved.m_entries.size();
+    ASSERT_GE(nCount, 3);
+    ASSERT_FALSE(saved.m_entries[1].IsFavourite());
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    Open(kNavChannels);
+    Click(kChFavouritesOnly);
+    ClickRow(1);
+    PageButtonNow(kChFavourite);
+    int nFavourites = 0;
+    for (const CChannelEntry& e : saved.m_entries) nFavourites += e.IsFavourite() ? 1 : 0;
+    EXPECT_EQ(nFavourites + 1, (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ((long)saved.m_entries[1].m_nFrequency, TunedKHz()) << "the row marked is tuned";
+    Press(kDiscard);
+    EXPECT_TRUE(WaitFor([&] { return (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == nCount; }, 5000));
+    EXPECT_EQ("0", Ini("TVSet", "bFavor"));
+    EXPECT_FALSE(SavedChannels().m_entries[1].IsFavourite());
+}
+
 // The DVD parameters of the CX23418 card, in a program of its own on that
 // card.
 class SettingsDialogCx23418E2e : public SettingsDialogE2e {
