@@ -98,13 +98,18 @@ public:
     void LoadRecordFolder();
 
     // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
-    void LoadSettingsPages();
     void LoadMpeg4Settings();
+    // The storage page's own share of the start-up loading.
+    void LoadDiskSettings();
+    // The channel page's standard (its combo index: 0 NTSC, 1 PAL, 2 AUTO)
+    // on the tuner's card and the capture bar, while TV is the source.
+    void ApplyTunerStandardIndex(int nIndex);
     void ResetSettingsButtons(BOOL bEnable);
     void ShowSettingsPage(UINT nTitleID);
     void ShowSettingsPageByTitle(LPCSTR pszTitle);
-    // 1 NTSC, 0 PAL, 2 AUTO on the capture bar and the channel page
-    // (MainFrameStates.cpp); the index is the page combo's (0 NTSC, 1 PAL).
+    // 1 NTSC, 0 PAL, 2 AUTO on the capture bar (exactly one of its three
+    // buttons checked) and the channel page; the index is the page combo's
+    // (0 NTSC, 1 PAL, 2 AUTO).
     void ShowVideoStandard(int nStandard);
     void ShowVideoStandardIndex(int nIndex);
     void ShowFavouriteFilter(BOOL bOn);
@@ -181,7 +186,6 @@ public:
     UINT CurrentChannelFrequency();
     BOOL CanTuneChannels();
     void OnUnmuteTimer();
-    void StepChannel(int nDelta);
     void ChannelStepCommand(int nDelta);
     void GoToChannelNumber(int nNumber);
     void GoToVisibleChannel(int nNumber);

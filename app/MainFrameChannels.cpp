@@ -54,25 +54,6 @@ void CMainFrame::TuneFrequency(UINT nKHz) {
     Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz);
 }
 
-// The channel page's previous and next channel: the shown channels (the
-// favourites with the filter on), with wrap-around.
-void CMainFrame::StepChannel(int nDelta) {
-    std::vector<int> visible;
-    const UINT nMask = m_bFavouritesOnly ? CChannelEntry::kFavourite : CChannelEntry::kShown;
-    for (int i = 0; i < (int)m_channelList.m_entries.size(); ++i)
-        if (m_channelList.m_entries[i].HasFlags(nMask)) visible.push_back(i);
-    if (visible.empty()) return;
-    int nAt = -1;
-    for (int k = 0; k < (int)visible.size(); ++k)
-        if (visible[k] == m_nCurrentChannel) nAt = k;
-    const int nCount = (int)visible.size();
-    nAt = nAt < 0 ? 0 : ((nAt + nDelta) % nCount + nCount) % nCount;
-    m_nCurrentChannel = visible[nAt];
-    TuneToChannel(m_nCurrentChannel);
-    SelectCurrentChannelInListBox();
-    WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
-}
-
 void CMainFrame::ChannelUp() { ChannelStepCommand(-1); }
 
 void CMainFrame::ChannelDown() { ChannelStepCommand(1); }
@@ -85,7 +66,8 @@ void CMainFrame::ChannelStepCommand(int nDelta) {
         if (pEntry == NULL) return;
         m_nCurrentFrequency = (int)pEntry->m_nFrequency;
     }
-    StepChannel(nDelta);
+    if (nDelta < 0) m_settingsDialog.m_channelPage.PreviousChannel();
+    else m_settingsDialog.m_channelPage.NextChannel();
 }
 
 void CMainFrame::GoToChannelNumber(int nNumber) {

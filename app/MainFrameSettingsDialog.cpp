@@ -34,21 +34,19 @@ void CMainFrame::SetXvidRateControl(int nMode, int nValue) {
 
 // ---------------------------------------------------------------- start-up
 
-void CMainFrame::LoadSettingsPages() {
-    CSettingsDialog& dlg = m_settingsDialog;
-    if (dlg.GetSafeHwnd() == NULL) return;
-    SetSettingsFrame(this);
-    dlg.m_advancedPage.InitControls();
-    // The comb filter's box shows only on the CX23418 card or once chosen.
-    if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)
-        if (CWnd* pComb = dlg.m_advancedPage.GetDlgItem(IDC_GEN_3DCOMB)) pComb->ShowWindow(SW_HIDE);
-    dlg.m_storagePage.LoadSettings();
-    dlg.m_channelPage.m_nCountryIndex = m_nCountryIndex;
-    dlg.m_channelPage.m_nCityIndex = m_nCity;
-    dlg.m_channelPage.m_nStandardIndex = ReadSettingInt("TVSet", "Mode");
-    dlg.m_channelPage.m_bFavouritesOnly = m_bFavouritesOnly;
-    dlg.m_channelPage.m_bKeepNames = m_bKeepNames;
-    dlg.m_channelPage.m_nSignalType = m_nTvSignalType;
+void CMainFrame::LoadDiskSettings() {
+    if (m_settingsDialog.m_storagePage.GetSafeHwnd() != NULL) m_settingsDialog.m_storagePage.LoadSettings();
+}
+
+// The TV picture in the standard chosen (the card has one decoder: only
+// while TV is the source shown). AUTO leaves the card's own choice.
+void CMainFrame::ApplyTunerStandardIndex(int nIndex) {
+    if (!m_bHasTuner || m_pCaptureEngine == NULL || m_nSource != MMS_TUNER || nIndex < 0 || nIndex > 2) return;
+    if (nIndex != 2) {
+        if (m_bScanning || Export_Zol_GetRecordState(m_pCaptureEngine, MMS_TUNER)) return;
+        Export_Zol_SetMode(m_pCaptureEngine, MMS_TUNER, nIndex == 0 ? MM_NTSC : MM_PAL);
+    }
+    ShowVideoStandardIndex(nIndex);
 }
 
 void CMainFrame::LoadMpeg4Settings() {
@@ -62,8 +60,10 @@ void CMainFrame::LoadMpeg4Settings() {
     if (page.GetSafeHwnd() == NULL) return;
     page.FillMpeg4Lists();
     ::SendDlgItemMessageA(page.GetSafeHwnd(), IDC_ENC_MPEG4_SIZE, CB_SETCURSEL, (WPARAM)m_nPreviewSize, 0);
-    int nMode = ReadSettingInt("MPEG4", "VARMODE");
-    page.SetMpeg4RateControl(nMode == 1 ? 1 : 2, ReadSettingInt("MPEG4", "VARBIT"), FALSE);
+    // The library gets the stored mode as it is; the page shows quantizer
+    // mode for 1 and bit-rate mode for anything else.
+    const int nMode = ReadSettingInt("MPEG4", "VARMODE");
+    page.SetMpeg4RateControl(nMode, ReadSettingInt("MPEG4", "VARBIT"), FALSE);
     page.ShowFormatControls();
 }
 
@@ -150,6 +150,23 @@ void CMainFrame::CloseSettingsDialog() { m_settingsDialog.CloseDialog(); }
 
 // ------------------------------------------------------- values on display
 
+void CMainFrame::ShowVideoStandard(int nStandard) {
+    if (nStandard < 0 || nStandard > 2) return;
+    static const int c_sliderPos[3] = {1, 2, 0};    // PAL, NTSC, AUTO on slider 4107
+    static const int c_comboIndex[3] = {1, 0, 2};   // the channel page's combo
+    if (m_captureBar.GetSafeHwnd() != NULL) {
+        if (m_captureBar.m_sldStandard.GetSafeHwnd() != NULL) {
+            m_captureBar.m_sldStandard.SetPos(c_sliderPos[nStandard]);
+            m_captureBar.m_sldStandard.Invalidate();
+        }
+        m_captureBar.m_btnPal.SetChecked(nStandard == 0);
+        m_captureBar.m_btnNtsc.SetChecked(nStandard == 1);
+        m_captureBar.m_btnAuto.SetChecked(nStandard == 2);
+    }
+    ::SendDlgItemMessageA(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_STANDARD, CB_SETCURSEL,
+                          c_comboIndex[nStandard], 0);
+}
+
 void CMainFrame::ShowVideoStandardIndex(int nIndex) {
     static const int c_standard[3] = {1, 0, 2};
     if (nIndex >= 0 && nIndex <= 2) ShowVideoStandard(c_standard[nIndex]);
@@ -157,5 +174,6 @@ void CMainFrame::ShowVideoStandardIndex(int nIndex) {
 
 void CMainFrame::ShowFavouriteFilter(BOOL bOn) {
     if (m_nSource != MMS_TUNER) return;
+    if (m_captureBar.GetSafeHwnd() != NULL) m_captureBar.m_btnFavourites.SetChecked(bOn);
     ::CheckDlgButton(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_FAVOURITES_ONLY, bOn ? BST_CHECKED : BST_UNCHECKED);
 }

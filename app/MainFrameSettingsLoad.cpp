@@ -45,18 +45,18 @@ void CMainFrame::LoadSettings() {
     // The tuner is known now: the channel list joins the browser's modes,
     // whose lists are filled from the start on.
     m_mediaBrowserBar.InitModes(m_bHasTuner);
-    LoadMediaFolders();
+    // The media folders come with the view's first layout.
 }
 
-// The frame's and the settings pages' shares; the schedule item page loads
-// its own controls when it comes.
+// The frame's and the settings pages' shares, in this order.
 void CMainFrame::LoadPageSettings() {
+    SetSettingsFrame(this);
     LoadSnapAndStreamSettings();
     LoadMpeg4Settings();
     LoadScheduleDefaults();
     LoadRecordSettings();
     LoadTvSettings();
-    LoadSettingsPages();
+    LoadDiskSettings();
     LoadDvdProfiles();
 }
 
@@ -137,6 +137,13 @@ void CMainFrame::LoadSnapAndStreamSettings() {
     m_nVolumePort = ReadSettingInt("StreamProp", "AudioCtrlPort");
     if (m_nVolumePort < 0) m_nVolumePort = 0;
     m_n3DComb = ReadSettingInt("3DC", "3DComb");
+    // The general page's sliders and audio device lists; the comb filter's
+    // box shows only on the CX23418 card or once chosen.
+    CAdvancedPage& page = m_settingsDialog.m_advancedPage;
+    if (page.GetSafeHwnd() == NULL) return;
+    page.InitControls();
+    if (m_n3DComb == 0 && g_nHalChipType != KSHAL_CX23418)
+        if (CWnd* pComb = page.GetDlgItem(IDC_GEN_3DCOMB)) pComb->ShowWindow(SW_HIDE);
 }
 
 void CMainFrame::LoadRecordSettings() {
@@ -171,11 +178,18 @@ void CMainFrame::LoadTvSettings() {
     page.m_nCountryIndex = m_nCountryIndex;
     if (m_pCaptureEngine != NULL) ApplyTunerCountry();
     m_nCity = ReadSettingInt("TVSet", "City");
+    page.m_nCityIndex = m_nCity;
     if (hPage != NULL) {
         page.FillCityCombo();
         ::SendDlgItemMessageA(hPage, IDC_CH_CITY, CB_SETCURSEL, (WPARAM)m_nCity, 0);
     }
+    // The standard last chosen for TV is the tuner card's from the start (a
+    // file without the key leaves the card's own).
+    page.m_nStandardIndex = ReadSettingInt("TVSet", "Mode");
+    ::SendDlgItemMessageA(hPage, IDC_CH_STANDARD, CB_SETCURSEL, (WPARAM)page.m_nStandardIndex, 0);
+    if (!ReadSettingString("TVSet", "Mode").IsEmpty()) ApplyTunerStandardIndex(page.m_nStandardIndex);
     m_bFavouritesOnly = ReadSettingInt("TVSet", "bFavor") == 1;
+    page.m_bFavouritesOnly = m_bFavouritesOnly;
     ShowFavouriteFilter(m_bFavouritesOnly);
     if (m_bHasTuner) {
         LoadCityNames();
@@ -185,8 +199,10 @@ void CMainFrame::LoadTvSettings() {
     if (m_mediaBrowserBar.m_lstChannels.m_hWnd != NULL && m_mediaBrowserBar.m_lstChannels.GetCount() > 0)
         SelectCurrentChannelInListBox();
     m_bKeepNames = ReadSettingInt("TVSet", "bReserveName") == 1;
+    page.m_bKeepNames = m_bKeepNames;
     ::CheckDlgButton(hPage, IDC_CH_KEEP_NAMES, m_bKeepNames ? BST_CHECKED : BST_UNCHECKED);
-    SetTvSignalType(ReadSettingInt("TVSet", "Source"));
+    page.m_nSignalType = ReadSettingInt("TVSet", "Source");
+    SetTvSignalType(page.m_nSignalType);
     LoadCountryChannelTable();
 }
 

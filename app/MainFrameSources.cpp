@@ -190,6 +190,7 @@ void CMainFrame::SelectDvSource() {
 void CMainFrame::SetVideoStandardByIndex(int nIndex) {
     if (nIndex != 0 && nIndex != 1) return;
     Export_Zol_SetMode(m_pCaptureEngine, m_nSource, nIndex == 0 ? MM_NTSC : MM_PAL);
+    if (g_nHalChipType == KSHAL_CX23418) m_settingsDialog.m_advancedPage.Update3DComb();
     ShowVideoStandard(nIndex == 0 ? 1 : 0);
     WriteModeSetting("AVType", nIndex == 0 ? "NTSC" : "PAL");
 }

@@ -387,21 +387,6 @@ void CMainFrame::ApplyDvModeControls(BOOL bLocked) {
     }
 }
 
-// The capture bar's standard display: 0 PAL, 1 NTSC, 2 automatic.
-// The standard on the capture bar and in the channel page's combo.
-void CMainFrame::ShowVideoStandard(int nStandard) {
-    static const int c_comboIndex[3] = {1, 0, 2};  // PAL, NTSC, AUTO in the page's combo
-    if (nStandard < 0 || nStandard > 2) return;
-    if (nStandard == 1)
-        m_captureBar.ShowStandardNtsc();
-    else if (nStandard == 0)
-        m_captureBar.ShowStandardPal();
-    else
-        m_captureBar.ShowStandardAuto();
-    ::SendDlgItemMessageA(m_settingsDialog.m_channelPage.GetSafeHwnd(), IDC_CH_STANDARD, CB_SETCURSEL,
-                          c_comboIndex[nStandard], 0);
-}
-
 // The control set of the current source, as the view's first layout shows it.
 void CMainFrame::ApplySourceControlSet() {
     switch (m_nSource) {

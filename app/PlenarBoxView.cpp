@@ -128,6 +128,7 @@ void CPlenarBoxView::LayoutControls() {
     else if (nSource == MMS_DV1394 || nSource == MMS_UNKNOWN)
         pFrame->DisableAllTransport();
     pFrame->ShowStandardForSource();
+    pFrame->LoadMediaFolders();
     pFrame->StartScheduler();
 }
 

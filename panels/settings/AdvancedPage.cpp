@@ -344,6 +344,8 @@ void CAdvancedPage::ApplySettings() {
     Export_Zol_SetOverlay(hEngine, nSource, pFrame->m_bOverlay);
     Export_Zol_SetNoiseReduceValue(hEngine, nSource, pFrame->m_nNoise);
     Export_Zol_SetHalfRate(hEngine, nSource, pFrame->m_bHalfFrame);
+    // The stored volume on the record line chosen.
+    if (ComboSelection(IDC_GEN_RECORD_PORT) >= 0) pFrame->SetRecordLineVolume(pFrame->m_nVolume);
 
     // The preview restarts with the new values.
     CString strPort = pFrame->m_nRecordPort >= 0 ? ComboText(IDC_GEN_RECORD_PORT, pFrame->m_nRecordPort) : CString();

@@ -4,6 +4,7 @@
 #include "MessageDialog.h"
 #include "SettingsDialog.h"
 #include "SettingsResource.h"
+#include "resource.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ CString ItemText(HWND hList, int nRow, int nColumn) {
     item.cchTextMax = sizeof(sz);
     ::SendMessageA(hList, LVM_GETITEMTEXTA, nRow, (LPARAM)&item);
     return sz;
+}
+
+// The current channel stays the channel it was when two rows swap places.
+void FollowSwap(int& nCurrent, int nRowA, int nRowB) {
+    if (nCurrent == nRowA) nCurrent = nRowB;
+    else if (nCurrent == nRowB) nCurrent = nRowA;
 }
 
 }  // namespace
@@ -141,13 +148,49 @@ void CChannelPage::SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT
     ::SendMessageA(hList, LVM_SETITEMTEXTA, nRow, (LPARAM)&item);
 }
 
+void CChannelPage::InsertChannelRow(int nRow, const CChannelEntry& entry, BOOL bFavourite) {
+    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = nRow;
+    item.iImage = bFavourite ? 0 : -1;
+    item.pszText = (LPSTR)"";
+    const int nAt = (int)::SendMessageA(hList, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    if (nAt >= 0) SetChannelRow(nAt, bFavourite, entry.m_strName, entry.m_nFrequency);
+}
+
 void CChannelPage::FillRows() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     ListView_DeleteAllItems(::GetDlgItem(m_hWnd, IDC_CH_LIST));
     int nRow = 0;
-    for (const CChannelEntry& e : pFrame->m_channelList.m_entries)
-        SetChannelRow(nRow++, e.IsFavourite(), e.m_strName, e.m_nFrequency);
+    for (const CChannelEntry& e : pFrame->m_channelList.m_entries) InsertChannelRow(nRow++, e, e.IsFavourite());
+}
+
+void CChannelPage::PreviousChannel() { StepChannel(-1); }
+
+void CChannelPage::NextChannel() { StepChannel(1); }
+
+void CChannelPage::StepChannel(int nDelta) {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL || m_bScanning || pFrame->m_bScanning) return;
+    const CChannelList& list = pFrame->m_channelList;
+    const int nCount = (int)list.m_entries.size();
+    const int nCurrent = pFrame->m_nCurrentChannel;
+    if (nCount == 0 || !list.IsValidIndex(nCurrent)) return;
+    int nNext = -1;
+    if (!pFrame->m_bFavouritesOnly) {
+        nNext = ((nCurrent + nDelta) % nCount + nCount) % nCount;
+    } else {
+        // The nearest favourite in that direction, once around the list.
+        for (int k = 1; k <= nCount && nNext < 0; ++k) {
+            const int i = ((nCurrent + nDelta * k) % nCount + nCount) % nCount;
+            if (list.m_entries[i].IsFavourite()) nNext = i;
+        }
+    }
+    if (nNext < 0) return;
+    MakeCurrent(nNext);
+    WriteCurrentChannel();
 }
 
 BOOL CChannelPage::IsRowFavourite(int nRow) const {
@@ -331,7 +374,6 @@ void CChannelPage::OnEnterFrequency() {
     if (pEntry == NULL) return;
     pEntry->m_nFrequency = (UINT)nKHz;
     SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
-    pFrame->m_nCurrentFrequency = (int)nKHz;
     pFrame->TuneFrequency((UINT)nKHz);
     ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
     MarkSettingsModified();
@@ -362,16 +404,32 @@ void CChannelPage::OnFavourite() {
     WriteCurrentChannel();
 }
 
-// With the favourites filter the browser's list follows the marks: the row
-// when it is a favourite, else the first favourite becomes current.
+// While the favourites box is checked (applied or not) the browser's list
+// shows the favourites: the row when it is one, else the first favourite
+// becomes the current channel, tuned and shown.
 void CChannelPage::RefreshFavouritesListBox(int nRow) {
     CMainFrame* pFrame = SettingsFrame();
-    if (pFrame == NULL || !IsChecked(IDC_CH_FAVOURITES_ONLY) || !pFrame->m_bFavouritesOnly) return;
-    if (pFrame->m_channelList.FindNthWithFlags(0, CChannelEntry::kFavourite) < 0) {
-        pFrame->FillChannelLists();
-        return;
+    if (pFrame == NULL || !IsChecked(IDC_CH_FAVOURITES_ONLY)) return;
+    const CChannelList& list = pFrame->m_channelList;
+    CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
+    if (box.GetSafeHwnd() != NULL) {
+        box.ResetContent();
+        for (const CChannelEntry& e : list.m_entries)
+            if (e.IsFavourite()) box.AddString(e.m_strName);
     }
-    ShowFavourites(TRUE, nRow);
+    const int nFirst = list.FindNthWithFlags(0, CChannelEntry::kFavourite);
+    if (IsRowFavourite(nRow)) pFrame->m_nCurrentChannel = nRow;
+    else if (nFirst >= 0) pFrame->m_nCurrentChannel = nFirst;
+    const int nCurrent = pFrame->m_nCurrentChannel;
+    if (!list.IsValidIndex(nCurrent)) return;
+    int nPosition = -1;
+    for (int i = 0; i <= nCurrent; ++i)
+        if (list.m_entries[i].IsFavourite()) ++nPosition;
+    if (box.GetSafeHwnd() != NULL && nPosition >= 0) box.SetCurSel(nPosition);
+    SelectChannel(nCurrent);
+    ShowRowInEdits(nCurrent);
+    pFrame->TuneToChannel(nCurrent);
+    WriteCurrentChannel();
 }
 
 void CChannelPage::OnNewChannel() {
@@ -398,6 +456,8 @@ void CChannelPage::OnNewChannel() {
     SetChannelRow(nRow, FALSE, strName, (UINT)nKHz);
     if (bWasEmpty) MakeCurrent(0);
     if (!pFrame->m_bFavouritesOnly) pFrame->FillChannelLists();
+    else if (pFrame->m_settingsDialog.m_scheduleItemPage.GetSafeHwnd() != NULL)
+        pFrame->m_settingsDialog.m_scheduleItemPage.FillChannelCombo();  // it lists every channel
     SelectCurrentRow();
     WriteCurrentChannel();
 }
@@ -429,7 +489,9 @@ void CChannelPage::OnMoveUp() {
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || nRow < 1 || pFrame->m_channelList.m_entries.size() < 2) return;
     std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow - 1]);
+    FollowSwap(pFrame->m_nCurrentChannel, nRow - 1, nRow);
     pFrame->FillChannelLists();
+    pFrame->SelectCurrentChannelInListBox();
     SelectChannel(nRow - 1);
     WriteCurrentChannel();
 }
@@ -440,7 +502,9 @@ void CChannelPage::OnMoveDown() {
     int nCount = pFrame != NULL ? (int)pFrame->m_channelList.m_entries.size() : 0;
     if (m_bScanning || nRow < 0 || nRow + 1 >= nCount) return;
     std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow + 1]);
+    FollowSwap(pFrame->m_nCurrentChannel, nRow, nRow + 1);
     pFrame->FillChannelLists();
+    pFrame->SelectCurrentChannelInListBox();
     SelectChannel(nRow + 1);
     WriteCurrentChannel();
 }
@@ -483,6 +547,9 @@ void CChannelPage::OnCountryChange() {
     } else {
         Export_Zol_SetCountryCodeByTuner(hEngine, MMS_TUNER, nCode);
         Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+        // The two encoder boxes take their video input again after a stop.
+        if (g_nHalChipType == KSHAL_PLENARBOX || g_nHalChipType == KSHAL_HALMOR)
+            Export_Zol_SwitchSourVideo(hEngine, MMS_TUNER, (Switch_Mode)0);
         pFrame->MuteForChannelChange();
         Export_Zol_Run(hEngine, MMS_TUNER, 1);
     }
@@ -548,6 +615,9 @@ void CChannelPage::EnableControls(BOOL bOn) {
     pFrame->EnableVolumeControls(bOn);
     pFrame->EnableCaptureCommands(bOn);
     pFrame->EnableSideBarButtons(bOn, EMCMT_CAPTURE);
+    CMainFrame::EnableBarControl(pFrame->m_captureBar, IDC_CAP_SOURCE_SVIDEO, bOn);
+    CMainFrame::EnableBarControl(pFrame->m_captureBar, IDC_CAP_SOURCE_VIDEO, bOn);
+    CMainFrame::EnableBarControl(pFrame->m_captureBar, IDC_CAP_SOURCE_DV, bOn && pFrame->m_bHasDvDevice);
 }
 
 // ------------------------------------------------------------ page slots
@@ -594,6 +664,8 @@ void CChannelPage::ApplyChanges() {
     }
     pFrame->m_nCity = m_nCityIndex;
     pFrame->m_bKeepNames = m_bKeepNames;
+    // The standard chosen is the tuner card's, not only the file's.
+    pFrame->ApplyTunerStandardIndex(m_nStandardIndex);
     pFrame->CreateChannelFileIfMissing();
     SaveTvSettings();
     SelectCurrentRow();

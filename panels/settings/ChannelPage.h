@@ -6,6 +6,8 @@
 
 #include "SettingsPage.h"
 
+class CChannelEntry;
+
 class CChannelPage : public CSettingsPage {
 public:
     explicit CChannelPage(CWnd* pParent);
@@ -18,6 +20,12 @@ public:
     void FillRows();
     void FillCityCombo();
     void SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz);
+    // A row inserted at nRow from a channel entry.
+    void InsertChannelRow(int nRow, const CChannelEntry& entry, BOOL bFavourite);
+    // The frame's "Up" and "Down": the previous or next channel (favourite
+    // with the filter), wrapping around; not during a search.
+    void PreviousChannel();
+    void NextChannel();
     void ToggleFavouriteRow(int nRow);
     BOOL IsRowFavourite(int nRow) const;
     void ShowRowInEdits(int nRow);
@@ -53,6 +61,7 @@ public:
     BOOL m_bScanning;
 
 protected:
+    void StepChannel(int nDelta);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnEnterFrequency();
     afx_msg void OnFavourite();

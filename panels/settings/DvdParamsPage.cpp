@@ -132,5 +132,5 @@ void CDvdParamsPage::SaveDvdParams() {
     pFrame->SaveDvdProfile(g_nDvdProfileIndex);
     const char* pszFormat = g_nDvdProfileIndex == 2 ? "mpeg1" : g_nDvdProfileIndex == 3 ? "mpeg2" : "";
     pFrame->WriteSettingString("Record", "RecordFormat", pszFormat);
-    SetFrameRecordFormatByName(pszFormat);
+    pFrame->SetRecordFormatByName(pszFormat);
 }

@@ -115,7 +115,7 @@ void CEncoderPage::SetMpeg4RateControl(int nMode, int nValue, BOOL bStore) {
     SetDlgItemText(IDC_ENC_VALUE_TEXT, strValue);
     SetValueLabels(bQuantizer);
     if (pFrame == NULL) return;
-    pFrame->SetXvidRateControl(bQuantizer ? 1 : 2, nValue);
+    pFrame->SetXvidRateControl(nMode, nValue);
     if (bStore) {
         pFrame->WriteSettingInt("MPEG4", "VARMODE", bQuantizer ? 1 : 2);
         pFrame->WriteSettingInt("MPEG4", "VARBIT", nValue);
@@ -263,6 +263,7 @@ void CEncoderPage::OnModified() { MarkEncoderModified(); }
 void CEncoderPage::OnDefault() {
     if (IsMpeg12()) {
         DefaultMpeg12Controls();
+        MarkEncoderModified();
     } else if (g_strEncoderFormat == "Mpeg4") {
         MarkEncoderModified();
         BOOL bVbr = ComboText(IDC_ENC_MODE, ComboSelection(IDC_ENC_MODE)) == "VBR";
@@ -333,7 +334,19 @@ void CEncoderPage::SaveMpeg12Profile() {
     }
     p.VideoResolution = bMpeg2 ? 0 : 6;
     if (bMpeg2) pFrame->WriteSettingInt(pszSection, "VideoResolution", 1);
-    if (IsMpeg12()) pFrame->m_nRecordFormat = bMpeg2 ? TVRF_MPEG2 : TVRF_MPEG1;
+    if (IsMpeg12()) ShowProfileFormat(pFrame);
+}
+
+// The format of the profile edited becomes the record format; the capture
+// bar's format buttons show it (MPEG-1 and MPEG-2 as the custom format).
+void CEncoderPage::ShowProfileFormat(CMainFrame* pFrame) {
+    if (g_strEncoderFormat == "Mpeg4") {
+        pFrame->HighlightRecordFormatButton(TVRF_MPEG4);
+        pFrame->m_nRecordFormat = TVRF_MPEG4;
+    } else if (IsMpeg12()) {
+        pFrame->HighlightRecordFormatButton(TVRF_NONE);
+        pFrame->m_nRecordFormat = g_strEncoderFormat == "Mpeg1" ? TVRF_MPEG1 : TVRF_MPEG2;
+    }
 }
 
 void CEncoderPage::ApplyMpeg4Settings() {
@@ -349,7 +362,7 @@ void CEncoderPage::ApplyMpeg4Settings() {
         int nValue = (int)::SendDlgItemMessageA(m_hWnd, IDC_ENC_VALUE, TBM_GETPOS, 0, 0);
         SetMpeg4RateControl(ComboText(IDC_ENC_MODE, nMode) == "VBR" ? 1 : 2, nValue, TRUE);
     }
-    if (g_strEncoderFormat == "Mpeg4") pFrame->m_nRecordFormat = TVRF_MPEG4;
+    if (g_strEncoderFormat == "Mpeg4") ShowProfileFormat(pFrame);
 }
 
 void CEncoderPage::ApplyChanges() {
@@ -382,9 +395,5 @@ void CEncoderPage::RevertChanges() {
         if (nValue < 1) nValue = bQuantizer ? 7 : 1100;
         SetMpeg4RateControl(bQuantizer ? 1 : 2, nValue, FALSE);
     }
-    if (g_strEncoderFormat == "Mpeg4") {
-        pFrame->m_nRecordFormat = TVRF_MPEG4;
-    } else if (g_bHalCard && IsMpeg12()) {
-        pFrame->m_nRecordFormat = g_strEncoderFormat == "Mpeg1" ? TVRF_MPEG1 : TVRF_MPEG2;
-    }
+    if (g_strEncoderFormat == "Mpeg4" || (g_bHalCard && IsMpeg12())) ShowProfileFormat(pFrame);
 }

@@ -6,6 +6,8 @@
 #include "EngineTypes.h"
 #include "SettingsPage.h"
 
+class CMainFrame;
+
 class CEncoderPage : public CSettingsPage {
 public:
     explicit CEncoderPage(CWnd* pParent);
@@ -35,6 +37,7 @@ protected:
     void ShowVbrControls(BOOL bVbr);
     void SetValueLabels(BOOL bQuantizer);
     BOOL IsMpeg12() const;
+    void ShowProfileFormat(CMainFrame* pFrame);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnModeChange();
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

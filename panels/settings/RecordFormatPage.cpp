@@ -21,13 +21,6 @@ const struct {
 
 }  // namespace
 
-void SetFrameRecordFormatByName(LPCSTR pszName) {
-    CMainFrame* pFrame = SettingsFrame();
-    if (pFrame == NULL || pszName == NULL) return;
-    for (const auto& f : c_formats)
-        if (strcmp(f.pszName, pszName) == 0) pFrame->m_nRecordFormat = f.nFormat;
-}
-
 BEGIN_MESSAGE_MAP(CRecordFormatPage, CSettingsPage)
     ON_WM_SHOWWINDOW()
     ON_WM_DESTROY()
@@ -90,7 +83,7 @@ void CRecordFormatPage::SaveRecordFormat() {
             break;
         }
     pFrame->WriteSettingString("Record", "RecordFormat", pszName);
-    SetFrameRecordFormatByName(pszName);
+    pFrame->SetRecordFormatByName(pszName);
 }
 
 void CRecordFormatPage::SaveTimeShift() {

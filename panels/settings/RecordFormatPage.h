@@ -34,6 +34,3 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The frame's record format from its lower-case settings name ("dvd",
-// "mpeg1", ...); an unknown name changes nothing.
-void SetFrameRecordFormatByName(LPCSTR pszName);

@@ -55,7 +55,7 @@ BOOL CSettingsDialog::OnInitDialog() {
     }
     CSettingsPage* c_creation[] = {&m_videoPage,       &m_advancedPage, &m_recordFormatPage, &m_scheduleListPage,
                                    &m_channelPage,     &m_preprocessPage, &m_storagePage,   &m_scheduleItemPage,
-                                   &m_encoderPage,     &m_dvdParamsPage,  &m_discPage};
+                                   &m_encoderPage,     &m_discPage,       &m_dvdParamsPage};
     for (CSettingsPage* pPage : c_creation) pPage->Create(pPage->m_nIDTemplate, this);
     for (CSettingsPage* pPage : c_creation) pPage->ShowWindow(SW_HIDE);
     if (CWnd* pFrame = GetDlgItem(IDC_SET_FRAME)) pFrame->ShowWindow(SW_HIDE);
@@ -228,10 +228,17 @@ void CSettingsDialog::CloseStepsR() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     pFrame->m_bSettingsShown = FALSE;
-    BOOL bDvCamera = pFrame->m_nSource == MMS_DV1394 && Export_Zol_GetDVWorkMode(pFrame->m_pCaptureEngine, MMS_DV1394) == 2;
-    // The recording's elapsed-time display resumes on its own timer with the
-    // recording control; the DV camera's time code restarts here.
-    if (bDvCamera) pFrame->RestartDvTimecodeTimer();
+    // Opening the dialog cleared the OSD: the recording's elapsed time or the
+    // DV camera's time code comes back.
+    void* hEngine = pFrame->m_pCaptureEngine;
+    const BOOL bDvCamera = pFrame->m_nSource == MMS_DV1394 && Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394) == 2;
+    if (bDvCamera && Export_Zol_GetRecordState(hEngine, MMS_DV1394)) {
+        pFrame->RestartDvTimecodeTimer();
+    } else if (Export_Zol_GetRecordState(hEngine, pFrame->m_nSource)) {
+        pFrame->ResumeRecordTimeOsd();
+    } else if (bDvCamera) {
+        pFrame->RestartDvTimecodeTimer();
+    }
 }
 
 void CSettingsDialog::CloseStepsV() {

@@ -135,12 +135,19 @@ void CStoragePage::CheckDisks(const CString& strValidDisks) {
 
 // The current disk is the first checked one, by its index in the disk list
 // (the index ValidDisk and the disk status bar use).
+// The disk status bar shows the disk chosen.
 void CStoragePage::ChooseCurrentDisk() {
     for (int i = 0; i < m_comboDisks.GetCount(); ++i)
         if (m_comboDisks.IsItemChecked(i)) {
             m_current.nDisk = i;
+            ShowDiskOnStatusBar(i);
             return;
         }
+}
+
+void CStoragePage::ShowDiskOnStatusBar(int nDisk) {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame != NULL && pFrame->m_diskStatusBar.GetSafeHwnd() != NULL) pFrame->m_diskStatusBar.ShowDiskInfo(nDisk);
 }
 
 int CStoragePage::CountChecked() {
@@ -260,6 +267,7 @@ void CStoragePage::RevertChanges() {
     CheckDisks(m_saved.strValidDisks);
     m_current.strValidDisks = m_saved.strValidDisks;
     m_current.nDisk = m_saved.nDisk;
+    ShowDiskOnStatusBar(m_saved.nDisk);
     RestoreEdits();
     if (m_current.strFolder.IsEmpty()) {
         m_current.strFolder = "Video";
@@ -267,6 +275,8 @@ void CStoragePage::RevertChanges() {
     }
 }
 
+// The record folder moves to the first valid disk: the frame, the disk
+// status bar, the schedule item page and the media browser follow.
 void CStoragePage::ApplyRecordFolder() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL || m_saved.strValidDisks.IsEmpty()) return;
@@ -276,9 +286,19 @@ void CStoragePage::ApplyRecordFolder() {
     CString strFolder = strRoot + m_saved.strFolder;
     pFrame->m_strRecordFolder = strFolder;
     ::CreateDirectoryA(strFolder, NULL);
-    pFrame->m_nRecordDiskFreeMB = indexes.empty() ? 0 : disks.GetAt(indexes[0])->m_nFreeMB;
+    CDiskList& frameDisks = pFrame->m_diskMonitor.GetDiskList();
+    frameDisks.RefreshAll();
+    const CDiskInfo* pRecordDisk = frameDisks.GetAt(pFrame->GetRecordDiskIndex());
+    pFrame->m_nRecordDiskFreeMB = pRecordDisk != NULL ? pRecordDisk->m_nFreeMB : 0;
+    pFrame->SelectDiskForPath(strFolder);
+    CScheduleItemPage& itemPage = pFrame->m_settingsDialog.m_scheduleItemPage;
+    if (itemPage.GetSafeHwnd() != NULL) itemPage.SetFilePath(strFolder);
     pFrame->WriteSettingString("ShowPic", "VideoDirectory", strFolder);
+    itemPage.m_current.strFolder = itemPage.m_saved.strFolder = strFolder;
+    // Written before the media folders are read again: the record folder
+    // they read is the new one.
     pFrame->WriteSettingString("Format 0", "File", strFolder);
+    pFrame->LoadMediaFolders();
 }
 
 // ---------------------------------------------------------------- handlers

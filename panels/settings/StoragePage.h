@@ -48,6 +48,7 @@ protected:
     CString BuildValidDisks();
     void CheckDisks(const CString& strValidDisks);
     void ChooseCurrentDisk();
+    void ShowDiskOnStatusBar(int nDisk);
     int CountChecked();
     BOOL Validate(int nMaxReservedMB);
     void RestoreEdits();

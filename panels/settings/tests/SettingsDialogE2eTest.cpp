@@ -31,6 +31,8 @@ enum {
     kChList = 2054, kChName = 2055, kChFrequency = 2056, kChEnter = 2057, kChFavourite = 2058, kChDelete = 2059,
     kChScan = 2061, kChRename = 2062, kChFineTune = 2063, kChCountry = 2064, kChCity = 2065,
     kChFavouritesOnly = 2066, kChAntenna = 2069, kChUp = 4249, kCapSourceSVideo = 4111,
+    kChStandard = 2071, kCapFormatSlider = 4236, kCapAuto = 4108, kCapPal = 4109, kCapNtsc = 4110, kCapFavourites = 4098,
+    kDiskFree = 4009, kBrowserVideos = 4033,
 };
 
 // Two countries whose tables differ: North America and the Guangdong
@@ -80,11 +82,14 @@ protected:
         }
         ASSERT_LT(band.size(), 1000u) << "the stand-in reads 1023 characters";
         SetCaptureSetting(L"Carriers", band);
+        s_strCardLog = kavtest::MakeTempDir("settings_card") + "\\card.log";
+        SetCaptureSetting(L"LogFile", s_strCardLog);
         StartProgram(L"Orvanta Selmora Capture", "settings");
     }
     static void TearDownTestSuite() {
         StopProgram("settings_dialog.ini");
         SetCaptureSetting(L"Carriers", "");
+        SetCaptureSetting(L"LogFile", "");
     }
     static void StartProgram(const wchar_t* pszFamily, const char* pszTag) {
         ForgetIdleRecord();
@@ -305,12 +310,14 @@ protected:
         EXPECT_FALSE(Enabled(kOk));
         EXPECT_FALSE(Enabled(kApply));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
+        EXPECT_FALSE(IsWindowEnabled(FrameControl(kCapSourceSVideo, NULL))) << "the source buttons wait for the search";
         HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "搜台结束", 120000);
         ASSERT_TRUE(hBox != NULL) << "the search ends";
         ASSERT_TRUE(AnswerBox("搜台结束"));
         EXPECT_TRUE(WaitFor([] { return Text(kChScan) == "搜台"; }, 5000));
         EXPECT_TRUE(Enabled(kOk));
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kChRename)));
+        EXPECT_TRUE(IsWindowEnabled(FrameControl(kCapSourceSVideo, NULL)));
     }
     // The frequencies a search over a table finds on the band: one channel
     // per table entry on a carrier, and the fixed channel.
@@ -336,13 +343,38 @@ protected:
         }
     }
 
+    // ---- what the bars show
+
+    static HWND CaptureBar() { return GetParent(FrameControl(kCapSourceSVideo, NULL)); }
+    // The capture bar's format slider, where the format shown puts it.
+    static int FormatSliderPos() {
+        return (int)SendMessageA(GetDlgItem(CaptureBar(), kCapFormatSlider), TBM_GETPOS, 0, 0);
+    }
+    static bool BarChecked(int nID) {
+        return SendMessageA(GetDlgItem(CaptureBar(), nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    static std::string BarText(HWND hBar, int nID) {
+        char sz[256] = {0};
+        SendMessageA(GetDlgItem(hBar, nID), WM_GETTEXT, sizeof(sz), (LPARAM)sz);
+        return sz;
+    }
+
     static CProgramCopy* s_pCopy;
     static HWND s_hMain;
     static std::string s_strGaltrexLog;  // the XviD settings library's calls
+    static std::string s_strCardLog;     // the simulated card's calls
 };
+std::string SettingsDialogE2e::s_strCardLog;
 std::string SettingsDialogE2e::s_strGaltrexLog;
 CProgramCopy* SettingsDialogE2e::s_pCopy = NULL;
 HWND SettingsDialogE2e::s_hMain = NULL;
+
+// At start-up the XviD settings library gets the stored MPEG-4 rate control
+// (the defaults: quantizer mode, quantizer 7) before anything else.
+TEST_F(SettingsDialogE2e, StartUpGivesTheLibraryTheStoredRateControl) {
+    std::string calls = kavtest::ReadWholeFile(s_strGaltrexLog);
+    EXPECT_EQ(0u, calls.find("XD_SetEncodingMode 1\nXD_SetQuantizer 7\n")) << calls;
+}
 
 // The buttons' rules, step by step on the general page: what each step
 // leaves enabled and whether the dialog stays open.
@@ -453,6 +485,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     EXPECT_TRUE(IniBecomes("MPEG4", "VARMODE", "2"));
     EXPECT_EQ("1100", Ini("MPEG4", "VARBIT"));
     EXPECT_EQ("1", Ini("Record", "Mpeg4Size"));
+    EXPECT_EQ(35, FormatSliderPos()) << "the capture bar shows MPEG-4";
     // A change discarded: the stored rate control comes back, not the
     // defaults of the mode.
     HWND hValue = GetDlgItem(Page(), 1037);
@@ -582,9 +615,11 @@ TEST_F(SettingsDialogE2e, FavouritesListShowsTheChannelTuned) {
     EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0));  // the only favourite, "Renamed"
     EXPECT_EQ((long)saved.m_entries[0].m_nFrequency, TunedKHz());
     EXPECT_EQ("0", Ini("TVSet", "channel"));
+    EXPECT_TRUE(BarChecked(kCapFavourites)) << "the capture bar's Favor button";
     Click(kChFavouritesOnly);
     Press(kApply);
     EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
+    EXPECT_FALSE(BarChecked(kCapFavourites));
     EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
     Press(kOk);
 }
@@ -608,6 +643,141 @@ TEST_F(SettingsDialogE2e, CityAsksBeforeRenamingAndDiscardRestoresTheNames) {
     EXPECT_EQ(before, Names());
     EXPECT_STREQ(before[0].c_str(), SavedChannels().m_entries[0].m_strName);
     Press(kOk);
+}
+
+// Each format applied on the record-format page is the one the capture bar
+// shows: its format slider moves to the format's place.
+TEST_F(SettingsDialogE2e, RecordFormatAppliedMovesTheCaptureBarsSlider) {
+    const struct {
+        int nRadio;
+        const char* pszName;
+        int nSliderPos;
+    } c_cases[] = {{4103, "dvd", 2},   {4251, "vcd", 13},  {4252, "svcd", 23},
+                   {4255, "mpeg4", 35}, {4253, "avi", 49}, {4103, "dvd", 2}};
+    SetCursorPos(0, 0);  // MPEG4 clicked away from the mouse: no switch to its profile page
+    kavtest::PumpMessages(100);
+    Open(kNavFormat);
+    for (const auto& c : c_cases) {
+        Click(c.nRadio);
+        Press(kApply);
+        EXPECT_TRUE(IniBecomes("Record", "RecordFormat", c.pszName));
+        EXPECT_EQ(c.nSliderPos, FormatSliderPos()) << c.pszName;
+    }
+    Press(kOk);
+}
+
+// The standard chosen on the channel page reaches the tuner card (the
+// simulated card's decoder is set) and the capture bar shows it alone.
+TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
+    const struct {
+        int nIndex;
+        const char* pszCall;  // the card's call, NULL: none
+        int nChecked;
+    } c_cases[] = {{0, "put_TVFormat(0x1)", kCapNtsc}, {1, "put_TVFormat(0x32)", kCapPal}, {2, NULL, kCapAuto}};
+    for (const auto& c : c_cases) {
+        Open(kNavChannels);
+        DeleteFileA(s_strCardLog.c_str());
+        SelectCombo(kChStandard, c.nIndex);
+        Press(kOk);
+        EXPECT_TRUE(IniBecomes("TVSet", "Mode", std::to_string(c.nIndex))) << c.nIndex;
+        std::string log = kavtest::ReadWholeFile(s_strCardLog);
+        if (c.pszCall != NULL) EXPECT_NE(std::string::npos, log.find(c.pszCall)) << c.nIndex << ": " << log;
+        else EXPECT_EQ(std::string::npos, log.find("put_TVFormat")) << log;
+        for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nChecked, BarChecked(nID)) << c.nIndex << " " << nID;
+    }
+}
+
+// A new folder applied on the storage page is the record folder: the files
+// hold it, the disk status bar shows its disk.
+TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
+    HWND hDiskBar = GetParent(FrameControl(kDiskFree, NULL));
+    ASSERT_TRUE(hDiskBar != NULL);
+    // A recording already in the folder: the media browser lists it.
+    CreateDirectoryA("C:\\KavRecordings", NULL);
+    FILE* pProbe = fopen("C:\\KavRecordings\\probe.mpg", "wb");
+    ASSERT_TRUE(pProbe != NULL);
+    fputs("not a video", pProbe);
+    fclose(pProbe);
+    Open(kNavStorage);
+    SetText(1047, "KavRecordings");
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\KavRecordings"));
+    const std::vector<std::string> videos = ListViewTexts(FrameControl(kBrowserVideos, NULL));
+    EXPECT_NE(videos.end(), std::find(videos.begin(), videos.end(), "probe")) << videos.size();
+    EXPECT_EQ("C:\\KavRecordings", Ini("ShowPic", "VideoDirectory"));
+    EXPECT_EQ("KavRecordings", Ini("Disk", "strFolder"));
+    EXPECT_EQ(0u, BarText(hDiskBar, kDiskFree).find("C:")) << BarText(hDiskBar, kDiskFree);
+    Open(kNavStorage);
+    SetText(1047, "video");
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\video"));
+}
+
+// The transport bars' "Up" and "Down" step through the channels with
+// wrap-around: the channel tuned, the browser's selection and the channel
+// stored follow; with the favourites filter only favourites are stepped to.
+TEST_F(SettingsDialogE2e, UpAndDownStepThroughTheChannels) {
+    const int kUp = 4090, kDown = 4091;
+    CChannelList saved = SavedChannels();
+    const int nCount = (int)saved.m_entries.size();
+    ASSERT_GE(nCount, 3);
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    SendMessageA(s_hMain, WM_COMMAND, kDown, 0);
+    kavtest::PumpMessages(300);
+    int nAt = atoi(Ini("TVSet", "channel").c_str());
+    ASSERT_GE(nAt, 0) << "a channel is current";
+    const struct {
+        int nCommand;
+        int nSteps;
+    } c_cases[] = {{kDown, 1}, {kUp, 1}, {kUp, nAt + 1}, {kDown, 1}, {kDown, nCount - 1}};
+    for (const auto& c : c_cases) {
+        for (int i = 0; i < c.nSteps; ++i) SendMessageA(s_hMain, WM_COMMAND, c.nCommand, 0);
+        kavtest::PumpMessages(300);
+        nAt = ((nAt + (c.nCommand == kDown ? c.nSteps : -c.nSteps)) % nCount + nCount) % nCount;
+        EXPECT_EQ(std::to_string(nAt), Ini("TVSet", "channel")) << c.nCommand << " x" << c.nSteps;
+        EXPECT_EQ((long)saved.m_entries[nAt].m_nFrequency, TunedKHz()) << nAt;
+        EXPECT_EQ(nAt, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << nAt;
+    }
+    // The filter on: "Down" goes to the next favourite ("Renamed", row 0, the
+    // only one), from any channel.
+    ASSERT_TRUE(saved.m_entries[0].IsFavourite());
+    Open(kNavChannels);
+    Click(kChFavouritesOnly);
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "1"));
+    for (int nCommand : {kDown, kUp}) {
+        SendMessageA(s_hMain, WM_COMMAND, nCommand, 0);
+        kavtest::PumpMessages(300);
+        EXPECT_EQ("0", Ini("TVSet", "channel")) << nCommand;
+        EXPECT_EQ((long)saved.m_entries[0].m_nFrequency, TunedKHz());
+    }
+    Open(kNavChannels);
+    Click(kChFavouritesOnly);
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
+}
+
+// The favourites box checked on the page, not yet applied: marking a row
+// shows the favourites in the browser's list with that row tuned; Discard
+// brings back every channel and the marks as stored.
+TEST_F(SettingsDialogE2e, FavouritesListFollowsThePagesBox) {
+    CChannelList saved = SavedChannels();
+    const int nCount = (int)saved.m_entries.size();
+    ASSERT_GE(nCount, 3);
+    ASSERT_FALSE(saved.m_entries[1].IsFavourite());
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    Open(kNavChannels);
+    Click(kChFavouritesOnly);
+    ClickRow(1);
+    PageButtonNow(kChFavourite);
+    int nFavourites = 0;
+    for (const CChannelEntry& e : saved.m_entries) nFavourites += e.IsFavourite() ? 1 : 0;
+    EXPECT_EQ(nFavourites + 1, (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ((long)saved.m_entries[1].m_nFrequency, TunedKHz()) << "the row marked is tuned";
+    Press(kDiscard);
+    EXPECT_TRUE(WaitFor([&] { return (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == nCount; }, 5000));
+    EXPECT_EQ("0", Ini("TVSet", "bFavor"));
+    EXPECT_FALSE(SavedChannels().m_entries[1].IsFavourite());
 }
 
 // The DVD parameters of the CX23418 card, in a program of its own on that
@@ -634,6 +804,7 @@ TEST_F(SettingsDialogCx23418E2e, DvdParametersAreStoredAndAnEmptyListKeepsTheVal
     EXPECT_EQ("2", Ini("DVDM", "nAudioBit"));
     EXPECT_EQ("0", Ini("DVDM", "bVideoCBR"));
     EXPECT_EQ("mpeg2", Ini("Record", "RecordFormat"));
+    EXPECT_EQ(49, FormatSliderPos()) << "the capture bar shows the custom format";
     // No selection in two lists: the stored values stay.
     SelectCombo(4104, -1);
     SelectCombo(4242, -1);

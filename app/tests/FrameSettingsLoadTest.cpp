@@ -1,0 +1,233 @@
+// The frame's start-up loading of "ZolMaster.ini" on its edge cases (a
+// missing key, a name in capitals, an index out of range, an empty folder, a
+// city entry with a name), and the MPEG-1/MPEG-2 profile of a hardware
+// encoder edited on the encoder page: shown from the frame's record, stored
+// into it and into [MPEGONE]/[MPEGTWO] when the page is left. In this
+// process, with the settings dialog's pages and no engine.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "FakeMixer.h"
+#include "MainFrame.h"
+#include "RecordFormatPage.h"
+#include "SettingsFilePath.h"
+#include "SettingsResource.h"
+#include "TestSupport.h"
+
+namespace {
+
+class FrameSettingsLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteFileA(SettingsPath().c_str());
+        m_frame.BuildDefaultSettings();
+        SetSettingsFrame(&m_frame);
+    }
+    void TearDown() override {
+        if (m_frame.m_settingsDialog.GetSafeHwnd() != NULL) m_frame.m_settingsDialog.DestroyWindow();
+        SetSettingsFrame(NULL);
+        DeleteFileA(SettingsPath().c_str());
+    }
+    void Set(const char* pszSection, const char* pszKey, const char* pszValue) {
+        WritePrivateProfileStringA(pszSection, pszKey, pszValue, SettingsPath().c_str());
+    }
+    std::string Get(const char* pszSection, const char* pszKey) {
+        char sz[256] = "";
+        GetPrivateProfileStringA(pszSection, pszKey, "<none>", sz, sizeof(sz), SettingsPath().c_str());
+        return sz;
+    }
+
+    CMainFrame m_frame;
+};
+
+TEST_F(FrameSettingsLoad, DiskKeys) {
+    const struct {
+        const char* pszMaxLength;  // NULL: no key
+        const char* pszNoSpaceStop;
+        int nSegmentMs;
+        BOOL bSwitchDisk;
+    } c_cases[] = {{NULL, "1", 0, FALSE}, {"120", "0", 120 * 60000, TRUE}, {"7", NULL, 7 * 60000, TRUE},
+                   {"30", "2", 30 * 60000, TRUE}};
+    for (const auto& c : c_cases) {
+        Set("Disk", "MaxLength", c.pszMaxLength);
+        Set("Disk", "NoSpaceStop", c.pszNoSpaceStop);
+        m_frame.m_nSegmentMs = -1;
+        m_frame.LoadDiskAndChannelFiles();
+        EXPECT_EQ(c.nSegmentMs, m_frame.m_nSegmentMs) << (c.pszMaxLength ? c.pszMaxLength : "no MaxLength");
+        EXPECT_EQ(c.bSwitchDisk, m_frame.m_bSwitchDiskWhenFull) << (c.pszNoSpaceStop ? c.pszNoSpaceStop : "no key");
+    }
+}
+
+TEST_F(FrameSettingsLoad, RecordFormatNamesCompareExactly) {
+    const struct {
+        const char* pszName;
+        int nFormat;  // from TVRF_AVI before the load
+    } c_cases[] = {{"dvd", TVRF_DVD},     {"DVD", TVRF_AVI},     {"mpeg1", TVRF_MPEG1}, {"Mpeg4", TVRF_AVI},
+                   {"hidvd", TVRF_HIDVD}, {"svcd", TVRF_SVCD},   {"", TVRF_AVI}};
+    for (const auto& c : c_cases) {
+        Set("Record", "RecordFormat", c.pszName);
+        m_frame.m_nRecordFormat = TVRF_AVI;
+        m_frame.LoadRecordSettings();
+        EXPECT_EQ(c.nFormat, (int)m_frame.m_nRecordFormat) << c.pszName;
+    }
+}
+
+TEST_F(FrameSettingsLoad, CountryOutOfRangeIsCountry66) {
+    ASSERT_TRUE(m_frame.m_settingsDialog.Create(IDD_SETTINGS, NULL));
+    const HWND hPage = m_frame.m_settingsDialog.m_channelPage.GetSafeHwnd();
+    const int nCountries = (int)SendDlgItemMessageA(hPage, IDC_CH_COUNTRY, CB_GETCOUNT, 0, 0);
+    ASSERT_GT(nCountries, 2);
+    const struct {
+        std::string value;
+        int nIndex;
+    } c_cases[] = {{"-5", 66}, {std::to_string(nCountries), 66}, {"1", 1}, {"0", 0}, {"", 0}};
+    for (const auto& c : c_cases) {
+        Set("TVSet", "Country", c.value.c_str());
+        m_frame.LoadTvSettings();
+        EXPECT_EQ(c.nIndex, m_frame.m_nCountryIndex) << c.value;
+        EXPECT_EQ(c.nIndex, m_frame.m_settingsDialog.m_channelPage.m_nCountryIndex) << c.value;
+        if (c.nIndex < nCountries)
+            EXPECT_EQ(c.nIndex, (int)SendDlgItemMessageA(hPage, IDC_CH_COUNTRY, CB_GETCURSEL, 0, 0)) << c.value;
+    }
+}
+
+TEST_F(FrameSettingsLoad, EmptySnapshotFolderIsTheProgramFolder) {
+    m_frame.m_strOpenFolder = "C:\\Program";
+    Set("Snap", "FilePath", "");
+    m_frame.LoadSnapAndStreamSettings();
+    EXPECT_STREQ("C:\\Program", m_frame.m_strSnapFolder);
+    Set("Snap", "FilePath", "D:\\Shots");
+    Set("StreamProp", "AVStreamSize", "7");
+    m_frame.LoadSnapAndStreamSettings();
+    EXPECT_STREQ("D:\\Shots", m_frame.m_strSnapFolder);
+    EXPECT_EQ(0, m_frame.m_nCardViewSize) << "a size past the list";
+}
+
+TEST_F(FrameSettingsLoad, CityNamesFromTheAddressFile) {
+    const std::string file = kavtest::MakeTempDir("city_names") + "\\ChannelAddress.ini";
+    const char* c_entries[][2] = {{"Channel-0", "Pearl, 49750"}, {"Channel-1", "No comma"}, {"Channel-2", "X,,57a5"}};
+    for (const auto& e : c_entries) WritePrivateProfileStringA("深圳sz", e[0], e[1], file.c_str());
+    WritePrivateProfileStringA("深圳sz", "Total", "3", file.c_str());
+    m_frame.m_strChannelAddressFile = file.c_str();
+    m_frame.LoadCityNames();
+    ASSERT_EQ(3, (int)m_frame.m_cityNames.GetSize());
+    EXPECT_STREQ("Pearl", m_frame.m_cityNames[0].szName);
+    EXPECT_EQ(49750u, (UINT)m_frame.m_cityNames[0].nKHz);
+    EXPECT_STREQ("No comma", m_frame.m_cityNames[1].szName);
+    EXPECT_EQ(0u, (UINT)m_frame.m_cityNames[1].nKHz);
+    EXPECT_EQ(5705u, (UINT)m_frame.m_cityNames[2].nKHz) << "a letter counts as the digit 0";
+}
+
+// The MPEG-2 profile of a CX23416 card on the encoder page: the page shows
+// the frame's record; a change leaves Apply disabled and Discard enabled, and
+// leaving the page stores the profile into the record and [MPEGTWO].
+TEST_F(FrameSettingsLoad, Mpeg12ProfileOnAHardwareEncoderIsStoredOnPageSwitch) {
+    const BOOL bHalCard = g_bHalCard;
+    const int nChip = g_nHalChipType;
+    g_bHalCard = TRUE;
+    g_nHalChipType = KSHAL_CX23416;
+    ASSERT_TRUE(m_frame.m_settingsDialog.Create(IDD_SETTINGS, NULL));
+    CSettingsDialog& dlg = m_frame.m_settingsDialog;
+    dlg.ShowWindow(SW_SHOWNOACTIVATE);  // a page counts as shown only in a shown dialog
+    m_frame.LoadMpegProfiles();
+    m_frame.LoadMpeg4Settings();
+    struct Case {
+        const char* pszFormat;
+        const char* pszSection;
+        CPlenarBoxRecordParm CMainFrame::*pProfile;
+        int nRecordFormat;
+    };
+    const Case c_cases[] = {{"Mpeg2", "MPEGTWO", &CMainFrame::m_mpeg2Params, TVRF_MPEG2},
+                            {"Mpeg1", "MPEGONE", &CMainFrame::m_mpeg1Params, TVRF_MPEG1}};
+    for (const Case& c : c_cases) {
+        g_strEncoderFormat = c.pszFormat;
+        CString strTitle;
+        strTitle.LoadString(IDS_PAGE_ENCODER);
+        dlg.ShowPage(strTitle);
+        const HWND hPage = dlg.m_encoderPage.GetSafeHwnd();
+        ASSERT_TRUE(IsWindowVisible(hPage));
+        const CPlenarBoxRecordParm& profile = m_frame.*c.pProfile;
+        // The defaults' record: CRC on, 44.1 kHz, stereo, constant rate.
+        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(hPage, IDC_ENC_CRC_ON)) << c.pszFormat;
+        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(hPage, IDC_ENC_44K)) << c.pszFormat;
+        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(hPage, IDC_ENC_CBR)) << c.pszFormat;
+        EXPECT_EQ((int)(profile.VideoRate / 1000000), (int)SendDlgItemMessageA(hPage, IDC_ENC_BITRATE, CB_GETCURSEL, 0, 0));
+        // Mono, 32 kHz, CRC off, variable rate 5, GOP 6, closed GOP, 4.00 Mbit/s.
+        auto click = [&](int nID) { SendMessageA(GetDlgItem(hPage, nID), BM_CLICK, 0, 0); };
+        for (int nID : {IDC_ENC_MONO, IDC_ENC_32K, IDC_ENC_CRC_OFF, IDC_ENC_VBR, IDC_ENC_CLOSED_GOP}) click(nID);
+        SendDlgItemMessageA(hPage, IDC_ENC_VBR_SLIDER, TBM_SETPOS, TRUE, 5);
+        SendDlgItemMessageA(hPage, IDC_ENC_GOP, CB_SETCURSEL, 1, 0);
+        SendDlgItemMessageA(hPage, IDC_ENC_BITRATE, CB_SETCURSEL, 4, 0);
+        EXPECT_FALSE(dlg.IsButtonEnabled(IDC_SET_APPLY)) << c.pszFormat;
+        EXPECT_TRUE(dlg.IsButtonEnabled(IDC_SET_DISCARD)) << c.pszFormat;
+        EXPECT_EQ("FALSE", Get(c.pszSection, "Custom")) << "nothing stored before the page is left";
+        strTitle.LoadString(IDS_PAGE_RECORD_FORMAT);
+        dlg.ShowPage(strTitle);
+        EXPECT_EQ(3u, profile.AudioPut) << c.pszFormat;
+        EXPECT_EQ(2u, profile.AudioRate);
+        EXPECT_EQ(0u, profile.AudioCrc);
+        EXPECT_EQ(0u, profile.VideoEncode);
+        EXPECT_EQ(5000000u, profile.VideoVBR);
+        EXPECT_EQ(6u, profile.GOPSIZE);
+        EXPECT_EQ(1u, profile.CloseGop);
+        EXPECT_EQ(4000000u, profile.VideoRate);
+        EXPECT_EQ("TRUE", Get(c.pszSection, "Custom"));
+        EXPECT_EQ("1D", Get(c.pszSection, "AudioPut"));
+        EXPECT_EQ("32", Get(c.pszSection, "AudioRate"));
+        EXPECT_EQ("off", Get(c.pszSection, "AudioCrc"));
+        EXPECT_EQ("FALSE", Get(c.pszSection, "VideoEncode"));
+        EXPECT_EQ("5", Get(c.pszSection, "VideoVBR"));
+        EXPECT_EQ("6", Get(c.pszSection, "GOPSIZE"));
+        EXPECT_EQ("TRUE", Get(c.pszSection, "CloseGop"));
+        EXPECT_EQ("5", Get(c.pszSection, "VideoRate"));
+        EXPECT_EQ(c.nRecordFormat, (int)m_frame.m_nRecordFormat);
+        // What the file holds is what the next start loads.
+        const CPlenarBoxRecordParm stored = profile;
+        m_frame.LoadMpegProfiles();
+        const CPlenarBoxRecordParm& again = stored;
+        EXPECT_EQ(profile.AudioPut, again.AudioPut);
+        EXPECT_EQ(profile.VideoVBR, again.VideoVBR);
+        EXPECT_EQ(profile.VideoRate, again.VideoRate);
+        EXPECT_EQ(profile.CloseGop, again.CloseGop);
+    }
+    EXPECT_EQ("1", Get("MPEGTWO", "VideoResolution")) << "while the record holds 0";
+    EXPECT_EQ(0u, m_frame.m_mpeg2Params.VideoResolution);
+    g_strEncoderFormat.Empty();
+    g_bHalCard = bHalCard;
+    g_nHalChipType = nChip;
+}
+
+// Applying the general page puts the stored volume on the line of the
+// volume control again (the scripted sound card records the write).
+TEST_F(FrameSettingsLoad, GeneralPageApplyReappliesTheStoredVolume) {
+    kavtest::CFakeMixer mixer({kavtest::SoundCardWithLineIn("Sound Card", "Line In")});
+    ASSERT_TRUE(m_frame.m_settingsDialog.Create(IDD_SETTINGS, NULL));
+    CAdvancedPage& page = m_frame.m_settingsDialog.m_advancedPage;
+    page.InitControls();
+    m_frame.FillAudioInputLines();
+    const struct {
+        int nRecordPort;  // -1: the list without a selection
+        int nVolume;
+        size_t nWrites;
+    } c_cases[] = {{1, 25, 1}, {-1, 40, 0}, {0, 100, 1}};
+    for (const auto& c : c_cases) {
+        mixer.m_writes.clear();
+        SendDlgItemMessageA(page.GetSafeHwnd(), IDC_GEN_RECORD_PORT, CB_SETCURSEL, (WPARAM)c.nRecordPort, 0);
+        SendDlgItemMessageA(page.GetSafeHwnd(), IDC_GEN_VOLUME_DEVICE, CB_SETCURSEL, 0, 0);
+        page.FillVolumePorts();
+        SendDlgItemMessageA(page.GetSafeHwnd(), IDC_GEN_VOLUME_PORT, CB_SETCURSEL, 1, 0);
+        m_frame.m_nVolume = c.nVolume;
+        page.SaveChanges();
+        ASSERT_EQ(c.nWrites, mixer.m_writes.size()) << c.nRecordPort;
+        if (c.nWrites > 0)
+            EXPECT_EQ("Line In volume " + std::to_string((100 - c.nVolume) * 65535 / 100), mixer.m_writes[0]);
+        EXPECT_EQ(std::to_string(c.nRecordPort), Get("StreamProp", "AudioRecdPort"));
+    }
+}
+
+}  // namespace
