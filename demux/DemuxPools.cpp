@@ -6,6 +6,7 @@ void CMediaPacket::Reset() {
     CDemuxBuffer::Reset();
     m_dTime = 0.0;
     m_bHasTime = 0;
+    m_nStreamType = 0;
 }
 
 CDemuxPool::CDemuxPool() {
@@ -181,7 +182,7 @@ CDemuxBuffer* CPacketPool::CreateElement() {
     return new (std::nothrow) CMediaPacket(kElementSize);
 }
 
-int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime) {
+int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType) {
     if (!pBytes || length == 0) return 0;
     Lock();
     CDemuxBuffer* p = TakeAndWriteLocked(pBytes, length);
@@ -189,6 +190,7 @@ int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTi
         CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
         pPacket->m_dTime = dTime;
         pPacket->m_bHasTime = bHasTime;
+        pPacket->m_nStreamType = nStreamType;
         PushFilledLocked(p);
     }
     Unlock();

@@ -12,11 +12,14 @@
 // A video payload with its time stamp.
 class CMediaPacket : public CDemuxBuffer {
 public:
-    explicit CMediaPacket(DWORD size) : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0) {}
+    explicit CMediaPacket(DWORD size) : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0), m_nStreamType(0) {}
     void Reset() override;
 
     double m_dTime;      // seconds
     LONG m_bHasTime;
+    // Not 0: the video pin takes this stream type (from the stored sequence
+    // header) before the packet goes out.
+    LONG m_nStreamType;
 };
 
 // Elements live in exactly one of three FIFO queues (free, filled, ready) or
@@ -93,7 +96,7 @@ public:
     static const DWORD kElementSize = 4096;
     explicit CPacketPool(int count = kInitialCount);
     ~CPacketPool() override;
-    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime);
+    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType = 0);
 
 protected:
     CDemuxBuffer* CreateElement() override;
