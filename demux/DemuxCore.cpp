@@ -790,10 +790,27 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
         m_pHost->DeliverOutputPayload(kVideo, pPayload, length, t > 0.0 ? t : 0.0, bHasTime);
         return;
     }
+    // Video that the audio clock already lets out, with none waiting before
+    // it, goes out at once: no copy into the pool, no hand-over. A delivery
+    // pass holds the video-delivery lock throughout, so with that lock and
+    // both queues empty no video is in flight.
+    double v = dTime - m_dAudioStartTime;
+    double limit = m_dAudioClock - m_dAVIntervalTime + 0.12;
+    if ((v > 0.0 ? v : 0.0) <= (limit > 0.0 ? limit : 0.0) && TryEnterCriticalSection(&m_csVideoDelivery)) {
+        BOOL bNoneWaiting = m_pPacketPool->GetQueuedCount() == 0;
+        if (bNoneWaiting) {
+            if (nStreamType)
+                m_pHost->SetOutputStreamType(kVideo, m_sequenceHeader.GetData(),
+                                             (int)m_sequenceHeader.GetLength(), nStreamType);
+            m_pHost->DeliverOutputPayload(kVideo, pPayload, length, v > 0.0 ? v : 0.0, bHasTime);
+        }
+        LeaveCriticalSection(&m_csVideoDelivery);
+        if (bNoneWaiting) return;
+    }
     if (!m_bEnableCreateDeliverThread) DeliverReadyVideo(kPacketsPerPass);
     // The limit counts packets waiting, not the pool's size: a pool that once
     // grew large must not refuse video for the rest of the stream.
-    while (m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() >= kPacketLimit) {
+    while (m_pPacketPool->GetQueuedCount() >= kPacketLimit) {
         // Full: wait for waiting video to go out (input faster than real
         // time). When the audio clock lets none out (no audio, or audio far
         // behind), the oldest goes out early rather than any being dropped.
@@ -879,7 +896,7 @@ void CDemuxCore::DeliverAudio(const BYTE* pPayload, int length, double dTime, BO
 // (or, with less, when the parse thread runs out of input).
 void CDemuxCore::ReleaseDueVideo() {
     if (!m_pPacketPool || !m_pDeliverThread) return;
-    if (ReleaseVideoUpTo(m_dAudioClock) >= kPacketsPerPass) WakeDeliverThread();
+    if (ReleaseVideoUpTo(m_dAudioClock) >= kDeliverWakePackets) WakeDeliverThread();
 }
 
 void CDemuxCore::WakeDeliverThread() {
@@ -909,21 +926,25 @@ int CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
     return ready;
 }
 
+// A pass takes its packets from the ready queue under one lock and gives them
+// back to the free queue under one more, so that the parse thread, which adds
+// and releases video meanwhile, seldom finds the pool's lock taken.
 int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
     CLock video(&m_csVideoDelivery);
     CPacketPool* pPool = m_pPacketPool;
-    if (!pPool) return 0;
+    if (!pPool || !m_bRunning) return 0;
+    CDemuxBuffer* batch[kPacketsPerPass];
+    int n = pPool->TakeReady(batch, nMaxPackets < kPacketsPerPass ? nMaxPackets : kPacketsPerPass);
     int total = 0;
-    for (int i = 0; i < nMaxPackets && m_bRunning; ++i) {
-        CMediaPacket* pPacket = static_cast<CMediaPacket*>(pPool->FrontReady());
-        if (!pPacket) break;
+    for (int i = 0; i < n && m_bRunning; ++i) {
+        CMediaPacket* pPacket = static_cast<CMediaPacket*>(batch[i]);
         if (pPacket->m_nStreamType)
             m_pHost->SetOutputStreamType(kVideo, m_sequenceHeader.GetData(), (int)m_sequenceHeader.GetLength(),
                                          pPacket->m_nStreamType);
         total += m_pHost->DeliverOutputPayload(kVideo, pPacket->GetData(), (int)pPacket->GetLength(),
                                                pPacket->m_dTime, pPacket->m_bHasTime);
-        pPool->ReadyFrontToFree();
     }
+    pPool->GiveBack(batch, n);
     // Room for the parse thread when it waits for it.
     if (m_bParseWaitingRoom) {
         EnterCriticalSection(&m_csWait);

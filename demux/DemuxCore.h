@@ -33,6 +33,9 @@ public:
     static const int kChunksPerPass = 2;
     static const int kPacketsPerPass = 5;
     static const int kPacketLimit = 2560;
+    // Ready video that wakes a sleeping deliver thread (less goes when the
+    // parse thread runs out of input).
+    static const int kDeliverWakePackets = 20;
     static const int kPendingChunkLimit = 64;   // chunks waiting for the parse thread
     // Input is handed to the parse thread in chunks of at most this many bytes.
     static const int kChunkBytes = (int)CChunkPool::kElementSize;

@@ -88,6 +88,32 @@ void CDemuxPool::FilledFrontToReadyLocked() {
     m_filled.pop_front();
 }
 
+int CDemuxPool::TakeReady(CDemuxBuffer** ppOut, int maxCount) {
+    int n = 0;
+    Lock();
+    while (n < maxCount && !m_ready.empty()) {
+        ppOut[n++] = m_ready.front();
+        m_ready.pop_front();
+    }
+    Unlock();
+    return n;
+}
+
+void CDemuxPool::GiveBack(CDemuxBuffer* const* ppElements, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) ppElements[i]->Reset();
+    Lock();
+    for (int i = 0; i < count; ++i) m_free.push_back(ppElements[i]);
+    Unlock();
+}
+
+int CDemuxPool::GetQueuedCount() {
+    Lock();
+    int n = (int)(m_filled.size() + m_ready.size());
+    Unlock();
+    return n;
+}
+
 CDemuxBuffer* CDemuxPool::FrontReady() {
     Lock();
     CDemuxBuffer* p = m_ready.empty() ? nullptr : m_ready.front();

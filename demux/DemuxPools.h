@@ -42,6 +42,12 @@ public:
     int FilledToReady(int maxCount);          // returns the number moved
     CDemuxBuffer* FrontReady();               // or none; the element stays queued
     void ReadyFrontToFree();                  // empties the front ready element and frees it
+    // Takes up to maxCount elements from the front of the ready queue under
+    // one lock; the caller holds them until it gives them back.
+    int TakeReady(CDemuxBuffer** ppOut, int maxCount);
+    // Empties held elements and puts them at the back of the free queue.
+    void GiveBack(CDemuxBuffer* const* ppElements, int count);
+    int GetQueuedCount();                     // filled and ready together
 
     int GetCount();
     int GetFreeCount();
