@@ -118,8 +118,12 @@ int FindPattern(const BYTE* pBytes, int length, const BYTE* pPattern, int patter
 
 int FindPatternBackward(const BYTE* pBytes, int length, const BYTE* pPattern, int patternLength) {
     if (!pBytes || !pPattern || patternLength <= 0 || length < patternLength) return -1;
+    // The pattern's last byte first (a start code's kind, rare in the data):
+    // the whole comparison runs only where that one matches.
+    const int last = patternLength - 1;
+    const BYTE tail = pPattern[last];
     for (int pos = length - patternLength; pos >= 0; --pos)
-        if (std::memcmp(pBytes + pos, pPattern, patternLength) == 0) return pos;
+        if (pBytes[pos + last] == tail && std::memcmp(pBytes + pos, pPattern, patternLength) == 0) return pos;
     return -1;
 }
 

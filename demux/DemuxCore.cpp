@@ -403,6 +403,9 @@ void CDemuxCore::Drain() {
     if (m_pPacketPool) {
         ReleaseVideoUpTo(0.0, TRUE);
         while (m_bRunning && m_pPacketPool->GetReadyCount() > 0) DeliverReadyVideo(kPacketsPerPass);
+        // A pass of the deliver thread holds its packets outside the queues:
+        // the end of stream waits for it to finish.
+        CLock video(&m_csVideoDelivery);
     }
 }
 
