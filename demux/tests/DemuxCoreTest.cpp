@@ -591,6 +591,12 @@ TEST(DemuxCore, InputFasterThanDeliveryLosesNoVideoWithSync) {
     core.Start();
     ASSERT_TRUE(core.HasPacketPool());
     Feed(core, input, kRandomSizes, 21);
+    // Everything is out when the end of stream is handed on, before Stop:
+    // also what the deliver thread was delivering at that moment.
+    EnterCriticalSection(&host.m_cs);
+    size_t atEnd = host.m_video.size();
+    LeaveCriticalSection(&host.m_cs);
+    EXPECT_EQ(video.size(), atEnd);
     core.Stop();
     EXPECT_EQ(video.size(), host.m_video.size());
     EXPECT_TRUE(host.m_video == video);
