@@ -67,8 +67,8 @@ protected:
     // Makes one element; none when memory is short.
     virtual CDemuxBuffer* CreateElement() = 0;
     // Takes a free element (growing the pool when none is free) and writes the
-    // bytes into it; on success the element is returned still unqueued under the lock.
-    CDemuxBuffer* TakeAndWriteLocked(const BYTE* pBytes, DWORD length);
+    // bytes into it; on success the element is returned held, in no queue.
+    CDemuxBuffer* TakeAndWrite(const BYTE* pBytes, DWORD length);
     void PushFilledLocked(CDemuxBuffer* pElement) { m_filled.push_back(pElement); }
 
     CRITICAL_SECTION m_csLock;
