@@ -409,19 +409,38 @@ void CDemuxCore::Drain() {
     }
 }
 
+// A unit cut at the end of the last chunk (m_carry) is joined with as few of
+// the new bytes as complete it, taken in growing steps; the rest is parsed
+// where it lies, not copied. (A chunk often ends with a pack's zero padding,
+// kept in case it begins a start code: joining whole chunks to it would copy
+// nearly every chunk once more.)
 void CDemuxCore::SplitPacks(const BYTE* pBytes, int length, BOOL bFinal) {
-    if (m_carry.empty()) {
-        int used = ParseUnits(pBytes, length, bFinal);
-        if (used < length && !bFinal) m_carry.assign(pBytes + used, pBytes + length);
+    int from = 0;   // bytes of pBytes parsed or joined so far
+    int step = 256;
+    while (!m_carry.empty() && from < length && m_bRunning) {
+        int carried = (int)m_carry.size();
+        int n = length - from < step ? length - from : step;
+        m_carry.insert(m_carry.end(), pBytes + from, pBytes + from + n);
+        from += n;
+        int total = carried + n;
+        int used = ParseUnits(m_carry.data(), total, bFinal && from == length);
+        if (used >= carried) {
+            // Past the carried bytes: what is left lies in pBytes.
+            from -= total - used;
+            m_carry.clear();
+            break;
+        }
+        m_carry.erase(m_carry.begin(), m_carry.begin() + used);
+        step *= 2;
+    }
+    if (!m_carry.empty()) {
+        // Every new byte joined and the unit still incomplete.
+        if (bFinal || !m_bRunning) m_carry.clear();
         return;
     }
-    if (length > 0) m_carry.insert(m_carry.end(), pBytes, pBytes + length);
-    int total = (int)m_carry.size();
-    int used = ParseUnits(m_carry.data(), total, bFinal);
-    if (bFinal || used >= total)
-        m_carry.clear();
-    else
-        m_carry.erase(m_carry.begin(), m_carry.begin() + used);
+    if (from >= length) return;
+    int used = ParseUnits(pBytes + from, length - from, bFinal);
+    if (used < length - from && !bFinal) m_carry.assign(pBytes + from + used, pBytes + length);
 }
 
 // First position of a start code of the system layer (00 00 01 B9-FF: end
