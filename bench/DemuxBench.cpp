@@ -1,14 +1,16 @@
-// Throughput of the demultiplexer: its core alone (no graph: 64 KiB pieces
-// into the core, payloads counted), and the filter in Wine's graph (a push
-// source delivers 64 KiB samples as fast as two counting sinks take the split
-// streams). Each figure is also given as a ratio to ffmpeg's own split when
-// its speed is passed in (the script measures it in the same run), and the
+// Throughput of the demultiplexer: the filter in Wine's graph (a push source
+// delivers 64 KiB samples as fast as two counting sinks take the split
+// streams) and its core alone (no graph: 64 KiB pieces into the core,
+// payloads counted), with the default settings (A/V sync on) first. Each
+// figure is also given as a ratio to ffmpeg's own split when its speed is
+// passed in (the script measures it in the same run): its in-process time,
+// which like ours leaves start-up out, and its whole process beside it. The
 // graph runs report the context switches of the process per PES packet.
 // Beside the elapsed time, the processor time spent (the process's and Wine
 // server's, all threads) gives megabytes per CPU second: on a busy machine
 // that figure still compares with ffmpeg's.
-//   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s on dvd> <ffmpeg MB/s on vcd>
-//                   [<ffmpeg MB per CPU s on dvd> <on vcd>]]
+//   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s in process on dvd> <on vcd>
+//                   [<ffmpeg MB per CPU s on dvd> <on vcd> [<ffmpeg MB/s as a whole process on dvd> <on vcd>]]]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,7 +23,7 @@
 namespace {
 
 const long kSampleSize = 65536;
-const int kRounds = 3;
+int g_nRounds = 3;   // runs per figure (KAV_BENCH_ROUNDS), the best one counts
 
 std::string ReadFileBytes(const char* path) {
     std::string s;
@@ -133,14 +135,27 @@ double CpuSeconds() {
 
 // ffmpeg's figures on one stream, measured by the script.
 struct Ffmpeg {
-    double mbps = 0.0;        // elapsed time
-    double mbPerCpu = 0.0;    // processor time
+    double mbps = 0.0;        // elapsed time in process
+    double mbPerCpu = 0.0;    // processor time of the whole process
+    double mbpsWhole = 0.0;   // elapsed time of the whole process
 };
 
 std::string Ratio(double value, double ffmpeg) {
     if (ffmpeg <= 0.0) return "";
     char s[64];
     snprintf(s, sizeof s, " = %.2fx ffmpeg", value / ffmpeg);
+    return s;
+}
+
+// " = 1.10x ffmpeg in process (1.60x its whole process)".
+std::string Ratios(double value, const Ffmpeg& ff) {
+    if (ff.mbps <= 0.0) return "";
+    char s[96];
+    if (ff.mbpsWhole > 0.0)
+        snprintf(s, sizeof s, " = %.2fx ffmpeg in process (%.2fx its whole process)", value / ff.mbps,
+                 value / ff.mbpsWhole);
+    else
+        snprintf(s, sizeof s, " = %.2fx ffmpeg in process", value / ff.mbps);
     return s;
 }
 
@@ -168,7 +183,7 @@ public:
 void RunCore(const std::string& data, long avsync, const char* label, const Ffmpeg& ff) {
     double best = 1e30, cpu = 1e30;
     LONGLONG out = 0;
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < g_nRounds; ++r) {
         CCountingHost host;
         CDemuxCore core(&host);
         core.m_bAVSync = avsync;
@@ -189,7 +204,7 @@ void RunCore(const std::string& data, long avsync, const char* label, const Ffmp
     }
     double mbps = data.size() / 1e6 / best;
     printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s\n", label, avsync ? "on" : "off",
-           mbps, Ratio(mbps, ff.mbps).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str());
+           mbps, Ratios(mbps, ff).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str());
 }
 
 void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, const Ffmpeg& ff) {
@@ -197,7 +212,7 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
     Switches process, server;
     LONGLONG out = 0;
     long pes = CountPesPackets(data);
-    for (int r = 0; r < kRounds; ++r) {
+    for (int r = 0; r < g_nRounds; ++r) {
         CDemuxTestGraph g(data);
         g.m_pSource->m_subtype = subtype;
         g.m_pSource->m_sizes = {kSampleSize};
@@ -230,9 +245,49 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
     double n = pes > 0 ? (double)pes : 1.0;
     printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s; context switches per PES packet "
            "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server\n",
-           label, avsync ? "on" : "off", mbps, Ratio(mbps, ff.mbps).c_str(), best, out / 1e6,
+           label, avsync ? "on" : "off", mbps, Ratios(mbps, ff).c_str(), best, out / 1e6,
            PerCpu((double)data.size(), cpu, ff).c_str(), pes,
            process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n);
+}
+
+// Samples of 3 bytes (a source that hands on whatever it has): the first 1,
+// 2 and 4 MB of the VCD stream, through the core alone and through the graph.
+// The time per megabyte must stay the same as the stream grows.
+void RunTinySamples(const std::string& vcd) {
+    const long kTiny = 3;
+    for (size_t mb : {1, 2, 4}) {
+        std::string data = vcd.substr(0, std::min(vcd.size(), mb * 1000000));
+        CCountingHost host;
+        CDemuxCore core(&host);
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        core.Start();
+        const BYTE* p = (const BYTE*)data.data();
+        for (size_t pos = 0; pos < data.size(); pos += kTiny)
+            core.AddData(p + pos, (long)std::min<size_t>(kTiny, data.size() - pos));
+        core.Drain();
+        QueryPerformanceCounter(&t1);
+        core.Stop();
+        double coreSeconds = Seconds(t0, t1);
+        CDemuxTestGraph g(data);
+        g.m_pSource->m_subtype = MEDIASUBTYPE_MPEG1System;
+        g.m_pSource->m_sizes = {kTiny};
+        g.m_pVideo->m_bCountOnly = g.m_pAudio->m_bCountOnly = TRUE;
+        if (!g.Build()) {
+            printf("graph with 3-byte samples: %s\n", g.m_failure.c_str());
+            return;
+        }
+        QueryPerformanceCounter(&t0);
+        g.Run();
+        g.WaitForEnd(600000);
+        QueryPerformanceCounter(&t1);
+        g.Stop();
+        double graphSeconds = Seconds(t0, t1);
+        printf("3-byte samples, first %zu MB of the VCD stream (A/V sync on): core alone %.2f s (%.1f MB out), "
+               "graph %.2f s = %.2f s per MB (%.1f MB out)\n",
+               mb, coreSeconds, host.m_nBytes / 1e6, graphSeconds, graphSeconds / mb,
+               (g.m_pVideo->m_nBytes + g.m_pAudio->m_nBytes) / 1e6);
+    }
 }
 
 // Wine 8's "MPEG-I Stream Splitter" parses MPEG audio streams only: its input
@@ -288,23 +343,36 @@ int main(int argc, char** argv) {
     ffVcd.mbps = argc > 4 ? atof(argv[4]) : 0.0;
     ffDvd.mbPerCpu = argc > 5 ? atof(argv[5]) : 0.0;
     ffVcd.mbPerCpu = argc > 6 ? atof(argv[6]) : 0.0;
+    ffDvd.mbpsWhole = argc > 7 ? atof(argv[7]) : 0.0;
+    ffVcd.mbpsWhole = argc > 8 ? atof(argv[8]) : 0.0;
     if (dvd.empty() || vcd.empty()) {
         printf("cannot read the streams\n");
         return 1;
     }
-    // KAV_BENCH_ONLY=core or graph runs one part (for a profiler).
+    // KAV_BENCH_ONLY=core, graph or tiny runs one part (for a profiler).
     const char* only = getenv("KAV_BENCH_ONLY");
-    if (!only || strcmp(only, "graph") != 0) {
-        RunCore(dvd, 0, "DVD", ffDvd);
+    if (const char* rounds = getenv("KAV_BENCH_ROUNDS")) g_nRounds = std::max(1, atoi(rounds));
+    // Default settings (A/V sync on) first, then without A/V sync.
+    bool graph = !only || strcmp(only, "graph") == 0, core = !only || strcmp(only, "core") == 0;
+    bool tiny = !only || strcmp(only, "tiny") == 0;
+    if (graph) {
+        RunGraph(dvd, 1, kSubtypeMpeg2Program, "DVD", ffDvd);
+        RunGraph(vcd, 1, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
+    }
+    if (core) {
         RunCore(dvd, 1, "DVD", ffDvd);
         RunCore(vcd, 1, "VCD", ffVcd);
     }
-    if (!only || strcmp(only, "core") != 0) {
+    if (graph) {
         RunGraph(dvd, 0, kSubtypeMpeg2Program, "DVD", ffDvd);
-        RunGraph(dvd, 1, kSubtypeMpeg2Program, "DVD", ffDvd);
-        RunGraph(vcd, 1, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
-        ProbeWineSplitter(argv[2]);
+        RunGraph(vcd, 0, MEDIASUBTYPE_MPEG1System, "VCD", ffVcd);
     }
+    if (core) {
+        RunCore(dvd, 0, "DVD", ffDvd);
+        RunCore(vcd, 0, "VCD", ffVcd);
+    }
+    if (tiny) RunTinySamples(vcd);
+    if (graph) ProbeWineSplitter(argv[2]);
     CoUninitialize();
     return 0;
 }

@@ -17,21 +17,32 @@ q="-hide_banner -loglevel fatal -y"
 [ -f "$work/big_vcd.mpg" ] || ffmpeg $q -f lavfi -i testsrc2=size=352x288:rate=25:duration=300 \
   -f lavfi -i sine=frequency=440:sample_rate=44100:duration=300 -target pal-vcd "$work/big_vcd.mpg" </dev/null
 
-# ffmpeg's best elapsed time and best processor time (user + system) of five
-# runs, as megabytes per second and per CPU second.
-declare -A ff ffcpu
+# ffmpeg measured two ways. In process (-benchmark: the time of its own
+# demuxing and muxing loop, without start-up), best of seven: the figure the
+# demultiplexer is compared with, as that is timed from Run to end of stream.
+# As a whole process (/usr/bin/time, start-up included), best of five, with
+# its processor time (user + system) beside it.
+declare -A ff ffwhole ffcpu
+echo "$(nproc) processors; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for f in big_dvd.mpg big_vcd.mpg; do
   cat "$work/$f" >/dev/null
-  times=$(for i in 1 2 3 4 5; do
+  inproc=$(for i in 1 2 3 4 5 6 7; do
+    ffmpeg -hide_banner -benchmark -i "$work/$f" -c copy -f null - </dev/null 2>&1 | sed -n 's/^bench: utime=\([0-9.]*\)s stime=\([0-9.]*\)s rtime=\([0-9.]*\)s.*/\3 \1 \2/p'
+  done)
+  whole=$(for i in 1 2 3 4 5; do
     { /usr/bin/time -f "%e %U %S" ffmpeg $q -i "$work/$f" -c copy -f null - </dev/null; } 2>&1 | tail -1
   done)
-  read -r ff[$f] ffcpu[$f] wall cpu < <(python3 -c '
+  read -r ff[$f] ffwhole[$f] ffcpu[$f] line < <(python3 -c '
 import os, sys
-rows = [list(map(float, l.split())) for l in sys.stdin.read().splitlines() if l.strip()]
-wall = min(r[0] for r in rows); cpu = min(r[1] + r[2] for r in rows)
+rows = lambda text: [list(map(float, l.split())) for l in text.splitlines() if l.strip()]
+inproc, whole = min(r[0] for r in rows(sys.argv[2])), rows(sys.argv[3])
+cpu = min(r[1] + r[2] for r in whole)
+inproc, whole = [inproc], [min(r[0] for r in whole)]
 mb = os.path.getsize(sys.argv[1]) / 1e6
-print("%.1f %.1f %.2f %.2f" % (mb / wall, mb / cpu, wall, cpu))' "$work/$f" <<<"$times")
-  echo "ffmpeg -c copy -f null on $f: ${ff[$f]} MB/s ($wall s); ${ffcpu[$f]} MB per CPU second ($cpu s)"
+print("%.1f %.1f %.1f %.1f MB/s in process (%.3f s, best of 7); %.1f MB/s as a whole process (%.2f s, best of 5); %.1f MB per CPU second (%.2f s)"
+      % (mb / inproc[0], mb / whole[0], mb / cpu, mb / inproc[0], inproc[0], mb / whole[0], whole[0], mb / cpu, cpu))' \
+    "$work/$f" "$inproc" "$whole")
+  echo "ffmpeg -c copy -f null on $f ($(($(stat -c %s "$work/$f") / 1000000)) MB): $line"
 done
 
 eval "$("$top/cmake/wine-prefix.sh" up)"
@@ -40,4 +51,6 @@ eval "$("$top/cmake/wine-prefix.sh" up)"
 # wine runs the program in the process it was started as.
 dvd=$(winepath -w "$work/big_dvd.mpg"); vcd=$(winepath -w "$work/big_vcd.mpg")
 bash -c 'export KAV_UNIX_PID=$$; exec wine "$@"' - "$build/bin/demux_bench.exe" "$dvd" "$vcd" \
-  "${ff[big_dvd.mpg]}" "${ff[big_vcd.mpg]}" "${ffcpu[big_dvd.mpg]}" "${ffcpu[big_vcd.mpg]}"
+  "${ff[big_dvd.mpg]}" "${ff[big_vcd.mpg]}" "${ffcpu[big_dvd.mpg]}" "${ffcpu[big_vcd.mpg]}" \
+  "${ffwhole[big_dvd.mpg]}" "${ffwhole[big_vcd.mpg]}"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -46,7 +46,7 @@ BOOL CDemuxBuffer::Write(const BYTE* pBytes, DWORD length) {
         ok = wanted <= kMaxSize && Grow((DWORD)wanted);
     }
     if (ok && length) {
-        std::memcpy(m_pData + m_nLength, pBytes, length);
+        CopyBytes(m_pData + m_nLength, pBytes, length);
         m_nLength += length;
     }
     LeaveCriticalSection(&m_csLock);
@@ -116,10 +116,21 @@ int FindPattern(const BYTE* pBytes, int length, const BYTE* pPattern, int patter
     return -1;
 }
 
+// The first n bytes equal (start codes are short: no call into the runtime).
+static inline bool SameBytes(const BYTE* a, const BYTE* b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 int FindPatternBackward(const BYTE* pBytes, int length, const BYTE* pPattern, int patternLength) {
     if (!pBytes || !pPattern || patternLength <= 0 || length < patternLength) return -1;
+    // The pattern's last byte first (a start code's kind, rare in the data):
+    // the whole comparison runs only where that one matches.
+    const int last = patternLength - 1;
+    const BYTE tail = pPattern[last];
     for (int pos = length - patternLength; pos >= 0; --pos)
-        if (std::memcmp(pBytes + pos, pPattern, patternLength) == 0) return pos;
+        if (pBytes[pos + last] == tail && SameBytes(pBytes + pos, pPattern, last)) return pos;
     return -1;
 }
 

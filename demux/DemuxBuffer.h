@@ -4,7 +4,19 @@
 #pragma once
 
 #include <windows.h>
+#include <intrin.h>
+#include <cstring>
 #include <vector>
+
+// Copies payload bytes. The C runtime's memcpy under Wine runs at about half
+// the speed of the processor's string move on the few kilobytes of a packet.
+inline void CopyBytes(BYTE* pTo, const BYTE* pFrom, size_t length) {
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+    __movsb(pTo, pFrom, length);
+#else
+    std::memcpy(pTo, pFrom, length);
+#endif
+}
 
 class CDemuxBuffer {
 public:

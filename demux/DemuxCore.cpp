@@ -111,6 +111,7 @@ void CDemuxCore::ClearStreamState() {
     m_bSynchronised = FALSE;
     m_nPackFormat = 0;
     m_bFirstGop = FALSE;
+    m_bVideoTyped = FALSE;
     m_bAudioStarted = FALSE;
     m_dAudioStartTime = 0.0;
     m_dAudioClock = 0.0;
@@ -139,6 +140,9 @@ void CDemuxCore::FlushQueues() {
     m_staging.Reset();
     m_carry.clear();
     m_preGop.clear();
+    m_typeScan.clear();
+    m_preAudio.clear();
+    m_preAudioPieces.clear();
     EmptyPool(m_pChunkPool);
     EmptyPool(m_pPacketStore);
 }
@@ -399,22 +403,44 @@ void CDemuxCore::Drain() {
     if (m_pPacketPool) {
         ReleaseVideoUpTo(0.0, TRUE);
         while (m_bRunning && m_pPacketPool->GetReadyCount() > 0) DeliverReadyVideo(kPacketsPerPass);
+        // A pass of the deliver thread holds its packets outside the queues:
+        // the end of stream waits for it to finish.
+        CLock video(&m_csVideoDelivery);
     }
 }
 
+// A unit cut at the end of the last chunk (m_carry) is joined with as few of
+// the new bytes as complete it, taken in growing steps; the rest is parsed
+// where it lies, not copied. (A chunk often ends with a pack's zero padding,
+// kept in case it begins a start code: joining whole chunks to it would copy
+// nearly every chunk once more.)
 void CDemuxCore::SplitPacks(const BYTE* pBytes, int length, BOOL bFinal) {
-    if (m_carry.empty()) {
-        int used = ParseUnits(pBytes, length, bFinal);
-        if (used < length && !bFinal) m_carry.assign(pBytes + used, pBytes + length);
+    int from = 0;   // bytes of pBytes parsed or joined so far
+    int step = 256;
+    while (!m_carry.empty() && from < length && m_bRunning) {
+        int carried = (int)m_carry.size();
+        int n = length - from < step ? length - from : step;
+        m_carry.insert(m_carry.end(), pBytes + from, pBytes + from + n);
+        from += n;
+        int total = carried + n;
+        int used = ParseUnits(m_carry.data(), total, bFinal && from == length);
+        if (used >= carried) {
+            // Past the carried bytes: what is left lies in pBytes.
+            from -= total - used;
+            m_carry.clear();
+            break;
+        }
+        m_carry.erase(m_carry.begin(), m_carry.begin() + used);
+        step *= 2;
+    }
+    if (!m_carry.empty()) {
+        // Every new byte joined and the unit still incomplete.
+        if (bFinal || !m_bRunning) m_carry.clear();
         return;
     }
-    if (length > 0) m_carry.insert(m_carry.end(), pBytes, pBytes + length);
-    int total = (int)m_carry.size();
-    int used = ParseUnits(m_carry.data(), total, bFinal);
-    if (bFinal || used >= total)
-        m_carry.clear();
-    else
-        m_carry.erase(m_carry.begin(), m_carry.begin() + used);
+    if (from >= length) return;
+    int used = ParseUnits(pBytes + from, length - from, bFinal);
+    if (used < length - from && !bFinal) m_carry.assign(pBytes + from + used, pBytes + length);
 }
 
 // First position of a start code of the system layer (00 00 01 B9-FF: end
@@ -579,13 +605,38 @@ BOOL CDemuxCore::IsDecodableAudioHeader(const BYTE* h) {
     return version != 1 && layer != 0 && bitRate != 0 && bitRate != 15 && sampleRate != 3 && (h[3] & 3) != 2;
 }
 
-int CDemuxCore::FindAudioFrame(const BYTE* pBytes, int length) {
-    int from = 0;
-    while (from < length) {
-        int at = FindAudioSync(pBytes + from, length - from);
-        if (at < 0) return -1;
-        if (IsDecodableAudioHeader(pBytes + from + at)) return from + at;
-        from += at + 1;
+int CDemuxCore::AudioFrameLength(const BYTE* pHeader) {
+    // Rate and mode pairs that layer II does not allow still make streams
+    // (ffmpeg writes mono at 224 kbit/s): the fields, not Parse's verdict, count.
+    if (!IsDecodableAudioHeader(pHeader)) return 0;
+    CMpegAudioHeader h;
+    h.Parse(pHeader);
+    if (h.m_nSampleRate <= 0 || h.m_nBitRate <= 0) return 0;
+    if (h.m_nLayer == 0) return (12 * h.m_nBitRate / h.m_nSampleRate + h.m_nPadding) * 4;
+    int factor = h.m_nLayer == 2 && h.m_nLsf ? 72 : 144;
+    return factor * h.m_nBitRate / h.m_nSampleRate + h.m_nPadding;
+}
+
+// A sync word inside a frame can read as a header (for instance MPEG-2 layer I
+// at 24 kHz inside MPEG-1 layer II at 48 kHz); the header one frame length on
+// tells a true frame start from such a false one.
+int CDemuxCore::FindConfirmedAudioFrame(const BYTE* pBytes, int length, int* pKeepFrom) {
+    *pKeepFrom = length > 3 ? length - 3 : 0;
+    for (int i = 0; i + 4 <= length; ++i) {
+        const BYTE* h = static_cast<const BYTE*>(std::memchr(pBytes + i, 0xFF, length - 3 - i));
+        if (!h) break;
+        i = (int)(h - pBytes);
+        if (h[1] < 0xE0 || !IsDecodableAudioHeader(h)) continue;
+        int frame = AudioFrameLength(h);
+        if (frame <= 4) continue;
+        if (i + frame + 4 > length) {
+            *pKeepFrom = i;   // the next header is still to come
+            return -1;
+        }
+        const BYTE* next = h + frame;
+        if (IsDecodableAudioHeader(next) && (next[1] & 0xFE) == (h[1] & 0xFE) && (next[2] & 0x0C) == (h[2] & 0x0C) &&
+            AudioFrameLength(next) > 4)
+            return i;
     }
     return -1;
 }
@@ -627,6 +678,10 @@ int CDemuxCore::VideoStreamType(const BYTE* pHeader, int length) {
 
 void CDemuxCore::HandleVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
     if (!m_pHost || !m_pHost->IsOutputConnected(kVideo)) return;
+    if (m_bFirstGop && !m_bVideoTyped) {
+        HandleUntypedVideo(pPayload, length, dTime, bHasTime);
+        return;
+    }
     if (!m_bFirstGop) {
         int c = GatherUntilGop(pPayload, length);
         if (c < 0) return;
@@ -649,6 +704,7 @@ void CDemuxCore::HandleVideo(const BYTE* pPayload, int length, double dTime, BOO
             nHeader = (int)m_sequenceHeader.GetLength();
         }
         if (pHeader && nHeader > 11) {
+            m_bVideoTyped = TRUE;
             m_pHost->SetOutputStreamType(kVideo, pHeader, nHeader, VideoStreamType(pHeader, nHeader));
             QueueOrDeliverVideo(pHeader, nHeader, 0.0, TRUE);
             QueueOrDeliverVideo(pGathered + c, nGathered - c, dTime, bHasTime);
@@ -660,6 +716,55 @@ void CDemuxCore::HandleVideo(const BYTE* pPayload, int length, double dTime, BOO
         return;
     }
     QueueOrDeliverVideo(pPayload, length, dTime, bHasTime);
+}
+
+// A stream that opens inside a sequence header (a recording cut anywhere)
+// passes its first GOP untyped; the video goes on as it comes while the bytes
+// from the last sequence header start on are kept, until a GOP ends a whole
+// header. That header types the pin, and the type goes with the bytes from
+// that GOP on (the header itself has gone out already, as in the stream).
+void CDemuxCore::HandleUntypedVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+    int before = (int)m_typeScan.size();
+    m_typeScan.insert(m_typeScan.end(), pPayload, pPayload + length);
+    int n = (int)m_typeScan.size();
+    int from = before > 3 ? before - 3 : 0;
+    if (n < 4 || std::memcmp(m_typeScan.data(), kSequenceHeader, 4) != 0) {
+        int d = FindPattern(m_typeScan.data() + from, n - from, kSequenceHeader, 4);
+        if (d < 0) {
+            m_typeScan.erase(m_typeScan.begin(), m_typeScan.end() - (n > 3 ? 3 : n));
+            QueueOrDeliverVideo(pPayload, length, dTime, bHasTime);
+            return;
+        }
+        m_typeScan.erase(m_typeScan.begin(), m_typeScan.begin() + from + d);
+        before -= from + d;
+        n = (int)m_typeScan.size();
+        from = 4;
+    }
+    const BYTE* p = m_typeScan.data();
+    int c = FindPattern(p + from, n - from, kGop, 4);
+    if (c < 0) {
+        // A header that never ends in a GOP is given up after a while.
+        if (n > kPreGopLimit) m_typeScan.erase(m_typeScan.begin(), m_typeScan.end() - 3);
+        QueueOrDeliverVideo(pPayload, length, dTime, bHasTime);
+        return;
+    }
+    c += from;
+    int d = FindPatternBackward(p, c, kSequenceHeader, 4);   // the last header before the GOP
+    if (c - d <= 11) {
+        m_typeScan.clear();
+        QueueOrDeliverVideo(pPayload, length, dTime, bHasTime);
+        return;
+    }
+    m_sequenceHeader.Reset();
+    m_sequenceHeader.Write(p + d, c - d);
+    m_typeScan.clear();
+    m_bVideoTyped = TRUE;
+    int type = VideoStreamType(m_sequenceHeader.GetData(), (int)m_sequenceHeader.GetLength());
+    // The GOP in the payload (0 when its start code began in the one before).
+    int g = c - before;
+    if (g < 0) g = 0;
+    if (g > 0) QueueOrDeliverVideo(pPayload, g, 0.0, FALSE);
+    QueueOrDeliverVideo(pPayload + g, length - g, dTime, bHasTime, type);
 }
 
 // A sequence header may run over several packets before its GOP (a recording
@@ -685,7 +790,8 @@ int CDemuxCore::GatherUntilGop(const BYTE* pPayload, int length) {
     return -1;
 }
 
-void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime,
+                                     LONG nStreamType) {
     if (length <= 0) return;
     if (!m_bAVSync || !m_pPacketPool) {
         // Times count from the first audio frame. Video ahead of it has no
@@ -700,13 +806,33 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
         }
         double t = bHasTime ? dTime - m_dAudioStartTime : 0.0;
         CLock video(&m_csVideoDelivery);
+        if (nStreamType)
+            m_pHost->SetOutputStreamType(kVideo, m_sequenceHeader.GetData(), (int)m_sequenceHeader.GetLength(),
+                                         nStreamType);
         m_pHost->DeliverOutputPayload(kVideo, pPayload, length, t > 0.0 ? t : 0.0, bHasTime);
         return;
+    }
+    // Video that the audio clock already lets out, with none waiting before
+    // it, goes out at once: no copy into the pool, no hand-over. A delivery
+    // pass holds the video-delivery lock throughout, so with that lock and
+    // both queues empty no video is in flight.
+    double v = dTime - m_dAudioStartTime;
+    double limit = m_dAudioClock - m_dAVIntervalTime + 0.12;
+    if ((v > 0.0 ? v : 0.0) <= (limit > 0.0 ? limit : 0.0) && TryEnterCriticalSection(&m_csVideoDelivery)) {
+        BOOL bNoneWaiting = m_pPacketPool->GetQueuedCount() == 0;
+        if (bNoneWaiting) {
+            if (nStreamType)
+                m_pHost->SetOutputStreamType(kVideo, m_sequenceHeader.GetData(),
+                                             (int)m_sequenceHeader.GetLength(), nStreamType);
+            m_pHost->DeliverOutputPayload(kVideo, pPayload, length, v > 0.0 ? v : 0.0, bHasTime);
+        }
+        LeaveCriticalSection(&m_csVideoDelivery);
+        if (bNoneWaiting) return;
     }
     if (!m_bEnableCreateDeliverThread) DeliverReadyVideo(kPacketsPerPass);
     // The limit counts packets waiting, not the pool's size: a pool that once
     // grew large must not refuse video for the rest of the stream.
-    while (m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() >= kPacketLimit) {
+    while (m_pPacketPool->GetQueuedCount() >= kPacketLimit) {
         // Full: wait for waiting video to go out (input faster than real
         // time). When the audio clock lets none out (no audio, or audio far
         // behind), the oldest goes out early rather than any being dropped.
@@ -720,22 +846,62 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
             DeliverReadyVideo(kPacketsPerPass);
         }
     }
-    m_pPacketPool->Add(pPayload, length, dTime, bHasTime);
+    m_pPacketPool->Add(pPayload, length, dTime, bHasTime, nStreamType);
     ReleaseDueVideo();
 }
 
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
     if (!m_pHost || !m_pHost->IsOutputConnected(kAudio)) return;
     if (!m_bAudioStarted) {
-        int at = FindAudioFrame(pPayload, length);
-        if (at < 0) return;
-        pPayload += at;
-        length -= at;
-        HRESULT hr = m_pHost->SetOutputStreamType(kAudio, pPayload, length, m_nPackFormat == 2 ? 4 : 2);
-        if (FAILED(hr)) return;
-        m_bAudioStarted = TRUE;
-        m_dAudioStartTime = dTime;
+        StartAudio(pPayload, length, dTime, bHasTime);
+        return;
     }
+    DeliverAudio(pPayload, length, dTime, bHasTime);
+}
+
+// The first frame's header may be split between two packets (tiny packs), and
+// its confirmation lies one frame further on: the payloads are gathered, each
+// with its time, until a header is confirmed. The bytes before it are dropped.
+void CDemuxCore::StartAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
+    AudioPiece piece = {(int)m_preAudio.size(), dTime, bHasTime};
+    m_preAudioPieces.push_back(piece);
+    m_preAudio.insert(m_preAudio.end(), pPayload, pPayload + length);
+    const BYTE* p = m_preAudio.data();
+    int n = (int)m_preAudio.size();
+    int keepFrom = 0;
+    int at = FindConfirmedAudioFrame(p, n, &keepFrom);
+    if (at < 0) {
+        // Keep what may still hold the first frame; the pieces before it go.
+        size_t first = 0;
+        while (first + 1 < m_preAudioPieces.size() && m_preAudioPieces[first + 1].nOffset <= keepFrom) ++first;
+        m_preAudioPieces.erase(m_preAudioPieces.begin(), m_preAudioPieces.begin() + first);
+        for (AudioPiece& a : m_preAudioPieces) a.nOffset = a.nOffset > keepFrom ? a.nOffset - keepFrom : 0;
+        m_preAudio.erase(m_preAudio.begin(), m_preAudio.begin() + keepFrom);
+        return;
+    }
+    size_t k = 0;
+    while (k + 1 < m_preAudioPieces.size() && m_preAudioPieces[k + 1].nOffset <= at) ++k;
+    HRESULT hr = m_pHost->SetOutputStreamType(kAudio, p + at, n - at, m_nPackFormat == 2 ? 4 : 2);
+    if (FAILED(hr)) {
+        // The next payload is searched again.
+        m_preAudio.clear();
+        m_preAudioPieces.clear();
+        return;
+    }
+    m_bAudioStarted = TRUE;
+    m_dAudioStartTime = m_preAudioPieces[k].dTime;
+    std::vector<BYTE> bytes;
+    bytes.swap(m_preAudio);
+    std::vector<AudioPiece> pieces;
+    pieces.swap(m_preAudioPieces);
+    for (; k < pieces.size(); ++k) {
+        int from = pieces[k].nOffset > at ? pieces[k].nOffset : at;
+        int to = k + 1 < pieces.size() ? pieces[k + 1].nOffset : n;
+        if (to > from) DeliverAudio(bytes.data() + from, to - from, pieces[k].dTime, pieces[k].bHasTime);
+    }
+}
+
+void CDemuxCore::DeliverAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
     double t = dTime - m_dAudioStartTime;
     if (t < 0.0) t = 0.0;
     // A payload without a time stamp keeps the clock where it was.
@@ -752,7 +918,7 @@ void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOO
 // (or, with less, when the parse thread runs out of input).
 void CDemuxCore::ReleaseDueVideo() {
     if (!m_pPacketPool || !m_pDeliverThread) return;
-    if (ReleaseVideoUpTo(m_dAudioClock) >= kPacketsPerPass) WakeDeliverThread();
+    if (ReleaseVideoUpTo(m_dAudioClock) >= kDeliverWakePackets) WakeDeliverThread();
 }
 
 void CDemuxCore::WakeDeliverThread() {
@@ -782,18 +948,25 @@ int CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
     return ready;
 }
 
+// A pass takes its packets from the ready queue under one lock and gives them
+// back to the free queue under one more, so that the parse thread, which adds
+// and releases video meanwhile, seldom finds the pool's lock taken.
 int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
     CLock video(&m_csVideoDelivery);
     CPacketPool* pPool = m_pPacketPool;
-    if (!pPool) return 0;
+    if (!pPool || !m_bRunning) return 0;
+    CDemuxBuffer* batch[kPacketsPerPass];
+    int n = pPool->TakeReady(batch, nMaxPackets < kPacketsPerPass ? nMaxPackets : kPacketsPerPass);
     int total = 0;
-    for (int i = 0; i < nMaxPackets && m_bRunning; ++i) {
-        CMediaPacket* pPacket = static_cast<CMediaPacket*>(pPool->FrontReady());
-        if (!pPacket) break;
+    for (int i = 0; i < n && m_bRunning; ++i) {
+        CMediaPacket* pPacket = static_cast<CMediaPacket*>(batch[i]);
+        if (pPacket->m_nStreamType)
+            m_pHost->SetOutputStreamType(kVideo, m_sequenceHeader.GetData(), (int)m_sequenceHeader.GetLength(),
+                                         pPacket->m_nStreamType);
         total += m_pHost->DeliverOutputPayload(kVideo, pPacket->GetData(), (int)pPacket->GetLength(),
                                                pPacket->m_dTime, pPacket->m_bHasTime);
-        pPool->ReadyFrontToFree();
     }
+    pPool->GiveBack(batch, n);
     // Room for the parse thread when it waits for it.
     if (m_bParseWaitingRoom) {
         EnterCriticalSection(&m_csWait);

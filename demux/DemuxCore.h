@@ -33,6 +33,9 @@ public:
     static const int kChunksPerPass = 2;
     static const int kPacketsPerPass = 5;
     static const int kPacketLimit = 2560;
+    // Ready video that wakes a sleeping deliver thread (less goes when the
+    // parse thread runs out of input).
+    static const int kDeliverWakePackets = 20;
     static const int kPendingChunkLimit = 64;   // chunks waiting for the parse thread
     // Input is handed to the parse thread in chunks of at most this many bytes.
     static const int kChunkBytes = (int)CChunkPool::kElementSize;
@@ -72,8 +75,12 @@ public:
     static int VideoStreamType(const BYTE* pHeader, int length);
     // A frame header whose version, layer, bit rate and sample rate are known.
     static BOOL IsDecodableAudioHeader(const BYTE* pHeader);
-    // First position of such a header below length - 4, or -1.
-    static int FindAudioFrame(const BYTE* pBytes, int length);
+    // Bytes of the frame that the header opens (padding included), or 0.
+    static int AudioFrameLength(const BYTE* pHeader);
+    // First frame header that the next header of the same stream (version,
+    // layer, sample rate) follows exactly one frame later, or -1. Without one,
+    // *pKeepFrom says from where more bytes could still confirm a header.
+    static int FindConfirmedAudioFrame(const BYTE* pBytes, int length, int* pKeepFrom);
 
 private:
     // Input path: the staging buffer and the hand-over to the parse thread.
@@ -125,8 +132,19 @@ private:
     // Before the first GOP: gathers the video bytes from the last sequence
     // header on; returns the GOP's position in them, or -1.
     int GatherUntilGop(const BYTE* pPayload, int length);
+    // After a first GOP that came without a sequence header: looks on for a
+    // whole one and types the video pin with it.
+    void HandleUntypedVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
     void HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
-    void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    // Before the first audio frame: gathers the audio payloads until a frame
+    // header is confirmed by the next one, then types the audio pin and hands
+    // on the gathered bytes from that frame on.
+    void StartAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    void DeliverAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime);
+    // nStreamType not 0: the video pin takes that type (from the stored
+    // sequence header) before these bytes go out.
+    void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime,
+                             LONG nStreamType = 0);
     // bAll: everything waiting (end of stream); bOldest: the first one, due or
     // not. Returns how many packets are ready then.
     int ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
@@ -147,6 +165,16 @@ private:
     CDemuxBuffer m_staging;
     std::vector<BYTE> m_carry;      // incomplete tail of the last parsed chunk
     std::vector<BYTE> m_preGop;     // video before the first GOP (see GatherUntilGop)
+    std::vector<BYTE> m_typeScan;   // untyped video from the last sequence header on
+    // Audio before the first confirmed frame, and where each payload of it
+    // begins with its time.
+    struct AudioPiece {
+        int nOffset;
+        double dTime;
+        BOOL bHasTime;
+    };
+    std::vector<BYTE> m_preAudio;
+    std::vector<AudioPiece> m_preAudioPieces;
     CPacketPool* m_pPacketPool;     // the owned pool below while A/V sync works, else none
     CPacketPool* m_pPacketStore;    // made at the first start with A/V sync
     CChunkPool* m_pChunkPool;
@@ -166,6 +194,7 @@ private:
     BOOL m_bSynchronised;
     int m_nPackFormat;          // 0 none, 1 MPEG-1, 2 MPEG-2
     BOOL m_bFirstGop;
+    BOOL m_bVideoTyped;         // the video pin was given a type from a sequence header
     BOOL m_bAudioStarted;
     double m_dAudioStartTime;
     volatile double m_dAudioClock;

@@ -319,7 +319,7 @@ int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime
         long n = pSample->GetSize();
         if (n > kBufferSize) n = kBufferSize;
         if (n > length - delivered) n = length - delivered;
-        memcpy(pData, pBytes + delivered, n);
+        CopyBytes(pData, pBytes + delivered, n);
         pSample->SetActualDataLength(n);
         hr = Deliver(pSample);
         pSample->Release();

@@ -6,6 +6,7 @@ void CMediaPacket::Reset() {
     CDemuxBuffer::Reset();
     m_dTime = 0.0;
     m_bHasTime = 0;
+    m_nStreamType = 0;
 }
 
 CDemuxPool::CDemuxPool() {
@@ -87,6 +88,32 @@ void CDemuxPool::FilledFrontToReadyLocked() {
     m_filled.pop_front();
 }
 
+int CDemuxPool::TakeReady(CDemuxBuffer** ppOut, int maxCount) {
+    int n = 0;
+    Lock();
+    while (n < maxCount && !m_ready.empty()) {
+        ppOut[n++] = m_ready.front();
+        m_ready.pop_front();
+    }
+    Unlock();
+    return n;
+}
+
+void CDemuxPool::GiveBack(CDemuxBuffer* const* ppElements, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) ppElements[i]->Reset();
+    Lock();
+    for (int i = 0; i < count; ++i) m_free.push_back(ppElements[i]);
+    Unlock();
+}
+
+int CDemuxPool::GetQueuedCount() {
+    Lock();
+    int n = (int)(m_filled.size() + m_ready.size());
+    Unlock();
+    return n;
+}
+
 CDemuxBuffer* CDemuxPool::FrontReady() {
     Lock();
     CDemuxBuffer* p = m_ready.empty() ? nullptr : m_ready.front();
@@ -133,18 +160,25 @@ int CDemuxPool::GetReadyCount() {
     return n;
 }
 
-CDemuxBuffer* CDemuxPool::TakeAndWriteLocked(const BYTE* pBytes, DWORD length) {
-    if (m_free.empty()) {
-        if ((int)m_all.size() > kGrowLimit) return nullptr;
-        Grow(kGrowCount);
-        // Growth can make nothing when memory is short: the queue stays empty.
-        if (m_free.empty()) return nullptr;
+// The bytes are copied outside the pool's lock: the element is held by the
+// writing thread meanwhile, and the thread at the other end of the pool is
+// not kept waiting for the copy.
+CDemuxBuffer* CDemuxPool::TakeAndWrite(const BYTE* pBytes, DWORD length) {
+    Lock();
+    if (m_free.empty() && (int)m_all.size() <= kGrowLimit) Grow(kGrowCount);
+    // Growth can make nothing when memory is short: the queue stays empty.
+    CDemuxBuffer* p = nullptr;
+    if (!m_free.empty()) {
+        p = m_free.front();
+        m_free.pop_front();
     }
-    CDemuxBuffer* p = m_free.front();
-    m_free.pop_front();
+    Unlock();
+    if (!p) return nullptr;
     if (!p->Write(pBytes, length)) {
         p->Reset();
+        Lock();
         m_free.push_front(p);
+        Unlock();
         return nullptr;
     }
     return p;
@@ -164,11 +198,12 @@ CDemuxBuffer* CChunkPool::CreateElement() {
 
 int CChunkPool::Add(const BYTE* pBytes, DWORD length) {
     if (!pBytes || length == 0) return 0;
+    CDemuxBuffer* p = TakeAndWrite(pBytes, length);
+    if (!p) return 0;
     Lock();
-    CDemuxBuffer* p = TakeAndWriteLocked(pBytes, length);
-    if (p) PushFilledLocked(p);
+    PushFilledLocked(p);
     Unlock();
-    return p ? 1 : 0;
+    return 1;
 }
 
 CPacketPool::CPacketPool(int count) {
@@ -181,16 +216,16 @@ CDemuxBuffer* CPacketPool::CreateElement() {
     return new (std::nothrow) CMediaPacket(kElementSize);
 }
 
-int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime) {
+int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType) {
     if (!pBytes || length == 0) return 0;
+    CDemuxBuffer* p = TakeAndWrite(pBytes, length);
+    if (!p) return 0;
+    CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
+    pPacket->m_dTime = dTime;
+    pPacket->m_bHasTime = bHasTime;
+    pPacket->m_nStreamType = nStreamType;
     Lock();
-    CDemuxBuffer* p = TakeAndWriteLocked(pBytes, length);
-    if (p) {
-        CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
-        pPacket->m_dTime = dTime;
-        pPacket->m_bHasTime = bHasTime;
-        PushFilledLocked(p);
-    }
+    PushFilledLocked(p);
     Unlock();
-    return p ? 1 : 0;
+    return 1;
 }

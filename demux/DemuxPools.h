@@ -12,11 +12,14 @@
 // A video payload with its time stamp.
 class CMediaPacket : public CDemuxBuffer {
 public:
-    explicit CMediaPacket(DWORD size) : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0) {}
+    explicit CMediaPacket(DWORD size) : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0), m_nStreamType(0) {}
     void Reset() override;
 
     double m_dTime;      // seconds
     LONG m_bHasTime;
+    // Not 0: the video pin takes this stream type (from the stored sequence
+    // header) before the packet goes out.
+    LONG m_nStreamType;
 };
 
 // Elements live in exactly one of three FIFO queues (free, filled, ready) or
@@ -39,6 +42,12 @@ public:
     int FilledToReady(int maxCount);          // returns the number moved
     CDemuxBuffer* FrontReady();               // or none; the element stays queued
     void ReadyFrontToFree();                  // empties the front ready element and frees it
+    // Takes up to maxCount elements from the front of the ready queue under
+    // one lock; the caller holds them until it gives them back.
+    int TakeReady(CDemuxBuffer** ppOut, int maxCount);
+    // Empties held elements and puts them at the back of the free queue.
+    void GiveBack(CDemuxBuffer* const* ppElements, int count);
+    int GetQueuedCount();                     // filled and ready together
 
     int GetCount();
     int GetFreeCount();
@@ -58,8 +67,8 @@ protected:
     // Makes one element; none when memory is short.
     virtual CDemuxBuffer* CreateElement() = 0;
     // Takes a free element (growing the pool when none is free) and writes the
-    // bytes into it; on success the element is returned still unqueued under the lock.
-    CDemuxBuffer* TakeAndWriteLocked(const BYTE* pBytes, DWORD length);
+    // bytes into it; on success the element is returned held, in no queue.
+    CDemuxBuffer* TakeAndWrite(const BYTE* pBytes, DWORD length);
     void PushFilledLocked(CDemuxBuffer* pElement) { m_filled.push_back(pElement); }
 
     CRITICAL_SECTION m_csLock;
@@ -93,7 +102,7 @@ public:
     static const DWORD kElementSize = 4096;
     explicit CPacketPool(int count = kInitialCount);
     ~CPacketPool() override;
-    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime);
+    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType = 0);
 
 protected:
     CDemuxBuffer* CreateElement() override;

@@ -314,6 +314,104 @@ std::string AudioFrameBytes(int n) {
     return s;
 }
 
+// MPEG-1 layer II frames at 48 kHz and 128 kbit/s: 384 bytes each, the
+// header and then the fill byte.
+std::string AudioFrames(int count, char fill) {
+    std::string frame = std::string("\xFF\xFD\x84\x00", 4) + std::string(380, fill);
+    return Repeat(frame, count);
+}
+
+// An audio stream cut into PES packets of the given payload sizes (the last
+// size repeats), one MPEG-2 pack each.
+std::string AudioPacks(const std::string& es, const std::vector<size_t>& sizes) {
+    std::string stream;
+    for (size_t pos = 0, i = 0; pos < es.size(); ++i) {
+        size_t n = std::min(sizes[std::min(i, sizes.size() - 1)], es.size() - pos);
+        stream += Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + es.substr(pos, n));
+        pos += n;
+    }
+    return stream;
+}
+
+// Audio that opens with bytes before its first frame: a fragment of a frame
+// that reads as a valid header of another kind (MPEG-2 layer I at 24 kHz,
+// whose frame would be 128 bytes), a header split over two packets (tiny
+// packs), or both. The pin is typed by the first true frame, and every frame
+// from it on comes out.
+TEST(DemuxCore, AudioStartsAtTheFirstConfirmedFrame) {
+    const std::string falseSync = std::string("\xFF\xF7\x44\x00", 4) + std::string(46, 'j');
+    const std::string frames = AudioFrames(8, 'a');
+    struct Case {
+        const char* what;
+        std::string lead;
+        std::vector<size_t> sizes;
+    } cases[] = {
+        {"false sync in one packet", falseSync, {2000}},
+        {"false sync, 500-byte packets", falseSync, {500}},
+        {"header split after FF FD", std::string(10, 'j'), {12, 30}},
+        {"header split after FF", std::string(10, 'j'), {11, 30}},
+        {"header split after FF FD 84", std::string(10, 'j'), {13, 30}},
+        {"false sync and split header", falseSync, {52, 30}},
+        {"frame at the start, 30-byte packets", "", {30}},
+    };
+    for (const Case& c : cases) {
+        for (long avsync = 0; avsync < 2; ++avsync) {
+            SCOPED_TRACE(std::string(c.what) + (avsync ? ", A/V sync" : ""));
+            CRecordingPinHost host;
+            host.m_bVideo = avsync;   // sync needs both pins; no video comes
+            CDemuxCore core(&host);
+            core.m_bAVSync = avsync;
+            RunStream(core, AudioPacks(c.lead + frames, c.sizes), kRandomSizes, 17);
+            EXPECT_TRUE(host.m_audio == frames) << host.m_audio.size() << " bytes";
+            ASSERT_EQ(1u, host.m_types.size());
+            EXPECT_EQ(24, host.m_types[0]);
+            EXPECT_EQ(0, host.m_headers[0].compare(0, 4, std::string("\xFF\xFD\x84\x00", 4)));
+            ASSERT_FALSE(host.m_deliveries.empty());
+            EXPECT_DOUBLE_EQ(0.0, host.m_deliveries[0].dTime);
+        }
+    }
+}
+
+// Turns the first sequence header start code into a user-data start code:
+// the stream opens inside a sequence header.
+void HideFirstSequenceHeader(std::string& stream) {
+    size_t at = stream.find(std::string("\0\0\1\xB3", 4));
+    if (at != std::string::npos) stream[at + 3] = (char)0xB2;
+}
+
+// A stream whose first sequence header lost its start: its first GOP passes
+// untyped, the next whole header types the pin, and that type goes with the
+// bytes from the GOP after it. The bytes stay those of the stream.
+TEST(DemuxCore, StreamOpeningInsideASequenceHeaderIsTypedByTheNextOne) {
+    std::string input = Fixture("vcd_pal.mpg"), video = Fixture("vcd_pal.m1v");
+    HideFirstSequenceHeader(input);
+    HideFirstSequenceHeader(video);
+    const std::string kGop("\0\0\1\xB8", 4), kSeq("\0\0\1\xB3", 4);
+    size_t second = video.find(kSeq);
+    ASSERT_NE(std::string::npos, second);
+    std::string header = video.substr(second, video.find(kGop, second) - second);
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        CRecordingPinHost host;
+        CDemuxCore core(&host);
+        core.m_bAVSync = variant != 0;
+        core.m_bEnableCreateDeliverThread = variant != 2;
+        RunStream(core, input, variant == 0 ? kTinySizes : kRandomSizes, 23);
+        EXPECT_TRUE(host.m_video == video);
+        int typed = 0;
+        for (size_t i = 0; i < host.m_types.size(); ++i) {
+            if (host.m_types[i] / 10 != 1) continue;
+            ++typed;
+            EXPECT_EQ(11, host.m_types[i]);
+            EXPECT_TRUE(host.m_headers[i] == header);
+            size_t at = host.m_typeOffsets[i];
+            EXPECT_EQ(second + header.size(), at);
+            EXPECT_EQ(0, host.m_video.compare(at, 4, kGop));
+        }
+        EXPECT_EQ(1, typed);
+    }
+}
+
 TEST(DemuxCore, HostilePesHeaderLengthsStayInsideThePacket) {
     struct Case {
         const char* what;
@@ -373,10 +471,10 @@ TEST(DemuxCore, DamagedStreamsNeitherCrashNorHang) {
 TEST(DemuxCore, SmallPacksNeverPutPackOrSystemHeadersIntoAudio) {
     // Packs of 100-300 bytes each, with system headers, all fed at once so
     // that a chunk ends with several short packs.
-    std::string audioEs;
+    std::string frames = AudioFrames(17, 's'), audioEs;
     std::string stream;
     for (int i = 0; i < 40; ++i) {
-        std::string frame = AudioFrameBytes(60 + i * 5);
+        std::string frame = frames.substr(audioEs.size(), 60 + i * 5);
         audioEs += frame;
         std::string pack = Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + frame);
         std::string sys("\x00\x00\x01\xBB\x00\x09\x80\x00\x01\x04\xE1\xFF\xC0\xE0\x20", 15);
@@ -400,22 +498,20 @@ TEST(DemuxCore, SmallPacksNeverPutPackOrSystemHeadersIntoAudio) {
 }
 
 TEST(DemuxCore, OnlyTheFirstMpegAudioStreamReachesTheAudioPin) {
-    std::string a = AudioFrameBytes(100), b = AudioFrameBytes(100), ac3("\x0B\x77\x12\x34", 4);
-    b[50] = 'B';
+    std::string a = AudioFrames(16, 'a'), b = AudioFrames(16, 'b'), c = AudioFrames(16, 'c');
+    std::string ac3("\x0B\x77\x12\x34", 4);
     std::string stream;
     for (int i = 0; i < 10; ++i) {
         stream += Mpeg2Pack(0xBD, std::string("\x81\x00\x00\x80\x01\x00\x01", 7) + ac3 + std::string(600, 'x'));
-        stream += Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + a + std::string(500, 'a'));
-        stream += Mpeg2Pack(0xC1, std::string("\x81\x00\x00", 3) + b + std::string(500, 'b'));
-        stream += Mpeg2Pack(0xD0, std::string("\x81\x00\x00", 3) + b + std::string(500, 'c'));
+        stream += Mpeg2Pack(0xC0, std::string("\x81\x00\x00", 3) + a.substr(i * 600, 600));
+        stream += Mpeg2Pack(0xC1, std::string("\x81\x00\x00", 3) + b.substr(i * 600, 600));
+        stream += Mpeg2Pack(0xD0, std::string("\x81\x00\x00", 3) + c.substr(i * 600, 600));
     }
     CRecordingPinHost host;
     CDemuxCore core(&host);
     core.m_bAVSync = 0;
     RunStream(core, stream, kRandomSizes, 9);
-    std::string expected;
-    for (int i = 0; i < 10; ++i) expected += a + std::string(500, 'a');
-    EXPECT_TRUE(host.m_audio == expected);
+    EXPECT_TRUE(host.m_audio == a.substr(0, 6000));
 }
 
 TEST(DemuxCore, StopNeverWaitsForeverOnTheParseThread) {
@@ -495,6 +591,12 @@ TEST(DemuxCore, InputFasterThanDeliveryLosesNoVideoWithSync) {
     core.Start();
     ASSERT_TRUE(core.HasPacketPool());
     Feed(core, input, kRandomSizes, 21);
+    // Everything is out when the end of stream is handed on, before Stop:
+    // also what the deliver thread was delivering at that moment.
+    EnterCriticalSection(&host.m_cs);
+    size_t atEnd = host.m_video.size();
+    LeaveCriticalSection(&host.m_cs);
+    EXPECT_EQ(video.size(), atEnd);
     core.Stop();
     EXPECT_EQ(video.size(), host.m_video.size());
     EXPECT_TRUE(host.m_video == video);

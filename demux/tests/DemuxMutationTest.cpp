@@ -4,7 +4,10 @@
 // garbage), pushes it through push source -> Sorvadex -> two recording sinks
 // with random sample sizes and settings, and checks that the graph ends the
 // stream (or stops) without a crash or a hang and that what comes out is
-// well-formed. Round n always makes the same stream.
+// well-formed: never more than went in, and at least what ffmpeg extracted
+// from the bytes before the first damage (the video from its first GOP and
+// the audio from its first frame, out of the PES packets that lie whole in
+// that undamaged prefix). Round n always makes the same stream.
 //   KAV_MUTATION_ROUNDS  rounds to run (200)
 //   KAV_MUTATION_FIRST   number of the first round (0)
 //   KAV_MUTATION_DUMP    folder for the streams of failed rounds (the fixtures')
@@ -13,11 +16,13 @@
 // any number of rounds by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "DemuxCore.h"
 #include "DemuxGraphFilters.h"
 #include "DemuxTypes.h"
 #include "ISorvadex.h"
@@ -31,11 +36,111 @@ const double kEndLimitMs = 30000;   // for the end of stream once the source sto
 const int kRoundsPerGraph = 64;    // a fresh graph and filter now and then
 const size_t kWindowBytes = 192 * 1024;   // most rounds take a part of a stream this long at most
 
+// ---- The streams the rounds start from ----
+
+// A PES packet of a seed: where it lies in the seed, and where its payload
+// lies in ffmpeg's extraction of that stream.
+struct SeedPacket {
+    size_t nStart, nEnd;
+    size_t nEsOffset, nEsLength;
+};
+
+// A fixture stream with ffmpeg's video (0xE0) and first MPEG audio (0xC0)
+// extraction, and the packets whose payloads make up those extractions, in
+// order. The packet lists end where a payload stops matching ffmpeg's bytes.
+struct Seed {
+    std::string data;
+    std::string es[2];                 // video, audio
+    std::vector<SeedPacket> packets[2];
+    std::vector<size_t> otherAudio;    // starts of the packets of other MPEG audio streams
+};
+
+// The PES packets of a stream, walked unit by unit as the filter does; every
+// payload of stream id 0xE0 or 0xC0 is matched against ffmpeg's bytes.
+void MapSeed(Seed& seed) {
+    const BYTE* b = (const BYTE*)seed.data.data();
+    size_t n = seed.data.size(), pos = 0;
+    bool mpeg2 = false, matching[2] = {true, true};
+    size_t esAt[2] = {0, 0};
+    while (pos + 6 <= n) {
+        if (b[pos] != 0 || b[pos + 1] != 0 || b[pos + 2] != 1 || b[pos + 3] < 0xB9) {
+            ++pos;
+            continue;
+        }
+        BYTE code = b[pos + 3];
+        if (code == 0xBA) {
+            mpeg2 = (b[pos + 4] & 0xC0) == 0x40;
+            pos += mpeg2 ? (pos + 14 <= n ? 14 + (b[pos + 13] & 7) : 14) : 12;
+            continue;
+        }
+        if (code == 0xB9) {
+            pos += 4;
+            continue;
+        }
+        size_t end = pos + 6 + ((b[pos + 4] << 8) | b[pos + 5]);
+        int kind = code == 0xE0 ? 0 : code == 0xC0 ? 1 : -1;
+        if (code > 0xC0 && code <= 0xDF) seed.otherAudio.push_back(pos);
+        if (kind >= 0 && end <= n && matching[kind]) {
+            size_t p = pos + 6;
+            if (mpeg2) {
+                p = pos + 9 + b[pos + 8];
+            } else {
+                while (p < end && b[p] == 0xFF) ++p;
+                if (p < end && (b[p] & 0xC0) == 0x40) p += 2;
+                if (p < end) p += (b[p] & 0xF0) == 0x20 ? 5 : (b[p] & 0xF0) == 0x30 ? 10 : 1;
+            }
+            if (p < end) {
+                size_t len = end - p;
+                if (seed.es[kind].compare(esAt[kind], len, seed.data, p, len) == 0) {
+                    seed.packets[kind].push_back({pos, end, esAt[kind], len});
+                    esAt[kind] += len;
+                } else {
+                    matching[kind] = false;
+                }
+            }
+        }
+        pos = end;
+    }
+}
+
+// What the filter must give for the bytes [from, to) of a seed, the undamaged
+// prefix of a round: ffmpeg's bytes of the whole packets in it after its first
+// pack start, video from the first GOP and audio from the first frame that the
+// next header confirms. Empty when nothing is bound.
+std::string Expected(const Seed& seed, size_t from, size_t to, int kind) {
+    size_t pack = seed.data.find(std::string("\0\0\1\xBA", 4), from);
+    if (pack == std::string::npos || pack >= to) return "";
+    const std::vector<SeedPacket>& ps = seed.packets[kind];
+    size_t i = 0;
+    while (i < ps.size() && ps[i].nStart < pack) ++i;
+    // The packet map ends early for streams ffmpeg extracts otherwise:
+    // bound only what it covers.
+    if (i == ps.size()) return "";
+    // The audio pin takes the first MPEG audio stream it meets.
+    for (size_t other : seed.otherAudio)
+        if (kind == 1 && other >= pack && other < ps[i].nStart) return "";
+    size_t j = i;
+    while (j < ps.size() && ps[j].nEnd <= to) ++j;
+    if (j == i) return "";
+    size_t a = ps[i].nEsOffset, e = ps[j - 1].nEsOffset + ps[j - 1].nEsLength;
+    std::string es = seed.es[kind].substr(a, e - a);
+    if (kind == 0) {
+        size_t gop = es.find(std::string("\0\0\1\xB8", 4));
+        return gop == std::string::npos ? "" : es.substr(gop);
+    }
+    int keep = 0;
+    int at = CDemuxCore::FindConfirmedAudioFrame((const BYTE*)es.data(), (int)es.size(), &keep);
+    return at < 0 ? "" : es.substr(at);
+}
+
 // ---- The stream of a round ----
 
 struct Round {
     long nRound = 0;
     std::string what;          // the mutations, for the report
+    size_t nSeed = 0;          // the seed it was made from
+    size_t nWindow = 0;        // where its bytes began in the seed
+    size_t nIntact = 0;        // bytes before the first damage
     std::string stream;
     std::vector<long> sizes;
     long avsync = 1, deliverThread = 1;
@@ -146,17 +251,20 @@ void Mutate(std::string& s, std::mt19937& rng, std::string& what) {
     what += note;
 }
 
-Round MakeRound(long n, const std::vector<std::string>& seeds) {
+Round MakeRound(long n, const std::vector<Seed>& seeds) {
     std::mt19937 rng((unsigned)n * 2654435761u + 12345u);
     Round r;
     r.nRound = n;
-    r.stream = seeds[rng() % seeds.size()];
+    r.nSeed = rng() % seeds.size();
+    r.stream = seeds[r.nSeed].data;
     // Mostly a part of the stream from anywhere in it: shorter rounds, and
     // streams that start in the middle of a pack.
     if (rng() % 4 != 0 && r.stream.size() > kWindowBytes) {
         size_t len = kWindowBytes / 2 + rng() % (kWindowBytes / 2);
-        r.stream = r.stream.substr(rng() % (r.stream.size() - len + 1), len);
+        r.nWindow = rng() % (r.stream.size() - len + 1);
+        r.stream = r.stream.substr(r.nWindow, len);
     }
+    const std::string undamaged = r.stream;
     for (int m = 1 + (int)(rng() % 4); m > 0; --m) Mutate(r.stream, rng, r.what);
     switch (rng() % 8) {
     case 0:   // tiny samples over a short stream
@@ -180,6 +288,8 @@ Round MakeRound(long n, const std::vector<std::string>& seeds) {
     r.deliverThread = rng() % 2;
     r.interval = rng() % 4 == 0 ? 0.5 : 0.0;
     if (rng() % 6 == 0) r.stopAfterSamples = (long)(rng() % 40);
+    size_t same = std::min(undamaged.size(), r.stream.size());
+    r.nIntact = std::mismatch(undamaged.begin(), undamaged.begin() + same, r.stream.begin()).first - undamaged.begin();
     return r;
 }
 
@@ -224,7 +334,7 @@ public:
     }
 
     // Runs one round; returns an empty string when every check held.
-    std::string RunRound(const Round& r) {
+    std::string RunRound(const Round& r, const Seed& seed) {
         m_pSource->m_data = r.stream;
         m_pSource->m_sizes = r.sizes;
         m_pSource->m_nDelivered = 0;
@@ -258,9 +368,11 @@ public:
             while (pEvents->GetEvent(&eventCode, &p1, &p2, 0) == S_OK) pEvents->FreeEventParams(eventCode, p1, p2);
             pEvents->Release();
         }
-        if (failure.empty()) failure = CheckOutput(r);
+        if (failure.empty()) failure = CheckOutput(r, seed);
         return failure;
     }
+
+    long m_nBounded = 0;   // outputs checked against ffmpeg's bytes
 
 private:
     // End of stream on both sinks, waited for as long as the source still
@@ -281,8 +393,31 @@ private:
         return true;
     }
 
-    std::string CheckOutput(const Round& r) {
+    std::string CheckOutput(const Round& r, const Seed& seed) {
         size_t out = 0;
+        if (r.stopAfterSamples < 0) {
+            const char* kNames[2] = {"video", "audio"};
+            CEsSink* sinks[2] = {m_pVideo, m_pAudio};
+            for (int kind = 0; kind < 2; ++kind) {
+                std::string expected = Expected(seed, r.nWindow, r.nWindow + r.nIntact, kind);
+                if (expected.empty()) continue;
+                ++m_nBounded;
+                CAutoLock lock(&sinks[kind]->m_csData);
+                const std::string& got = sinks[kind]->m_data;
+                if (got.find(expected) == std::string::npos) {
+                    // Where the output parts from ffmpeg's bytes, for the report.
+                    size_t at = got.find(expected.substr(0, 64)), same = 0;
+                    if (at != std::string::npos)
+                        while (at + same < got.size() && same < expected.size() && got[at + same] == expected[same])
+                            ++same;
+                    return std::string(kNames[kind]) + " lacks ffmpeg's " + std::to_string(expected.size()) +
+                           " bytes of the " + std::to_string(r.nIntact) + " undamaged ones (" +
+                           std::to_string(got.size()) + " out; they begin at " +
+                           (at == std::string::npos ? std::string("none") : std::to_string(at)) + ", the same for " +
+                           std::to_string(same) + ")";
+                }
+            }
+        }
         for (CEsSink* p : {m_pVideo, m_pAudio}) {
             CAutoLock lock(&p->m_csData);
             if (r.stopAfterSamples < 0 && p->m_nEndOfStream != 1)
@@ -306,9 +441,23 @@ long EnvLong(const char* name, long fallback) {
 }
 
 TEST(DemuxMutation, DamagedStreamsEndCleanly) {
-    std::vector<std::string> seeds;
-    for (const StreamCase& c : LoadManifest()) seeds.push_back(Fixture(c.name));
+    std::vector<Seed> seeds;
+    for (const StreamCase& c : LoadManifest()) {
+        Seed seed;
+        seed.data = Fixture(c.name);
+        seed.es[0] = Fixture(c.video);
+        seed.es[1] = Fixture(c.audio);
+        MapSeed(seed);
+        seeds.push_back(seed);
+    }
     ASSERT_GE(seeds.size(), 9u);
+    // The streams that start whole map completely.
+    for (size_t i : {0, 3}) {
+        size_t videoBytes = 0;
+        for (const SeedPacket& p : seeds[i].packets[0]) videoBytes += p.nEsLength;
+        EXPECT_EQ(seeds[i].es[0].size(), videoBytes) << i;
+    }
+    long bounded = 0;
     long rounds = EnvLong("KAV_MUTATION_ROUNDS", 200), first = EnvLong("KAV_MUTATION_FIRST", 0);
     const char* dump = getenv("KAV_MUTATION_DUMP");
     g_dumpDir = dump && *dump ? dump : kavtest::FixturePath("");
@@ -319,6 +468,7 @@ TEST(DemuxMutation, DamagedStreamsEndCleanly) {
     CMutationGraph* pGraph = nullptr;
     for (long n = first; n < first + rounds; ++n) {
         if (!pGraph || (n - first) % kRoundsPerGraph == 0) {
+            if (pGraph) bounded += pGraph->m_nBounded;
             delete pGraph;
             pGraph = new CMutationGraph();
             ASSERT_TRUE(pGraph->Build()) << pGraph->m_failure << ", before round " << n;
@@ -326,7 +476,7 @@ TEST(DemuxMutation, DamagedStreamsEndCleanly) {
         Round r = MakeRound(n, seeds);
         kavtest::WatchdogActivity("mutation " + Describe(r));
         g_pRound = &r;
-        std::string failure = pGraph->RunRound(r);
+        std::string failure = pGraph->RunRound(r, seeds[r.nSeed]);
         g_pRound = nullptr;
         if (!failure.empty()) {
             ++failures;
@@ -337,9 +487,14 @@ TEST(DemuxMutation, DamagedStreamsEndCleanly) {
             fflush(stdout);
         }
     }
+    if (pGraph) bounded += pGraph->m_nBounded;
     delete pGraph;
-    printf("mutation rounds %ld..%ld: %ld failed, %.1f s\n", first, first + rounds - 1, failures,
-           (kavtest::NowMs() - t0) / 1000);
+    printf("mutation rounds %ld..%ld: %ld failed, %.1f s; %ld outputs held ffmpeg's bytes of the undamaged prefix\n",
+           first, first + rounds - 1, failures, (kavtest::NowMs() - t0) / 1000, bounded);
+    // The lower bound must have had something to bite on.
+    if (rounds >= 100) {
+        EXPECT_GT(bounded, rounds / 10);
+    }
     CoUninitialize();
     SetUnhandledExceptionFilter(previous);
 }

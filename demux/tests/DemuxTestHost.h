@@ -26,6 +26,7 @@ public:
         EnterCriticalSection(&m_cs);
         m_types.push_back(nKind * 10 + nStreamType);
         m_headers.push_back(std::string((const char*)pHeader, nLength));
+        m_typeOffsets.push_back(nKind == 1 ? m_video.size() : m_audio.size());
         LeaveCriticalSection(&m_cs);
         return m_hrSetType;
     }
@@ -51,6 +52,7 @@ public:
     std::string m_audio;
     std::vector<int> m_types;          // kind * 10 + stream type
     std::vector<std::string> m_headers;
+    std::vector<size_t> m_typeOffsets;  // bytes of that kind recorded before the type came
     std::vector<DemuxDelivery> m_deliveries;
     CRITICAL_SECTION m_cs;
 };

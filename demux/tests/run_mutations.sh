@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The mutation check of the demultiplexer filter, run by hand for any number
-# of rounds (demux_mutation_tests; ctest runs 200):
+# of rounds (demux_mutation_tests; ctest runs 200). Each round's output must
+# stay within what went in and hold what ffmpeg extracted from the stream's
+# undamaged prefix:
 #   demux/tests/run_mutations.sh [rounds] [first round] [processes]
 # Rounds are shared out between the processes (each one with its watchdog);
 # their logs and the streams of failed rounds go to build/mutations.
