@@ -2,7 +2,7 @@
 // pauses time shift while it runs, else the playback or the recording.
 #include "MainFrame.h"
 
-#include "MediaBrowserBarBase.h"
+#include "MediaBrowserBar.h"
 
 void CMainFrame::OnPauseCommand() {
     if (Export_Zol_GetTFState(m_pCaptureEngine, m_nSource))
@@ -16,8 +16,20 @@ void CMainFrame::OnPlayCommand() {
     StartPlayback();
 }
 
+namespace {
+// A folder without the backslashes that may end it.
+CString FolderWithoutTrailingSlash(CString strFolder) {
+    strFolder.TrimRight('\\');
+    return strFolder;
+}
+}  // namespace
+
+// After a recording or time shift: the browser lists the new file when its
+// video folder is the record folder (written with or without a last "\").
 void CMainFrame::ReloadVideoFolderIfShown() {
-    // The media browser reloads its video folder with its own behaviour.
+    const CString strShown = FolderWithoutTrailingSlash(m_mediaBrowserBar.m_strVideoFolder);
+    if (strShown.IsEmpty() || strShown.CompareNoCase(FolderWithoutTrailingSlash(m_strRecordFolder)) != 0) return;
+    m_mediaBrowserBar.SetVideoFolder(m_mediaBrowserBar.m_strVideoFolder);
 }
 
 void CMainFrame::ApplyPendingRecordFolder() { m_settingsDialog.m_storagePage.ApplyRecordFolder(); }

@@ -241,6 +241,8 @@ BOOL CMainFrame::StartRecordingCore() {
             Export_Zol_SetVidoViewSize(hEngine, nSource, m_nCardViewSize);
         }
     }
+    // The browser's thumbnails stop decoding files beside the recording.
+    m_mediaBrowserBar.m_lstVideos.StopThumbnailThread();
     for (int nID : {IDC_MEDIA_FOLDER, IDC_MEDIA_UP, IDC_MEDIA_DOWN}) EnableBarControl(m_mediaBrowserBar, nID, FALSE);
     EnableTransportControl(ID_SNAPSHOT, FALSE);
     EnableControlsForRecording(FALSE);
