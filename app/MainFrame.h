@@ -282,6 +282,7 @@ public:
 
     // ---- recording (MainFrameRecording.cpp)
     void OnRecordCommand();
+    void StopRecordingByCommand();
     void ToggleManualRecording();
     void ToggleRecording();
     BOOL StartRecording();
@@ -315,6 +316,7 @@ public:
     void CancelRunningScheduleItem();
     // The media browser shows the record folder again when it shows it now.
     void ReloadVideoFolderIfShown();
+    void OnVideoListTimer();
     // The storage page's record-folder change that waited for the stop.
     void ApplyPendingRecordFolder();
 

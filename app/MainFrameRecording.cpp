@@ -154,6 +154,14 @@ void CMainFrame::OnRecordCommand() {
     ToggleManualRecording();
 }
 
+// The record command for the stops the program makes itself (the camcorder
+// lost or its mode changed, the exit): not a press of the button, so the
+// debounce of quick presses never keeps such a recording running.
+void CMainFrame::StopRecordingByCommand() {
+    m_dwLastRecordToggle = ::timeGetTime() - c_dwDebounceMs;
+    OnRecordCommand();
+}
+
 void CMainFrame::ToggleManualRecording() {
     void* hEngine = m_pCaptureEngine;
     CString strFolder = m_strRecordFolder.IsEmpty() ? CString("c:\\Video") : m_strRecordFolder;
