@@ -95,7 +95,7 @@ void CPlenarBoxView::LayoutControls() {
     CRect rcVideo = PlaceVideoSurface();
     if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) Export_Zol_Set3DComb(hEngine, nSource, pFrame->m_n3DComb);
     if (nSource == MMS_DV1394)
-        Export_Zol_SetCardPreviewSize(hEngine, MMS_DV1394, pFrame->m_nDvPreviewWidth, pFrame->m_nDvPreviewHeight);
+        pFrame->SetCardPreviewSize(MMS_DV1394, pFrame->m_nDvPreviewWidth, pFrame->m_nDvPreviewHeight);
     else if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER)
         Export_Zol_ResetWindowPosition(hEngine, nSource, rcVideo);
     Export_Zol_SetDisplayWindow(hEngine, nSource, video.m_hWnd, video.m_hWnd);
@@ -119,8 +119,8 @@ void CPlenarBoxView::LayoutControls() {
     pFrame->ApplyAudioRouting();
 
     const char* pszSizeKey = nSource == MMS_DV1394 ? "DVStreamSize" : "AVStreamSize";
-    Export_Zol_SetVidoViewSize(hEngine, nSource, pFrame->ReadSettingInt("StreamProp", pszSizeKey));
-    Export_Zol_SetOverlay(hEngine, nSource, pFrame->ReadSettingInt("StreamProp", "bOverlay"));
+    pFrame->SetVideoViewSize(nSource, pFrame->ReadSettingInt("StreamProp", pszSizeKey));
+    pFrame->SetOverlay(nSource, pFrame->ReadSettingInt("StreamProp", "bOverlay"));
     Export_Zol_Run(hEngine, nSource, 0);
     Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
     SetOutputMute(FALSE);
