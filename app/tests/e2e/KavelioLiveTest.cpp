@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -579,6 +580,46 @@ protected:
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(2000);
+    }
+    // At the exit the colour sliders go to [Video] and the volume slider to
+    // [StreamProp] VolumnData: a brightness and a volume moved by the mouse
+    // are found there (a card without encoder: the positions themselves).
+    static void TearDownTestSuite() {
+        std::string ini;
+        std::string brightnessBefore, volumeBefore;
+        auto key = [&](const char* pszSection, const char* pszKey) {
+            char sz[32] = "";
+            GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), ini.c_str());
+            return std::string(sz);
+        };
+        if (s_pCopy != NULL && s_hMain != NULL && IsWindow(s_hMain)) {
+            ini = s_pCopy->SettingsPath();
+            brightnessBefore = key("Video", "Brightness");
+            volumeBefore = key("StreamProp", "VolumnData");
+            for (int nID : {4120, 4128}) {
+                HWND hSlider = BarControl(c_nCaptureBar, nID);
+                RECT rc;
+                GetClientRect(hSlider, &rc);
+                EXPECT_TRUE(ClickControl(hSlider, rc.right / 2, rc.bottom / 5)) << nID;
+            }
+            kavtest::PumpMessages(500);
+        }
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+        }
+        // Read before the copy's folder goes.
+        const std::string brightness = ini.empty() ? "" : key("Video", "Brightness");
+        const std::string volume = ini.empty() ? "" : key("StreamProp", "VolumnData");
+        delete s_pCopy;
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+        if (ini.empty()) return;
+        std::cout << "at exit: Brightness " << brightnessBefore << " -> " << brightness << ", VolumnData "
+                  << volumeBefore << " -> " << volume << "\n";
+        EXPECT_FALSE(brightness.empty()) << "[Video] Brightness";
+        EXPECT_FALSE(volume.empty()) << "VolumnData";
+        EXPECT_NE(brightnessBefore, brightness) << "[Video] Brightness";
+        EXPECT_NE(volumeBefore, volume) << "VolumnData";
     }
     static HWND ChannelList() { return BarControl(c_nMediaBar, 2054); }
     static int ChannelRows() { return (int)SendMessageA(ChannelList(), LB_GETCOUNT, 0, 0); }
