@@ -79,3 +79,30 @@ FrameControlSet ControlSetFor(EMControlManagerType nMode, MMSource nSource, BOOL
     s.nBrowserMode = bTv && facts.bHasTuner ? 3 : -1;
     return s;
 }
+
+SourceButtonStates SourceButtonsFor(MMSource nSource, BOOL bOn, BOOL bHasDv, BOOL bHasCard, BOOL bHasTuner) {
+    const int on = bOn ? 1 : 0, off = 1 - on;
+    const int dv = bHasDv ? on : off, card = bHasCard ? on : off;
+    SourceButtonStates b = {-1, -1, -1, -1, -1, -1, -1, -1};
+    switch (nSource) {
+    case MMS_SVIDEO:
+    case MMS_COMPOSITE:
+    case MMS_TUNER:
+        b = {dv, on, on, on, bOn ? (nSource == MMS_TUNER) : -1, on, on, -1};
+        break;
+    case MMS_DV1394: b = {on, card, card, card, bOn ? 0 : -1, off, on, -1}; break;
+    case MMS_MEDIAFILE:
+        b = {dv, card, card, -1, -1, off, off, -1};
+        // With neither a camcorder nor a card the TV button and the tuning stay.
+        if (bHasDv || bHasCard) {
+            b.nTv = card;
+            b.nTuningShown = bOn ? 0 : -1;
+        }
+        break;
+    case MMS_UNKNOWN: b = {dv, card, card, card, bOn ? 0 : -1, off, off, off}; break;
+    default: break;
+    }
+    // Without a tuner there is no TV source.
+    if (!bHasTuner) b.nTv = 0;
+    return b;
+}

@@ -42,3 +42,14 @@ FrameControlSet ControlSetFor(EMControlManagerType nMode, MMSource nSource, BOOL
 // hardware-encoder card S-Video and composite do, while the tuner follows
 // the broadcast (AUTO); the camcorder and no source never.
 BOOL StandardControlsUsable(MMSource nSource, BOOL bHalCard);
+
+// The capture bar's source buttons by the source and its hardware
+// (EnableSourceButtons): 1 on, 0 off, -1 left as it is.
+struct SourceButtonStates {
+    int nDv, nSVideo, nComposite, nTv;
+    int nTuningShown;  // frequency and tuning controls shown
+    int nColour;       // colour sliders
+    int nRecord;       // the playback bar's record button
+    int nStandard;     // AUTO, PAL, NTSC
+};
+SourceButtonStates SourceButtonsFor(MMSource nSource, BOOL bOn, BOOL bHasDv, BOOL bHasCard, BOOL bHasTuner);

@@ -160,54 +160,19 @@ void CMainFrame::EnableSideBarButtons(BOOL bOn, int nKind) {
 }
 
 void CMainFrame::EnableSourceButtons(int nSource, BOOL bOn) {
-    const BOOL bCard = m_bHasCaptureCard;
-    auto setCardButtons = [&](BOOL b) {
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_SVIDEO, b);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_VIDEO, b);
-    };
-    auto setColourAndRecord = [&](BOOL bColour, BOOL bRecord) {
-        EnableColourControls(bColour);
-        EnableBarControl(m_playbackBar, ID_RECORD, bRecord);
-    };
-    const BOOL bDvOn = m_bHasDvDevice ? bOn : !bOn;
-    switch (nSource) {
-    case MMS_SVIDEO:
-    case MMS_COMPOSITE:
-    case MMS_TUNER:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bDvOn);
-        setCardButtons(bOn);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bOn);
-        if (bOn) ShowTunerControls(nSource == MMS_TUNER);
-        setColourAndRecord(bOn, bOn);
-        break;
-    case MMS_DV1394:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bOn);
-        setCardButtons(bCard ? bOn : !bOn);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bCard ? bOn : !bOn);
-        if (bOn) ShowTunerControls(FALSE);
-        setColourAndRecord(!bOn, bOn);
-        break;
-    case MMS_MEDIAFILE:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bDvOn);
-        setCardButtons(bCard ? bOn : !bOn);
-        if (m_bHasDvDevice || bCard) {
-            EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bCard ? bOn : !bOn);
-            if (bOn) ShowTunerControls(FALSE);
-        }
-        setColourAndRecord(!bOn, !bOn);
-        break;
-    case MMS_UNKNOWN:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bDvOn);
-        setCardButtons(bCard ? bOn : !bOn);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bCard ? bOn : !bOn);
-        if (bOn) ShowTunerControls(FALSE);
-        setColourAndRecord(!bOn, !bOn);
+    const SourceButtonStates b = SourceButtonsFor((MMSource)nSource, bOn, m_bHasDvDevice, m_bHasCaptureCard, m_bHasTuner);
+    const struct {
+        int nState, nID;
+    } buttons[] = {{b.nDv, IDC_CAP_SOURCE_DV}, {b.nSVideo, IDC_CAP_SOURCE_SVIDEO}, {b.nComposite, IDC_CAP_SOURCE_VIDEO},
+                   {b.nTv, IDC_CAP_SOURCE_TV}};
+    for (const auto& button : buttons)
+        if (button.nState >= 0) EnableBarControl(m_captureBar, button.nID, button.nState);
+    if (b.nTuningShown >= 0) ShowTunerControls(b.nTuningShown);
+    if (b.nColour >= 0) EnableColourControls(b.nColour);
+    if (b.nRecord >= 0) EnableBarControl(m_playbackBar, ID_RECORD, b.nRecord);
+    if (b.nStandard >= 0)
         for (int nID = IDC_CAP_STANDARD_AUTO; nID <= IDC_CAP_STANDARD_NTSC; ++nID)
-            EnableBarControl(m_captureBar, nID, !bOn);
-        break;
-    default: break;
-    }
-    if (!m_bHasTuner) EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, FALSE);
+            EnableBarControl(m_captureBar, nID, b.nStandard);
 }
 
 void CMainFrame::EnableControlsForRecording(BOOL bOn) {

@@ -186,6 +186,41 @@ TEST(FrameControlSets, GroupsBySourceAndMode) {
     }
 }
 
+// The source buttons by the source and the hardware found, as one table:
+// 1 on, 0 off, -1 left as it is.
+TEST(FrameControlSets, SourceButtonsBySourceAndHardware) {
+    enum { DV = 1, CARD = 2, TUNER = 4 };
+    struct Row {
+        const char* pszName;
+        MMSource nSource;
+        BOOL bOn;
+        int nHardware;
+        // DV SV VI TV tuningShown colour record standard
+        int e[8];
+    } const rows[] = {
+        {"S-Video", MMS_SVIDEO, TRUE, CARD | TUNER, {0, 1, 1, 1, 0, 1, 1, -1}},
+        {"S-Video with DV", MMS_SVIDEO, TRUE, DV | CARD | TUNER, {1, 1, 1, 1, 0, 1, 1, -1}},
+        {"composite off", MMS_COMPOSITE, FALSE, DV | CARD | TUNER, {0, 0, 0, 0, -1, 0, 0, -1}},
+        {"TV", MMS_TUNER, TRUE, CARD | TUNER, {0, 1, 1, 1, 1, 1, 1, -1}},
+        {"TV without tuner", MMS_TUNER, TRUE, CARD, {0, 1, 1, 0, 1, 1, 1, -1}},
+        {"DV with card", MMS_DV1394, TRUE, DV | CARD | TUNER, {1, 1, 1, 1, 0, 0, 1, -1}},
+        {"DV alone", MMS_DV1394, TRUE, DV, {1, 0, 0, 0, 0, 0, 1, -1}},
+        {"DV off", MMS_DV1394, FALSE, DV | CARD | TUNER, {0, 0, 0, 0, -1, 1, 0, -1}},
+        {"file with card", MMS_MEDIAFILE, TRUE, CARD | TUNER, {0, 1, 1, 1, 0, 0, 0, -1}},
+        {"file, no hardware", MMS_MEDIAFILE, TRUE, TUNER, {0, 0, 0, -1, -1, 0, 0, -1}},
+        {"no source", MMS_UNKNOWN, TRUE, CARD | TUNER, {0, 1, 1, 1, 0, 0, 0, 0}},
+        {"no source off", MMS_UNKNOWN, FALSE, DV, {0, 1, 1, 0, -1, 1, 1, 1}},
+    };
+    static const char* const c_columns[8] = {"DV", "S-Video", "composite", "TV",
+                                             "tuning shown", "colour", "record", "standard"};
+    for (const Row& r : rows) {
+        const SourceButtonStates b =
+            SourceButtonsFor(r.nSource, r.bOn, (r.nHardware & DV) != 0, (r.nHardware & CARD) != 0, (r.nHardware & TUNER) != 0);
+        const int got[8] = {b.nDv, b.nSVideo, b.nComposite, b.nTv, b.nTuningShown, b.nColour, b.nRecord, b.nStandard};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(r.e[i], got[i]) << r.pszName << ": " << c_columns[i];
+    }
+}
+
 // A drop on the time-shift slider: at or past the write position it reads
 // there at once (the exact byte, also where the scale cuts bytes off),
 // before it at the slider's point on release; buffers above 2 GB keep the
