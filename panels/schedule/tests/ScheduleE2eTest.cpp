@@ -646,6 +646,9 @@ TEST_F(ScheduleE2e, AFailedTimedStartLeavesTheRecordButtonToTheUser) {
     };
     const std::vector<std::string> before = FilesIn(folder);
     HWND hCaptureBar = GetDlgItem(s_hMain, 105), hPlaybackBar = GetDlgItem(s_hMain, 106);
+    // The refused start gives the format buttons back once the engine answers.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hCaptureBar, 4101)) != FALSE; }, 30000))
+        << "the format buttons after the refused start";
     ASSERT_TRUE(ClickControl(GetDlgItem(hCaptureBar, 4101))) << "DVD";
     kavtest::PumpMessages(300);
     ASSERT_TRUE(ClickControl(GetDlgItem(hPlaybackBar, 1035))) << "record";
