@@ -183,7 +183,7 @@ BOOL CFullScreenBar::PreTranslateMessage(MSG* pMsg) {
 
 // ----------------------------------------------------------------- commands
 
-void CFullScreenBar::OnPlay() { GetMainFrame()->StartPlayback(); }
+void CFullScreenBar::OnPlay() { GetMainFrame()->OnPlayCommand(); }
 // While time shift runs the pause button pauses it, as on the playback bar.
 void CFullScreenBar::OnPause() { GetMainFrame()->OnPauseCommand(); }
 void CFullScreenBar::OnStop() { GetMainFrame()->StopPlaybackCommand(); }
@@ -193,7 +193,7 @@ void CFullScreenBar::OnFastBack() { GetMainFrame()->FastBackward(); }
 void CFullScreenBar::OnFastForward() { GetMainFrame()->FastForward(); }
 void CFullScreenBar::OnFrameBack() { GetMainFrame()->FrameBackward(); }
 void CFullScreenBar::OnFrameForward() { GetMainFrame()->FrameForward(); }
-void CFullScreenBar::OnSnapshot() { GetMainFrame()->TakeSnapshot(); }
+void CFullScreenBar::OnSnapshot() { GetMainFrame()->OnSnapshotCommand(); }
 void CFullScreenBar::OnRecord() { GetMainFrame()->OnRecordCommand(); }
 void CFullScreenBar::OnChannelUp() { GetMainFrame()->ChannelUp(); }
 void CFullScreenBar::OnChannelDown() { GetMainFrame()->ChannelDown(); }

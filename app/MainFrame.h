@@ -40,6 +40,7 @@
 #include "EditTimeline.h"
 #include "ProgressDialog.h"
 #include "DiskList.h"
+#include "FrameControlSets.h"
 #include "SystemLoadMonitor.h"
 #include "WorkerThread.h"
 
@@ -151,6 +152,19 @@ public:
     void UnmuteRecordLine();
     void ReadLineVolumeToSlider();
     HWND GetVideoWindowHandle() const { return m_videoWindow.m_hWnd; }
+    // The settings pages' engine settings, one engine call each.
+    void SetNoiseReduceValue(MMSource nSource, int nLevel);
+    void SetHalfRate(MMSource nSource, BOOL bOn);
+    void SetOverlay(MMSource nSource, BOOL bOn);
+    void SetCardPreviewSize(MMSource nSource, int nWidth, int nHeight);
+    void SetMpeg4Size(MMSource nSource, int nWidth, int nHeight);
+    void SetAudioInput(MMSource nSource, LPCSTR pszName);
+    void SetAudioDevInput(MMSource nSource, LPCSTR pszName);
+    void SetAudioPlayDev(MMSource nSource, LPCSTR pszName);
+    void SetAudioPlayOutput(MMSource nSource, LPCSTR pszName);
+    void SetVideoViewSize(MMSource nSource, int nSize);
+    // The general page's record and volume lines on the engine (first layout).
+    void ApplyAudioRouting();
     void SelectInitialSource();
     // The common first steps of a source change; FALSE when it stops there.
     BOOL PrepareSourceChange(MMSource nNew, int nButtonID);
@@ -272,6 +286,7 @@ public:
 
     // ---- recording (MainFrameRecording.cpp)
     void OnRecordCommand();
+    void StopRecordingByCommand();
     void ToggleManualRecording();
     void ToggleRecording();
     BOOL StartRecording();
@@ -305,6 +320,7 @@ public:
     void CancelRunningScheduleItem();
     // The media browser shows the record folder again when it shows it now.
     void ReloadVideoFolderIfShown();
+    void OnVideoListTimer();
     // The storage page's record-folder change that waited for the stop.
     void ApplyPendingRecordFolder();
 
@@ -355,6 +371,10 @@ public:
     void SetPictureControls(BOOL bLocked);
     void ApplyDvModeControls(BOOL bLocked);
     void ApplySourceControlSet();
+    // A set of the control table (FrameControlSets.h) on the bars; the
+    // camcorder's transport keeps its own rule (SetDvTransportButtons).
+    void ApplyControlSet(const FrameControlSet& set, BOOL bDvTransport);
+    FrameFacts ControlFacts();
     // A control of a bar (the playback bar, the full-screen bar, the side
     // bars) by its id: enabled, shown or checked.
     static void EnableBarControl(CWnd& bar, int nID, BOOL bOn);

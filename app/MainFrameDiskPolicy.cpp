@@ -5,6 +5,8 @@
 #include "MainFrameTimerIds.h"
 
 #include "CaptureControlBar.h"
+#include "MediaBrowserBar.h"
+#include "SettingsResource.h"
 
 namespace {
 // A disk is full at this many MB beyond the reserve, or fewer.
@@ -57,6 +59,9 @@ void CMainFrame::SelectDiskForPath(const CString& strPath) {
         }
     }
     m_nRecordDiskIndex = nIndex;
+    // The storage page's disk list marks the record disk.
+    HWND hDisks = ::GetDlgItem(m_settingsDialog.m_storagePage.GetSafeHwnd(), IDC_STO_DISKS);
+    if (hDisks != NULL) ::SendMessageA(hDisks, LVM_SETHOTITEM, (WPARAM)nIndex, 0);
     m_diskStatusBar.m_pMeasuredFreeMB = &m_nRecordDiskFreeMB;
     if (m_diskStatusBar.m_hWnd != NULL) m_diskStatusBar.ShowDiskInfo(nIndex);
 }
@@ -69,10 +74,11 @@ BOOL CMainFrame::MoveRecordFolderToDisk(const CDiskInfo& disk) {
     const char cDrive = disk.m_strRoot[0];
     m_strRecordFolder.SetAt(0, cDrive);
     m_nRecordDiskFreeMB = disk.m_nFreeMB;
-    CString strVideoFolder = ReadSettingString("ShowPic", "VideoDirectory");
+    // The browser's video folder moves along (it lists the new recordings).
+    CString& strVideoFolder = m_mediaBrowserBar.m_strVideoFolder;
     if (DriveLetterOf(strVideoFolder) != 0) strVideoFolder.SetAt(0, cDrive);
     SelectDiskForPath(m_strRecordFolder);
-    WriteSettingString("Format 0", "File", m_strRecordFolder);
+    SetScheduleRecordFolder(m_strRecordFolder);
     WriteSettingString("ShowPic", "VideoDirectory", strVideoFolder);
     return TRUE;
 }
@@ -108,7 +114,8 @@ void CMainFrame::CheckDiskSpace() {
 
     void* hEngine = m_pCaptureEngine;
     if (Export_Zol_StopRecord(hEngine, m_nSource) < 0) return;
-    m_strRecordFolder = strFolder;
+    // The schedule item page shows the folder recordings now go to.
+    SetScheduleRecordFolder(strFolder);
     m_strRecordFile = UniqueFilePath(strFile);
     Export_Zol_SetRecordState(hEngine, m_nSource, 0);
     KillTimer(c_nDiskTimer);

@@ -58,7 +58,7 @@ void CMainFrame::OnCaptureDeviceChange(WPARAM wParam) {
         return;
     }
     if (m_nSource == MMS_DV1394 && Export_Zol_GetRecordState(m_pCaptureEngine, MMS_DV1394)) {
-        OnRecordCommand();
+        StopRecordingByCommand();
         KillTimer(c_nSegmentTimer);
         KillTimer(c_nRecordClockTimer);
     } else if (Export_Zol_GetCMTMode(m_pCaptureEngine) == EMCMT_CAPTURE && m_nSource == MMS_DV1394) {

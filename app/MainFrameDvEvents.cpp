@@ -58,7 +58,7 @@ int CMainFrame::ConnectDvDevice() {
 }
 
 void CMainFrame::StopDvRecordingAndGraph() {
-    if (Export_Zol_GetRecordState(m_pCaptureEngine, MMS_DV1394)) OnRecordCommand();
+    if (Export_Zol_GetRecordState(m_pCaptureEngine, MMS_DV1394)) StopRecordingByCommand();
     Export_Zol_Stop(m_pCaptureEngine, MMS_DV1394, 1);
 }
 
@@ -108,7 +108,7 @@ void CMainFrame::WatchDvWorkMode() {
             Export_Zol_Stop(hEngine, MMS_DV1394, 1);
             Export_Zol_Run(hEngine, MMS_DV1394, 0);
         } else {
-            OnRecordCommand();
+            StopRecordingByCommand();
             KillTimer(c_nSegmentTimer);
             KillTimer(c_nRecordClockTimer);
         }

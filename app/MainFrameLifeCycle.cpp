@@ -116,17 +116,18 @@ void CMainFrame::ExitNoDevice() {
     Export_Zol_DestoryGraph(m_pFilePlayer);
     Export_Zol_DestoryMediaPlayer(m_pFilePlayer);
     m_pFilePlayer = NULL;
+    Timing_Uninitialize();
     m_loadMonitor.Close();
-    m_discBar.ReleaseResources();
     delete[] m_strDvTimeCode;
     m_strDvTimeCode = NULL;
     delete[] m_scanTableMHz;
     m_scanTableMHz = NULL;
+    ReleaseExportThread();
+    m_discBar.ReleaseResources();
     CKavelioApp* pApp = (CKavelioApp*)AfxGetApp();
     pApp->m_bMainWindowShown = FALSE;
     pApp->ExitInstance();
     // The start failed: the exit code says so.
-    Timing_Uninitialize();
     ::ExitProcess(c_nExitNoDevice);
 }
 
@@ -138,12 +139,12 @@ void CMainFrame::RegisterEngineNotifyWindow() {
 // ------------------------------------------------------------ exit sequence
 
 BOOL CMainFrame::DestroyWindow() {
-    SetMixerMasterMute(TRUE);
-    KillFrameTimers();
-    Timing_Uninitialize();
     ReleaseExportThread();
     m_discBar.ReleaseResources();
+    SetMixerMasterMute(TRUE);
+    KillFrameTimers();
     ReleaseEngines();
+    Timing_Uninitialize();
     CreateChannelFileIfMissing();
     delete[] m_strDvTimeCode;
     m_strDvTimeCode = NULL;

@@ -9,7 +9,8 @@
 #include "resource.h"
 
 // The record and snapshot folders, each made when the settings hold none, in
-// the order [ShowPic] ShowPicType gives; then the browser's folders.
+// the order [ShowPic] ShowPicType gives; then the browser's folders, and its
+// channel list on the TV source.
 void CMainFrame::LoadMediaFolders() {
     const int nType = ReadSettingInt("ShowPic", "ShowPicType");
     auto recordStep = [&] { LoadRecordFolder(); };
@@ -42,6 +43,8 @@ void CMainFrame::LoadMediaFolders() {
     } else {
         m_mediaBrowserBar.SetFolder(strVideos, CMediaBrowserBar::MODE_VIDEOS);
     }
+    // The TV source shows its channels.
+    if (m_nSource == MMS_TUNER && m_bHasTuner) m_mediaBrowserBar.SetMode(CMediaBrowserBar::MODE_CHANNELS);
 }
 
 // ---------------------------------------------------------------- opening

@@ -154,6 +154,14 @@ void CMainFrame::OnRecordCommand() {
     ToggleManualRecording();
 }
 
+// The record command for the stops the program makes itself (the camcorder
+// lost or its mode changed, the exit): not a press of the button, so the
+// debounce of quick presses never keeps such a recording running.
+void CMainFrame::StopRecordingByCommand() {
+    m_dwLastRecordToggle = ::timeGetTime() - c_dwDebounceMs;
+    OnRecordCommand();
+}
+
 void CMainFrame::ToggleManualRecording() {
     void* hEngine = m_pCaptureEngine;
     CString strFolder = m_strRecordFolder.IsEmpty() ? CString("c:\\Video") : m_strRecordFolder;
@@ -241,6 +249,8 @@ BOOL CMainFrame::StartRecordingCore() {
             Export_Zol_SetVidoViewSize(hEngine, nSource, m_nCardViewSize);
         }
     }
+    // The browser's thumbnails stop decoding files beside the recording.
+    m_mediaBrowserBar.m_lstVideos.StopThumbnailThread();
     for (int nID : {IDC_MEDIA_FOLDER, IDC_MEDIA_UP, IDC_MEDIA_DOWN}) EnableBarControl(m_mediaBrowserBar, nID, FALSE);
     EnableTransportControl(ID_SNAPSHOT, FALSE);
     EnableControlsForRecording(FALSE);

@@ -190,7 +190,15 @@ LRESULT CMainFrame::StartTimedItem(void* pItem) {
     // Without a maximum file length the item's length alone ends it.
     __int64 nMs = (__int64)timing.nLength * 1000;
     if (m_nSegmentMs > 0 && nMs > m_nSegmentMs) nMs = m_nSegmentMs;
-    StartRecordingWithStatus();
+    if (!StartRecordingWithStatus()) {
+        // A failed start leaves nothing running: no segment timer to start
+        // it later, no timed recording for the record button to cancel, and
+        // the library does not keep the item running.
+        KillTimer(c_nSegmentTimer);
+        m_bTimedRecording = FALSE;
+        Timing_CancelItem(0);
+        return TIMED_HANDLED;
+    }
     HighlightRecordFormatButton(m_nTimedFormat);
     SetTimer(c_nSegmentTimer, (UINT)nMs, NULL);
     return TIMED_HANDLED;
@@ -229,14 +237,20 @@ BOOL CMainFrame::SelectTimedChannel(UINT nFrequency) {
         m_bFavouritesOnly = bFavourite;
         m_nCurrentFrequency = -1;
         m_nCurrentChannel = nChannel;
-        ShowFavouriteFilter(m_bFavouritesOnly);
     } else if (nChannel != m_nCurrentChannel) {
         // The channel left becomes the one to recall; without one there is
         // none to recall.
         const CChannelEntry* pCurrent = m_channelList.GetAt(m_nCurrentChannel);
         m_nCurrentFrequency = pCurrent != NULL ? (int)pCurrent->m_nFrequency : -1;
         m_nCurrentChannel = nChannel;
+    } else {
+        return TRUE;
     }
+    // The channel lists show the item's channel under the filter it needs.
+    const int nRecall = m_nCurrentFrequency;
+    ShowFavouriteFilter(m_bFavouritesOnly);
+    m_settingsDialog.m_channelPage.SetFavouritesOnly(nChannel, m_bFavouritesOnly);
+    m_nCurrentFrequency = nRecall;
     return TRUE;
 }
 

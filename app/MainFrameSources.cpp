@@ -35,6 +35,7 @@ void CMainFrame::SelectInitialSource() {
         m_nSource = MMS_TUNER;
     }
     ShowSourceButtons();
+    EnableSourceButtons(m_nSource, TRUE);
     if (m_nSource != MMS_UNKNOWN) {
         SyncModeButtons();
         Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
@@ -168,17 +169,12 @@ void CMainFrame::SelectDvSource() {
     m_nSource = MMS_DV1394;
     Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
     Export_Zol_Run(hEngine, MMS_DV1394, 0);
-    if (Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394) == 3) {
-        SetDvCameraControls(FALSE);
-        ShowVideoStandard(2);
-        SetTimer(c_nShowVideoTimer, 500, NULL);
-    } else {
-        if (Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394) != 2) m_videoWindow.Invalidate();
-        SetDvVcrControls(FALSE);
-        ShowVideoStandard(2);
+    const int nWorkMode = Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394);
+    if (nWorkMode != 3) {
+        if (nWorkMode != 2) m_videoWindow.Invalidate();
         Export_Zol_SetTransportMode(hEngine, MMS_DV1394, 4296);
-        SetTimer(c_nDvTimecodeTimer, 500, NULL);
     }
+    ApplyDvModeControls(FALSE);
     m_nInputSource = 2;
     m_videoWindow.Invalidate();
     m_captureBar.ShowCaptureStatus();
@@ -190,15 +186,17 @@ void CMainFrame::SelectDvSource() {
 void CMainFrame::SetVideoStandardByIndex(int nIndex) {
     if (nIndex != 0 && nIndex != 1) return;
     Export_Zol_SetMode(m_pCaptureEngine, m_nSource, nIndex == 0 ? MM_NTSC : MM_PAL);
-    if (g_nHalChipType == KSHAL_CX23418) m_settingsDialog.m_advancedPage.Update3DComb();
+    if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) m_settingsDialog.m_advancedPage.Update3DComb();
     ShowVideoStandard(nIndex == 0 ? 1 : 0);
     WriteModeSetting("AVType", nIndex == 0 ? "NTSC" : "PAL");
 }
 
 namespace {
+// A source whose standard controls are usable (FrameControlSets.h), in live
+// capture, while nothing records, shifts or searches.
 BOOL StandardChangeAllowed(CMainFrame* p) {
-    return g_bHalCard && Export_Zol_GetCMTMode(p->m_pCaptureEngine) == EMCMT_CAPTURE &&
-           (p->m_nSource == MMS_SVIDEO || p->m_nSource == MMS_COMPOSITE) && !p->IsRecording() &&
+    return Export_Zol_GetCMTMode(p->m_pCaptureEngine) == EMCMT_CAPTURE && p->m_bHasCaptureCard &&
+           StandardControlsUsable(p->m_nSource, g_bHalCard) && !p->IsRecording() &&
            !Export_Zol_GetTFState(p->m_pCaptureEngine, p->m_nSource) && !p->m_bScanning;
 }
 }  // namespace
@@ -250,3 +248,54 @@ void CMainFrame::ResetVideoPropertiesOnCard() {
 void CMainFrame::ToggleCaptureMute() { m_captureBar.ToggleMute(); }
 
 void CMainFrame::StepCaptureVolume(BOOL bDown) { m_captureBar.StepVolume(bDown); }
+
+// ------------------------------------------------ the settings pages' calls
+// One call each on the capture engine, the arguments passed through.
+
+void CMainFrame::SetNoiseReduceValue(MMSource nSource, int nLevel) {
+    Export_Zol_SetNoiseReduceValue(m_pCaptureEngine, nSource, nLevel);
+}
+
+void CMainFrame::SetHalfRate(MMSource nSource, BOOL bOn) { Export_Zol_SetHalfRate(m_pCaptureEngine, nSource, bOn); }
+
+void CMainFrame::SetOverlay(MMSource nSource, BOOL bOn) { Export_Zol_SetOverlay(m_pCaptureEngine, nSource, bOn); }
+
+void CMainFrame::SetCardPreviewSize(MMSource nSource, int nWidth, int nHeight) {
+    Export_Zol_SetCardPreviewSize(m_pCaptureEngine, nSource, nWidth, nHeight);
+}
+
+void CMainFrame::SetMpeg4Size(MMSource nSource, int nWidth, int nHeight) {
+    Export_Zol_SetMPeg4Size(m_pCaptureEngine, nSource, nWidth, nHeight);
+}
+
+void CMainFrame::SetAudioInput(MMSource nSource, LPCSTR pszName) {
+    Export_Zol_SetAudioInput(m_pCaptureEngine, nSource, pszName);
+}
+
+void CMainFrame::SetAudioDevInput(MMSource nSource, LPCSTR pszName) {
+    Export_Zol_SetAudioDevInput(m_pCaptureEngine, nSource, pszName);
+}
+
+void CMainFrame::SetAudioPlayDev(MMSource nSource, LPCSTR pszName) {
+    Export_Zol_SetAudioPlayDev(m_pCaptureEngine, nSource, pszName);
+}
+
+void CMainFrame::SetAudioPlayOutput(MMSource nSource, LPCSTR pszName) {
+    Export_Zol_SetAudioPlayOutput(m_pCaptureEngine, nSource, pszName);
+}
+
+void CMainFrame::SetVideoViewSize(MMSource nSource, int nSize) {
+    Export_Zol_SetVidoViewSize(m_pCaptureEngine, nSource, nSize);
+}
+
+// The general page's audio choices on the engine, each one that names
+// something: record device and port, volume device and port.
+void CMainFrame::ApplyAudioRouting() {
+    const MMSource nSource = m_nSource;
+    const CString strRecordDevice = GetRecordDeviceName(), strRecordPort = GetRecordPortName();
+    const CString strVolumeDevice = GetVolumeDeviceName(), strVolumePort = GetVolumePortName();
+    if (!strRecordDevice.IsEmpty()) SetAudioDevInput(nSource, strRecordDevice);
+    if (!strRecordPort.IsEmpty()) SetAudioInput(nSource, strRecordPort);
+    if (!strVolumeDevice.IsEmpty()) SetAudioPlayDev(nSource, strVolumeDevice);
+    if (!strVolumePort.IsEmpty()) SetAudioPlayOutput(nSource, strVolumePort);
+}

@@ -4,6 +4,8 @@
 #include "MainFrame.h"
 #include "MainFrameTimerIds.h"
 
+#include "FrameControlSets.h"
+#include "MediaBrowserBar.h"
 #include "PlenarBoxView.h"
 #include "resource.h"
 
@@ -158,54 +160,19 @@ void CMainFrame::EnableSideBarButtons(BOOL bOn, int nKind) {
 }
 
 void CMainFrame::EnableSourceButtons(int nSource, BOOL bOn) {
-    const BOOL bCard = m_bHasCaptureCard;
-    auto setCardButtons = [&](BOOL b) {
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_SVIDEO, b);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_VIDEO, b);
-    };
-    auto setColourAndRecord = [&](BOOL bColour, BOOL bRecord) {
-        EnableColourControls(bColour);
-        EnableBarControl(m_playbackBar, ID_RECORD, bRecord);
-    };
-    const BOOL bDvOn = m_bHasDvDevice ? bOn : !bOn;
-    switch (nSource) {
-    case MMS_SVIDEO:
-    case MMS_COMPOSITE:
-    case MMS_TUNER:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bDvOn);
-        setCardButtons(bOn);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bOn);
-        if (bOn) ShowTunerControls(nSource == MMS_TUNER);
-        setColourAndRecord(bOn, bOn);
-        break;
-    case MMS_DV1394:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bOn);
-        setCardButtons(bCard ? bOn : !bOn);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bCard ? bOn : !bOn);
-        if (bOn) ShowTunerControls(FALSE);
-        setColourAndRecord(!bOn, bOn);
-        break;
-    case MMS_MEDIAFILE:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bDvOn);
-        setCardButtons(bCard ? bOn : !bOn);
-        if (m_bHasDvDevice || bCard) {
-            EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bCard ? bOn : !bOn);
-            if (bOn) ShowTunerControls(FALSE);
-        }
-        setColourAndRecord(!bOn, !bOn);
-        break;
-    case MMS_UNKNOWN:
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_DV, bDvOn);
-        setCardButtons(bCard ? bOn : !bOn);
-        EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, bCard ? bOn : !bOn);
-        if (bOn) ShowTunerControls(FALSE);
-        setColourAndRecord(!bOn, !bOn);
+    const SourceButtonStates b = SourceButtonsFor((MMSource)nSource, bOn, m_bHasDvDevice, m_bHasCaptureCard, m_bHasTuner);
+    const struct {
+        int nState, nID;
+    } buttons[] = {{b.nDv, IDC_CAP_SOURCE_DV}, {b.nSVideo, IDC_CAP_SOURCE_SVIDEO}, {b.nComposite, IDC_CAP_SOURCE_VIDEO},
+                   {b.nTv, IDC_CAP_SOURCE_TV}};
+    for (const auto& button : buttons)
+        if (button.nState >= 0) EnableBarControl(m_captureBar, button.nID, button.nState);
+    if (b.nTuningShown >= 0) ShowTunerControls(b.nTuningShown);
+    if (b.nColour >= 0) EnableColourControls(b.nColour);
+    if (b.nRecord >= 0) EnableBarControl(m_playbackBar, ID_RECORD, b.nRecord);
+    if (b.nStandard >= 0)
         for (int nID = IDC_CAP_STANDARD_AUTO; nID <= IDC_CAP_STANDARD_NTSC; ++nID)
-            EnableBarControl(m_captureBar, nID, !bOn);
-        break;
-    default: break;
-    }
-    if (!m_bHasTuner) EnableBarControl(m_captureBar, IDC_CAP_SOURCE_TV, FALSE);
+            EnableBarControl(m_captureBar, nID, b.nStandard);
 }
 
 void CMainFrame::EnableControlsForRecording(BOOL bOn) {
@@ -301,21 +268,58 @@ namespace {
 void CheckSourceButton(CCaptureControlBar& bar, int nChecked) {
     for (int nID : c_sourceButtons) CMainFrame::CheckBarButton(bar, nID, nID == nChecked);
 }
+int SourceButtonID(int nSource) {
+    switch (nSource) {
+    case MMS_SVIDEO: return IDC_CAP_SOURCE_SVIDEO;
+    case MMS_COMPOSITE: return IDC_CAP_SOURCE_VIDEO;
+    case MMS_DV1394: return IDC_CAP_SOURCE_DV;
+    case MMS_TUNER: return IDC_CAP_SOURCE_TV;
+    default: return 0;
+    }
+}
 }  // namespace
 
-// The set of a card source: its button checked, the channel list box for
-// TV only, the tuning buttons by the source.
+// A control set of the table (FrameControlSets.cpp) on the bars.
+void CMainFrame::ApplyControlSet(const FrameControlSet& set, BOOL bDvTransport) {
+    if (set.nCheckedSource == MMS_UNKNOWN || set.nCheckedSource == 0)
+        CheckSourceButton(m_captureBar, 0);
+    else if (set.nCheckedSource > 0)
+        CheckSourceButton(m_captureBar, SourceButtonID(set.nCheckedSource));
+    if (set.nViewPlayback == 0 && m_pView != NULL && (m_bViewReady || set.nCheckedSource != MMS_DV1394))
+        m_pView->HideAllControls();
+    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, set.nChannelList);
+    EnableStandardControls(set.nStandard);
+    EnableColourControls(set.nColour);
+    EnableTuningButtons(set.nTuning);
+    EnableSideBarButtons(set.nSidePages, set.nSideKind);
+    EnableVolumeControls(set.nVolume);
+    if (bDvTransport) {
+        // The camcorder's transport keeps its own rule while it records.
+        EnableChannelButtons(set.nChannelButtons);
+        SetDvTransportButtons(!set.nTransport);
+    } else {
+        for (int nID : c_transport) EnableTransportControl(nID, set.nTransport);
+        EnableTransportControl(ID_RECORD, set.nRecord);
+        EnableTransportControl(ID_SNAPSHOT, set.nSnapshot);
+        EnableChannelButtons(set.nChannelButtons);
+    }
+    EnableRecordFormatButtons(set.nFormat);
+    ShowTunerControls(set.nTuningShown);
+    if (set.nViewPlayback == 1 && m_pView != NULL) m_pView->ShowPlaybackControls();
+    // The TV source shows the browser's channel list.
+    if (set.nBrowserMode > 0 && m_mediaBrowserBar.m_hWnd != NULL) m_mediaBrowserBar.SetMode(set.nBrowserMode);
+}
+
+FrameFacts CMainFrame::ControlFacts() {
+    FrameFacts facts = {g_bHalCard, m_bHasTuner, m_nSource == MMS_DV1394 && IsDvVcrMode()};
+    return facts;
+}
+
 void CMainFrame::SetCardSourceControls(int nButtonID, BOOL bLocked) {
-    const BOOL bTv = nButtonID == IDC_CAP_SOURCE_TV;
-    CheckSourceButton(m_captureBar, nButtonID);
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, bTv && m_bHasTuner);
-    EnableSideBarButtons(!bLocked, EMCMT_CAPTURE);
-    EnableVolumeControls(!bLocked);
-    EnableColourControls(!bLocked);
-    SetLiveTransport(bLocked);
-    EnableRecordFormatButtons(!bLocked);
-    EnableTuningButtons(bTv ? !bLocked : bLocked);
-    if (m_pView != NULL) m_pView->HideAllControls();
+    const MMSource nSource = nButtonID == IDC_CAP_SOURCE_SVIDEO ? MMS_SVIDEO
+                             : nButtonID == IDC_CAP_SOURCE_VIDEO ? MMS_COMPOSITE
+                                                                 : MMS_TUNER;
+    ApplyControlSet(ControlSetFor(EMCMT_CAPTURE, nSource, bLocked, ControlFacts()), FALSE);
 }
 
 void CMainFrame::SetSVideoControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOURCE_SVIDEO, bLocked); }
@@ -326,18 +330,9 @@ void CMainFrame::SetTvControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOU
 
 // The DV set: the VCR form gives the tape transport, the camera form none.
 void CMainFrame::SetDvControls(BOOL bLocked, BOOL bVcrForm) {
-    CheckSourceButton(m_captureBar, IDC_CAP_SOURCE_DV);
-    if (m_bViewReady && m_pView != NULL) m_pView->HideAllControls();
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
-    EnableStandardControls(bLocked);
-    EnableColourControls(bLocked);
-    EnableTuningButtons(bLocked);
-    EnableSideBarButtons(!bLocked, EMCMT_CAPTURE);
-    EnableChannelButtons(bLocked);
-    EnableRecordFormatButtons(!bLocked);
-    EnableVolumeControls(!bLocked);
-    SetDvTransportButtons(bVcrForm ? bLocked : TRUE);
-    ShowTunerControls(bLocked);
+    FrameFacts facts = ControlFacts();
+    facts.bDvVcr = bVcrForm;
+    ApplyControlSet(ControlSetFor(EMCMT_CAPTURE, MMS_DV1394, bLocked, facts), TRUE);
 }
 
 void CMainFrame::SetDvVcrControls(BOOL bLocked) { SetDvControls(bLocked, TRUE); }
@@ -352,27 +347,11 @@ void CMainFrame::SetDvControlsForMode(BOOL bVcr) {
 }
 
 void CMainFrame::SetPlaybackControls(BOOL bLocked) {
-    EnableStandardControls(bLocked);
-    EnableRecordFormatButtons(bLocked);
-    EnableColourControls(bLocked);
-    EnableVolumeControls(!bLocked);
-    SetPlaybackTransport(bLocked);
-    EnableSideBarButtons(bLocked, EMCMT_PICTURE);
-    EnableTuningButtons(bLocked);
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
-    if (m_pView != NULL) m_pView->ShowPlaybackControls();
+    ApplyControlSet(ControlSetFor(EMCMT_FILEPLAY, m_nSource, bLocked, ControlFacts()), FALSE);
 }
 
 void CMainFrame::SetPictureControls(BOOL bLocked) {
-    EnableStandardControls(bLocked);
-    EnableVolumeControls(bLocked);
-    EnableRecordFormatButtons(bLocked);
-    EnableColourControls(bLocked);
-    EnableAllTransport(bLocked);
-    EnableSideBarButtons(bLocked, EMCMT_PICTURE);
-    EnableTuningButtons(bLocked);
-    EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
-    if (m_pView != NULL) m_pView->HideAllControls();
+    ApplyControlSet(ControlSetFor(EMCMT_PICTURE, m_nSource, bLocked, ControlFacts()), FALSE);
 }
 
 void CMainFrame::ApplyDvModeControls(BOOL bLocked) {
@@ -387,25 +366,14 @@ void CMainFrame::ApplyDvModeControls(BOOL bLocked) {
     }
 }
 
-// The control set of the current source, as the view's first layout shows it.
+// The control set of the current source, as the view's first layout and the
+// return to capture mode show it, with the capture bar's status rows.
 void CMainFrame::ApplySourceControlSet() {
     switch (m_nSource) {
-    case MMS_SVIDEO:
-    case MMS_COMPOSITE:
-        if (m_nSource == MMS_SVIDEO)
-            SetSVideoControls(FALSE);
-        else
-            SetVideoInControls(FALSE);
-        EnableStandardControls(g_bHalCard);
-        break;
-    case MMS_DV1394:
-        SetDvControlsForMode(IsDvVcrMode());
-        EnableStandardControls(FALSE);
-        break;
-    case MMS_TUNER:
-        SetTvControls(FALSE);
-        EnableStandardControls(FALSE);
-        break;
+    case MMS_SVIDEO: SetSVideoControls(FALSE); break;
+    case MMS_COMPOSITE: SetVideoInControls(FALSE); break;
+    case MMS_DV1394: SetDvControlsForMode(IsDvVcrMode()); break;
+    case MMS_TUNER: SetTvControls(FALSE); break;
     default: return;
     }
     m_captureBar.ShowCaptureStatus();

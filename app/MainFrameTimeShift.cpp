@@ -41,6 +41,8 @@ void CMainFrame::StartTimeShift() {
     CreateFolderLevels(strFolder);
     Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, BuildRecordFileName(strFolder, TVRF_MPEG2, "TimeShift"));
     UpdateTransportButtons(FALSE);
+    // The browser's thumbnails stop decoding files beside the buffer.
+    m_mediaBrowserBar.m_lstVideos.StopThumbnailThread();
     if (m_pView != NULL) m_pView->m_timeShiftBar.ShowWindow(SW_SHOW);
     Export_Zol_MuteCard(hEngine, MMS_TUNER, 0);
     if (Export_Zol_StartTimeShift(hEngine, MMS_TUNER)) {

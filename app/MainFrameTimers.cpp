@@ -35,6 +35,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(c_nShowVideoTimer);
         break;
     case kScheduleQueueTimer: RunQueuedScheduleEvents(); break;
+    case c_nVideoListTimer: OnVideoListTimer(); break;
     }
     CBaseMainFrame::OnTimer(nIDEvent);
 }
@@ -57,6 +58,7 @@ void CMainFrame::ShowLoad() {
 
 void CMainFrame::KillFrameTimers() {
     for (UINT nID : c_frameTimers) KillTimer(nID);
+    KillTimer(c_nVideoListTimer);
     if (m_videoWindow.m_hWnd != NULL) m_videoWindow.KillTimer(c_nVideoWindowTimer);
     if (m_fullScreenBar.m_hWnd != NULL) m_fullScreenBar.KillTimer(c_nFullScreenBarTimer);
 }
@@ -68,7 +70,7 @@ void CMainFrame::ReleaseEngines() {
         Export_Zol_DestoryMediaPlayer(m_pFilePlayer);
         m_pFilePlayer = NULL;
         Export_Zol_DestoryGraph(m_pCaptureEngine);
-        if (Export_Zol_GetRecordState(m_pCaptureEngine, m_nSource)) OnRecordCommand();
+        if (Export_Zol_GetRecordState(m_pCaptureEngine, m_nSource)) StopRecordingByCommand();
         Export_Zol_DestoryMediaPlayer(m_pCaptureEngine);
         m_pCaptureEngine = NULL;
         SetMixerMasterMute(TRUE);

@@ -34,6 +34,7 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             Export_Zol_MuteCard(m_pCaptureEngine, m_nSource, TRUE);
             Export_Zol_Stop(m_pCaptureEngine, m_nSource, 1);
             Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
+            SetPlaybackControls(FALSE);
             if (m_pView != NULL) m_pView->ShowVideoOnly();
         } else {
             m_videoWindow.m_bPictureShown = FALSE;
@@ -43,9 +44,24 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             }
             KillTimer(c_nDvTimecodeTimer);
             Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_CAPTURE);
+            // The controls of the source come back (the edit and disc modes
+            // left the playback set), the TV source with its channel list.
+            switch (m_nSource) {
+            case MMS_DV1394:
+                if (m_bHasDvDevice)
+                    ApplyDvModeControls(FALSE);
+                else
+                    SetDvCameraControls(FALSE);
+                break;
+            case MMS_TUNER: SetTvControls(FALSE); break;
+            case MMS_SVIDEO: SetSVideoControls(FALSE); break;
+            case MMS_COMPOSITE: SetVideoInControls(FALSE); break;
+            default: break;
+            }
             if (m_nSource == MMS_DV1394 && !m_bHasDvDevice) {
                 DisableAllTransport();
                 if (m_pView != NULL) m_pView->ShowVideoOnly();
+                m_captureBar.ShowCaptureStatus();
                 CBaseMainFrame::SetMode(nMode, bPrepared);
                 return;
             }
@@ -60,6 +76,7 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             }
             if (!g_bHalCard && m_nSource != MMS_DV1394 && Export_Zol_GetCMTMode(m_pFilePlayer) == EMCMT_CAPTURE)
                 Export_Zol_MuteCard(m_pCaptureEngine, m_nSource, FALSE);
+            m_captureBar.ShowCaptureStatus();
         }
     }
     CBaseMainFrame::SetMode(nMode, bPrepared);
@@ -92,6 +109,8 @@ void CMainFrame::SetViewMode(EMControlManagerType nMode) {
 void CMainFrame::SetFullScreen(BOOL bFull) {
     EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
     ShowWindow(bFull ? SW_HIDE : SW_SHOW);
+    // The video window places itself by its own full-screen state when shown.
+    m_videoWindow.m_bFullScreen = bFull;
     m_videoWindow.ShowWindow(bFull ? SW_SHOW : SW_HIDE);
     CRect rcVideo;
     if (bFull)
@@ -103,6 +122,7 @@ void CMainFrame::SetFullScreen(BOOL bFull) {
         HWND hNotify = bFull ? m_videoWindow.m_hWnd : (m_pView != NULL ? m_pView->m_hWnd : NULL);
         Export_Zol_SetDisplayWindow(m_pFilePlayer, MMS_MEDIAFILE, hDisplay, hNotify);
         Export_Zol_ResetWindowPosition(m_pFilePlayer, MMS_MEDIAFILE, rcVideo);
+        UpdatePlaybackPosition();
         Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
         Export_Zol_SetCMTMode(m_pFilePlayer, EMCMT_FILEPLAY);
     } else if (nMode == EMCMT_CAPTURE) {

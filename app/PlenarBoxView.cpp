@@ -81,6 +81,7 @@ void CPlenarBoxView::LayoutControls() {
         return;
     }
     SetMixerMasterMute(TRUE);
+    SetOutputMute(TRUE);
 
     ShowControl(m_videoSurface, FALSE);
     ShowControl(m_videoPlace, FALSE);
@@ -94,7 +95,7 @@ void CPlenarBoxView::LayoutControls() {
     CRect rcVideo = PlaceVideoSurface();
     if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) Export_Zol_Set3DComb(hEngine, nSource, pFrame->m_n3DComb);
     if (nSource == MMS_DV1394)
-        Export_Zol_SetCardPreviewSize(hEngine, MMS_DV1394, pFrame->m_nDvPreviewWidth, pFrame->m_nDvPreviewHeight);
+        pFrame->SetCardPreviewSize(MMS_DV1394, pFrame->m_nDvPreviewWidth, pFrame->m_nDvPreviewHeight);
     else if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER)
         Export_Zol_ResetWindowPosition(hEngine, nSource, rcVideo);
     Export_Zol_SetDisplayWindow(hEngine, nSource, video.m_hWnd, video.m_hWnd);
@@ -114,12 +115,15 @@ void CPlenarBoxView::LayoutControls() {
         for (int i = 0; i < 5; ++i) Export_Zol_SetVideoPropertyValue(hEngine, nSource, (VideoProperty)i, values[i]);
         Export_Zol_TriggerRemotCtrl(hEngine, nSource);
     }
+    // The record and volume lines the general page names.
+    pFrame->ApplyAudioRouting();
 
     const char* pszSizeKey = nSource == MMS_DV1394 ? "DVStreamSize" : "AVStreamSize";
-    Export_Zol_SetVidoViewSize(hEngine, nSource, pFrame->ReadSettingInt("StreamProp", pszSizeKey));
-    Export_Zol_SetOverlay(hEngine, nSource, pFrame->ReadSettingInt("StreamProp", "bOverlay"));
+    pFrame->SetVideoViewSize(nSource, pFrame->ReadSettingInt("StreamProp", pszSizeKey));
+    pFrame->SetOverlay(nSource, pFrame->ReadSettingInt("StreamProp", "bOverlay"));
     Export_Zol_Run(hEngine, nSource, 0);
     Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
+    SetOutputMute(FALSE);
     SetMixerMasterMute(FALSE);
     if (nSource == MMS_DV1394) Export_Zol_SetVolumeMute(hEngine, MMS_DV1394, TRUE);
     if (nSource != MMS_UNKNOWN) Export_Zol_SetVolumeMute(hEngine, nSource, FALSE);
@@ -264,19 +268,21 @@ void CPlenarBoxView::OnTimeShiftScroll(UINT nSBCode) {
     void* hEngine = pFrame->m_pCaptureEngine;
     if (!Export_Zol_GetTFState(hEngine, pFrame->m_nSource)) return;
     // Positions are scaled byte counts (buffers above 2 GB); the engine gets bytes.
-    __int64 llWrite = pFrame->m_llTimeShiftWritePos;
-    __int64 llPos = pFrame->TimeShiftBytes(m_timeShiftBar.GetPos());
-    if (llPos < 0) llPos = 0;
-    if (llPos >= llWrite) {
-        m_timeShiftBar.SetPos(pFrame->TimeShiftSliderPos(llWrite));
-        Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, llWrite);
+    TimeShiftDrop drop = TimeShiftDropAt(m_timeShiftBar.GetPos(), pFrame->m_llTimeShiftWritePos,
+                                               pFrame->m_nTimeShiftScale);
+    m_timeShiftBar.SetPos(drop.nSliderPos);
+    if (drop.bAtWritePos) {
+        // At the live edge: read at the write position now; an earlier point
+        // the drag passed is not read afterwards.
+        Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, drop.llReadPos);
+        m_llPendingReadPos = 0;
     } else {
-        m_timeShiftBar.SetPos(pFrame->TimeShiftSliderPos(llPos));
-        m_llPendingReadPos = llPos;
+        m_llPendingReadPos = drop.llReadPos;
     }
     if (nSBCode != c_nScrollRelease) return;
     if (m_llPendingReadPos != 0) {
         Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, m_llPendingReadPos);
+        m_llPendingReadPos = 0;
         ::Sleep(100);
         m_timeShiftBar.m_nHeld = -1;
     }
@@ -286,4 +292,16 @@ void CPlenarBoxView::OnTimeShiftScroll(UINT nSBCode) {
         Export_Zol_SetTFReadPos(hEngine, pFrame->m_nSource, llStart);
     }
     pFrame->RestartTimeShiftTimer();
+}
+
+TimeShiftDrop TimeShiftDropAt(int nSliderPos, __int64 llWritePos, int nScale) {
+    TimeShiftDrop drop;
+    const int nWritePos = (int)(llWritePos >> nScale);
+    if (nSliderPos < 0) nSliderPos = 0;
+    // Compared in slider steps: the write position's own step counts as the
+    // live edge even when the bytes below it are cut off by the scale.
+    drop.bAtWritePos = nSliderPos >= nWritePos;
+    drop.nSliderPos = drop.bAtWritePos ? nWritePos : nSliderPos;
+    drop.llReadPos = drop.bAtWritePos ? llWritePos : (__int64)nSliderPos << nScale;
+    return drop;
 }

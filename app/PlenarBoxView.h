@@ -10,6 +10,16 @@
 
 class CVideoWindow;
 
+// Where a drop on the time-shift slider reads: at the write position when the
+// slider is at or past it (the live edge), else at the slider's point.
+// Slider positions are the byte counts shifted right by the scale.
+struct TimeShiftDrop {
+    int nSliderPos;       // where the slider is put
+    __int64 llReadPos;    // bytes
+    BOOL bAtWritePos;     // read now (else when the slider is released)
+};
+TimeShiftDrop TimeShiftDropAt(int nSliderPos, __int64 llWritePos, int nScale);
+
 class CPlenarBoxView : public CBasePlenarBoxView {
     DECLARE_DYNCREATE(CPlenarBoxView)
 public:

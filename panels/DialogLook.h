@@ -14,7 +14,8 @@ public:
     // in one blit; nothing without the bitmap.
     BOOL TileBackground(CDC* pDC, const CRect& rcClient);
     // Dialog solid 0x464646; statics on the background pattern with text
-    // 0xE4E4E4 (0x808080 when disabled); edits and combo boxes dark.
+    // 0xE4E4E4 (0x808080 when disabled); edits, combo boxes and their lists
+    // as on the settings pages.
     HBRUSH CtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     // A hit on the client area reported as the caption.
     static LRESULT DragByBody(LRESULT nHit) { return nHit == HTCLIENT ? HTCAPTION : nHit; }
@@ -22,5 +23,5 @@ public:
     CBitmap m_bmpBackground;
 
 private:
-    CBrush m_brDialog, m_brPattern, m_brEdit;
+    CBrush m_brDialog, m_brPattern, m_brComboList;
 };

@@ -153,10 +153,12 @@ void CEditBar::Undo() {
         m_stcRuler.Undo();
         return;
     }
-    if (m_undo.empty()) return;
+    // The lists as they are become a redo step even with nothing to undo.
     PushHistory(m_redo, m_clipLists);
-    m_clipLists = m_undo.front();
-    m_undo.pop_front();
+    if (!m_undo.empty()) {
+        m_clipLists = m_undo.front();
+        m_undo.pop_front();
+    }
     RefreshList();
 }
 
@@ -165,10 +167,11 @@ void CEditBar::Redo() {
         m_stcRuler.Redo();
         return;
     }
-    if (m_redo.empty()) return;
     PushHistory(m_undo, m_clipLists);
-    m_clipLists = m_redo.front();
-    m_redo.pop_front();
+    if (!m_redo.empty()) {
+        m_clipLists = m_redo.front();
+        m_redo.pop_front();
+    }
     RefreshList();
 }
 
@@ -346,7 +349,8 @@ BOOL CEditBar::PreTranslateMessage(MSG* pMsg) {
             return TRUE;
         case VK_LEFT:
         case VK_RIGHT:
-            if (!m_bJoinView) m_stcRuler.MoveCursorByPixel(pMsg->wParam == VK_RIGHT);
+            // The ruler's cursor moves in either view; the key goes on as usual.
+            m_stcRuler.MoveCursorByPixel(pMsg->wParam == VK_RIGHT);
             break;
         }
     }

@@ -48,6 +48,7 @@ void CEditBarBase::PlaceControls() {
     // The ruler shares the strip's place, its scale strip above the list.
     CRect rc = PlaceClipStrip(*this, m_lstJoin, m_sldScroll, 24);
     PlaceControl(m_stcRuler, rc.left, 0, rc.Width(), rc.bottom);
+    m_stcRuler.TrimScaleStrip(24);
     MoveControl(m_btnCut, 36, 28);
     MoveControl(m_btnJoin, 36, 92);
     MoveControl(m_btnSplit, 78, 28);

@@ -6,6 +6,17 @@
 #include "ClipStrip.h"
 #include "TimelineRuler.h"
 
+// The edit bar's timeline ruler: its scale strip trimmed to the height the
+// bar gives it over the join list.
+class CEditBarRuler : public CTimelineRuler {
+public:
+    void TrimScaleStrip(int nHeight) {
+        m_rcRuler.bottom = m_rcRuler.top + nHeight;
+        if (m_hWnd != NULL) Invalidate(FALSE);
+    }
+    int ScaleStripHeight() const { return m_rcRuler.Height(); }
+};
+
 class CEditBarBase : public CSkinnedDialogBar {
     DECLARE_DYNAMIC(CEditBarBase)
 public:
@@ -21,7 +32,7 @@ public:
 
     CSkinListCtrl m_lstJoin;
     CStaticSlider m_sldScroll;
-    CTimelineRuler m_stcRuler;  // the cut view's timeline ruler
+    CEditBarRuler m_stcRuler;  // the cut view's timeline ruler
     CSkinButton m_btnLeft, m_btnRight, m_btnCut, m_btnJoin, m_btnSplit, m_btnZoomIn, m_btnZoomOut;
 
 protected:

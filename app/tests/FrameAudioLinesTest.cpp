@@ -16,6 +16,7 @@
 
 #include "FakeMixer.h"
 #include "MainFrame.h"
+#include "MediaEngine.h"
 #include "SettingsResource.h"
 #include "SettingsFilePath.h"
 #include "TestSupport.h"
@@ -25,6 +26,20 @@ using kavtest::FakeMixerDevice;
 
 namespace {
 
+// Writes down the audio routing the frame gives the capture engine.
+class CRoutingEngine : public CMediaEngine {
+public:
+    void SetAudioDevInput(MMSource n, const char* psz) override { Note("record device", n, psz); }
+    void SetAudioInput(MMSource n, const char* psz) override { Note("record port", n, psz); }
+    void SetAudioPlayDev(MMSource n, const char* psz) override { Note("volume device", n, psz); }
+    void SetAudioPlayOutput(MMSource n, const char* psz) override { Note("volume port", n, psz); }
+    std::vector<std::string> m_calls;
+
+private:
+    void Note(const char* pszWhat, MMSource n, const char* psz) {
+        m_calls.push_back(std::string(pszWhat) + " " + std::to_string((int)n) + " " + psz);
+    }
+};
 
 // Kept for check_audio_lines.py under the name.
 void KeepSettings(const std::string& name) {
@@ -135,6 +150,14 @@ TEST_F(FrameAudioLines, ListsAreTheMixersWithTheDestinationAndTheirLines) {
     EXPECT_STREQ("Line In", m_frame.GetRecordPortName());
     EXPECT_STREQ("Sound Card", m_frame.GetVolumeDeviceName());
     EXPECT_STREQ("Line In", m_frame.GetVolumePortName());
+    // The first layout routes the engine's sound by these choices.
+    CRoutingEngine engine;
+    m_frame.m_pCaptureEngine = &engine;
+    m_frame.m_nSource = MMS_TUNER;
+    m_frame.ApplyAudioRouting();
+    EXPECT_EQ((std::vector<std::string>{"record device 4 Sound Card", "record port 4 Line In",
+                                        "volume device 4 Sound Card", "volume port 4 Line In"}),
+              engine.m_calls);
     m_frame.SetRecordLineVolume(25);
     EXPECT_EQ((std::vector<std::string>{"Line In volume 49151"}), mixer.m_writes);
     EXPECT_EQ(49151, mixer.Value("Sound Card", "Volume", "Line In", kavtest::c_dwFakeVolume));
@@ -147,6 +170,11 @@ TEST_F(FrameAudioLines, ListsAreTheMixersWithTheDestinationAndTheirLines) {
         EXPECT_STREQ("", m_frame.GetVolumeDeviceName()) << nIndex;
         EXPECT_STREQ("", m_frame.GetVolumePortName()) << nIndex;
     }
+    // Nothing chosen: nothing routed.
+    engine.m_calls.clear();
+    m_frame.ApplyAudioRouting();
+    EXPECT_TRUE(engine.m_calls.empty());
+    m_frame.m_pCaptureEngine = NULL;
     m_frame.SetRecordLineVolume(50);
     EXPECT_EQ(1u, mixer.m_writes.size()) << "no port named: no volume set";
 }

@@ -91,8 +91,9 @@ TEST_F(FrameSettingsLoad, CountryOutOfRangeIsCountry66) {
         m_frame.LoadTvSettings();
         EXPECT_EQ(c.nIndex, m_frame.m_nCountryIndex) << c.value;
         EXPECT_EQ(c.nIndex, m_frame.m_settingsDialog.m_channelPage.m_nCountryIndex) << c.value;
-        if (c.nIndex < nCountries)
+        if (c.nIndex < nCountries) {
             EXPECT_EQ(c.nIndex, (int)SendDlgItemMessageA(hPage, IDC_CH_COUNTRY, CB_GETCURSEL, 0, 0)) << c.value;
+        }
     }
 }
 
@@ -224,8 +225,9 @@ TEST_F(FrameSettingsLoad, GeneralPageApplyReappliesTheStoredVolume) {
         m_frame.m_nVolume = c.nVolume;
         page.SaveChanges();
         ASSERT_EQ(c.nWrites, mixer.m_writes.size()) << c.nRecordPort;
-        if (c.nWrites > 0)
+        if (c.nWrites > 0) {
             EXPECT_EQ("Line In volume " + std::to_string((100 - c.nVolume) * 65535 / 100), mixer.m_writes[0]);
+        }
         EXPECT_EQ(std::to_string(c.nRecordPort), Get("StreamProp", "AudioRecdPort"));
     }
 }

@@ -8,8 +8,10 @@
 #include <iterator>
 #include <vector>
 
+#include "FrameControlSets.h"
 #include "MainFrame.h"
 #include "MediaEngine.h"
+#include "PlenarBoxView.h"
 #include "resource.h"
 
 namespace {
@@ -133,6 +135,122 @@ TEST_F(FrameTables, FullScreenButtonsByModeAndSource) {
     EXPECT_FALSE(enabled(ID_SLOW_BACK));
     EXPECT_TRUE(enabled(ID_PLAY));
     EXPECT_TRUE(enabled(ID_RECORD));
+}
+
+// The control sets by engine mode and source, as one table: what each group
+// of the bars' controls gets (1 on, 0 off) in the set the user works with
+// (not locked) and, for two sources, in the locked set.
+TEST(FrameControlSets, GroupsBySourceAndMode) {
+    enum { TV_TUNER = 1, HAL = 2, DV_VCR = 4 };
+    struct Row {
+        const char* pszName;
+        EMControlManagerType nMode;
+        MMSource nSource;
+        int nFacts;
+        BOOL bLocked;
+        // standard colour format volume tuning tuningShown channelList
+        // channelButtons transport record snapshot sidePages sideKind view
+        int e[14];
+    } const rows[] = {
+        {"S-Video", EMCMT_CAPTURE, MMS_SVIDEO, TV_TUNER, FALSE, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"composite", EMCMT_CAPTURE, MMS_COMPOSITE, TV_TUNER, FALSE, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"TV", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER, FALSE, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 2, 0}},
+        {"TV, encoder card", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER | HAL, FALSE, {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 2, 0}},
+        {"S-Video, encoder card", EMCMT_CAPTURE, MMS_SVIDEO, HAL, FALSE, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"TV without tuner", EMCMT_CAPTURE, MMS_TUNER, 0, FALSE, {1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 2, 0}},
+        {"DV, VCR", EMCMT_CAPTURE, MMS_DV1394, DV_VCR, FALSE, {0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0}},
+        {"DV, camera", EMCMT_CAPTURE, MMS_DV1394, 0, FALSE, {0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"no source", EMCMT_CAPTURE, MMS_UNKNOWN, 0, FALSE, {0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0}},
+        {"file playback", EMCMT_FILEPLAY, MMS_TUNER, TV_TUNER, FALSE, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 4, 1}},
+        {"picture view", EMCMT_PICTURE, MMS_TUNER, TV_TUNER, FALSE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0}},
+        {"TV locked", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER, TRUE, {0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 2, 0}},
+        {"S-Video locked", EMCMT_CAPTURE, MMS_SVIDEO, TV_TUNER, TRUE, {0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 2, 0}},
+        {"DV VCR locked", EMCMT_CAPTURE, MMS_DV1394, DV_VCR, TRUE, {1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 2, 0}},
+        {"playback locked", EMCMT_FILEPLAY, MMS_TUNER, TV_TUNER, TRUE, {1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 4, 1}},
+    };
+    static const char* const c_groups[14] = {"standard", "colour", "format", "volume", "tuning", "tuning shown",
+                                             "channel list", "channel buttons", "transport", "record",
+                                             "snapshot", "side pages", "side kind", "view playback"};
+    for (const Row& r : rows) {
+        const FrameFacts facts = {(r.nFacts & HAL) != 0, (r.nFacts & TV_TUNER) != 0, (r.nFacts & DV_VCR) != 0};
+        const FrameControlSet s = ControlSetFor(r.nMode, r.nSource, r.bLocked, facts);
+        const int got[14] = {s.nStandard, s.nColour,    s.nFormat,   s.nVolume, s.nTuning,    s.nTuningShown,
+                             s.nChannelList, s.nChannelButtons, s.nTransport, s.nRecord, s.nSnapshot, s.nSidePages,
+                             s.nSideKind, s.nViewPlayback};
+        for (int i = 0; i < 14; ++i) EXPECT_EQ(r.e[i], got[i]) << r.pszName << ": " << c_groups[i];
+        // The TV source brings the browser's channel list up when it has channels to tune.
+        EXPECT_EQ(r.nMode == EMCMT_CAPTURE && r.nSource == MMS_TUNER && (r.nFacts & TV_TUNER) ? 3 : -1,
+                  s.nBrowserMode)
+            << r.pszName;
+        EXPECT_EQ(r.nMode == EMCMT_CAPTURE ? (int)r.nSource : -1, s.nCheckedSource) << r.pszName;
+    }
+}
+
+// The source buttons by the source and the hardware found, as one table:
+// 1 on, 0 off, -1 left as it is.
+TEST(FrameControlSets, SourceButtonsBySourceAndHardware) {
+    enum { DV = 1, CARD = 2, TUNER = 4 };
+    struct Row {
+        const char* pszName;
+        MMSource nSource;
+        BOOL bOn;
+        int nHardware;
+        // DV SV VI TV tuningShown colour record standard
+        int e[8];
+    } const rows[] = {
+        {"S-Video", MMS_SVIDEO, TRUE, CARD | TUNER, {0, 1, 1, 1, 0, 1, 1, -1}},
+        {"S-Video with DV", MMS_SVIDEO, TRUE, DV | CARD | TUNER, {1, 1, 1, 1, 0, 1, 1, -1}},
+        {"composite off", MMS_COMPOSITE, FALSE, DV | CARD | TUNER, {0, 0, 0, 0, -1, 0, 0, -1}},
+        {"TV", MMS_TUNER, TRUE, CARD | TUNER, {0, 1, 1, 1, 1, 1, 1, -1}},
+        {"TV without tuner", MMS_TUNER, TRUE, CARD, {0, 1, 1, 0, 1, 1, 1, -1}},
+        {"DV with card", MMS_DV1394, TRUE, DV | CARD | TUNER, {1, 1, 1, 1, 0, 0, 1, -1}},
+        {"DV alone", MMS_DV1394, TRUE, DV, {1, 0, 0, 0, 0, 0, 1, -1}},
+        {"DV off", MMS_DV1394, FALSE, DV | CARD | TUNER, {0, 0, 0, 0, -1, 1, 0, -1}},
+        {"file with card", MMS_MEDIAFILE, TRUE, CARD | TUNER, {0, 1, 1, 1, 0, 0, 0, -1}},
+        {"file, no hardware", MMS_MEDIAFILE, TRUE, TUNER, {0, 0, 0, -1, -1, 0, 0, -1}},
+        {"no source", MMS_UNKNOWN, TRUE, CARD | TUNER, {0, 1, 1, 1, 0, 0, 0, 0}},
+        {"no source off", MMS_UNKNOWN, FALSE, DV, {0, 1, 1, 0, -1, 1, 1, 1}},
+    };
+    static const char* const c_columns[8] = {"DV", "S-Video", "composite", "TV",
+                                             "tuning shown", "colour", "record", "standard"};
+    for (const Row& r : rows) {
+        const SourceButtonStates b =
+            SourceButtonsFor(r.nSource, r.bOn, (r.nHardware & DV) != 0, (r.nHardware & CARD) != 0, (r.nHardware & TUNER) != 0);
+        const int got[8] = {b.nDv, b.nSVideo, b.nComposite, b.nTv, b.nTuningShown, b.nColour, b.nRecord, b.nStandard};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(r.e[i], got[i]) << r.pszName << ": " << c_columns[i];
+    }
+}
+
+// A drop on the time-shift slider: at or past the write position it reads
+// there at once (the exact byte, also where the scale cuts bytes off),
+// before it at the slider's point on release; buffers above 2 GB keep the
+// slider within an int.
+TEST(TimeShiftSlider, DropReadsAtTheSliderOrTheWritePosition) {
+    const __int64 llBig = 5000000003LL;  // written so far in a 6 GB buffer: scale 2
+    struct Case {
+        int nSlider;
+        __int64 llWrite;
+        int nScale;
+        int nExpectSlider;
+        __int64 llExpectRead;
+        BOOL bExpectAtWrite;
+    } const cases[] = {
+        {1500, 1000, 0, 1000, 1000, TRUE},
+        {1000, 1000, 0, 1000, 1000, TRUE},
+        {400, 1000, 0, 400, 400, FALSE},
+        {-5, 1000, 0, 0, 0, FALSE},
+        {0, 1000, 0, 0, 0, FALSE},
+        {1500000000, llBig, 2, 1250000000, llBig, TRUE},
+        {1250000000, llBig, 2, 1250000000, llBig, TRUE},
+        {1000000000, llBig, 2, 1000000000, 4000000000LL, FALSE},
+        {1249999999, llBig, 2, 1249999999, 4999999996LL, FALSE},
+    };
+    for (const Case& c : cases) {
+        const TimeShiftDrop d = TimeShiftDropAt(c.nSlider, c.llWrite, c.nScale);
+        EXPECT_EQ(c.nExpectSlider, d.nSliderPos) << c.nSlider;
+        EXPECT_EQ(c.llExpectRead, d.llReadPos) << c.nSlider;
+        EXPECT_EQ(c.bExpectAtWrite, d.bAtWritePos) << c.nSlider;
+    }
 }
 
 }  // namespace

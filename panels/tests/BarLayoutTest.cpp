@@ -159,6 +159,7 @@ TEST_F(LayoutFixture, EditBarSpansTheStripsBetweenItsEndPieces) {
     const int s = 130, w = 1000 - 16 - 130, h = 125;   // start 130, end 16, strip bitmap 125 high
     EXPECT_EQ(CRect(s, 24, s + w, 24 + h), At(bar.m_lstJoin));
     EXPECT_EQ(CRect(s, 0, s + w, 24 + h), At(bar.m_stcRuler));
+    EXPECT_EQ(24, bar.m_stcRuler.ScaleStripHeight()) << "the ruler's scale strip";
     EXPECT_EQ(CRect(s, 30 + h, s + w, 40 + h), At(bar.m_sldScroll));
     ExpectSpots({{&bar.m_btnCut, 36, 28, "cut"}, {&bar.m_btnJoin, 36, 92, "unit"},
                  {&bar.m_btnSplit, 78, 28, "cut video"}, {&bar.m_btnZoomOut, 39, 5, "-"},

@@ -9,7 +9,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -534,6 +536,238 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
     DeleteFileA(frame.c_str());
     ASSERT_TRUE(ClickBar(c_nCaptureBar, 4114));
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
+}
+
+}  // namespace
+
+namespace {
+
+// A copy whose media browser shows the record folder, on the TV source, with
+// the vendor filters' calls logged: the frame's glue between the bars, the
+// browser and the engine as a user meets it.
+class KavelioGlue : public KavelioLive {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        s_strOut = OutputDir() + "frame_glue\\";
+        CreateDirectoryA(s_strOut.c_str(), NULL);
+        s_strVendorLog = s_strOut + "vendor.log";
+        DeleteFileA(s_strVendorLog.c_str());
+        s_pCopy = new CProgramCopy("frame_glue", false);
+        const std::string ini = s_pCopy->SettingsPath();
+        auto set = [&](const char* s, const char* k, const std::string& v) {
+            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
+        };
+        set("CardType", "Kind", "0");
+        set("Record", "RecordFormat", "dvd");
+        set("Format 0", "File", s_strOut + "rec");
+        set("Disk", "ReservedSpace", "0");
+        set("VideoSet", "InputSource", "3");
+        set("StreamProp", "AVStreamSize", "1");
+        set("TVSet", "channel", "0");
+        set("ShowPic", "VideoDirectory", s_strOut + "rec");
+        set("ShowPic", "ShowPicType", "2");
+        // The shortest time-shift buffer (10 minutes), kept after the stop.
+        set("Record", "nTimeShiftLengthSel", "0");
+        set("Record", "bReseverTimeShift", "1");
+        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
+        for (int i = 0; i < 3; ++i) {
+            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
+            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
+        }
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_VENDOR_LOG", s_strVendorLog}}));
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(2000);
+    }
+    // At the exit the colour sliders go to [Video] and the volume slider to
+    // [StreamProp] VolumnData: a brightness and a volume moved by the mouse
+    // are found there (a card without encoder: the positions themselves).
+    static void TearDownTestSuite() {
+        std::string ini;
+        std::string brightnessBefore, volumeBefore;
+        auto key = [&](const char* pszSection, const char* pszKey) {
+            char sz[32] = "";
+            GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), ini.c_str());
+            return std::string(sz);
+        };
+        if (s_pCopy != NULL && s_hMain != NULL && IsWindow(s_hMain)) {
+            ini = s_pCopy->SettingsPath();
+            brightnessBefore = key("Video", "Brightness");
+            volumeBefore = key("StreamProp", "VolumnData");
+            for (int nID : {4120, 4128}) {
+                HWND hSlider = BarControl(c_nCaptureBar, nID);
+                RECT rc;
+                GetClientRect(hSlider, &rc);
+                EXPECT_TRUE(ClickControl(hSlider, rc.right / 2, rc.bottom / 5)) << nID;
+            }
+            kavtest::PumpMessages(500);
+        }
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+        }
+        // Read before the copy's folder goes.
+        const std::string brightness = ini.empty() ? "" : key("Video", "Brightness");
+        const std::string volume = ini.empty() ? "" : key("StreamProp", "VolumnData");
+        delete s_pCopy;
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+        if (ini.empty()) return;
+        std::cout << "at exit: Brightness " << brightnessBefore << " -> " << brightness << ", VolumnData "
+                  << volumeBefore << " -> " << volume << "\n";
+        EXPECT_FALSE(brightness.empty()) << "[Video] Brightness";
+        EXPECT_FALSE(volume.empty()) << "VolumnData";
+        EXPECT_NE(brightnessBefore, brightness) << "[Video] Brightness";
+        EXPECT_NE(volumeBefore, volume) << "VolumnData";
+    }
+    static HWND ChannelList() { return BarControl(c_nMediaBar, 2054); }
+    static int ChannelRows() { return (int)SendMessageA(ChannelList(), LB_GETCOUNT, 0, 0); }
+    // The read positions the time-shift filter was given, from the log's
+    // byte offset on.
+    static std::vector<long long> ReadPositionsFrom(size_t nOffset) {
+        std::string log = kavtest::ReadWholeFile(s_strVendorLog);
+        std::vector<long long> positions;
+        for (size_t p = log.find(" SetReadPosition ", nOffset); p != std::string::npos;
+             p = log.find(" SetReadPosition ", p + 1))
+            positions.push_back(atoll(log.c_str() + p + strlen(" SetReadPosition ")));
+        return positions;
+    }
+    // The time-shift filter's last answer to the position question: the
+    // bytes written and the buffer's size; FALSE before the first.
+    static bool LastPositions(long long* pllWritten, long long* pllSize) {
+        std::string log = kavtest::ReadWholeFile(s_strVendorLog);
+        size_t p = log.rfind(" GetPositions ");
+        if (p == std::string::npos) return false;
+        long long llRead = 0;
+        return sscanf(log.c_str() + p, " GetPositions %lld %lld %lld", pllWritten, &llRead, pllSize) == 3;
+    }
+    static std::string s_strVendorLog;
+};
+std::string KavelioGlue::s_strVendorLog;
+
+// The TV source at start and again after the edit mode: its channels in the
+// browser, its tuning, colours, record formats and standards usable.
+TEST_F(KavelioGlue, EditThenCaptureBringsTheSourceControlsBack) {
+    const struct {
+        int nBar, nID;
+        const char* pszWhat;
+    } controls[] = {
+        {c_nCaptureBar, 4101, "DVD format"},       {c_nCaptureBar, 4236, "format slider"},
+        {c_nCaptureBar, 4120, "brightness"},       {c_nCaptureBar, 4125, "colour default"},
+        {c_nCaptureBar, 4128, "volume"},           {c_nCaptureBar, 4097, "tuning enter"},
+        {c_nCaptureBar, 4108, "AUTO"},             {c_nCaptureBar, 4109, "PAL"},
+        {c_nCaptureBar, 4110, "NTSC"},             {c_nPlaybackBar, c_nRecord, "record"},
+        {c_nPlaybackBar, c_nSnapshot, "snapshot"}, {c_nPlaybackBar, 4090, "channel up"},
+        {c_nDiskBar, 4007, "TV page"},             {c_nMediaBar, 2054, "channel list"},
+    };
+    auto allUsable = [&] {
+        for (const auto& c : controls)
+            if (!Enabled(c.nBar, c.nID)) return false;
+        return IsWindowVisible(ChannelList()) != FALSE;
+    };
+    auto report = [&] {
+        std::string off;
+        for (const auto& c : controls)
+            if (!Enabled(c.nBar, c.nID)) off += std::string(c.pszWhat) + "; ";
+        return off + (IsWindowVisible(ChannelList()) ? "" : "channel list hidden");
+    };
+    EXPECT_TRUE(WaitFor(allUsable, 10000)) << "at start: " << report();
+    EXPECT_EQ(3, ChannelRows());
+    HWND hEditBar = GetDlgItem(s_hMain, 499), hCaptureBar = GetDlgItem(s_hMain, c_nCaptureBar);
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEditBar) != FALSE; }, 5000)) << "edit mode";
+    kavtest::PumpMessages(500);
+    EXPECT_FALSE(Enabled(c_nCaptureBar, 4120)) << "no colours on files";
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hCaptureBar) != FALSE; }, 5000)) << "capture mode";
+    EXPECT_TRUE(WaitFor(allUsable, 10000)) << "back in capture mode: " << report();
+    EXPECT_EQ(3, ChannelRows());
+    kavtest::TakeScreenshot("kavelio_back_from_edit");
+}
+
+// A recording that stops is listed in the browser's video list at once
+// (the browser shows the record folder): nobody reloads it by hand.
+TEST_F(KavelioGlue, ARecordingIsListedInTheBrowserWhenItStops) {
+    const std::string rec = s_strOut + "rec\\";
+    HWND hVideos = BarControl(c_nMediaBar, 4033);
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, 4101));  // DVD
+    const std::set<std::string> before = FilesNow(rec);
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+    std::string name;
+    ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, rec)).empty(); }, 20000)) << "no file";
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(rec + name) > 100000; }, 20000)) << name;
+    kavtest::PumpMessages(600);
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+    ASSERT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000)) << "stopped";
+    const std::string shown = name.substr(0, name.rfind('.'));
+    std::vector<std::string> listed;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            listed = ListViewTexts(hVideos);
+            return std::find(listed.begin(), listed.end(), shown) != listed.end();
+        },
+        10000))
+        << shown << " not among " << listed.size() << " items";
+    kavtest::PumpMessages(1100);
+}
+
+// Time shift: dragging the slider back and then on to its end reads at the
+// write position when it is let go, not at the point the drag passed.
+TEST_F(KavelioGlue, ATimeShiftDropAtTheLiveEdgeReadsAtTheWritePosition) {
+    const std::string rec = s_strOut + "rec\\";
+    const std::set<std::string> before = FilesNow(rec);
+    PostMessageA(s_hMain, WM_COMMAND, 36781, 0);
+    HWND hBar = ViewControl(s_hMain, 4172);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hBar) != FALSE; }, 20000)) << "the time-shift slider";
+    std::string name;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& n : ListFiles(rec, "TimeShift*.mpg"))
+                if (!before.count(n)) name = n;
+            return !name.empty() && kavtest::FileSize(rec + name) > 400000;
+        },
+        30000))
+        << "the buffer fills";
+    RECT rc;
+    GetClientRect(hBar, &rc);
+    const int y = rc.bottom / 2;
+    // The slider moves in steps of a hundredth of the buffer: the written
+    // part must span a few of them to press inside it.
+    long long llWritten = 0, llSize = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return LastPositions(&llWritten, &llSize) && llSize > 0 && llWritten * 100 / llSize >= 5; }, 120000))
+        << "written " << llWritten << " of " << llSize;
+    kavtest::PumpMessages(1000);  // the slider has its range and the write position
+    const size_t nLogAt = kavtest::ReadWholeFile(s_strVendorLog).size();
+    // Back inside the written part (about 3 of its 5 hundredths, past the thumb's half).
+    PostMessageA(hBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right * 3 / 100 + 8, y));
+    kavtest::PumpMessages(300);
+    // On past the live edge and let go there.
+    PostMessageA(hBar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rc.right - 1, y));
+    PostMessageA(hBar, WM_LBUTTONUP, 0, MAKELPARAM(rc.right - 1, y));
+    std::vector<long long> positions;
+    EXPECT_TRUE(WaitFor([&] { return !(positions = ReadPositionsFrom(nLogAt)).empty(); }, 5000))
+        << "the drop reaches the filter";
+    kavtest::PumpMessages(1000);
+    positions = ReadPositionsFrom(nLogAt);
+    ASSERT_FALSE(positions.empty());
+    const long long llLast = positions.back();
+    EXPECT_EQ(*std::max_element(positions.begin(), positions.end()), llLast)
+        << "the read position went back to the point the drag passed";
+    EXPECT_GT(llLast, 200000) << "the write position";
+    PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBar); }, 10000)) << "slider hidden";
+    // The buffer's file is listed once the time shift stops.
+    const std::string shown = name.substr(0, name.rfind('.'));
+    std::vector<std::string> listed;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            listed = ListViewTexts(BarControl(c_nMediaBar, 4033));
+            return std::find(listed.begin(), listed.end(), shown) != listed.end();
+        },
+        10000))
+        << shown;
 }
 
 }  // namespace

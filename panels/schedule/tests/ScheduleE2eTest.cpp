@@ -123,7 +123,10 @@ protected:
     }
 
     static void StartCopy() {
-        ASSERT_TRUE(s_pCopy->Start({{"KAV_SHUTDOWN_LOG", s_strShutdownLog}}));
+        // The file writer refuses every file: AVI recordings fail to start
+        // (MPEG ones go through the encoder's own writer).
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_SHUTDOWN_LOG", s_strShutdownLog},
+                                    {"KAV_SYSFILTERS_FAIL", "FileWriter.SetFileName"}}));
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(2000);  // the first layout opened the store
@@ -615,6 +618,56 @@ TEST_F(ScheduleE2e, PowerOffOnRequestClosesTheFrameFirst) {
     EXPECT_TRUE(Answer("当前距离自动关机时间还剩", IDOK, 15000));
     EXPECT_EQ(0, s_pCopy->WaitForExit(30000));
     EXPECT_EQ("ExitWindowsEx 9 0 frame=closed\n", kavtest::ReadWholeFile(s_strShutdownLog));
+}
+
+// An item the engine refuses to record (AVI: this copy's file writer takes
+// no file) leaves nothing armed: nothing starts later by itself, and the
+// next press of the record button records (DVD chosen on the capture bar)
+// instead of only cancelling the item.
+TEST_F(ScheduleE2e, AFailedTimedStartLeavesTheRecordButtonToTheUser) {
+    const std::string folder = s_strOut + "rec\\";
+    SetClock(Time(2026, 3, 20, 9, 0, 0));
+    Item item;
+    item.name = "Refused";
+    item.start = Time(2026, 3, 20, 10, 0, 5);
+    item.nLength = 40;
+    item.pszFormat = "AVI";
+    AddItem(item);
+    ClickButton(Dialog(), kClose);
+    ASSERT_TRUE(WaitFor([&] { return Dialog() == NULL || !IsWindowVisible(Dialog()); }, 10000));
+    SetClock(Time(2026, 3, 20, 10, 0, 3));
+    ASSERT_TRUE(WaitForLog("event start \"Refused\"", 20000)) << Log();
+    kavtest::PumpMessages(3000);  // the refused start is over
+    auto newFiles = [&](const std::vector<std::string>& before) {
+        std::vector<std::string> made;
+        for (const std::string& name : FilesIn(folder))
+            if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+        return made;
+    };
+    const std::vector<std::string> before = FilesIn(folder);
+    HWND hCaptureBar = GetDlgItem(s_hMain, 105), hPlaybackBar = GetDlgItem(s_hMain, 106);
+    // The refused start gives the format buttons back once the engine answers.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hCaptureBar, 4101)) != FALSE; }, 30000))
+        << "the format buttons after the refused start";
+    ASSERT_TRUE(ClickControl(GetDlgItem(hCaptureBar, 4101))) << "DVD";
+    kavtest::PumpMessages(300);
+    ASSERT_TRUE(ClickControl(GetDlgItem(hPlaybackBar, 1035))) << "record";
+    std::vector<std::string> made;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            made = newFiles(before);
+            return made.size() == 1 && kavtest::FileSize(folder + made[0]) > 100000;
+        },
+        20000))
+        << "the record button records";
+    if (!made.empty()) {
+        EXPECT_EQ(0u, made[0].find("manualRec")) << made[0];
+    }
+    kavtest::PumpMessages(600);
+    ASSERT_TRUE(ClickControl(GetDlgItem(hPlaybackBar, 1035))) << "stop";
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hPlaybackBar, 4085)) != FALSE; }, 20000))
+        << "the recording stops";
+    EXPECT_TRUE(LogHas("CancelItem 0 -> \"Refused\"")) << "the refused item is not kept running: " << Log();
 }
 
 }  // namespace
