@@ -12,7 +12,9 @@ card=${KAV_CARD:-Orvanta Selmora Capture}
 cmake -S "$top" -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# Only the program and what it runs with (stand-ins, filters, libraries):
+# the test programs are built by ./test.sh.
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target program
 
 exe=$BUILD_DIR/bin/Kavelio.exe
 session=$("$top/cmake/wine-prefix.sh" up)
