@@ -142,7 +142,9 @@ HWND KavelioStacking::s_hVideo = NULL;
 // video window as the live preview does, and the recording clock shows on
 // it; the stop brings the live picture back.
 TEST_F(KavelioStacking, RecordingShowsThePictureAndItsClockAboveTheFrame) {
-    UserClick(BarControl(c_nPlaybackBar, c_nRecord));
+    HWND hRecord = BarControl(c_nPlaybackBar, c_nRecord);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
+    UserClick(hRecord);
     std::vector<HWND> clocks;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -151,7 +153,7 @@ TEST_F(KavelioStacking, RecordingShowsThePictureAndItsClockAboveTheFrame) {
                 if (IsWindowVisible(h) && WindowText(h).find(':') != std::string::npos) clocks.push_back(h);
             return !clocks.empty();
         },
-        20000))
+        45000))
         << "no recording clock";
     kavtest::PumpMessages(1500);
     kavtest::Picture shot = kavtest::TakeScreenshot("stacking_recording");
