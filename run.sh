@@ -9,13 +9,19 @@ export BUILD_DIR=${BUILD_DIR:-$top/build}
 card=${KAV_CARD:-Orvanta Selmora Capture}
 
 "$top/cmake/install-deps.sh"
-cmake -S "$top" -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# A configured tree reconfigures itself when the build files change.
+if [ ! -f "$BUILD_DIR/build.ninja" ] || [ -n "${BUILD_TYPE:-}" ]; then
+  cmake -S "$top" -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
+fi
+# Only the program and what it runs with (stand-ins, filters, libraries):
+# the test programs are built by ./test.sh.
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target program
 
 exe=$BUILD_DIR/bin/Kavelio.exe
-session=$("$top/cmake/wine-prefix.sh" up)
+# Wine stays up for the program (no wait for the prefix to come to rest).
+session=$(KAV_WINE_WARM=1 "$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" card; "$top/cmake/wine-prefix.sh" down' EXIT
 "$top/cmake/wine-prefix.sh" card "$card"

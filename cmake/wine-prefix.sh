@@ -3,7 +3,10 @@
 # prefix with fonts, sound and registry fixtures, a persistent wineserver, and
 # the stand-in and product COM servers registered. Prints the shell lines that
 # export DISPLAY, for `eval`.
-#   wine-prefix.sh up      prepare everything (idempotent)
+#   wine-prefix.sh up      prepare everything (idempotent; a COM server is
+#                          registered again only when its file changed;
+#                          KAV_WINE_WARM=1 leaves Wine running for a program
+#                          started next instead of waiting for it to rest)
 #   wine-prefix.sh down    stop the wineserver and our Xvfb
 #   wine-prefix.sh card [FAMILY]   the simulated capture card of the prefix
 #                          (none given: the stand-in's default)
@@ -132,19 +135,33 @@ make_prefix() {
   echo "$prefix_version" >"$state/prefix.ready"
 }
 
-register_servers() {
-  # COM servers the build lists (stand-ins, filter library), registered anew
-  # each session since they are rebuilt.
-  local list=$KAV_BUILD/wine-register.txt
+# --- Registered COM servers and a warm start (run.sh) ---------------------
+# A Windows path of a Unix file on Wine's Z: drive, without starting Wine.
+win_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+register_servers() {  # $1: 1 to register the simulated card's stand-in anew
+  # COM servers the build lists (stand-ins, filter library). A server is
+  # registered again only when its file changed since it was registered in
+  # this prefix (each registration starts Wine once).
+  local list=$KAV_BUILD/wine-register.txt stamps=$WINEPREFIX/.kav-registered
   [ -f "$list" ] || return 0
+  local now=$state/registered.new
+  : >"$now"
   while IFS= read -r dll; do
     [ -n "$dll" ] || continue
+    local stamp
+    stamp="$dll $(stat -c '%s %Y' "$dll" 2>/dev/null)"
+    echo "$stamp" >>"$now"
+    if grep -qxF "$stamp" "$stamps" 2>/dev/null && ! { [ "${1:-0}" = 1 ] && [ "${dll##*/}" = kav_simcapture.ax ]; }; then
+      continue
+    fi
     # Once more after Wine settled: the first start after Wine itself
     # changed updates the prefix in the background.
-    kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1 \
-      || { wineserver -w; kav_wine regsvr32 /s "$(winepath -w "$dll")" >/dev/null 2>&1; } \
-      || { echo "wine-prefix: regsvr32 failed for $dll" >&2; exit 1; }
+    kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1 \
+      || { wineserver -w; kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1; } \
+      || { echo "wine-prefix: regsvr32 failed for $dll" >&2; rm -f "$now"; exit 1; }
   done <"$list"
+  mv "$now" "$stamps"
 }
 
 case "${1:-up}" in
@@ -156,11 +173,15 @@ case "${1:-up}" in
     kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
     # The stand-ins start from their defaults (simulated card family, chosen
     # failures): a program run by hand may have left its own choice here.
-    kav_wine reg delete 'HKLM\Software\KavStandins\Capture' /f >/dev/null 2>&1 </dev/null || true
-    register_servers
+    # A choice left (the key was there) takes the card's stand-in registered
+    # anew with its default.
+    fresh_card=0
+    kav_wine reg delete 'HKLM\Software\KavStandins\Capture' /f >/dev/null 2>&1 </dev/null && fresh_card=1
+    register_servers "$fresh_card"
     # Leave the prefix at rest and written out: tests run in copies of it
-    # (cmake/wine-session.sh).
-    wineserver -w >/dev/null 2>&1 </dev/null || true
+    # (cmake/wine-session.sh). KAV_WINE_WARM=1 (run.sh) leaves Wine running
+    # for the program that starts next instead.
+    [ "${KAV_WINE_WARM:-0}" = 1 ] || wineserver -w >/dev/null 2>&1 </dev/null || true
     echo "export DISPLAY=$DISPLAY"
     ;;
   card)
@@ -172,7 +193,7 @@ case "${1:-up}" in
     else
       kav_wine reg delete "$key" /v Family /f >/dev/null 2>&1 || true
     fi
-    kav_wine regsvr32 /s "$(winepath -w "$KAV_BUILD/bin/kav_simcapture.ax")"
+    kav_wine regsvr32 /s "$(win_path "$KAV_BUILD/bin/kav_simcapture.ax")"
     ;;
   down)
     wineserver -k 2>/dev/null || true

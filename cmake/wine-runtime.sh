@@ -19,6 +19,16 @@
 # Direct3D draws into (the VMR-7's) can be destroyed by the renderer's thread
 # while the window's own thread still moves it away; the BadWindow that
 # follows is fatal in Wine 8 and ended a test process now and then.
+# winex11-unmanaged-stacking.patch: no window manager stacks the windows
+# (the prefix makes every window unmanaged), and Wine kept the X stack in
+# the Windows z-order only for a window that came to the very top. A window
+# that took the keyboard focus (the main frame after a click on it or on one
+# of its buttons) was raised over the windows Windows keeps above it, and a
+# window shown or moved below the top stayed where X had it: the video
+# window, the on-screen clock, the settings dialog and message boxes ended
+# under the frame. A window is now raised on focus only when it is the top
+# visible window of the Windows z-order, and otherwise goes right below the
+# visible window above it.
 #
 #   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
 #

@@ -160,6 +160,8 @@ BOOL CCx23416Graph::ConnectEncoderChain(int nFormat) {
         !c.ConnectByPinNames(m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
         !c.ConnectByPinNames(m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin))
         return FALSE;
+    // The renderer connected anew fills the video window again.
+    c.PlaceVideoInWindow();
     switch (nFormat) {
     case TVRF_MPEG1:
         return c.ConnectByPinNames(m_pEncoder, m_pHalSwitch, kCx16EncoderOutPin, kCx16HalSwitchIn) &&
@@ -206,7 +208,7 @@ int CCx23416Graph::ConnectMpeg4() {
     if (!c.ConnectByPinNames(m_pCapture, m_pSmartTee, kCx16CapturePin, "") ||
         !c.ConnectByPinNames(m_pSmartTee, m_pDeinterlace, kCx16CapturePin, ""))
         return 0;
-    c.ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, "");
+    if (c.ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, "")) c.PlaceVideoInWindow();
     BOOL bOk = c.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
     bOk = c.ConnectByPinNames(m_pDeinterlace, m_pXvid, kCx16CapturePin, "") && bOk;
     bOk = c.ConnectByPinNames(m_pXvid, m_pAviMux, "", "") && bOk;

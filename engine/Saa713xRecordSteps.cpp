@@ -40,10 +40,14 @@ BOOL CSaa713xGraph::AddRecordDeinterlace() {
 }
 
 // Capture "Capture" to the deinterlace filter, its "Preview" to the video
-// renderer.
+// renderer, whose picture then fills the video window again (a renderer
+// connected anew shows the picture at its own size at the window's top left).
 BOOL CSaa713xGraph::ConnectPreviewVideo() {
-    return m_core.ConnectByPinNames(m_pCapture, m_pDeinterlace, "Capture", "") &&
-           m_core.ConnectByPinNames(m_pDeinterlace, m_pVideoRenderer, "Preview", "VMR Input0");
+    if (!m_core.ConnectByPinNames(m_pCapture, m_pDeinterlace, "Capture", "") ||
+        !m_core.ConnectByPinNames(m_pDeinterlace, m_pVideoRenderer, "Preview", "VMR Input0"))
+        return FALSE;
+    PlaceVideoInWindow();
+    return TRUE;
 }
 
 // The pin the recorded sound leaves from. A card with its own "Audio" pin

@@ -37,5 +37,9 @@ BOOL CAboutDialog::OnInitDialog() {
     m_lnkWeb.SetLink(m_strWebTarget);
     m_lnkMail.SetWindowText(m_strMailText);
     m_lnkMail.SetLink(m_strMailTarget);
+    // Centred on the main window, as a framework's dialog comes up over the
+    // window it belongs to, not at the template's place at the screen's top
+    // left.
+    CenterWindow(AfxGetMainWnd());
     return TRUE;
 }

@@ -241,7 +241,10 @@ void CMediaBrowserBar::OnFolder() {
 // ------------------------------------------------- list and scroll notices
 
 void CMediaBrowserBar::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
-    if (pScrollBar == NULL || pScrollBar->m_hWnd != m_scrList.m_hWnd) {
+    // The skinned scroll bar notifies without its window handle, its id in
+    // the position's place.
+    BOOL bListScroll = pScrollBar != NULL ? pScrollBar->m_hWnd == m_scrList.m_hWnd : (int)nPos == IDC_MEDIA_SCROLL;
+    if (!bListScroll) {
         CMediaBrowserBarBase::OnVScroll(nSBCode, nPos, pScrollBar);
         return;
     }
@@ -253,7 +256,21 @@ void CMediaBrowserBar::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar
     }
     CListCtrl& list = m_nMode == MODE_PICTURES ? (CListCtrl&)m_lstPictures : m_lstVideos;
     int nLast = list.GetItemCount() - 1;
-    if (nLast >= 0) list.EnsureVisible(nItem < nLast ? nItem : nLast, FALSE);
+    if (nLast < 0) return;
+    int nTarget = nItem < nLast ? nItem : nLast;
+    // The thumb's item becomes the top row: the list scrolls by the distance
+    // from the row at the top now to the item's row (an item already in
+    // sight is scrolled to as well, so each arrow moves the list a row).
+    HWND hList = list.m_hWnd;
+    RECT rcTarget, rcTop;
+    int nTop = -1;
+    for (int i = 0; i <= nLast && nTop < 0; i++)
+        if (ListView_GetItemRect(hList, i, &rcTop, LVIR_BOUNDS) && rcTop.bottom > 0) nTop = i;
+    if (nTop < 0 || !ListView_GetItemRect(hList, nTarget, &rcTarget, LVIR_BOUNDS)) {
+        list.EnsureVisible(nTarget, FALSE);
+        return;
+    }
+    if (rcTarget.top != rcTop.top) ListView_Scroll(hList, 0, rcTarget.top - rcTop.top);
 }
 
 void CMediaBrowserBar::OnItemChanged(UINT, NMHDR* pNMHDR, LRESULT* pResult) {

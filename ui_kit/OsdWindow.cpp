@@ -44,8 +44,14 @@ CString COsdWindow::GetText() const {
 
 void COsdWindow::Show(int nCmdShow) {
     if (!m_hWnd) return;
-    if (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL) nCmdShow = SW_SHOWNOACTIVATE;
-    ShowWindow(nCmdShow);
+    if (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOWNOACTIVATE)
+        // On top of its owner and of what lies over the owner (the owner's
+        // own owner among them), without taking the activation: a popup
+        // owned by an owned window keeps its old place in the z-order when
+        // only shown, below the frame the owner's owner brought forward.
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    else
+        ShowWindow(nCmdShow);
     if (nCmdShow == SW_HIDE) KillTimer(kHideTimer);
     else if (m_nDisplayTime > 0) SetTimer(kHideTimer, m_nDisplayTime, NULL);
 }

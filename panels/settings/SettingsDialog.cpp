@@ -105,6 +105,9 @@ void CSettingsDialog::SwitchToPage(CSettingsPage* pPage) {
     EnableButton(IDC_SET_DISCARD, FALSE);
     EnableButton(IDC_SET_APPLY, FALSE);
     if (s_pCurrentPage != NULL && s_pCurrentPage->GetSafeHwnd() != NULL) s_pCurrentPage->ShowWindow(SW_HIDE);
+    // The page on the screen goes too, also when a caller named another
+    // page current before the switch (the disc bar names its disc page).
+    if (pShown != NULL && pShown != pPage) pShown->ShowWindow(SW_HIDE);
     s_pCurrentPage = pPage;
     if (pPage != NULL) pPage->ShowWindow(SW_SHOWNORMAL);
 }

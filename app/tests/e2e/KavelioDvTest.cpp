@@ -222,9 +222,15 @@ TEST_F(KavelioDv, UnplugDuringARecordingStopsItAndPlugBringsThePreviewBack) {
     EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nRecord); }, 10000)) << "no record button";
     kavtest::TakeScreenshot("kavelio_dv_plugged_again");
 
-    // Back to the card's TV picture.
+    // Back to the card's TV picture, on the screen and filling the video
+    // window.
     ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nTvSource));
     EXPECT_TRUE(PreviewRuns());
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    EXPECT_TRUE(WaitFor(
+        [&] { return hVideo != NULL && ScreenShowsTestCard(kavtest::TakeScreenshot("kavelio_dv_back_to_tv"), hVideo); },
+        15000))
+        << "the TV picture is not on the screen";
 }
 
 // The video window's record item goes through the record button's checks:

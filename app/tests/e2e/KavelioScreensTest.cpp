@@ -144,6 +144,13 @@ TEST_F(KavelioScreens, TheCaptionLogoOpensTheAboutBox) {
         },
         10000));
     if (hAbout == NULL) return;
+    // Centred on the main window (a pixel of rounding either way), not at
+    // the screen's top left.
+    RECT rcAbout, rcMain;
+    GetWindowRect(hAbout, &rcAbout);
+    GetWindowRect(s_hMain, &rcMain);
+    EXPECT_NEAR((rcMain.left + rcMain.right) / 2, (rcAbout.left + rcAbout.right) / 2, 1);
+    EXPECT_NEAR((rcMain.top + rcMain.bottom) / 2, (rcAbout.top + rcAbout.bottom) / 2, 1);
     kavtest::TakeScreenshot("kavelio_about");
     PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(hAbout); }, 5000));

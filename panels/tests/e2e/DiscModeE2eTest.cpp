@@ -235,6 +235,14 @@ TEST_F(DiscModeE2e, TheSettingsPageListsTheRecordersAndTheSpeedsForTheMedium) {
                 if (GetDlgItem(h, 1002) != NULL && GetDlgItem(h, 4105) != NULL && IsWindowVisible(h)) hPage = h;
         return hPage != NULL;
     }, 10000));
+    // The disc page alone: the page shown before it has gone.
+    int nShownPages = 0;
+    for (HWND h = GetWindow(GetParent(hPage), GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        char szClass[16] = "";
+        GetClassNameA(h, szClass, sizeof(szClass));
+        nShownPages += strcmp(szClass, "#32770") == 0 && IsWindowVisible(h) ? 1 : 0;
+    }
+    EXPECT_EQ(1, nShownPages);
     HWND hRecorders = GetDlgItem(hPage, 1002), hSpeeds = GetDlgItem(hPage, 4105);
     EXPECT_EQ(3, (int)SendMessageA(hRecorders, CB_GETCOUNT, 0, 0));
     EXPECT_EQ(1, (int)SendMessageA(hRecorders, CB_GETCURSEL, 0, 0));

@@ -89,16 +89,28 @@ void DrawTestCard(const TestCardInfo& info, BYTE* pBits, int width, int height) 
     // Caption box with the card, frequency, input and standard.
     RECT rcBox = CaptionBox(width, height);
     FillRect(hdc, &rcBox, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    int fontHeight = height / 12 > 8 ? height / 12 : 8;
-    HFONT hFont = CreateFontA(-fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    HGDIOBJ hOldFont = SelectObject(hdc, hFont);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(255, 255, 255));
     char szText[512];
     snprintf(szText, sizeof(szText), "%s\n%.2f MHz  %s\n%s  %s", info.card.c_str(), info.tunedHz / 1000000.0,
              info.locked ? "" : "NO SIGNAL", info.input.c_str(), info.standard.c_str());
-    DrawTextA(hdc, szText, -1, &rcBox, DT_CENTER | DT_NOPREFIX | DT_WORDBREAK);
-    SelectObject(hdc, hOldFont);
+    // The largest font up to a twelfth of the height whose lines (a long card
+    // name wraps) all fit in the box, centred in it.
+    const UINT format = DT_CENTER | DT_NOPREFIX | DT_WORDBREAK;
+    HFONT hFont = NULL;
+    RECT rcText = rcBox;
+    for (int fontHeight = height / 12 > 8 ? height / 12 : 8;; fontHeight -= 2) {
+        if (hFont != NULL) DeleteObject(hFont);
+        hFont = CreateFontA(-fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+        SelectObject(hdc, hFont);
+        rcText = rcBox;
+        DrawTextA(hdc, szText, -1, &rcText, format | DT_CALCRECT);
+        if (rcText.bottom <= rcBox.bottom || fontHeight <= 8) break;
+    }
+    int top = rcBox.top + (rcBox.bottom - rcText.bottom) / 2;
+    RECT rcDraw = {rcBox.left, top > rcBox.top ? top : rcBox.top, rcBox.right, rcBox.bottom};
+    DrawTextA(hdc, szText, -1, &rcDraw, format);
+    SelectObject(hdc, GetStockObject(SYSTEM_FONT));
     DeleteObject(hFont);
     GdiFlush();
     memcpy(pBits, pPixels, size_t(stride) * height);

@@ -46,4 +46,38 @@ TEST(TestCardFramesTest, GiveThePixelsOfTheWholeCard) {
     }
 }
 
+// The caption's lines, a long card name wrapped included, lie whole inside
+// the black box: its top and bottom rows are left black (no line is cut off
+// at the box's edge).
+TEST(TestCardFramesTest, CaptionLinesFitTheirBox) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{720, 576}, {720, 480}, {640, 480}, {352, 288}, {321, 241}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        TestCardInfo info = Card(FALSE, 176220000, 0);
+        info.input = "Tuner";
+        info.standard = "PAL-D";
+        int stride = (size.width * 3 + 3) & ~3;
+        std::vector<BYTE> card(size_t(stride) * size.height);
+        DrawTestCard(info, card.data(), size.width, size.height);
+        int left = size.width / 16, right = size.width - size.width / 16;
+        int top = size.height / 3, bottom = size.height * 2 / 3;
+        int nLit = 0, nTextRows = 0;
+        for (int y = top; y < bottom; y++) {
+            bool bRowLit = false;
+            for (int x = left; x < right; x++) {
+                const BYTE* p = &card[size_t(size.height - 1 - y) * stride + size_t(x) * 3];
+                bool bLit = p[0] > 128 && p[1] > 128 && p[2] > 128;
+                bRowLit = bRowLit || bLit;
+                if (bLit && (y < top + 2 || y >= bottom - 2)) nLit++;
+            }
+            nTextRows += bRowLit ? 1 : 0;
+        }
+        EXPECT_EQ(0, nLit) << "text on the box's top or bottom rows";
+        EXPECT_GT(nTextRows, (bottom - top) / 3) << "the caption is drawn";
+    }
+}
+
 }  // namespace
