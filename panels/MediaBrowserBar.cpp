@@ -283,7 +283,7 @@ void CMediaBrowserBar::OnChannelSelected() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL || pFrame->m_bScanning || pFrame->m_nSource != MMS_TUNER) return;
     if (pFrame->m_nCurrentChannel >= 0) pFrame->m_nCurrentFrequency = (int)pFrame->CurrentChannelFrequency();
-    pFrame->TuneToChannel((int)m_lstChannels.SendMessage(LB_GETCURSEL));
+    pFrame->GoToChannelNumber((int)m_lstChannels.SendMessage(LB_GETCURSEL));
     pFrame->SetFocus();
 }
 
