@@ -58,17 +58,20 @@ void CMainFrame::TuneFrequency(UINT nKHz) {
 // The channel page's previous and next channel: the shown channels (the
 // favourites with the filter on), with wrap-around.
 void CMainFrame::StepChannel(int nDelta) {
-    std::vector<int> visible;
     const UINT nMask = m_bFavouritesOnly ? CChannelEntry::kFavourite : CChannelEntry::kShown;
-    for (int i = 0; i < (int)m_channelList.m_entries.size(); ++i)
-        if (m_channelList.m_entries[i].HasFlags(nMask)) visible.push_back(i);
-    if (visible.empty()) return;
-    int nAt = -1;
-    for (int k = 0; k < (int)visible.size(); ++k)
-        if (visible[k] == m_nCurrentChannel) nAt = k;
-    const int nCount = (int)visible.size();
-    nAt = nAt < 0 ? 0 : ((nAt + nDelta) % nCount + nCount) % nCount;
-    m_nCurrentChannel = visible[nAt];
+    const int nCount = (int)m_channelList.m_entries.size();
+    int nChannel = -1;
+    if (!m_channelList.IsValidIndex(m_nCurrentChannel)) {
+        nChannel = m_channelList.FindNthWithFlags(0, nMask);
+    } else {
+        // The nearest shown channel (favourite) that way, once round the list.
+        for (int nStep = 1; nStep <= nCount && nChannel < 0; ++nStep) {
+            const int i = ((m_nCurrentChannel + nDelta * nStep) % nCount + nCount) % nCount;
+            if (m_channelList.m_entries[i].HasFlags(nMask)) nChannel = i;
+        }
+    }
+    if (nChannel < 0) return;
+    m_nCurrentChannel = nChannel;
     TuneToChannel(m_nCurrentChannel);
     FollowCurrentChannel();
 }

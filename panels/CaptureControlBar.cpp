@@ -437,18 +437,18 @@ void CCaptureControlBar::ResetVideoProperties() {
             positions[i] = p[i];
             values[i] = ColourValueFromPosition(i, p[i], 0);
         }
-    } else if (g_nHalChipType == KSHAL_PLENARBOX) {
-        const int v[5] = {114, 62, 0, 66, 8}, p[5] = {114, 62, 127, 66, 8};
-        memcpy(values, v, sizeof(v));
-        memcpy(positions, p, sizeof(p));
-    } else if (g_nHalChipType == KSHAL_HALMOR) {
-        const int v[5] = {20, 140, 31, 169, 10}, p[5] = {108, 116, 97, 87, 6};
-        memcpy(values, v, sizeof(v));
-        memcpy(positions, p, sizeof(p));
     } else {
-        for (int i = 0; i < 5; ++i) values[i] = positions[i] = pFrame->m_propRanges[i].lDefault;
-        positions[1] = g_nHalChipType == KSHAL_CX23416 ? 7765 : 5000;
-        positions[4] = g_nHalChipType == KSHAL_CX23416 ? 3 : 50;
+        // The encoder cards' defaults, each slider where its value shows.
+        static const int c_plenarBox[5] = {114, 62, 0, 66, 8}, c_halmor[5] = {20, 140, 31, 169, 10};
+        for (int i = 0; i < 5; ++i) {
+            if (g_nHalChipType == KSHAL_PLENARBOX)
+                values[i] = c_plenarBox[i];
+            else if (g_nHalChipType == KSHAL_HALMOR)
+                values[i] = c_halmor[i];
+            else
+                values[i] = pFrame->m_propRanges[i].lDefault;
+            positions[i] = PositionForStoredValue(i, values[i]);
+        }
     }
     for (int i = 0; i < 5; ++i) {
         pFrame->SetVideoProperty(i, values[i]);
