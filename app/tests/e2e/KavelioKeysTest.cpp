@@ -277,6 +277,12 @@ TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     EXPECT_TRUE(c.IsCurrent(0, 0)) << "first favourite: " << c.Describe();
     ASSERT_TRUE(c.ClickBrowserItem(2));
     EXPECT_TRUE(c.IsCurrent(c_favourites[2], 2)) << "third favourite: " << c.Describe();
+    // The card is tuned to it: the live picture shows its carrier, not that
+    // of the list's third channel.
+    EXPECT_TRUE(WaitFor([&] { return PictureShows(c.pCopy->FramePath(), "Tuner", c_channels[4].nKHz * 1000, "Tuner",
+                                                  c_channels[2].nKHz * 1000); },
+                        20000))
+        << "the picture of the third favourite";
     PostMessageA(c.hMain, WM_COMMAND, 4090, 0);
     EXPECT_TRUE(c.IsCurrent(c_favourites[1], 1)) << "Up among the favourites: " << c.Describe();
     PostMessageA(c.hMain, WM_COMMAND, 4091, 0);
@@ -305,6 +311,33 @@ TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     g_channelKHz[4] = nTuned;
     ASSERT_TRUE(c.ClickBrowserItem(1));
     EXPECT_TRUE(c.IsCurrent(1, 1)) << c.Describe();
+}
+
+// The record-format page, open, follows the capture bar's format buttons.
+TEST_F(KavelioKeys, TheRecordFormatPageFollowsTheBar) {
+    CardCopy& c = s_card;
+    ASSERT_TRUE(ClickControl(c.Bar(c_nDiskBar, 4004)));
+    HWND hPage = NULL;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (HWND hDialog : TopWindows(c.pCopy->ProcessId(), NULL, "#32770"))
+                for (HWND h = GetWindow(hDialog, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT))
+                    if (IsWindowVisible(h) && GetDlgItem(h, 4251) != NULL) hPage = h;
+            return hPage != NULL;
+        },
+        10000))
+        << "the record-format page";
+    const struct {
+        int nButton, nRadio;
+        const char* pszFormat;
+    } rows[] = {{4102, 4251, "VCD"}, {4101, 4103, "DVD"}, {4105, 4256, "MPEG-1"}, {4101, 4103, "DVD"}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(ClickControl(c.Bar(c_nCaptureBar, r.nButton)));
+        EXPECT_TRUE(WaitFor([&] { return SendDlgItemMessageA(hPage, r.nRadio, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000))
+            << r.pszFormat;
+    }
+    SendMessageA(GetAncestor(hPage, GA_ROOT), WM_COMMAND, MAKEWPARAM(4135, STN_CLICKED), 0);  // the close box
+    kavtest::PumpMessages(800);
 }
 
 // The frequency on the bar reads in the bar's text colour (0xBDBDBD) on its
@@ -914,6 +947,43 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
         }
         kavtest::PumpMessages(500);
         EXPECT_TRUE(c.Alive());
+        if (k.pszName[0] == 'C') {
+            // The shortcut rows of cards with an encoder, back on a live
+            // source.
+            ASSERT_TRUE(ClickControl(c.Bar(c_nCaptureBar, 4111)));
+            kavtest::PumpMessages(3000);
+            auto press = [&](std::vector<WORD> modifiers, WORD wKey) { PressShortcut(c.hMain, modifiers, wKey); };
+            press({}, VK_LEFT);
+            const int nLevel = c.Volume();
+            press({}, VK_RIGHT);
+            EXPECT_TRUE(WaitFor([&] { return c.Volume() == std::min(nLevel + 10, 100); }, 3000)) << "Right: " << c.Describe();
+            press({}, VK_LEFT);
+            EXPECT_TRUE(WaitFor([&] { return c.Volume() == std::min(nLevel + 10, 100) - 10; }, 3000)) << "Left: " << c.Describe();
+            size_t nSets = ProcAmpSets(c.logPath).size();
+            press({VK_CONTROL}, 'V');  // the next colour slider
+            press({}, VK_F10);
+            EXPECT_TRUE(WaitFor([&] { return ProcAmpSets(c.logPath).size() > nSets; }, 3000)) << "F10 steps a colour";
+            nSets = ProcAmpSets(c.logPath).size();
+            press({}, VK_F9);
+            EXPECT_TRUE(WaitFor([&] { return ProcAmpSets(c.logPath).size() > nSets; }, 3000)) << "F9 steps it back";
+            nSets = ProcAmpSets(c.logPath).size();
+            press({VK_CONTROL}, 'D');
+            EXPECT_TRUE(WaitFor([&] { return ProcAmpSets(c.logPath).size() >= nSets + 5; }, 3000)) << "Ctrl+D: the defaults";
+            press({VK_CONTROL}, 'M');
+            press({VK_CONTROL}, 'M');
+            EXPECT_TRUE(c.Alive()) << "Ctrl+M";
+            const std::string source = c.Settings("VideoSet", "InputSource");
+            press({VK_CONTROL, VK_SHIFT}, 'F');
+            EXPECT_TRUE(WaitFor([&] { return c.Settings("VideoSet", "InputSource") != source; }, 15000))
+                << "Ctrl+Shift+F: the next source after " << source;
+            kavtest::PumpMessages(2000);
+            if (c.Settings("VideoSet", "InputSource") == "3") {
+                press({VK_CONTROL}, 'L');
+                EXPECT_TRUE(c.OsdShows("--    ")) << "Ctrl+L";
+                press({VK_CONTROL}, 'L');
+                EXPECT_TRUE(c.OsdShows(" -    ")) << "Ctrl+L again";
+            }
+        }
         c.Remote(k.nClose);
         EXPECT_EQ(0, c.pCopy->WaitForExit(20000)) << "close";
         c.End();
