@@ -991,3 +991,35 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
 }
 
 }  // namespace
+
+namespace {
+
+// The playback bar's "Search" on the simulated band: asked, run, ended with
+// "搜台结束"; the browser then shows its channel list with the channels found,
+// the first of them tuned and kept.
+TEST(KavelioScan, TheSearchEndsOnTheBrowsersChannelList) {
+    CardCopy c;
+    c.Prepare(L"Orvanta Selmora Capture", "keys_scan", {{"TVSet/Source", "1"}});  // through the country table
+    c.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(c.ShowsChannelList());
+    ClickControl(c.Bar(c_nMediaBar, c_nMediaUp));  // another list
+    kavtest::PumpMessages(500);
+    ASSERT_FALSE(IsWindowVisible(c.Browser()));
+    PostMessageA(c.hMain, WM_COMMAND, 4092, 0);
+    HWND hAsk = WaitForDialogWithText(c.pCopy->ProcessId(), "是否开始搜台", 10000);
+    ASSERT_TRUE(hAsk != NULL) << "the question";
+    PostMessageA(hAsk, WM_COMMAND, IDOK, 0);
+    const double dStart = kavtest::NowMs();
+    HWND hDone = WaitForDialogWithText(c.pCopy->ProcessId(), "搜台结束", 300000);
+    ASSERT_TRUE(hDone != NULL) << "no end of the search";
+    printf("search took %.0f ms\n", kavtest::NowMs() - dStart);
+    PostMessageA(hDone, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(c.Browser()) != FALSE; }, 10000)) << "the channel list shows";
+    EXPECT_GE(c.BrowserCount(), 1);
+    EXPECT_TRUE(WaitFor([&] { return c.IniChannel() == 0 && c.BrowserSelection() == 0 && c.Frequency() > 0; }, 10000))
+        << c.Describe();
+    c.End();
+}
+
+}  // namespace
