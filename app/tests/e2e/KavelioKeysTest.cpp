@@ -144,6 +144,11 @@ struct CardCopy {
         set("StreamProp", "VolumnData", "50");
         set("TVSet", "channel", "0");
         set("TVSet", "bFavor", "0");
+        set("TVSet", "Country", "0");
+        set("TVSet", "City", "0");
+        set("TVSet", "Mode", "1");
+        set("TVSet", "Source", "1");
+        set("TVSet", "bReserveName", "1");
         const char* const c_colourKeys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
         const char* const c_colourDefaults[5] = {"114", "62", "0", "66", "8"};
         for (int i = 0; i < 5; ++i) set("Video", c_colourKeys[i], c_colourDefaults[i]);
@@ -270,7 +275,11 @@ TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     PostMessageA(c.hMain, WM_COMMAND, 4091, 0);  // Down
     EXPECT_TRUE(c.IsCurrent(3, 3)) << "Down: " << c.Describe();
 
-    // "Favor": the browser lists the favourites, the first is tuned.
+    // "Favor": the browser lists the favourites, the first is tuned; the
+    // other TV settings stay as they were.
+    std::vector<std::string> tvSettings;
+    for (const char* pszKey : {"Country", "City", "Mode", "Source", "bReserveName"})
+        tvSettings.push_back(c.Settings("TVSet", pszKey));
     ASSERT_TRUE(ClickControl(c.Bar(c_nCaptureBar, c_nFavourites)));
     EXPECT_TRUE(WaitFor([&] { return c.BrowserCount() == 3; }, 5000)) << "favourites listed";
     EXPECT_EQ("1", c.Settings("TVSet", "bFavor"));
@@ -291,6 +300,9 @@ TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     EXPECT_TRUE(WaitFor([&] { return c.BrowserCount() == 6; }, 5000)) << "all channels again";
     EXPECT_EQ("0", c.Settings("TVSet", "bFavor"));
     EXPECT_TRUE(c.IsCurrent(4, 4)) << "the channel stays: " << c.Describe();
+    size_t nKey = 0;
+    for (const char* pszKey : {"Country", "City", "Mode", "Source", "bReserveName"})
+        EXPECT_EQ(tvSettings[nKey++], c.Settings("TVSet", pszKey)) << pszKey;
 
     // Fine tuning, kept by "Enter": away and back, the channel comes with it.
     HWND hSlider = c.Bar(c_nCaptureBar, c_nFineTune);
@@ -999,7 +1011,7 @@ namespace {
 // the first of them tuned and kept.
 TEST(KavelioScan, TheSearchEndsOnTheBrowsersChannelList) {
     CardCopy c;
-    c.Prepare(L"Orvanta Selmora Capture", "keys_scan", {{"TVSet/Source", "1"}});  // through the country table
+    c.Prepare(L"Orvanta Selmora Capture", "keys_scan");  // the search goes through the country table (Source 1)
     c.Start();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(c.ShowsChannelList());
