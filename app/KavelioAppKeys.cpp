@@ -6,12 +6,19 @@
 
 namespace {
 BOOL IsDown(int nKey) { return (::GetKeyState(nKey) & 0x8000) != 0; }
+
+// A shortcut that stands for a remote key gives its action: the table's own
+// code, never the offset of the card's remote family (on those cards the raw
+// code would be another key: Ctrl+V closed the program on a family-C card).
+void RemoteAction(CMainFrame* pFrame, int nCode) {
+    if (pFrame->m_bHasCaptureCard) pFrame->ProcessRemoteCode(nCode);
+}
 }  // namespace
 
 BOOL CKavelioApp::PreTranslateMessage(MSG* pMsg) {
     CMainFrame* pFrame = GetMainFrame();
     if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10 && pFrame != NULL && g_bHalCard)
-        pFrame->OnRemoteKey(248, 0);
+        RemoteAction(pFrame, 248);
     if (pMsg->message == WM_KEYDOWN && pFrame != NULL && pFrame->m_nFrameMode == FrameMode_Capture &&
         HandleCaptureShortcut(pMsg))
         return TRUE;
@@ -38,7 +45,7 @@ BOOL CKavelioApp::HandleCaptureShortcut(const MSG* pMsg) {
             return FALSE;
         case 'F':
             if (bShift) {
-                if (g_bHalCard) pFrame->OnRemoteKey(251, 0);
+                if (g_bHalCard) RemoteAction(pFrame, 251);
             } else {
                 pFrame->m_videoWindow.SendMessage(WM_LBUTTONDBLCLK, 0, 0);
             }
@@ -47,7 +54,7 @@ BOOL CKavelioApp::HandleCaptureShortcut(const MSG* pMsg) {
             pFrame->PauseTimeShift();
             return TRUE;
         case 'L':
-            if (g_bHalCard && bTv) pFrame->OnRemoteKey(253, 0);
+            if (g_bHalCard && bTv) RemoteAction(pFrame, 253);
             return FALSE;
         case 'M':
             if (g_bHalCard) pFrame->ToggleCaptureMute();
@@ -72,7 +79,7 @@ BOOL CKavelioApp::HandleCaptureShortcut(const MSG* pMsg) {
             pFrame->StartTimeShift();
             return TRUE;
         case 'V':
-            if (g_bHalCard) pFrame->OnRemoteKey(120, 0);
+            if (g_bHalCard) RemoteAction(pFrame, 120);
             return FALSE;
         case 'X':
             if (bShift) return FALSE;
@@ -111,10 +118,10 @@ BOOL CKavelioApp::HandleCaptureShortcut(const MSG* pMsg) {
         }
         break;
     case VK_F9:
-        if (g_bHalCard) pFrame->OnRemoteKey(122, 0);
+        if (g_bHalCard) RemoteAction(pFrame, 122);
         break;
     case VK_F10:
-        if (g_bHalCard) pFrame->OnRemoteKey(248, 0);
+        if (g_bHalCard) RemoteAction(pFrame, 248);
         break;
     }
     return FALSE;

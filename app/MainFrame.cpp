@@ -119,6 +119,8 @@ CMainFrame::CMainFrame()
       m_nLastDvWorkMode(0),
       m_nTapeState(-1),
       m_bTapeTimeShown(FALSE),
+      m_nClockTimer(0),
+      m_nTapeTimer(0),
       m_bKeepNames(TRUE),
       m_bScanning(FALSE),
       m_nTvSignalType(0),

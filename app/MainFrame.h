@@ -206,7 +206,12 @@ public:
     void FillChannelLists();
     void SelectChannelListItem(int n);
     void DeleteChannelListBoxItem(int n);
+    void DeleteChannelComboItem(int n);
+    void SelectChannelComboItem(int n);
     void SelectCurrentChannelInListBox();
+    // After a change of the current channel: the browser's list box and the
+    // channel page select it, [TVSet] channel keeps it.
+    void FollowCurrentChannel();
     void StartChannelScan();
     void FinishChannelScan();
     afx_msg LRESULT OnScanProgress(WPARAM wParam, LPARAM lParam);
@@ -236,6 +241,7 @@ public:
     void StopDvRecordingAndGraph();
     void WatchDvWorkMode();
     void ShowDvTimeCode();
+    void ShowClockInsteadOfTapeTime(BOOL bClock);
     static CString FormatTapeTime(DWORD dwTimeCode);
     void ShowTapeTimeOrClock(BOOL bTapeTime);
     void SetFullScreenDvButtons(int nForm, BOOL bEnable);
@@ -524,6 +530,7 @@ public:
     CString m_strTapeTime;
     int m_nTapeState;
     BOOL m_bTapeTimeShown;
+    UINT_PTR m_nClockTimer, m_nTapeTimer;  // timers 24 and 23 while they run, else 0
     struct CityName {
         char szName[128];
         int nKHz;

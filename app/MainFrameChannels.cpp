@@ -6,6 +6,7 @@
 
 #include "CaptureControlBar.h"
 #include "PlenarBoxView.h"
+#include "ScheduleResource.h"
 #include "SettingsResource.h"
 #include "resource.h"
 
@@ -54,6 +55,15 @@ void CMainFrame::TuneFrequency(UINT nKHz) {
     Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz);
 }
 
+// The lists show the current channel (the browser's list box by its
+// position there, the channel page by its row) and the settings keep it.
+void CMainFrame::FollowCurrentChannel() {
+    SelectCurrentChannelInListBox();
+    CChannelPage& page = m_settingsDialog.m_channelPage;
+    if (page.GetSafeHwnd() != NULL && m_channelList.IsValidIndex(m_nCurrentChannel)) page.SelectCurrentRow();
+    WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
+}
+
 void CMainFrame::ChannelUp() { ChannelStepCommand(-1); }
 
 void CMainFrame::ChannelDown() { ChannelStepCommand(1); }
@@ -75,17 +85,16 @@ void CMainFrame::GoToChannelNumber(int nNumber) {
     GoToVisibleChannel(nNumber);
 }
 
+// Channel n of the browser's list box: the n-th channel it shows (all
+// shown channels, or the favourites with the filter on).
 void CMainFrame::GoToVisibleChannel(int nNumber) {
-    if (!m_bFavouritesOnly) {
-        m_nCurrentChannel = nNumber;
-        TuneToChannel(nNumber);
-        SelectChannelListItem(nNumber);
-    } else {
-        int nIndex = m_channelList.FindNthWithFlags(nNumber, CChannelEntry::kFavourite);
-        if (nIndex >= 0) {
-            m_nCurrentChannel = nIndex;
-            TuneToChannel(nIndex);
-        }
+    const UINT nMask = m_bFavouritesOnly ? CChannelEntry::kFavourite : CChannelEntry::kShown;
+    const int nIndex = m_channelList.FindNthWithFlags(nNumber, nMask);
+    if (nIndex >= 0) {
+        m_nCurrentChannel = nIndex;
+        TuneToChannel(nIndex);
+        FollowCurrentChannel();
+        return;
     }
     WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
 }
@@ -104,7 +113,7 @@ void CMainFrame::RecallPreviousChannel() {
         }
     }
     TuneToChannel(m_nCurrentChannel);
-    SelectCurrentChannelInListBox();
+    FollowCurrentChannel();
 }
 
 UINT CMainFrame::CurrentChannelFrequency() {
@@ -115,7 +124,16 @@ UINT CMainFrame::CurrentChannelFrequency() {
 // ------------------------------------------------------------------- lists
 
 void CMainFrame::FillChannelLists() {
-    if (m_settingsDialog.m_channelPage.GetSafeHwnd() != NULL) m_settingsDialog.m_channelPage.FillRows();
+    CChannelPage& page = m_settingsDialog.m_channelPage;
+    if (page.GetSafeHwnd() != NULL) {
+        page.FillRows();
+        if (m_channelList.IsValidIndex(m_nCurrentChannel)) page.SelectChannel(m_nCurrentChannel);
+    }
+    CScheduleItemPage& schedule = m_settingsDialog.m_scheduleItemPage;
+    if (schedule.GetSafeHwnd() != NULL) {
+        schedule.FillChannelCombo();
+        SelectChannelComboItem(0);
+    }
     CListBox& box = m_mediaBrowserBar.m_lstChannels;
     if (box.m_hWnd == NULL) return;
     box.ResetContent();
@@ -123,6 +141,19 @@ void CMainFrame::FillChannelLists() {
         if (!entry.HasFlags(CChannelEntry::kShown)) continue;
         if (!m_bFavouritesOnly || entry.IsFavourite()) box.AddString(entry.m_strName);
     }
+}
+
+// Items of the schedule item page's channel combo.
+void CMainFrame::DeleteChannelComboItem(int n) {
+    HWND hCombo = ::GetDlgItem(m_settingsDialog.m_scheduleItemPage.GetSafeHwnd(), IDC_SCH_CHANNEL);
+    const int nCount = hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0) : 0;
+    if (n >= 0 && n < nCount) ::SendMessageA(hCombo, CB_DELETESTRING, (WPARAM)n, 0);
+}
+
+void CMainFrame::SelectChannelComboItem(int n) {
+    HWND hCombo = ::GetDlgItem(m_settingsDialog.m_scheduleItemPage.GetSafeHwnd(), IDC_SCH_CHANNEL);
+    const int nCount = hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0) : 0;
+    if (n >= 0 && n < nCount) ::SendMessageA(hCombo, CB_SETCURSEL, (WPARAM)n, 0);
 }
 
 void CMainFrame::SelectChannelListItem(int n) {
@@ -292,6 +323,7 @@ void CMainFrame::FinishChannelScan() {
     m_scanResults.m_entries.clear();
     FillChannelLists();
     CreateChannelFileIfMissing();
+    m_mediaBrowserBar.SetMode(CMediaBrowserBar::MODE_CHANNELS);
     m_nScanSteps = 0;
     for (int nID : {ID_RECORD, ID_SNAPSHOT, ID_CHANNEL_DOWN, ID_CHANNEL_UP}) EnableBarControl(m_fullScreenBar, nID, TRUE);
     UnmuteRecordLine();

@@ -143,8 +143,7 @@ LRESULT CMainFrame::OnDvTapeStatus(WPARAM wParam, LPARAM lParam) {
             CString strNoTape;
             strNoTape.LoadString(IDS_NO_TAPE);
             if (m_pView != NULL) m_pView->ShowOsdText(strNoTape, 1000);
-            KillTimer(c_nTapeTimeTimer);
-            SetTimer(c_nClockTimer, 1000, NULL);
+            ShowClockInsteadOfTapeTime(TRUE);
         }
         m_bTapeTimeShown = FALSE;
         break;
@@ -159,8 +158,7 @@ LRESULT CMainFrame::OnDvTapeStatus(WPARAM wParam, LPARAM lParam) {
         }
         m_strTapeTime = FormatTapeTime((DWORD)lParam);
         if (!m_bTapeTimeShown) {
-            KillTimer(c_nClockTimer);
-            SetTimer(c_nTapeTimeTimer, 100, NULL);
+            ShowClockInsteadOfTapeTime(FALSE);
         }
         m_bTapeTimeShown = TRUE;
         m_nDvWorkModeAtStart = 0;
@@ -172,8 +170,7 @@ LRESULT CMainFrame::OnDvTapeStatus(WPARAM wParam, LPARAM lParam) {
         EnableSourceButtons(MMS_DV1394, TRUE);
         EnableBarControl(m_playbackBar, ID_SNAPSHOT, TRUE);
         if (m_bTapeTimeShown) {
-            KillTimer(c_nTapeTimeTimer);
-            SetTimer(c_nClockTimer, 1000, NULL);
+            ShowClockInsteadOfTapeTime(TRUE);
         }
         m_bTapeTimeShown = FALSE;
         m_nDvWorkModeAtStart = 1;
@@ -181,6 +178,20 @@ LRESULT CMainFrame::OnDvTapeStatus(WPARAM wParam, LPARAM lParam) {
     default: break;
     }
     return 0;
+}
+
+// The view shows the clock (timer 24, every second) or the tape time (timer
+// 23, every 100 ms); the other timer stops.
+void CMainFrame::ShowClockInsteadOfTapeTime(BOOL bClock) {
+    if (bClock) {
+        KillTimer(c_nTapeTimeTimer);
+        m_nTapeTimer = 0;
+        m_nClockTimer = SetTimer(c_nClockTimer, 1000, NULL);
+    } else {
+        KillTimer(c_nClockTimer);
+        m_nClockTimer = 0;
+        m_nTapeTimer = SetTimer(c_nTapeTimeTimer, 100, NULL);
+    }
 }
 
 // Hours, minutes, seconds and frames, lowest byte first: "hh:mm:ss:ff".

@@ -166,25 +166,7 @@ void CMainFrame::SaveColourSliders() {
     for (int i = 0; i < 5; ++i) {
         CStaticSlider* pSlider = (CStaticSlider*)m_captureBar.GetDlgItem(c_idsByProperty[i]);
         if (pSlider == NULL) continue;
-        const int p = pSlider->GetPos();
-        int nValue;
-        if (!g_bHalCard) {
-            nValue = i == 2 ? p - 128 : p;
-        } else if (g_nHalChipType == KSHAL_PLENARBOX) {
-            static const int c_tops[5] = {255, 127, 127, 127, 15};
-            nValue = c_tops[i] - p;
-        } else if (g_nHalChipType == KSHAL_HALMOR) {
-            static const int c_tops[5] = {127, 255, 127, 255, 15};
-            nValue = c_tops[i] - p;
-        } else if (i < 4) {
-            nValue = 10000 - p;
-        } else if (g_nHalChipType == KSHAL_CX23416) {
-            nValue = 4 - p;
-        } else if (g_nHalChipType == KSHAL_CX23418) {
-            nValue = 100 - p;
-        } else {
-            continue;
-        }
+        const int nValue = CCaptureControlBar::StoredValueForPosition(i, pSlider->GetPos());
         WriteSettingInt("Video", c_keys[i], nValue);
     }
 }

@@ -8,17 +8,17 @@
 
 namespace {
 enum FamilyAction { A_None, A_Close, A_Power, A_FullScreen, A_VolumeDown, A_VolumeUp, A_Mute, A_FastForward,
-                    A_FastBackward, A_Browser };
+                    A_FastBackward, A_NextFile, A_PreviousFile, A_FirstPicture, A_FirstVideo };
 struct FamilyKey {
     int nRaw;
     FamilyAction action;
 };
-const FamilyKey c_familyB[] = {{180, A_Browser}, {181, A_FastForward}, {182, A_Browser},  {183, A_FastBackward},
-                               {225, A_Close},   {228, A_FullScreen},  {232, A_VolumeDown}, {239, A_Power},
-                               {242, A_Mute},    {243, A_VolumeUp},    {253, A_Browser},  {255, A_Browser}};
-const FamilyKey c_familyC[] = {{0, A_Browser},   {8, A_Power},    {18, A_FastBackward}, {48, A_VolumeUp},
-                               {64, A_Browser},  {82, A_FastForward}, {120, A_Close},   {146, A_Browser},
-                               {176, A_Mute},    {210, A_Browser}, {216, A_FullScreen}, {232, A_VolumeDown}};
+const FamilyKey c_familyB[] = {{180, A_NextFile},   {181, A_FastForward}, {182, A_PreviousFile}, {183, A_FastBackward},
+                               {225, A_Close},      {228, A_FullScreen},  {232, A_VolumeDown},   {239, A_Power},
+                               {242, A_Mute},       {243, A_VolumeUp},    {253, A_FirstPicture}, {255, A_FirstVideo}};
+const FamilyKey c_familyC[] = {{0, A_FirstVideo},     {8, A_Power},        {18, A_FastBackward}, {48, A_VolumeUp},
+                               {64, A_FirstPicture},  {82, A_FastForward}, {120, A_Close},       {146, A_PreviousFile},
+                               {176, A_Mute},         {210, A_NextFile},   {216, A_FullScreen},  {232, A_VolumeDown}};
 const FamilyKey c_familyD[] = {{48, A_Close}, {56, A_FullScreen}, {96, A_Mute}, {168, A_VolumeDown},
                                {176, A_VolumeUp}, {178, A_Power}};
 // Internal digit codes, one per family, for the digits 0 to 9.
@@ -85,7 +85,23 @@ BOOL CMainFrame::HandleFamilyKey(int nRaw) {
     case A_FastBackward:
         if (!bMinimised) FastBackward();
         break;
-    default: break;  // the media browser's file keys come with its behaviour
+    case A_NextFile:
+        if (!bMinimised) m_mediaBrowserBar.OpenNextFile();
+        break;
+    case A_PreviousFile:
+        if (!bMinimised) m_mediaBrowserBar.OpenPreviousFile();
+        break;
+    case A_FirstPicture:
+        if (bMinimised) break;
+        m_mediaBrowserBar.Reload(CMediaBrowserBar::MODE_PICTURES);
+        m_mediaBrowserBar.OpenFirstPicture();
+        break;
+    case A_FirstVideo:
+        if (bMinimised) break;
+        m_mediaBrowserBar.Reload(CMediaBrowserBar::MODE_VIDEOS);
+        m_mediaBrowserBar.OpenFirstVideo();
+        break;
+    default: break;
     }
     return TRUE;
 }
@@ -240,7 +256,7 @@ void CMainFrame::DigitEntry(int nDigit) {
         m_nCurrentFrequency = (int)CurrentChannelFrequency();
         m_nCurrentChannel = nChannel;
         TuneToChannel(nChannel);
-        SelectChannelListItem(nChannel);
+        FollowCurrentChannel();
     } else {
         if (!m_channelList.m_entries[nChannel].IsFavourite()) {
             CString str;
@@ -251,6 +267,6 @@ void CMainFrame::DigitEntry(int nDigit) {
         m_nCurrentFrequency = (int)CurrentChannelFrequency();
         m_nCurrentChannel = nChannel;
         TuneToChannel(nChannel);
-        SelectCurrentChannelInListBox();
+        FollowCurrentChannel();
     }
 }

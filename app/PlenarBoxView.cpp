@@ -111,8 +111,10 @@ void CPlenarBoxView::LayoutControls() {
     if (g_bHalCard) {
         for (int i = 0; i < 5; ++i) Export_Zol_SetVideoPropertyValue(hEngine, nSource, (VideoProperty)i, v[i]);
     } else {
-        const long values[5] = {255 - v[0], 127 - v[1], v[2], 127 - v[3], 7 - v[4]};
-        for (int i = 0; i < 5; ++i) Export_Zol_SetVideoPropertyValue(hEngine, nSource, (VideoProperty)i, values[i]);
+        // The capture bar's mapping: a slider moved later goes on from here.
+        for (int i = 0; i < 5; ++i)
+            Export_Zol_SetVideoPropertyValue(hEngine, nSource, (VideoProperty)i,
+                                             CCaptureControlBar::CardValueForStoredValue(i, v[i], 0));
         Export_Zol_TriggerRemotCtrl(hEngine, nSource);
     }
     // The record and volume lines the general page names.

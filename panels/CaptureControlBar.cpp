@@ -4,6 +4,7 @@
 
 #include "MainFrame.h"
 #include "MixerControl.h"
+#include "SettingsResource.h"
 #include "resource.h"
 
 IMPLEMENT_DYNAMIC(CCaptureControlBar, CCaptureControlBarBase)
@@ -22,6 +23,8 @@ BEGIN_MESSAGE_MAP(CCaptureControlBar, CCaptureControlBarBase)
     ON_COMMAND(IDC_CAP_FORMAT_CUSTOM, OnCustomButton)
     ON_COMMAND(IDC_CAP_MUTE, ToggleMute)
     ON_COMMAND(IDC_CAP_COLOUR_DEFAULT, OnDefaultColours)
+    ON_COMMAND(IDC_CAP_STORE_TUNING, StoreFineTune)
+    ON_COMMAND(IDC_CAP_FAVOURITES, ToggleFavouriteFilter)
 END_MESSAGE_MAP()
 
 namespace {
@@ -34,7 +37,20 @@ const struct {
     int nShown;  // where ShowRecordFormat puts the slider
 } c_formatRanges[] = {{10, 7, 2}, {20, 4, 13}, {30, 6, 23}, {40, 9, 35}, {0x7FFFFFFF, 12, 49}};
 
+const COLORREF c_crCaptureText = 0x00BDBDBD;
+
 BOOL HalChip(int nChip) { return g_bHalCard && g_nHalChipType == nChip; }
+
+// A label's font at the cell size given, in the bar's text colour.
+void SetLabelLook(CTextLabel& label, int nHeight, int nWidth) {
+    LOGFONTA lf;
+    label.GetLogFont(&lf);
+    lf.lfHeight = nHeight;
+    lf.lfWidth = nWidth;
+    label.SetLogFont(lf);
+    label.m_crText = c_crCaptureText;
+    label.Invalidate();
+}
 }  // namespace
 
 CCaptureControlBar::CCaptureControlBar() : m_bMuted(FALSE), m_nFineTuneBase(0), m_hMixer(NULL) {
@@ -63,9 +79,11 @@ void CCaptureControlBar::InitControls() {
     m_lstStatus.SetExtendedStyle(m_lstStatus.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
     m_lstStatus.InsertColumn(0, "Report", LVCFMT_CENTER, 360);
     m_lstStatus.DeleteAllItems();
-    m_lstStatus.SetTextColor(0x00BDBDBD);
+    m_lstStatus.SetTextColor(c_crCaptureText);
     m_lstStatus.SetTextBkColor(RGB(0, 0, 0));
     m_lstStatus.SetBkColor(RGB(0, 0, 0));
+    SetLabelLook(m_lblFrequency, 14, 8);
+    SetLabelLook(m_lblKhz, 12, 6);
     m_lblFrequency.SetWindowText("0");
     m_sldFineTune.SetRange(0, 1600, FALSE);
     m_sldFineTune.SetPos(800);
@@ -210,6 +228,7 @@ void CCaptureControlBar::OnFormatSlider(int nPos) {
         return;
     }
     pFrame->SelectRecordFormatButton(nCode);
+    RefreshRecordFormatPage();
 }
 
 void CCaptureControlBar::OnFormatButton(int nSliderPos, int nShownPos, int nFormat) {
@@ -217,6 +236,7 @@ void CCaptureControlBar::OnFormatButton(int nSliderPos, int nShownPos, int nForm
     m_sldFormat.SetPos(nShownPos);
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame != NULL) pFrame->m_nRecordFormat = (TVRecordFormat)nFormat;
+    RefreshRecordFormatPage();
 }
 
 void CCaptureControlBar::OnDvdButton() { OnFormatButton(9, 1, TVRF_DVD); }
@@ -298,19 +318,57 @@ CStaticSlider* CCaptureControlBar::ColourSlider(int nProperty) {
     return NULL;
 }
 
-// Cards with a hardware encoder count their colour values down from the
-// slider's top; the others show the value itself (hue 128 up, sharpness 8
-// up), so the value goes back the way it came: "Def" and a step after it
-// do not jump.
+// One mapping of the colour values for each card: the value a slider's
+// position gives the card (the same at start-up, a slider move, "Def" and
+// the remote's steps), and the [Video] value a position stands for (read at
+// start-up, written at exit). Cards with a hardware encoder count their
+// values down from the slider's top; the others take brightness, contrast,
+// saturation and sharpness counted down (sharpness 8 lower) and hue 128
+// lower, as the start-up programs them from [Video].
 int CCaptureControlBar::ColourValueFromPosition(int nPropertyIndex, int nPos, int nRangeMax) {
     if (!g_bHalCard) {
+        static const int c_tops[5] = {255, 127, 0, 127, 7};
         if (nPropertyIndex == 2) return nPos - 128;
-        if (nPropertyIndex == 4) return nPos - 8;
-        return nPos;
+        return nPropertyIndex >= 0 && nPropertyIndex < 5 ? c_tops[nPropertyIndex] - nPos : nPos;
     }
     int nValue = nRangeMax - nPos;
     if (g_nHalChipType == KSHAL_HALMOR && (nPropertyIndex == 0 || nPropertyIndex == 2)) nValue -= 128;
     return nValue;
+}
+
+// The slider position of a [Video] value, and back.
+int CCaptureControlBar::PositionForStoredValue(int nPropertyIndex, int v) {
+    const int n = nPropertyIndex;
+    if (n < 0 || n > 4) return v;
+    if (!g_bHalCard) return n == 2 ? v + 128 : v;
+    switch (g_nHalChipType) {
+    case KSHAL_CX23416: return n == 4 ? 4 - v : 10000 - v;
+    case KSHAL_CX23418: return n == 4 ? 100 - v : 10000 - v;
+    case KSHAL_PLENARBOX: {
+        static const int c_tops[5] = {255, 127, 128, 127, 15};
+        return c_tops[n] - v;
+    }
+    case KSHAL_HALMOR: {
+        static const int c_tops[5] = {127, 255, 127, 255, 15};
+        return c_tops[n] - v;
+    }
+    default: return v;
+    }
+}
+
+int CCaptureControlBar::StoredValueForPosition(int nPropertyIndex, int nPos) {
+    const int n = nPropertyIndex;
+    if (n < 0 || n > 4) return nPos;
+    if (!g_bHalCard) return n == 2 ? nPos - 128 : nPos;
+    // Every card's mapping is its own inverse but for the offset of hue.
+    if (g_nHalChipType == KSHAL_CX23416 || g_nHalChipType == KSHAL_CX23418 || g_nHalChipType == KSHAL_PLENARBOX ||
+        g_nHalChipType == KSHAL_HALMOR)
+        return PositionForStoredValue(n, nPos);
+    return nPos;
+}
+
+int CCaptureControlBar::CardValueForStoredValue(int nPropertyIndex, int v, int nRangeMax) {
+    return ColourValueFromPosition(nPropertyIndex, PositionForStoredValue(nPropertyIndex, v), nRangeMax);
 }
 
 void CCaptureControlBar::ApplyColorSlider(int nID, int nPos) {
@@ -338,27 +396,7 @@ void CCaptureControlBar::ShowVideoProperty(int v, int n) {
         }
         return;
     }
-    static const int c_hue = 3, c_sharpness = 5;
-    int nPos = v;
-    if (!g_bHalCard) {
-        nPos = n == c_hue ? v + 128 : v;
-    } else {
-        switch (g_nHalChipType) {
-        case KSHAL_CX23416: nPos = n == c_sharpness ? 4 - v : 10000 - v; break;
-        case KSHAL_CX23418: nPos = n == c_sharpness ? 100 - v : 10000 - v; break;
-        case KSHAL_PLENARBOX: {
-            static const int c_tops[5] = {255, 127, 128, 127, 15};
-            nPos = c_tops[n - 1] - v;
-            break;
-        }
-        case KSHAL_HALMOR: {
-            static const int c_tops[5] = {127, 255, 127, 255, 15};
-            nPos = c_tops[n - 1] - v;
-            break;
-        }
-        default: break;
-        }
-    }
+    const int nPos = PositionForStoredValue(n - 1, v);
     if (CStaticSlider* pSlider = ColourSlider(n - 1)) pSlider->SetPos(nPos);
 }
 
@@ -392,21 +430,25 @@ void CCaptureControlBar::ResetVideoProperties() {
     if (pFrame == NULL) return;
     int values[5], positions[5];
     if (!g_bHalCard) {
-        const int v[5] = {114, 62, 0, 66, 0}, p[5] = {114, 62, 128, 66, 8};
-        memcpy(values, v, sizeof(v));
-        memcpy(positions, p, sizeof(p));
-    } else if (g_nHalChipType == KSHAL_PLENARBOX) {
-        const int v[5] = {114, 62, 0, 66, 8}, p[5] = {114, 62, 127, 66, 8};
-        memcpy(values, v, sizeof(v));
-        memcpy(positions, p, sizeof(p));
-    } else if (g_nHalChipType == KSHAL_HALMOR) {
-        const int v[5] = {20, 140, 31, 169, 10}, p[5] = {108, 116, 97, 87, 6};
-        memcpy(values, v, sizeof(v));
-        memcpy(positions, p, sizeof(p));
+        // The defaults of [Video] on the sliders, and on the card what a
+        // start with them gives it.
+        const int p[5] = {114, 62, 128, 66, 8};
+        for (int i = 0; i < 5; ++i) {
+            positions[i] = p[i];
+            values[i] = ColourValueFromPosition(i, p[i], 0);
+        }
     } else {
-        for (int i = 0; i < 5; ++i) values[i] = positions[i] = pFrame->m_propRanges[i].lDefault;
-        positions[1] = g_nHalChipType == KSHAL_CX23416 ? 7765 : 5000;
-        positions[4] = g_nHalChipType == KSHAL_CX23416 ? 3 : 50;
+        // The encoder cards' defaults, each slider where its value shows.
+        static const int c_plenarBox[5] = {114, 62, 0, 66, 8}, c_halmor[5] = {20, 140, 31, 169, 10};
+        for (int i = 0; i < 5; ++i) {
+            if (g_nHalChipType == KSHAL_PLENARBOX)
+                values[i] = c_plenarBox[i];
+            else if (g_nHalChipType == KSHAL_HALMOR)
+                values[i] = c_halmor[i];
+            else
+                values[i] = pFrame->m_propRanges[i].lDefault;
+            positions[i] = PositionForStoredValue(i, values[i]);
+        }
     }
     for (int i = 0; i < 5; ++i) {
         pFrame->SetVideoProperty(i, values[i]);
@@ -477,6 +519,46 @@ void CCaptureControlBar::OnFineTune(int nPos) {
     const int nKHz = m_nFineTuneBase + nPos - 800;
     m_lblFrequency.SetWindowText(IntToString(nKHz));
     Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, pFrame->m_nSource, nKHz);
+}
+
+// "Enter": the channel selected on the channel page keeps the frequency the
+// fine tuning reached, and the tuning starts again from it.
+void CCaptureControlBar::StoreFineTune() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL) return;
+    CChannelPage& page = pFrame->m_settingsDialog.m_channelPage;
+    if (page.GetSafeHwnd() == NULL) return;
+    const int nRow = page.SelectedRow();
+    if (nRow < 0) return;
+    // The page's rows are the channel list's entries in order.
+    CChannelEntry* pEntry = pFrame->m_channelList.GetAt(nRow);
+    if (pEntry == NULL) return;
+    const int nKHz = m_nFineTuneBase + m_sldFineTune.GetPos() - 800;
+    if (nKHz <= 0) return;
+    pEntry->m_nFrequency = (UINT)nKHz;
+    page.SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
+    m_lblFrequency.SetWindowText(IntToString(nKHz));
+    m_sldFineTune.SetPos(800);
+    m_nFineTuneBase = nKHz;
+    page.ShowRowInEdits(nRow);
+    // Kept in the channel file at once, as the page's other changes are.
+    pFrame->CreateChannelFileIfMissing();
+}
+
+// "Favor": the channel page's favourites filter on when it is off and off
+// when it is on, applied to the lists and the channel tuned.
+void CCaptureControlBar::ToggleFavouriteFilter() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL || pFrame->m_bScanning) return;
+    pFrame->m_settingsDialog.m_channelPage.SetFavouritesOnly(0, !pFrame->m_bFavouritesOnly);
+}
+
+// The record-format page, when it shows, follows a format chosen here.
+void CCaptureControlBar::RefreshRecordFormatPage() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame == NULL) return;
+    CRecordFormatPage& page = pFrame->m_settingsDialog.m_recordFormatPage;
+    if (page.GetSafeHwnd() != NULL && page.IsWindowVisible()) page.ShowRecordFormat();
 }
 
 // ---------------------------------------------------------------- messages

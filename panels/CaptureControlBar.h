@@ -36,6 +36,10 @@ public:
     void OnVolumeSlider();
     void ToggleMute();
     void OnFineTune(int nPos);
+    // "Enter": the fine-tuned frequency kept for the channel selected on the
+    // channel page. "Favor": the favourites filter switched.
+    afx_msg void StoreFineTune();
+    afx_msg void ToggleFavouriteFilter();
 
     // The format code of a format-slider position, and the position shown
     // for a code.
@@ -44,6 +48,11 @@ public:
     // The value a colour slider's position stands for, and the position of a
     // value (one the inverse of the other), for the card found.
     static int ColourValueFromPosition(int nPropertyIndex, int nPos, int nRangeMax);
+    // The slider position of a value of [Video] and the value of a position.
+    static int PositionForStoredValue(int nPropertyIndex, int nValue);
+    static int StoredValueForPosition(int nPropertyIndex, int nPos);
+    // What the card gets for a value of [Video] (nRangeMax: the slider's top).
+    static int CardValueForStoredValue(int nPropertyIndex, int nValue, int nRangeMax);
 
     BOOL m_bMuted;
     int m_nFineTuneBase;  // kHz
@@ -53,6 +62,7 @@ public:
 protected:
     CStaticSlider* ColourSlider(int nProperty);
     void AddStatusRow(UINT nStringID, const CString& strValue);
+    void RefreshRecordFormatPage();
 
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -180,10 +180,17 @@ CPictureFileList* CMediaBrowserBar::FileListForEngineMode(CString** ppCurrent) {
 }
 
 namespace {
-// The paths of a list's files in item order.
+// The paths of a list's files in item order (a video's own path, not that
+// of its thumbnail picture).
 void ListPaths(CPictureFileList& list, CStringArray& paths) {
     paths.RemoveAll();
+    CVideoFileList* pVideos = dynamic_cast<CVideoFileList*>(&list);
     for (int i = 0; i < list.GetItemCount(); i++) {
+        if (pVideos != NULL) {
+            CString strPath = pVideos->GetItemPath(i);
+            if (!strPath.IsEmpty()) paths.Add(strPath);
+            continue;
+        }
         int nRecord = list.ItemToRecord(i);
         if (nRecord >= 0) paths.Add(list.GetRecord(nRecord).strPath);
     }
@@ -300,7 +307,7 @@ void CMediaBrowserBar::OnChannelSelected() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL || pFrame->m_bScanning || pFrame->m_nSource != MMS_TUNER) return;
     if (pFrame->m_nCurrentChannel >= 0) pFrame->m_nCurrentFrequency = (int)pFrame->CurrentChannelFrequency();
-    pFrame->TuneToChannel((int)m_lstChannels.SendMessage(LB_GETCURSEL));
+    pFrame->GoToChannelNumber((int)m_lstChannels.SendMessage(LB_GETCURSEL));
     pFrame->SetFocus();
 }
 

@@ -136,26 +136,32 @@ TEST_F(FrameLogic, RecordDiskAndNextDisk) {
     EXPECT_EQ(-1, frame.FindNextDiskWithSpace()) << "the reserve leaves no room";
 }
 
-// A colour slider's value comes back the way the slider was placed: after
-// "Def" (value and position pairs of the capture bar) one step moves the
-// value by one.
-TEST_F(FrameLogic, ColourSlidersMapBackTheWayTheyMapOut) {
+// One mapping of the colour values: a [Video] value puts its slider at a
+// position, the position gives the card the value the start-up gave it, one
+// step moves that value by one, and the exit writes the [Video] value back.
+TEST_F(FrameLogic, ColourValuesFollowOneMapping) {
     struct Case {
         BOOL bHal;
-        int nChip, nProperty, nValue, nPosition, nMax;
+        int nChip, nProperty, nStored, nPosition, nMax, nCard;
     } cases[] = {
-        {FALSE, KSHAL_NONE, 0, 114, 114, 255}, {FALSE, KSHAL_NONE, 1, 62, 62, 127},
-        {FALSE, KSHAL_NONE, 2, 0, 128, 255},   {FALSE, KSHAL_NONE, 3, 66, 66, 127},
-        {FALSE, KSHAL_NONE, 4, 0, 8, 15},      {TRUE, KSHAL_PLENARBOX, 0, 114, 255 - 114, 255},
-        {TRUE, KSHAL_CX23416, 1, 2235, 10000 - 2235, 10000}, {TRUE, KSHAL_HALMOR, 0, 20, 127 - 20, 255},
+        // Without encoder: the start-up gives 255-V0, 127-V1, V2, 127-V3, 7-V4.
+        {FALSE, KSHAL_NONE, 0, 114, 114, 255, 141}, {FALSE, KSHAL_NONE, 1, 62, 62, 127, 65},
+        {FALSE, KSHAL_NONE, 2, 0, 128, 255, 0},     {FALSE, KSHAL_NONE, 3, 66, 66, 127, 61},
+        {FALSE, KSHAL_NONE, 4, 8, 8, 15, -1},       {FALSE, KSHAL_NONE, 2, -20, 108, 255, -20},
+        {TRUE, KSHAL_PLENARBOX, 0, 114, 255 - 114, 255, 114}, {TRUE, KSHAL_PLENARBOX, 2, 0, 128, 128, 0},
+        {TRUE, KSHAL_CX23416, 1, 2235, 10000 - 2235, 10000, 2235}, {TRUE, KSHAL_CX23416, 4, 1, 3, 4, 1},
+        {TRUE, KSHAL_HALMOR, 1, 128, 255 - 128, 255, 128},
     };
     for (const Case& c : cases) {
         g_bHalCard = c.bHal;
         g_nHalChipType = c.nChip;
-        EXPECT_EQ(c.nValue, CCaptureControlBar::ColourValueFromPosition(c.nProperty, c.nPosition, c.nMax))
-            << c.nChip << "/" << c.nProperty;
-        const int nStep = CCaptureControlBar::ColourValueFromPosition(c.nProperty, c.nPosition + 1, c.nMax) - c.nValue;
-        EXPECT_EQ(1, abs(nStep)) << "no jump after Def: " << c.nChip << "/" << c.nProperty;
+        SCOPED_TRACE(std::to_string(c.nChip) + "/" + std::to_string(c.nProperty));
+        EXPECT_EQ(c.nPosition, CCaptureControlBar::PositionForStoredValue(c.nProperty, c.nStored));
+        EXPECT_EQ(c.nStored, CCaptureControlBar::StoredValueForPosition(c.nProperty, c.nPosition)) << "exit write";
+        EXPECT_EQ(c.nCard, CCaptureControlBar::ColourValueFromPosition(c.nProperty, c.nPosition, c.nMax)) << "slider";
+        EXPECT_EQ(c.nCard, CCaptureControlBar::CardValueForStoredValue(c.nProperty, c.nStored, c.nMax)) << "start-up";
+        const int nStep = CCaptureControlBar::ColourValueFromPosition(c.nProperty, c.nPosition + 1, c.nMax) - c.nCard;
+        EXPECT_EQ(1, abs(nStep)) << "one step";
     }
 }
 

@@ -57,7 +57,7 @@ void CRecordFormatPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     }
     for (int nID : anHidden)
         if (nID != 0) ShowAndEnable(nID, FALSE);
-    for (const auto& f : c_formats) SetCheck(f.nID, f.nFormat == pFrame->m_nRecordFormat);
+    ShowRecordFormat();
     ::SendDlgItemMessageA(m_hWnd, IDC_FMT_TS_LENGTH, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < m_timeShiftLengths.GetSize(); ++i)
         ::SendDlgItemMessageA(m_hWnd, IDC_FMT_TS_LENGTH, CB_ADDSTRING, 0, (LPARAM)(LPCSTR)m_timeShiftLengths[i]);
@@ -66,6 +66,12 @@ void CRecordFormatPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     BOOL bTv = pFrame->m_nSource == MMS_TUNER;
     EnableControl(IDC_FMT_TS_LENGTH, bTv);
     EnableControl(IDC_FMT_KEEP_TS, bTv);
+}
+
+void CRecordFormatPage::ShowRecordFormat() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    for (const auto& f : c_formats) SetCheck(f.nID, f.nFormat == pFrame->m_nRecordFormat);
 }
 
 void CRecordFormatPage::ApplyChanges() {

@@ -19,6 +19,8 @@ public:
     void SaveRecordFormat();
     void SaveTimeShift();
     void SwitchToPageByTitle(UINT nTitleID);
+    // The format radios show the frame's record format.
+    void ShowRecordFormat();
 
     CStringArray m_timeShiftLengths;
 
