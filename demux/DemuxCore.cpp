@@ -27,7 +27,7 @@ private:
 CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
     : m_bEnableCreateDeliverThread(1), m_bAVSync(1), m_dAVIntervalTime(0.0), m_pHost(pHost),
       m_staging(0x12000), m_pPacketPool(nullptr), m_pPacketStore(nullptr), m_pChunkPool(nullptr),
-      m_sequenceHeader(4096), m_pDeliverThread(nullptr), m_pParseThread(nullptr), m_bStopDeliver(0),
+      m_sequenceHeader(4096), m_pLendingChunk(nullptr), m_pDeliverThread(nullptr), m_pParseThread(nullptr), m_bStopDeliver(0),
       m_bStopParse(0), m_bRunning(0), m_bParseIdle(0), m_bUpstreamWaiting(0), m_bDeliverIdle(0),
       m_bParseWaitingRoom(0) {
     InitializeCriticalSection(&m_csWait);
@@ -370,18 +370,31 @@ void CDemuxCore::ParseLoop() {
 void CDemuxCore::ParsePass() {
     CLock parse(&m_csParse);
     CLock queue(&m_csQueue);
-    for (int i = 0; i < kChunksPerPass && m_bRunning; ++i) {
-        CDemuxBuffer* pChunk = m_pChunkPool->FrontReady();
-        if (!pChunk) break;
-        SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
-        m_pChunkPool->ReadyFrontToFree();
-    }
+    for (int i = 0; i < kChunksPerPass && m_bRunning; ++i)
+        if (!ParseNextChunk()) break;
     // Room for the upstream thread when it waits for it.
     if (m_bUpstreamWaiting) {
         EnterCriticalSection(&m_csWait);
         WakeConditionVariable(&m_cvRoom);
         LeaveCriticalSection(&m_csWait);
     }
+}
+
+// Parses the front ready chunk; FALSE when none is ready. Waiting video may
+// refer to the chunk's bytes instead of copying them (see QueueOrDeliverVideo)
+// when the chunk is large, so that a reference does not keep a mostly empty
+// chunk out of use, and while few chunks are held that way.
+BOOL CDemuxCore::ParseNextChunk() {
+    CDemuxChunk* pChunk = m_pChunkPool->TakeReadyFront();
+    if (!pChunk) return FALSE;
+    m_pLendingChunk = m_pPacketPool && (int)pChunk->GetLength() >= kChunkBytes / 2 &&
+                              m_pChunkPool->GetHeldCount() <= kLentChunkLimit
+                          ? pChunk
+                          : nullptr;
+    SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
+    m_pLendingChunk = nullptr;
+    m_pChunkPool->Release(pChunk);
+    return TRUE;
 }
 
 void CDemuxCore::Drain() {
@@ -391,11 +404,7 @@ void CDemuxCore::Drain() {
         CLock parse(&m_csParse);
         CLock queue(&m_csQueue);
         m_pChunkPool->FilledToReady(0x7FFFFFFF);
-        while (m_bRunning) {
-            CDemuxBuffer* pChunk = m_pChunkPool->FrontReady();
-            if (!pChunk) break;
-            SplitPacks(pChunk->GetData(), (int)pChunk->GetLength(), FALSE);
-            m_pChunkPool->ReadyFrontToFree();
+        while (m_bRunning && ParseNextChunk()) {
         }
         if (m_bSynchronised) SplitPacks(m_staging.GetData(), (int)m_staging.GetLength(), TRUE);
         m_staging.Reset();
@@ -846,7 +855,12 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
             DeliverReadyVideo(kPacketsPerPass);
         }
     }
-    m_pPacketPool->Add(pPayload, length, dTime, bHasTime, nStreamType);
+    // Bytes that lie in the chunk being parsed are referred to, not copied.
+    const BYTE* pChunk = m_pLendingChunk ? m_pLendingChunk->GetData() : nullptr;
+    if (pChunk && pPayload >= pChunk && pPayload + length <= pChunk + m_pLendingChunk->GetLength())
+        m_pPacketPool->AddReference(m_pChunkPool, m_pLendingChunk, pPayload, length, dTime, bHasTime, nStreamType);
+    else
+        m_pPacketPool->Add(pPayload, length, dTime, bHasTime, nStreamType);
     ReleaseDueVideo();
 }
 
@@ -963,7 +977,7 @@ int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
         if (pPacket->m_nStreamType)
             m_pHost->SetOutputStreamType(kVideo, m_sequenceHeader.GetData(), (int)m_sequenceHeader.GetLength(),
                                          pPacket->m_nStreamType);
-        total += m_pHost->DeliverOutputPayload(kVideo, pPacket->GetData(), (int)pPacket->GetLength(),
+        total += m_pHost->DeliverOutputPayload(kVideo, pPacket->Payload(), (int)pPacket->PayloadLength(),
                                                pPacket->m_dTime, pPacket->m_bHasTime);
     }
     pPool->GiveBack(batch, n);

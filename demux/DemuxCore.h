@@ -41,6 +41,8 @@ public:
     static const int kChunkBytes = (int)CChunkPool::kElementSize;
     // Bytes kept before the first GOP: from the last sequence header on.
     static const int kPreGopLimit = 0x10000;
+    // Chunks that waiting video may keep out of use by referring to their bytes.
+    static const int kLentChunkLimit = 48;
 
     explicit CDemuxCore(CDemuxPinHost* pHost);
     ~CDemuxCore();
@@ -115,6 +117,7 @@ private:
     void ParseLoop();
     void DeliverLoop();
     void ParsePass();
+    BOOL ParseNextChunk();
     // Makes and starts a worker running pfnProc on this core, unless there is one.
     void CreateWorker(CDemuxWorker*& pThread, CDemuxWorker::Callback pfnProc, volatile LONG& bStop);
     // Lets the worker drain pPool's ready queue for a while, then stops it.
@@ -179,6 +182,8 @@ private:
     CPacketPool* m_pPacketStore;    // made at the first start with A/V sync
     CChunkPool* m_pChunkPool;
     CMediaPacket m_sequenceHeader;  // last sequence header up to the first GOP
+    // The chunk being parsed, when waiting video may refer to its bytes; else none.
+    CDemuxChunk* m_pLendingChunk;
 
     CDemuxWorker* m_pDeliverThread;
     CDemuxWorker* m_pParseThread;

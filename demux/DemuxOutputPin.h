@@ -31,9 +31,12 @@ private:
 class CDemuxOutputPin : public CBaseOutputPin {
 public:
     static const long kBufferSize = 3072;
-    // Buffers asked for; an allocator that gives fewer, but at least
+    // Buffers asked for (samples go downstream in batches of half as many:
+    // the queue's thread and the delivering thread wake once a batch, and
+    // 128 took the context switches per packet from about 0.17 to 0.07 in
+    // the benchmark); an allocator that gives fewer, but at least
     // kMinBufferCount, will do.
-    static const long kBufferCount = 32;
+    static const long kBufferCount = 128;
     static const long kMinBufferCount = 4;
 
     CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName, int nPinNumber);

@@ -7,6 +7,19 @@ void CMediaPacket::Reset() {
     m_dTime = 0.0;
     m_bHasTime = 0;
     m_nStreamType = 0;
+    CDemuxChunk* pChunk = m_pChunk;
+    m_pChunk = nullptr;
+    m_pBytes = nullptr;
+    m_nBytes = 0;
+    if (pChunk) m_pChunkPool->Release(pChunk);
+}
+
+void CMediaPacket::Refer(CChunkPool* pPool, CDemuxChunk* pChunk, const BYTE* pBytes, DWORD length) {
+    pPool->Hold(pChunk);
+    m_pChunkPool = pPool;
+    m_pChunk = pChunk;
+    m_pBytes = pBytes;
+    m_nBytes = length;
 }
 
 CDemuxPool::CDemuxPool() {
@@ -164,6 +177,19 @@ int CDemuxPool::GetReadyCount() {
 // writing thread meanwhile, and the thread at the other end of the pool is
 // not kept waiting for the copy.
 CDemuxBuffer* CDemuxPool::TakeAndWrite(const BYTE* pBytes, DWORD length) {
+    CDemuxBuffer* p = TakeFree();
+    if (!p) return nullptr;
+    if (!p->Write(pBytes, length)) {
+        p->Reset();
+        Lock();
+        m_free.push_front(p);
+        Unlock();
+        return nullptr;
+    }
+    return p;
+}
+
+CDemuxBuffer* CDemuxPool::TakeFree() {
     Lock();
     if (m_free.empty() && (int)m_all.size() <= kGrowLimit) Grow(kGrowCount);
     // Growth can make nothing when memory is short: the queue stays empty.
@@ -173,14 +199,6 @@ CDemuxBuffer* CDemuxPool::TakeAndWrite(const BYTE* pBytes, DWORD length) {
         m_free.pop_front();
     }
     Unlock();
-    if (!p) return nullptr;
-    if (!p->Write(pBytes, length)) {
-        p->Reset();
-        Lock();
-        m_free.push_front(p);
-        Unlock();
-        return nullptr;
-    }
     return p;
 }
 
@@ -193,7 +211,34 @@ CChunkPool::CChunkPool(int count) {
 CChunkPool::~CChunkPool() {}
 
 CDemuxBuffer* CChunkPool::CreateElement() {
-    return new (std::nothrow) CDemuxBuffer(kElementSize);
+    return new (std::nothrow) CDemuxChunk(kElementSize);
+}
+
+CDemuxChunk* CChunkPool::TakeReadyFront() {
+    Lock();
+    CDemuxChunk* p = nullptr;
+    if (!m_ready.empty()) {
+        p = static_cast<CDemuxChunk*>(m_ready.front());
+        m_ready.pop_front();
+        p->m_nHolds = 1;
+    }
+    Unlock();
+    return p;
+}
+
+void CChunkPool::Release(CDemuxChunk* pChunk) {
+    if (InterlockedDecrement(&pChunk->m_nHolds) > 0) return;
+    pChunk->Reset();
+    Lock();
+    m_free.push_back(pChunk);
+    Unlock();
+}
+
+int CChunkPool::GetHeldCount() {
+    Lock();
+    int n = (int)(m_all.size() - m_free.size() - m_filled.size() - m_ready.size());
+    Unlock();
+    return n;
 }
 
 int CChunkPool::Add(const BYTE* pBytes, DWORD length) {
@@ -221,6 +266,22 @@ int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTi
     CDemuxBuffer* p = TakeAndWrite(pBytes, length);
     if (!p) return 0;
     CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
+    pPacket->m_dTime = dTime;
+    pPacket->m_bHasTime = bHasTime;
+    pPacket->m_nStreamType = nStreamType;
+    Lock();
+    PushFilledLocked(p);
+    Unlock();
+    return 1;
+}
+
+int CPacketPool::AddReference(CChunkPool* pChunkPool, CDemuxChunk* pChunk, const BYTE* pBytes, DWORD length,
+                              double dTime, LONG bHasTime, LONG nStreamType) {
+    if (!pBytes || length == 0) return 0;
+    CDemuxBuffer* p = TakeFree();
+    if (!p) return 0;
+    CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
+    pPacket->Refer(pChunkPool, pChunk, pBytes, length);
     pPacket->m_dTime = dTime;
     pPacket->m_bHasTime = bHasTime;
     pPacket->m_nStreamType = nStreamType;

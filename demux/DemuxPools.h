@@ -9,17 +9,41 @@
 
 #include "DemuxBuffer.h"
 
-// A video payload with its time stamp.
+class CChunkPool;
+
+// A chunk of whole packs. Held by the parse thread while it parses the chunk
+// and by every waiting video packet that refers to its bytes; it goes back
+// to the free queue when the last hold is released.
+class CDemuxChunk : public CDemuxBuffer {
+public:
+    explicit CDemuxChunk(DWORD size) : CDemuxBuffer(size), m_nHolds(0) {}
+    volatile LONG m_nHolds;
+};
+
+// A video payload with its time stamp: its own copy of the bytes, or a
+// reference to the bytes in a chunk, which it holds until it is reset.
 class CMediaPacket : public CDemuxBuffer {
 public:
-    explicit CMediaPacket(DWORD size) : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0), m_nStreamType(0) {}
+    explicit CMediaPacket(DWORD size)
+        : CDemuxBuffer(size), m_dTime(0.0), m_bHasTime(0), m_nStreamType(0), m_pChunkPool(nullptr),
+          m_pChunk(nullptr), m_pBytes(nullptr), m_nBytes(0) {}
     void Reset() override;
+    // Refers to bytes inside a chunk held by the caller; takes a hold of its own.
+    void Refer(CChunkPool* pPool, CDemuxChunk* pChunk, const BYTE* pBytes, DWORD length);
+    const BYTE* Payload() const { return m_pChunk ? m_pBytes : GetData(); }
+    DWORD PayloadLength() const { return m_pChunk ? m_nBytes : GetLength(); }
 
     double m_dTime;      // seconds
     LONG m_bHasTime;
     // Not 0: the video pin takes this stream type (from the stored sequence
     // header) before the packet goes out.
     LONG m_nStreamType;
+
+private:
+    CChunkPool* m_pChunkPool;
+    CDemuxChunk* m_pChunk;   // the chunk referred to, or none
+    const BYTE* m_pBytes;
+    DWORD m_nBytes;
 };
 
 // Elements live in exactly one of three FIFO queues (free, filled, ready) or
@@ -69,6 +93,8 @@ protected:
     // Takes a free element (growing the pool when none is free) and writes the
     // bytes into it; on success the element is returned held, in no queue.
     CDemuxBuffer* TakeAndWrite(const BYTE* pBytes, DWORD length);
+    // Takes a free element (growing the pool when none is free), held, or none.
+    CDemuxBuffer* TakeFree();
     void PushFilledLocked(CDemuxBuffer* pElement) { m_filled.push_back(pElement); }
 
     CRITICAL_SECTION m_csLock;
@@ -91,6 +117,13 @@ public:
     ~CChunkPool() override;
     // 1 when the bytes went to the back of the filled queue, else 0.
     int Add(const BYTE* pBytes, DWORD length);
+    // The front ready chunk, taken out of the queue and held once, or none.
+    CDemuxChunk* TakeReadyFront();
+    void Hold(CDemuxChunk* pChunk) { InterlockedIncrement(&pChunk->m_nHolds); }
+    // Drops one hold; the last one empties the chunk and frees it.
+    void Release(CDemuxChunk* pChunk);
+    // Chunks out of every queue (parsed now, or held by waiting video).
+    int GetHeldCount();
 
 protected:
     CDemuxBuffer* CreateElement() override;
@@ -103,6 +136,10 @@ public:
     explicit CPacketPool(int count = kInitialCount);
     ~CPacketPool() override;
     int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType = 0);
+    // The same without a copy: the packet refers to the bytes in the chunk
+    // (held by the caller) and holds the chunk until it is given back.
+    int AddReference(CChunkPool* pChunkPool, CDemuxChunk* pChunk, const BYTE* pBytes, DWORD length, double dTime,
+                     LONG bHasTime, LONG nStreamType = 0);
 
 protected:
     CDemuxBuffer* CreateElement() override;

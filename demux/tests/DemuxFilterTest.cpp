@@ -306,19 +306,19 @@ public:
     ALLOCATOR_PROPERTIES m_asked = {};
 };
 
-// The output pins ask for 32 buffers of 3072 bytes (so that samples go
-// downstream in batches) and take an allocator that gives four or more.
+// The output pins ask for 128 buffers of 3072 bytes (so that samples go
+// downstream in large batches) and take an allocator that gives four or more.
 TEST(DemuxFilter, OutputPinsTakeAllocatorsOfFourBuffersOrMore) {
     HRESULT hr = S_OK;
     CUnknown* pUnknown = CDemuxFilter::CreateInstance(nullptr, &hr);
     ASSERT_TRUE(pUnknown);
     pUnknown->NonDelegatingAddRef();
     CDemuxFilter* pFilter = static_cast<CDemuxFilter*>(pUnknown);
-    for (long cap : {2L, 3L, 4L, 8L, 32L}) {
+    for (long cap : {2L, 3L, 4L, 8L, 32L, 128L}) {
         CCappedAllocator alloc(cap);
         ALLOCATOR_PROPERTIES request = {};
         HRESULT hrDecide = pFilter->OutputPin(1)->DecideBufferSize(&alloc, &request);
-        EXPECT_EQ(32, alloc.m_asked.cBuffers);
+        EXPECT_EQ(128, alloc.m_asked.cBuffers);
         EXPECT_EQ(3072, alloc.m_asked.cbBuffer);
         EXPECT_EQ(cap >= 4 ? S_OK : E_FAIL, hrDecide) << cap;
     }

@@ -79,6 +79,50 @@ protected:
     }
 };
 
+// Waiting video that refers to a chunk's bytes keeps the chunk out of the
+// free queue (the upstream thread cannot write over it) until the last
+// packet is given back or flushed.
+TEST(DemuxPools, AChunkReferredToStaysHeldUntilItsLastPacketIsFreed) {
+    CChunkPool chunks(2);
+    CPacketPool packets(4);
+    BYTE data[64];
+    for (int i = 0; i < 64; ++i) data[i] = (BYTE)i;
+    ASSERT_EQ(1, chunks.Add(data, sizeof data));
+    chunks.FilledToReady(1);
+    CDemuxChunk* pChunk = chunks.TakeReadyFront();
+    ASSERT_NE(nullptr, pChunk);
+    const BYTE* pBytes = pChunk->GetData();
+    ASSERT_EQ(1, packets.AddReference(&chunks, pChunk, pBytes + 10, 20, 3.0, 1));
+    ASSERT_EQ(1, packets.AddReference(&chunks, pChunk, pBytes + 40, 8, 4.0, 1));
+    chunks.Release(pChunk);   // the parse thread is done with it
+    EXPECT_EQ(1, chunks.GetFreeCount());
+    EXPECT_EQ(1, chunks.GetHeldCount());
+
+    packets.FilledToReady(2);
+    CDemuxBuffer* batch[2];
+    ASSERT_EQ(2, packets.TakeReady(batch, 2));
+    CMediaPacket* pFirst = static_cast<CMediaPacket*>(batch[0]);
+    ASSERT_EQ(20u, pFirst->PayloadLength());
+    EXPECT_EQ(10, pFirst->Payload()[0]);
+    EXPECT_EQ(0u, pFirst->GetLength());   // no copy of its own
+    packets.GiveBack(batch, 1);
+    EXPECT_EQ(1, chunks.GetHeldCount());
+    packets.GiveBack(batch + 1, 1);
+    EXPECT_EQ(0, chunks.GetHeldCount());
+    EXPECT_EQ(2, chunks.GetFreeCount());
+
+    // A flush of the packets frees the chunk as well.
+    chunks.Add(data, sizeof data);
+    chunks.FilledToReady(1);
+    pChunk = chunks.TakeReadyFront();
+    ASSERT_EQ(1, packets.AddReference(&chunks, pChunk, pChunk->GetData(), 64, 5.0, 1));
+    chunks.Release(pChunk);
+    EXPECT_EQ(1, chunks.GetHeldCount());
+    packets.FilledToFree();
+    EXPECT_EQ(0, chunks.GetHeldCount());
+    EXPECT_EQ(2, chunks.GetFreeCount());
+}
+
 TEST(DemuxPools, GrowthWithoutMemoryIsRefusedNotUsed) {
     CStarvedChunkPool pool;
     BYTE data[32] = {5};

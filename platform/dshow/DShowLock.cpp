@@ -1,6 +1,6 @@
 #include "DShowLock.h"
 
-CAMThread::CAMThread() : m_dwParam(0), m_dwReturnVal(0), m_hThread(NULL) {}
+CAMThread::CAMThread() : m_bRequestSent(0), m_dwParam(0), m_dwReturnVal(0), m_hThread(NULL) {}
 
 CAMThread::~CAMThread() { Close(); }
 
@@ -27,6 +27,7 @@ DWORD CAMThread::CallWorker(DWORD dwParam) {
     if (!m_hThread)
         return (DWORD)E_FAIL;
     m_dwParam = dwParam;
+    InterlockedExchange(&m_bRequestSent, 1);
     m_evRequest.Set();
     // The worker may end instead of replying: wait on both.
     HANDLE ah[2] = {m_evReply, m_hThread};
@@ -46,10 +47,13 @@ void CAMThread::Close() {
 
 DWORD CAMThread::GetRequest() {
     m_evRequest.Wait(INFINITE);
+    InterlockedExchange(&m_bRequestSent, 0);
     return m_dwParam;
 }
 
 BOOL CAMThread::CheckRequest(DWORD* pParam) {
+    if (!InterlockedCompareExchange(&m_bRequestSent, 0, 0))
+        return FALSE;
     if (WaitForSingleObject(m_evRequest, 0) != WAIT_OBJECT_0)
         return FALSE;
     // Auto-reset: taking the signal consumed it; put it back for GetRequest.

@@ -107,6 +107,10 @@ private:
     static DWORD WINAPI InitialThreadProc(LPVOID pv);
     CAMEvent m_evRequest;
     CAMEvent m_evReply;
+    // Set by CallWorker before the request event, cleared by GetRequest: while
+    // it is clear no request waits, and CheckRequest answers without a wait
+    // on the event (which costs a round trip to Wine's server per call).
+    volatile LONG m_bRequestSent;
     DWORD m_dwParam;
     DWORD m_dwReturnVal;
     HANDLE m_hThread;
