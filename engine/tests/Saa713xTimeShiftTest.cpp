@@ -2,8 +2,8 @@
 // the graph it builds, the demultiplexer's pin types as connected, the
 // buffer file filling, the positions, pause and read position, the way back
 // to the preview, and the refusals. Each look runs in a fresh process, as
-// the simulated card is chosen once per process. The encoder stand-in loops
-// the clip named by KAV_VENDOR_CLIP.
+// the simulated card is chosen once per process. The encoder stand-in
+// encodes the card's live picture into the buffer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -245,7 +245,6 @@ protected:
 }  // namespace
 
 TEST_F(Saa713xTimeShift, BuildsRunsAndFillsTheBuffer) {
-    ASSERT_NE(0u, GetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL, 0)) << "KAV_VENDOR_CLIP not set";
     std::string dir = TempFolder("saa_timeshift");
     EXPECT_EQ(0, kavtest::RunChild("saa713x_timeshift", {dir}, 120000));
     // The index file sits beside the buffer file.
