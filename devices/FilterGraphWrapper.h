@@ -56,6 +56,8 @@ public:
     static BOOL EnumDeviceNames(int nKind, DeviceNameEntry* pNames, int* pnCount);
 
     HRESULT SetState(int nState);
+    void StopEveryFilter();
+    static BOOL FilterOfPinStopped(IPin* pPin);
     BOOL Run();
     BOOL Pause();
     BOOL Stop();
