@@ -233,28 +233,15 @@ void CFilterGraphWrapper::DisconnectPinWithRetry(IPin* pPin) {
         if (SUCCEEDED(hr)) return;
         SetState(GRAPH_STOPPED);
         Stop();
-        if (hr == VFW_E_NOT_STOPPED) {
-            // A filter still running although the graph counts itself
-            // stopped is stopped by hand; one that refuses to stop (Wine's
-            // AVI mux cannot finish a file its writer never opened) keeps
-            // its pins, and waiting would never end.
+        // A graph whose start failed halfway keeps the filters that had
+        // paused while it counts itself stopped (Wine's does), so its own
+        // Stop does nothing and this would wait for ever: those filters are
+        // stopped by hand.
+        OAFilterState fs = State_Running;
+        if (hr == VFW_E_NOT_STOPPED && m_pControl && m_pControl->GetState(0, &fs) != E_FAIL && fs == State_Stopped)
             StopEveryFilter();
-            if (!FilterOfPinStopped(pPin)) {
-                FormatGraphError("a filter refuses to stop: its pin stays connected");
-                return;
-            }
-        }
         Sleep(200);
     }
-}
-
-BOOL CFilterGraphWrapper::FilterOfPinStopped(IPin* pPin) {
-    PIN_INFO info = {};
-    if (FAILED(pPin->QueryPinInfo(&info)) || !info.pFilter) return TRUE;
-    FILTER_STATE state = State_Stopped;
-    HRESULT hr = info.pFilter->GetState(0, &state);
-    info.pFilter->Release();
-    return FAILED(hr) || state == State_Stopped;
 }
 
 namespace {
@@ -290,7 +277,7 @@ BOOL UpstreamStopped(IBaseFilter* pFilter) {
 
 }  // namespace
 
-// Stops each filter itself (see SetState), sources first: a filter that gets
+// Stops each filter itself (see DisconnectPinWithRetry), sources first: a filter that gets
 // a sample while it stops may not survive it (Wine's AVI Mux).
 void CFilterGraphWrapper::StopEveryFilter() {
     std::vector<IBaseFilter*> filters;
@@ -351,16 +338,7 @@ HRESULT CFilterGraphWrapper::SetState(int nState) {
     case GRAPH_PAUSED: hr = m_pControl->Pause(); break;
     default: return E_FAIL;
     }
-    if (SUCCEEDED(hr)) {
-        m_nState = nState;
-    } else if (nState != GRAPH_STOPPED) {
-        // A failed start leaves no filter running behind the graph's back: a
-        // graph whose start failed halfway keeps the filters that had paused
-        // while it counts itself stopped, and its own Stop then does nothing.
-        m_pControl->Stop();
-        StopEveryFilter();
-        m_nState = GRAPH_STOPPED;
-    }
+    if (SUCCEEDED(hr)) m_nState = nState;
     return hr;
 }
 

@@ -57,7 +57,6 @@ public:
 
     HRESULT SetState(int nState);
     void StopEveryFilter();
-    static BOOL FilterOfPinStopped(IPin* pPin);
     BOOL Run();
     BOOL Pause();
     BOOL Stop();
