@@ -15,6 +15,12 @@ const DWORD c_dwDebounceMs = 500;
 const __int64 c_nInitialBudgetMs = 2147483647;
 // Free space (MB) beyond the reserve below which a start asks for another disk.
 const int c_nRecordStartMarginMB = 51;
+// Seconds of recording after which a file that is still empty (or missing)
+// means that nothing reaches the disk.
+const int c_nNothingWrittenSeconds = 5;
+// How long the OSD says that a recording failed.
+const int c_nRecordFailedOsdMs = 1500;
+const int c_nNothingWrittenOsdMs = 3000;
 
 // Record formats by name and by the capture bar's code.
 const struct {
@@ -165,7 +171,15 @@ void CMainFrame::StopRecordingByCommand() {
 void CMainFrame::ToggleManualRecording() {
     void* hEngine = m_pCaptureEngine;
     CString strFolder = m_strRecordFolder.IsEmpty() ? CString("c:\\Video") : m_strRecordFolder;
-    ::CreateDirectoryA(strFolder, NULL);
+    // The whole folder is made, every level; a folder that cannot be made
+    // fails the start as the engine's refusal does, so nothing is shown
+    // recording that could never write.
+    if (!IsRecording() && !CreateFolderLevels(strFolder)) {
+        if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible())
+            m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nRecordFailedOsdMs);
+        CheckRecordButtons(FALSE);
+        return;
+    }
     CheckBarButton(m_fullScreenBar, ID_RECORD, !IsRecording());
     m_strRecordFile = BuildRecordFileName(strFolder, m_nRecordFormat, "manualRec");
     if (m_bHasDvDevice && m_nSource == MMS_DV1394) {
@@ -290,7 +304,7 @@ BOOL CMainFrame::StartRecordingCore() {
     } else {
         if (bVideoShown) {
             if (bDvVcr) KillTimer(c_nDvTimecodeTimer);
-            m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, 1500);
+            m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nRecordFailedOsdMs);
             EnableControlsForRecording(TRUE);
             if (bDvVcr) SetTimer(c_nDvTimecodeTimer, 500, NULL);
         }
@@ -451,6 +465,22 @@ void CMainFrame::ResumeRecordTimeOsd() {
 
 void CMainFrame::OnRecordClockTimer() {
     if (m_videoWindow.m_hWnd == NULL || !m_videoWindow.IsWindowVisible()) return;
+    // A recording whose file is still empty after its first seconds writes
+    // nothing (a disk that takes no data, a graph that sends none): it is
+    // stopped and said so rather than shown running.
+    if (IsRecording() && !m_strRecordFolder.IsEmpty() && !m_strRecordFile.IsEmpty() &&
+        m_nElapsed >= c_nNothingWrittenSeconds) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        const BOOL bFile = ::GetFileAttributesExA(m_strRecordFile, GetFileExInfoStandard, &data);
+        if (!bFile || (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0)) {
+            const BOOL bTimed = m_bTimedRecording && !m_bManualRecording;
+            StopAnyRecording();
+            if (bTimed) m_bTimedRecording = FALSE;
+            CheckRecordButtons(FALSE);
+            m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nNothingWrittenOsdMs);
+            return;
+        }
+    }
     int nShown;
     if (!Export_Zol_GetRecordPauseState(m_pCaptureEngine, m_nSource, 1)) {
         m_nElapsed = (int)(_time64(NULL) - m_tRecordStart) + m_nElapsedAtPause;

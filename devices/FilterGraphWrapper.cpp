@@ -229,11 +229,69 @@ void CFilterGraphWrapper::DisconnectPinWithRetry(IPin* pPin) {
     if (!pPin || !m_pGraph) return;
     for (int nTry = 0; nTry < 200; nTry++) {
         // S_FALSE: the pin was not connected, which is what was wanted.
-        if (SUCCEEDED(m_pGraph->Disconnect(pPin))) return;
+        HRESULT hr = m_pGraph->Disconnect(pPin);
+        if (SUCCEEDED(hr)) return;
         SetState(GRAPH_STOPPED);
         Stop();
+        // A graph whose start failed halfway keeps the filters that had
+        // paused while it counts itself stopped (Wine's does), so its own
+        // Stop does nothing and this would wait for ever: those filters are
+        // stopped by hand.
+        OAFilterState fs = State_Running;
+        if (hr == VFW_E_NOT_STOPPED && m_pControl && m_pControl->GetState(0, &fs) != E_FAIL && fs == State_Stopped)
+            StopEveryFilter();
         Sleep(200);
     }
+}
+
+namespace {
+
+BOOL FilterStopped(IBaseFilter* pFilter) {
+    FILTER_STATE state = State_Stopped;
+    return pFilter->GetState(0, &state) == S_OK && state == State_Stopped;
+}
+
+// Whether every filter feeding this one is stopped.
+BOOL UpstreamStopped(IBaseFilter* pFilter) {
+    IEnumPins* pPins = NULL;
+    if (FAILED(pFilter->EnumPins(&pPins)) || !pPins) return TRUE;
+    BOOL bStopped = TRUE;
+    IPin* pPin = NULL;
+    while (bStopped && pPins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir = PINDIR_OUTPUT;
+        IPin* pPeer = NULL;
+        if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == PINDIR_INPUT && SUCCEEDED(pPin->ConnectedTo(&pPeer)) &&
+            pPeer) {
+            PIN_INFO info = {};
+            if (SUCCEEDED(pPeer->QueryPinInfo(&info)) && info.pFilter) {
+                bStopped = FilterStopped(info.pFilter);
+                info.pFilter->Release();
+            }
+            pPeer->Release();
+        }
+        pPin->Release();
+    }
+    pPins->Release();
+    return bStopped;
+}
+
+}  // namespace
+
+// Stops each filter itself (see DisconnectPinWithRetry), sources first: a filter that gets
+// a sample while it stops may not survive it (Wine's AVI Mux).
+void CFilterGraphWrapper::StopEveryFilter() {
+    std::vector<IBaseFilter*> filters;
+    IEnumFilters* pEnum = NULL;
+    if (!m_pGraph || FAILED(m_pGraph->EnumFilters(&pEnum)) || !pEnum) return;
+    IBaseFilter* pFilter = NULL;
+    while (pEnum->Next(1, &pFilter, NULL) == S_OK) filters.push_back(pFilter);
+    pEnum->Release();
+    for (size_t nPass = 0; nPass <= filters.size(); nPass++) {
+        BOOL bLast = nPass == filters.size();  // a loop of filters: the rest in any order
+        for (IBaseFilter* p : filters)
+            if (!FilterStopped(p) && (bLast || UpstreamStopped(p))) p->Stop();
+    }
+    for (IBaseFilter* p : filters) p->Release();
 }
 
 // ---------------------------------------------------------------- devices

@@ -56,6 +56,7 @@ public:
     static BOOL EnumDeviceNames(int nKind, DeviceNameEntry* pNames, int* pnCount);
 
     HRESULT SetState(int nState);
+    void StopEveryFilter();
     BOOL Run();
     BOOL Pause();
     BOOL Stop();

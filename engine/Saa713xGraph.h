@@ -127,6 +127,8 @@ public:
     // ---- time shift (Saa713xTimeShift.cpp) ----
     int StartTimeShift();
     int StopTimeShift();
+    // Whether the record graph's file filter (dump or AVI writer) runs.
+    BOOL FileFilterRuns();
     KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftAudio)
 
     CCardGraphCore m_core;

@@ -30,7 +30,24 @@ void CSaa713xGraph::DisconnectCrossbar() {
 int CSaa713xGraph::StartRecord() {
     static const RecordPolicy<CSaa713xGraph> policy = {TRUE, TRUE, 0, NULL, &CSaa713xGraph::DisconnectCrossbar,
                                                        NULL};
-    return StartRecordWithSteps(this, m_core, m_table1, m_table2, policy);
+    int nResult = StartRecordWithSteps(this, m_core, m_table1, m_table2, policy);
+    // A record graph that does not run, or whose file filter stayed stopped
+    // (its file cannot be made: a graph may call itself started when another
+    // filter's "not yet" hid that failure, as Wine's does), records nothing:
+    // the start fails and the preview comes back.
+    if (nResult && m_core.m_bRecording && (m_core.GetGraphState() != GRAPH_RUNNING || !FileFilterRuns())) {
+        DebugTrace("SAA713x record: the record graph does not run");
+        StopRecord();
+        return 0;
+    }
+    return nResult;
+}
+
+BOOL CSaa713xGraph::FileFilterRuns() {
+    CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
+    if (!pSink || !pSink->m_pFilter) return TRUE;
+    FILTER_STATE state = State_Stopped;
+    return SUCCEEDED(pSink->m_pFilter->GetState(0, &state)) && state != State_Stopped;
 }
 
 // Ends the recording by dropping the whole graph, then builds the preview

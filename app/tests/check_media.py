@@ -2,7 +2,8 @@
 """Reads back what the main frame's end-to-end checks recorded and took, as
 listed in their manifest ("path kind [WxH]" per line, paths relative to the
 folder): recordings with ffprobe (program streams with MPEG-2 video and MPEG
-audio, AVI files with video; "mpeg-whole" files are also demuxed to their
+audio, "mpeg1" system streams with MPEG-1 video and MPEG audio, AVI files
+with video; "mpeg-whole" files are also demuxed to their
 end and every video frame decoded, with no decoding error before the last
 frame), snapshots with ImageMagick's identify
 (format and picture size).
@@ -50,7 +51,14 @@ def check(folder, line):
     path, missing = recorded_path(folder, rel)
     if missing:
         return missing
-    if kind in ("mpeg", "mpeg-whole"):
+    if kind == "mpeg1":
+        fmt = probe(path, "-show_entries", "format=format_name")
+        codecs = probe(path, "-show_entries", "stream=codec_name")
+        print(f"{rel}: {fmt} {codecs}")
+        if not fmt or "mpeg" not in fmt[0]: return f"{rel}: not a system stream ({fmt})"
+        if "mpeg1video" not in codecs: return f"{rel}: no MPEG-1 video ({codecs})"
+        if "mp2" not in codecs: return f"{rel}: no MPEG audio"
+    elif kind in ("mpeg", "mpeg-whole"):
         fmt, codecs, problem = program_stream(path)
         print(f"{rel}: {fmt} {codecs}")
         if problem: return f"{rel}: {problem}"

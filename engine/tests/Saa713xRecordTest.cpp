@@ -82,6 +82,25 @@ KAV_TEST_CHILD(saa_record) {
     return kavtest::FileSize(path) > 0 ? 0 : 8;
 }
 
+// Child: format argv[0] into a file whose folder does not exist. The start
+// must fail, leave no recording and bring the preview back; a stop after it
+// must return. 100 then; otherwise the number of the check that failed
+// (a stop that never returns is ended by the parent's time limit).
+KAV_TEST_CHILD(saa_record_missing_folder) {
+    if (argc < 1) return 1;
+    PreviewSession s;
+    if (!s.Start()) return 2;
+    CSaa713xGraph& graph = s.graph;
+    if (!graph.SetRecordFormat(atoi(argv[0]))) return 3;
+    std::string path = RecordDir() + "missing\\deep\\dir\\" + (atoi(argv[0]) == TVRF_AVI ? "x.avi" : "x.mpg");
+    graph.SetRecordFilePath(path.c_str());
+    const int nStarted = graph.StartRecord();
+    if (nStarted) kavtest::PumpMessages(1000);
+    graph.StopRecord();
+    if (nStarted) return 4;
+    return PreviewIsBack(graph) ? 100 : 5;
+}
+
 struct RecordCase {
     int nFormat, nQuality;
     const char* pszFile;  // written into KAV_RECORD_DIR; checked by ffprobe
@@ -224,6 +243,15 @@ TEST_F(Saa713xRecord, EachFormatOfBothTables) {
         EXPECT_EQ(c.nExpected, kavtest::RunChild("saa_record", {std::to_string(c.nFormat), std::to_string(c.nQuality),
                                                                   c.pszFile},
                                                  60000));
+    }
+}
+
+// A record file in a folder that does not exist: no format starts, and the
+// stop after the failed start returns with the preview back.
+TEST_F(Saa713xRecord, MissingFolderFailsTheStartAndTheStopReturns) {
+    for (int nFormat : {TVRF_AVI, TVRF_MPEG2, TVRF_VCD, TVRF_DVD, TVRF_MPEG4}) {
+        SCOPED_TRACE(nFormat);
+        EXPECT_EQ(100, kavtest::RunChild("saa_record_missing_folder", {std::to_string(nFormat)}, 60000));
     }
 }
 

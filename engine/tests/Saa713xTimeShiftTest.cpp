@@ -2,8 +2,8 @@
 // the graph it builds, the demultiplexer's pin types as connected, the
 // buffer file filling, the positions, pause and read position, the way back
 // to the preview, and the refusals. Each look runs in a fresh process, as
-// the simulated card is chosen once per process. The encoder stand-in loops
-// the clip named by KAV_VENDOR_CLIP.
+// the simulated card is chosen once per process. The encoder stand-in
+// encodes the card's live picture into the buffer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -80,8 +80,9 @@ HWND MakeHiddenVideoWindow() {
 // Child: 0 when the whole time shift behaves; otherwise the number of the
 // check that failed. argv[0] is the folder for the buffer file.
 KAV_TEST_CHILD(saa713x_timeshift) {
-    if (argc < 1 || FAILED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))) return 100;
+    if (argc < 2 || FAILED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))) return 100;
     std::string buffer = std::string(argv[0]) + "\\shift.mpg";
+    const int nKeep = atoi(argv[1]);
     HWND hVideo = MakeHiddenVideoWindow();
     int nCode = 0;
     {
@@ -90,6 +91,7 @@ KAV_TEST_CHILD(saa713x_timeshift) {
         if (!graph.Detect()) nCode = 101;
         graph.SetDisplayWindow(hVideo, hVideo);
         graph.SetTFFilePath(buffer.c_str());
+        graph.SetTFMode(nKeep);
         // Not running: every query is 0 with a 0 value.
         if (!nCode && (graph.GetTFCurWritePos(llValue) != 0 || llValue != 0 || graph.PauseTimeShift() != 0 ||
                        graph.SetTFReadPos(llValue) != 0))
@@ -170,6 +172,10 @@ KAV_TEST_CHILD(saa713x_timeshift) {
             if (!nCode && (!speakers.Open(NULL, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) ||
                            !speakers.GetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, NULL, &dwMute) || dwMute != 0))
                 nCode = 125;
+            // The buffer and its index stay only when kept.
+            const bool bKept = kavtest::FileExists(buffer) && kavtest::FileExists(std::string(argv[0]) + "\\shift.idx");
+            const bool bGone = !kavtest::FileExists(buffer) && !kavtest::FileExists(std::string(argv[0]) + "\\shift.idx");
+            if (!nCode && !(nKeep ? bKept : bGone)) nCode = 127;
         }
         graph.FreeDeviceLists();
         graph.Close();
@@ -245,11 +251,13 @@ protected:
 }  // namespace
 
 TEST_F(Saa713xTimeShift, BuildsRunsAndFillsTheBuffer) {
-    ASSERT_NE(0u, GetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL, 0)) << "KAV_VENDOR_CLIP not set";
-    std::string dir = TempFolder("saa_timeshift");
-    EXPECT_EQ(0, kavtest::RunChild("saa713x_timeshift", {dir}, 120000));
-    // The index file sits beside the buffer file.
-    EXPECT_TRUE(kavtest::FileExists(dir + "\\shift.idx"));
+    // The buffer and its index beside it are removed at the stop unless the
+    // mode keeps them.
+    for (const char* pszKeep : {"0", "1"}) {
+        SCOPED_TRACE(pszKeep);
+        std::string dir = TempFolder((std::string("saa_timeshift") + pszKeep).c_str());
+        EXPECT_EQ(0, kavtest::RunChild("saa713x_timeshift", {dir, pszKeep}, 120000));
+    }
 }
 
 TEST_F(Saa713xTimeShift, RefusedWhileRecording) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what the DV graph recorded: the AVI (and MPEG-4 AVI when made) with
 # video and sound lasting about as long as recorded, the MPEG formats as
-# program streams with MPEG-2 video, the snapshots as pictures of the
+# program streams with the video codec of their preset (MPEG-1 for MPEG-1
+# and VCD, MPEG-2 for the others), the snapshots as pictures of the
 # preview decoder's half size.
 set -euo pipefail
 dir=$1
@@ -27,10 +28,11 @@ check_avi dv_avi.avi 1.5
 # The second table's VCD and every MPEG format of the first table.
 for n in table2_vcd mpeg1 mpeg2 vcd svcd dvd hidvd; do
   f=$dir/dv_$n.mpg
+  case $n in table2_vcd | vcd | mpeg1) want=mpeg1video ;; *) want=mpeg2video ;; esac
   [ -f "$f" ] || { echo "missing $f"; fail=1; continue; }
   fmt=$(probe "$f" format=format_name)
   codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of default=nw=1:nk=1 "$f" | head -1)
-  [ "$fmt" = mpeg ] && [ "$codec" = mpeg2video ] || { echo "dv_$n.mpg: $fmt $codec"; fail=1; }
+  [ "$fmt" = mpeg ] && [ "$codec" = "$want" ] || { echo "dv_$n.mpg: $fmt $codec"; fail=1; }
 done
 
 "$(dirname "$0")/check_pictures.sh" "$dir" 360 288 dv_recording.bmp dv_preview.jpg || fail=1

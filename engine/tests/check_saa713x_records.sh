@@ -2,12 +2,14 @@
 # ffprobe reads what the SAA713x recordings wrote: AVI files with a video
 # stream of a plausible length (Wine's AVI Mux takes no sound, so the AVI
 # chains record the picture alone there), MPEG-4 as video in AVI, and the
-# MPEG formats as program streams with MPEG-2 video and MPEG audio.
+# MPEG formats as system or program streams with the video codec and size of
+# their preset (MPEG-1 for MPEG-1 and VCD, MPEG-2 for the others), MPEG
+# audio, and a length near the two seconds recorded.
 # The formats table 2 cannot record must have left no file.
 set -uo pipefail
 dir=$1
 fail=0
-probe() { ffprobe -v error "$@" 2>/dev/null; }
+probe() { ffprobe -v error "$@" 2>/dev/null </dev/null; }
 
 check_avi() {
   local f=$dir/$1
@@ -23,19 +25,32 @@ check_avi() {
 }
 
 check_mpeg() {
-  local f=$dir/$1
+  local f=$dir/$1 codec=$2 size=$3
   [ -s "$f" ] || { echo "$1: missing"; fail=1; return; }
-  local fmt codecs
+  local fmt codecs got_size dur
   fmt=$(probe -show_entries format=format_name -of csv=p=0 "$f")
-  codecs=$(probe -show_entries stream=codec_name -of csv=p=0 "$f" | sort | tr '\n' ' ')
-  echo "$1: format $fmt, streams $codecs"
+  codecs=$(probe -show_entries stream=codec_name -of default=nw=1:nk=1 "$f" | sort | tr '\n' ' ')
+  got_size=$(probe -select_streams v:0 -show_entries stream=width,height -of default=nw=1:nk=1 "$f" | tr '\n' x)
+  got_size=${got_size%x}
+  dur=$(probe -show_entries format=duration -of csv=p=0 "$f")
+  echo "$1: format $fmt, streams $codecs, $got_size, duration $dur"
   [[ $fmt == *mpeg* ]] || { echo "$1: not a program stream"; fail=1; }
-  [[ $codecs == *mpeg2video* ]] || { echo "$1: no MPEG-2 video"; fail=1; }
+  [[ $codecs == *"$codec "* ]] || { echo "$1: no $codec"; fail=1; }
   [[ $codecs == *mp2* ]] || { echo "$1: no MPEG audio"; fail=1; }
+  [ "$got_size" = "$size" ] || { echo "$1: size $got_size, not $size"; fail=1; }
+  awk -v d="$dur" 'BEGIN { exit !(d + 0 >= 1.0 && d + 0 <= 30.0) }' || { echo "$1: implausible duration"; fail=1; }
 }
 
 for f in avi.avi none.avi mpeg4.avi t2_none.avi; do check_avi "$f"; done
-for f in mpeg1.mpg mpeg2.mpg vcd.mpg svcd.mpg dvd.mpg hidvd.mpg t2_vcd.mpg; do check_mpeg "$f"; done
+while read -r f codec size; do check_mpeg "$f" "$codec" "$size"; done <<'TABLE'
+mpeg1.mpg mpeg1video 352x288
+vcd.mpg mpeg1video 352x288
+t2_vcd.mpg mpeg1video 352x288
+mpeg2.mpg mpeg2video 720x576
+svcd.mpg mpeg2video 480x576
+dvd.mpg mpeg2video 720x576
+hidvd.mpg mpeg2video 720x576
+TABLE
 for f in t2_mpeg1.mpg t2_mpeg2.mpg t2_svcd.mpg t2_dvd.mpg t2_hidvd.mpg; do
   [ -s "$dir/$f" ] && { echo "$f: written although the format cannot record with table 2"; fail=1; }
 done

@@ -128,8 +128,8 @@ TEST_F(KavelioLive, RecordsInEachFormatOfTheCaptureBar) {
         const char* pszExt;
         const char* pszKind;  // what check_media.py expects
     } cases[] = {
-        {4101, 0, "dvd", ".mpg", "mpeg"},   {4102, 0, "vcd", ".mpg", "mpeg"},   {4104, 0, "mpeg4", ".avi", "avi"},
-        {4105, 0, "mpeg1", ".mpg", "mpeg"}, {0, 25, "svcd", ".mpg", "mpeg"},
+        {4101, 0, "dvd", ".mpg", "mpeg"},    {4102, 0, "vcd", ".mpg", "mpeg1"}, {4104, 0, "mpeg4", ".avi", "avi"},
+        {4105, 0, "mpeg1", ".mpg", "mpeg1"}, {0, 25, "svcd", ".mpg", "mpeg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);

@@ -14,6 +14,39 @@ namespace {
 
 class GraphRecording : public ComTest {};
 
+// Child: the AVI chain into a file whose folder does not exist. The start
+// fails (the writer cannot open its file), and taking the graph down after
+// it returns although Wine's mux, paused by the failed start, cannot finish
+// the file and refuses to stop. 0 then; otherwise the failed check's number
+// (a release that never returns is ended by the parent's time limit).
+KAV_TEST_CHILD(graph_avi_missing_folder) {
+    if (FAILED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))) return 1;
+    int nResult = 0;
+    {
+        CFilterGraphWrapper graph;
+        CFilterWrapper* pSource = graph.AddFilterByClsid(&CLSID_KavPushSource, "Source");
+        CFilterWrapper* pMux = AddPlainFilter(&graph, &CLSID_AviDest, "Microsoft Mux Filter");
+        CFileWriteFilterWrapper* pWriter =
+            dynamic_cast<CFileWriteFilterWrapper*>(graph.AddFilterByClsid(&CLSID_FileWriter, "File Write Filter"));
+        if (!pSource || !pMux || !pWriter) return 2;
+        std::string path = kavtest::ModuleFolder() + "missing\\deep\\dir\\x.avi";
+        pWriter->SetFileName(path.c_str());
+        ComPtr<IConfigInterleaving> interleave;
+        if (FAILED(pMux->m_pFilter->QueryInterface(IID_IConfigInterleaving, (void**)&interleave))) return 3;
+        interleave->put_Mode(INTERLEAVE_FULL);
+        if (FAILED(OfferVideo(pSource->m_pFilter, 64, 48))) return 4;
+        if (!graph.ConnectPins(pMux->FindPin(PINDIR_OUTPUT, TRUE), pWriter->FindPin(PINDIR_INPUT, TRUE)) ||
+            !graph.ConnectPins(pSource->FindPin(PINDIR_OUTPUT, TRUE), pMux->FindPin(PINDIR_INPUT, TRUE)))
+            return 5;
+        if (graph.Run()) nResult = 6;                          // the start must fail
+        if (graph.GetState() != GRAPH_STOPPED) nResult = 7;  // and leave the graph stopped
+        graph.DisconnectAll();
+        graph.ReleaseGraph();
+    }
+    CoUninitialize();
+    return nResult;
+}
+
 // The source's frames through Wine's AVI Mux into the File Writer, both
 // added through the graph wrapper; the file is checked by ffprobe afterwards
 // (devices_graph_avi_probe). The mux writes through the IStream of the
@@ -73,6 +106,11 @@ TEST_F(GraphRecording, AviThroughTheMux) {
     size_t at = text.find("FileWriter Close received 0 stream writes ");
     ASSERT_NE(std::string::npos, at) << text;
     printf("%s\n", text.substr(at, text.find('\n', at) - at).c_str());
+}
+
+// A failed start into a missing folder, then the graph taken down: returns.
+TEST_F(GraphRecording, FailedAviStartIsTakenDown) {
+    EXPECT_EQ(0, kavtest::RunChild("graph_avi_missing_folder", {}, 60000));
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ CFileWriter::CFileWriter(LPUNKNOWN pUnk, HRESULT* phr)
       m_pPin(NULL),
       m_pszFileName(NULL),
       m_dwMode(0),
-      m_hFile(INVALID_HANDLE_VALUE) {
+      m_hFile(INVALID_HANDLE_VALUE),
+      m_bStartFailed(FALSE) {
     ZeroMemory(&m_counts, sizeof(m_counts));
     m_pPin = new CFileWriterPin(this, &m_lock, phr);
 }
@@ -112,6 +113,7 @@ STDMETHODIMP CFileWriter::Pause() {
         CloseFile();
         CAutoLock fileLock(&m_fileLock);
         HRESULT hr = OpenFile();
+        m_bStartFailed = FAILED(hr);
         if (FAILED(hr)) return hr;
     }
     return CBaseFilter::Pause();
@@ -174,6 +176,17 @@ STDMETHODIMP CFileWriter::GetMode(DWORD* pdwFlags) {
     return S_OK;
 }
 
+// After a start that failed because the file could not be made, a
+// multiplexer that ran anyway (a graph pauses every filter whatever one of
+// them answered) must still be able to stop: Wine's AVI Mux writes its
+// closing index while it stops and refuses to stop when that fails, so its
+// pins could never be disconnected nor the graph released. Its stream calls
+// go nowhere until the file is opened again; the start itself has failed.
+BOOL CFileWriter::DropStreamCall() {
+    if (!m_bStartFailed || m_hFile != INVALID_HANDLE_VALUE) return FALSE;
+    return TRUE;
+}
+
 HRESULT CFileWriter::OpenFile() {
     if (m_hFile != INVALID_HANDLE_VALUE) return S_OK;
     if (!m_pszFileName) return E_UNEXPECTED;  // no file named yet
@@ -204,6 +217,10 @@ HRESULT CFileWriter::WriteAt(const BYTE* pb, ULONG cb, const LONGLONG* pllPositi
     if (pcbWritten) *pcbWritten = 0;
     if (!pb && cb) return STG_E_INVALIDPOINTER;
     CAutoLock lock(&m_fileLock);
+    if (!bReceived && DropStreamCall()) {
+        if (pcbWritten) *pcbWritten = cb;
+        return S_OK;
+    }
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
     (bReceived ? m_counts.nReceived : m_counts.nStreamWrites)++;
@@ -222,6 +239,7 @@ HRESULT CFileWriter::ReadHere(BYTE* pb, ULONG cb, ULONG* pcbRead) {
     if (pcbRead) *pcbRead = 0;
     if (!pb && cb) return STG_E_INVALIDPOINTER;
     CAutoLock lock(&m_fileLock);
+    if (DropStreamCall()) return S_FALSE;
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
     m_counts.nReads++;
@@ -235,6 +253,10 @@ HRESULT CFileWriter::SeekTo(LARGE_INTEGER move, DWORD dwOrigin, ULARGE_INTEGER* 
     if (dwOrigin != STREAM_SEEK_SET && dwOrigin != STREAM_SEEK_CUR && dwOrigin != STREAM_SEEK_END)
         return STG_E_INVALIDFUNCTION;
     CAutoLock lock(&m_fileLock);
+    if (DropStreamCall()) {
+        if (pNewPosition) pNewPosition->QuadPart = 0;
+        return S_OK;
+    }
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
     m_counts.nSeeks++;
@@ -246,6 +268,7 @@ HRESULT CFileWriter::SeekTo(LARGE_INTEGER move, DWORD dwOrigin, ULARGE_INTEGER* 
 
 HRESULT CFileWriter::Resize(ULARGE_INTEGER size) {
     CAutoLock lock(&m_fileLock);
+    if (DropStreamCall()) return S_OK;
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
     m_counts.nSizes++;
@@ -266,6 +289,10 @@ HRESULT CFileWriter::Flush() {
 
 HRESULT CFileWriter::Size(ULARGE_INTEGER* pSize) {
     CAutoLock lock(&m_fileLock);
+    if (DropStreamCall()) {
+        if (pSize) pSize->QuadPart = 0;
+        return S_OK;
+    }
     HRESULT hr = OpenFile();
     if (FAILED(hr)) return hr;
     LARGE_INTEGER li;

@@ -76,6 +76,7 @@ public:
 private:
     CFileWriter(LPUNKNOWN pUnk, HRESULT* phr);
     HRESULT OpenFile();  // under m_fileLock
+    BOOL DropStreamCall();  // under m_fileLock
 
     // What reached the file since it was opened, logged when it closes.
     struct Counts {
@@ -87,4 +88,5 @@ private:
     WCHAR* m_pszFileName;
     DWORD m_dwMode;
     HANDLE m_hFile;
+    BOOL m_bStartFailed;  // the last pause could not make the file
 };

@@ -2,9 +2,15 @@
 
 #include <string.h>
 
+#include <dvdmedia.h>
+
 #include <new>
 
-static const size_t c_cbPiece = 32 * 1024;
+#include "ProgramStream.h"
+
+static const size_t c_cbPiece = 256 * 1024;
+static const ULONGLONG c_ullStartPts = 18000;  // 0.2 s of decoder delay
+static const ULONGLONG c_ullAudioFrame = 90000ULL * mpegdc::c_nAudioFrameSamples / mpegdc::c_dwAudioRate;
 
 STDMETHODIMP CMcParamsObject::QueryInterface(REFIID riid, void** ppv) {
     return m_pOwner->GetOwner()->QueryInterface(riid, ppv);
@@ -27,7 +33,17 @@ CMcEncoderFilter::CMcEncoderFilter(HRESULT* phr)
     : CVendorFilter(L"MainConcept Demo MPEG Encoder", CLSID_McMpegEncoder, phr),
       m_videoParams(this, "Video"),
       m_audioParams(this, "Audio"),
-      m_nClipPos(0) {
+      m_lStreamType(MC_STREAM_MPEG2),
+      m_nSetWidth(0),
+      m_nSetHeight(0),
+      m_nInWidth(0),
+      m_nInHeight(0),
+      m_nInStride(0),
+      m_bInTopDown(FALSE),
+      m_inLayout(mpegdc::LAYOUT_YUY2),
+      m_lFrame(0),
+      m_ullAudioSent(0),
+      m_silence(mpegdc::SilentAudioFrame()) {
     AddInput(MCENC_VIDEO_INPUT_PIN, &MEDIATYPE_Video, phr);
     AddInput(MCENC_AUDIO_INPUT_PIN, &MEDIATYPE_Audio, phr);
     CVendorOutputPin* pOut = AddOutput(MCENC_OUTPUT_PIN, -1, phr);
@@ -88,6 +104,11 @@ STDMETHODIMP CMcEncoderFilter::SetSettings(const BYTE* pBlock) {
         hr = E_POINTER;
     if (!pBlock)
         return Logged("VideoSetSettings", hr);
+    if (hr == S_OK) {
+        CAutoLock lock(&m_csFilter);
+        m_nSetWidth = At<INT32>(pBlock, MC_VS_WIDTH);
+        m_nSetHeight = At<INT32>(pBlock, MC_VS_HEIGHT);
+    }
     return Logged("VideoSetSettings", hr, "vcd=%d avg=%.0f max=%.0f size=%dx%d mode=%d avg2=%.0f", At<INT32>(pBlock, MC_VS_VCD_FLAG),
                   At<double>(pBlock, MC_VS_AVERAGE_RATE), At<double>(pBlock, MC_VS_MAXIMUM_RATE),
                   At<INT32>(pBlock, MC_VS_WIDTH), At<INT32>(pBlock, MC_VS_HEIGHT), (pBlock[MC_VS_MODE_BYTE] >> 1) & 15,
@@ -115,7 +136,14 @@ STDMETHODIMP CMcEncoderFilter::SetSettings(const DWORD* pRecord) {
 }
 
 STDMETHODIMP CMcEncoderFilter::SetStreamType(LONG lStreamType) {
-    return Logged("MuxSetStreamType", Forced("MuxSetStreamType"), "%ld", lStreamType);
+    HRESULT hr = Forced("MuxSetStreamType");
+    if (hr == S_OK && (lStreamType < MC_STREAM_MPEG1 || lStreamType > MC_STREAM_DVD))
+        hr = E_INVALIDARG;
+    if (hr == S_OK) {
+        CAutoLock lock(&m_csFilter);
+        m_lStreamType = lStreamType;
+    }
+    return Logged("MuxSetStreamType", hr, "%ld", lStreamType);
 }
 
 STDMETHODIMP CMcEncoderFilter::SetFileName(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) {
@@ -140,45 +168,123 @@ STDMETHODIMP CMcEncoderFilter::GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE*
     return S_OK;
 }
 
-// The clip is read again each time the filter leaves the stopped state.
+// A size the encoder takes: whole macroblocks, 16 to 4096.
+static int MacroblockSize(int n) {
+    n = n < 0 ? -n : n;
+    n &= ~15;
+    return n < 16 ? 16 : n > 4096 ? 4096 : n;
+}
+
+void CMcEncoderFilter::StartStream() {
+    m_nInWidth = m_nInHeight = m_nInStride = 0;
+    const CMediaType& mt = Input(0)->CurrentMediaType();
+    const BITMAPINFOHEADER* pbmi = NULL;
+    REFERENCE_TIME rtFrame = 0;
+    if (mt.formattype == FORMAT_VideoInfo && mt.cbFormat >= sizeof(VIDEOINFOHEADER)) {
+        pbmi = &((const VIDEOINFOHEADER*)mt.pbFormat)->bmiHeader;
+        rtFrame = ((const VIDEOINFOHEADER*)mt.pbFormat)->AvgTimePerFrame;
+    } else if (mt.formattype == FORMAT_VideoInfo2 && mt.cbFormat >= sizeof(VIDEOINFOHEADER2)) {
+        pbmi = &((const VIDEOINFOHEADER2*)mt.pbFormat)->bmiHeader;
+        rtFrame = ((const VIDEOINFOHEADER2*)mt.pbFormat)->AvgTimePerFrame;
+    }
+    int nBytes = 0;
+    if (mt.subtype == MEDIASUBTYPE_YUY2 || mt.subtype == MEDIASUBTYPE_YUYV) {
+        m_inLayout = mpegdc::LAYOUT_YUY2, nBytes = 2;
+    } else if (mt.subtype == MEDIASUBTYPE_UYVY) {
+        m_inLayout = mpegdc::LAYOUT_UYVY, nBytes = 2;
+    } else if (mt.subtype == MEDIASUBTYPE_RGB24) {
+        m_inLayout = mpegdc::LAYOUT_RGB24, nBytes = 3;
+    } else if (mt.subtype == MEDIASUBTYPE_RGB32) {
+        m_inLayout = mpegdc::LAYOUT_RGB32, nBytes = 4;
+    }
+    if (pbmi && nBytes && pbmi->biWidth > 0 && pbmi->biWidth <= 4096 && pbmi->biHeight != 0 &&
+        pbmi->biHeight >= -4096 && pbmi->biHeight <= 4096) {
+        m_nInWidth = pbmi->biWidth;
+        m_nInHeight = pbmi->biHeight < 0 ? -pbmi->biHeight : pbmi->biHeight;
+        m_nInStride = (m_nInWidth * nBytes + 3) & ~3;
+        // YUV pictures run top-down; RGB ones bottom-up unless the height is negative.
+        m_bInTopDown = nBytes == 2 || pbmi->biHeight < 0;
+    }
+    const int nWidth = m_nSetWidth > 0 ? m_nSetWidth : m_nInWidth > 0 ? m_nInWidth : 720;
+    const int nHeight = m_nSetHeight > 0 ? m_nSetHeight : m_nInHeight > 0 ? m_nInHeight : 576;
+    m_format.nWidth = MacroblockSize(nWidth);
+    m_format.nHeight = MacroblockSize(nHeight);
+    m_format.bMpeg2 = m_lStreamType != MC_STREAM_MPEG1 && m_lStreamType != MC_STREAM_VCD;
+    // 29.97 frames a second for the input's frame time, else for 525-line sizes.
+    m_format.b30Fps = rtFrame > 0 ? rtFrame < 370000 : (nHeight == 240 || nHeight == 480);
+    m_lFrame = 0;
+    m_ullAudioSent = 0;
+    m_rgb.assign(size_t((m_format.nWidth * 3 + 3) & ~3) * size_t(m_format.nHeight), 0x80);
+    Logged("Stream", S_OK, "%s %dx%d %s", m_format.bMpeg2 ? "MPEG-2" : "MPEG-1", m_format.nWidth, m_format.nHeight,
+           m_format.b30Fps ? "29.97" : "25");
+}
+
+// Each run starts a new stream with the settings in force.
 STDMETHODIMP CMcEncoderFilter::Pause() {
     CAutoLock lock(&m_csFilter);
     if (m_State == State_Stopped) {
         CAutoLock lockReceive(&Input(0)->m_csReceive);
-        m_clip.clear();
-        m_nClipPos = 0;
-        char szPath[MAX_PATH];
-        DWORD cch = GetEnvironmentVariableA("KAV_VENDOR_CLIP", szPath, sizeof(szPath));
-        if (cch > 0 && cch < sizeof(szPath)) {
-            HANDLE hFile = CreateFileA(szPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-            if (hFile != INVALID_HANDLE_VALUE) {
-                LARGE_INTEGER size;
-                if (GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 256 * 1024 * 1024) {
-                    m_clip.resize((size_t)size.QuadPart);
-                    DWORD cbDone = 0;
-                    if (!ReadFile(hFile, m_clip.data(), (DWORD)m_clip.size(), &cbDone, NULL) ||
-                        cbDone != m_clip.size())
-                        m_clip.clear();
-                }
-                CloseHandle(hFile);
-            }
-        }
-        if (m_clip.empty())
-            Logged("NoClip", S_FALSE);
+        StartStream();
     }
     return CVendorFilter::Pause();
 }
 
-HRESULT CMcEncoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample*) {
-    if (pPin->Index() != 0 || m_clip.empty())
-        return S_OK;  // audio is taken in; the clip carries its own sound
-    size_t cb = m_clip.size() - m_nClipPos;
-    if (cb > c_cbPiece)
-        cb = c_cbPiece;
-    HRESULT hr = Output(0)->DeliverBytes(m_clip.data() + m_nClipPos, (long)cb, NULL);
-    m_nClipPos += cb;
-    if (m_nClipPos >= m_clip.size())
-        m_nClipPos = 0;
+BOOL CMcEncoderFilter::TakePicture(IMediaSample* pSample) {
+    BYTE* pIn = NULL;
+    if (m_nInWidth <= 0 || FAILED(pSample->GetPointer(&pIn)) || !pIn)
+        return FALSE;
+    if (pSample->GetActualDataLength() < m_nInStride * m_nInHeight)
+        return FALSE;
+    const int nStride = (m_format.nWidth * 3 + 3) & ~3;
+    m_row.resize(size_t(m_nInWidth) * 3);
+    int nLastRow = -1;
+    // Nearest input pixel for each output pixel; rows counted bottom-up.
+    for (int y = 0; y < m_format.nHeight; y++) {
+        int nInRow = int((long long)y * m_nInHeight / m_format.nHeight);
+        if (nInRow != nLastRow) {
+            int nMemRow = m_bInTopDown ? m_nInHeight - 1 - nInRow : nInRow;
+            mpegdc::RowToRgb(pIn + size_t(nMemRow) * size_t(m_nInStride), m_inLayout, m_nInWidth, m_row.data(), 3);
+            nLastRow = nInRow;
+        }
+        BYTE* pOut = m_rgb.data() + size_t(y) * size_t(nStride);
+        for (int x = 0; x < m_format.nWidth; x++) {
+            const BYTE* p = m_row.data() + size_t((long long)x * m_nInWidth / m_format.nWidth) * 3;
+            pOut[3 * x] = p[0], pOut[3 * x + 1] = p[1], pOut[3 * x + 2] = p[2];
+        }
+    }
+    return TRUE;
+}
+
+HRESULT CMcEncoderFilter::SendBytes(const std::vector<BYTE>& bytes) {
+    for (size_t nDone = 0; nDone < bytes.size();) {
+        size_t cb = bytes.size() - nDone < c_cbPiece ? bytes.size() - nDone : c_cbPiece;
+        HRESULT hr = Output(0)->DeliverBytes(bytes.data() + nDone, (long)cb, NULL);
+        if (hr != S_OK)
+            return hr;
+        nDone += cb;
+    }
+    return S_OK;
+}
+
+// One picture of the input (the last one again when a sample cannot be
+// read) with the sound of its time.
+HRESULT CMcEncoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
+    if (pPin->Index() != 0 || !Output(0)->IsConnected())
+        return S_OK;  // the sound written is silence of the pictures' time
+    TakePicture(pSample);
+    const int nStride = (m_format.nWidth * 3 + 3) & ~3;
+    m_es.clear();
+    mpegdc::EncodePicture(m_format, m_rgb.data(), nStride, int(m_lFrame), &m_es);
+    const mpegdc::CProgramStreamWriter writer(m_format.bMpeg2);
+    const ULONGLONG ullFrame = m_format.b30Fps ? 3003 : 3600;  // 90 kHz units
+    const ULONGLONG ullScr = ullFrame * ULONGLONG(m_lFrame);
+    m_out.clear();
+    writer.AddPacket(mpegdc::c_byVideoStream, m_es.data(), m_es.size(), c_ullStartPts + ullScr, ullScr, &m_out);
+    for (; m_ullAudioSent < ullScr + ullFrame; m_ullAudioSent += c_ullAudioFrame)
+        writer.AddPacket(mpegdc::c_byAudioStream, m_silence.data(), m_silence.size(), c_ullStartPts + m_ullAudioSent,
+                         ullScr + 1, &m_out);
+    ++m_lFrame;
+    HRESULT hr = SendBytes(m_out);
     return hr == S_OK || !Output(0)->IsConnected() ? S_OK : hr;
 }
 

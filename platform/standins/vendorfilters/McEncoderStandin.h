@@ -1,9 +1,11 @@
 // MainConcept MPEG encoder stand-in ("MainConcept Demo MPEG Encoder"): video
-// on "Input Video", audio on "Input Audio", an MPEG program stream on
-// "Output". The stream is a real clip (file named by KAV_VENDOR_CLIP, made
-// by ffmpeg for the tests) played in a loop: each video sample received
-// sends the next piece of it, a whole copy of the clip before the next one
-// starts. Answers the six interfaces of the encoder and logs every setting.
+// on "Input Video", audio on "Input Audio", an MPEG stream on "Output".
+// Every picture received is encoded (DC-only intra pictures, ../mpegdc) in
+// the codec, size and frame rate the settings ask for: MPEG-1 video in an
+// MPEG-1 system stream for the MPEG-1 and VCD stream types, MPEG-2 video in
+// a program stream for the others, with silent MPEG audio of the same time.
+// Time stamps run on from the start of the run, one frame time a picture.
+// Answers the six interfaces of the encoder and logs every setting.
 //
 // Defaults it hands out: video block byte i = (BYTE)(i * 7 + 16 * type + pal)
 // with the preset fields written over it (see McEncoderStandin.cpp); audio
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MpegDcPicture.h"
 #include "VendorFilter.h"
 #include "interfaces/MainConceptFilters.h"
 
@@ -73,9 +76,25 @@ public:
     HRESULT SetParameter(const char* pszPrefix, LONG lId, LONG lValue);
 
 private:
+    // The picture format of the run from the settings and the input's type.
+    void StartStream();
+    // The input picture (any layout mpegdc reads) scaled to the output size
+    // as a bottom-up 24-bit picture in m_rgb; FALSE when it cannot be read.
+    BOOL TakePicture(IMediaSample* pSample);
+    HRESULT SendBytes(const std::vector<BYTE>& bytes);
+
     CMcParamsObject m_videoParams;
     CMcParamsObject m_audioParams;
-    std::vector<BYTE> m_clip;
-    size_t m_nClipPos;
     std::wstring m_strFile;
+    // Settings as given (0: none given; the input's size then).
+    LONG m_lStreamType;
+    int m_nSetWidth, m_nSetHeight;
+    // The run's stream.
+    mpegdc::PictureFormat m_format;
+    int m_nInWidth, m_nInHeight, m_nInStride;
+    BOOL m_bInTopDown;
+    mpegdc::PixelLayout m_inLayout;
+    LONG m_lFrame;
+    ULONGLONG m_ullAudioSent;  // 90 kHz units of sound sent
+    std::vector<BYTE> m_rgb, m_row, m_es, m_out, m_silence;
 };

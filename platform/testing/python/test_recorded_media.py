@@ -37,6 +37,8 @@ def run(script, folder, manifest):
 CASES = [  # script, manifest, exit code wanted
     (CHECK_MEDIA, "rec.mpg mpeg\nclip.avi avi\nsnap.bmp bmp 160x120\nsnap.jpg jpg 160x120\n", 0),
     (CHECK_MEDIA, "vcd.mpg mpeg\n", 1),           # MPEG-1 video
+    (CHECK_MEDIA, "vcd.mpg mpeg1\n", 0),          # where MPEG-1 video is wanted
+    (CHECK_MEDIA, "rec.mpg mpeg1\n", 1),          # MPEG-2 video
     (CHECK_MEDIA, "snap.jpg jpg 320x240\n", 1),   # another size
     (CHECK_MEDIA, "gone.mpg mpeg\n", 1),          # missing
     (CHECK_MEDIA, "clip.avi mpeg\n", 1),          # not a program stream

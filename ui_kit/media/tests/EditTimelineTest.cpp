@@ -200,6 +200,22 @@ TEST_F(ExportTest, BadRequestsCallNothing) {
     EXPECT_TRUE(host.calls.empty());
 }
 
+// A clip split in two: the second segment exported alone is that segment's
+// length, not the clip's.
+TEST_F(ExportTest, TheLibraryRendersOneSegmentAlone) {
+    CClipList clip;
+    ASSERT_TRUE(clip.Open(Fixture("quad2.mpg").c_str(), 1));
+    ASSERT_TRUE(timeline.Load(clip));
+    const double dSplit = timeline.GetDuration() / 2;
+    ASSERT_TRUE(timeline.CutAt(dSplit));
+    host.bRender = TRUE;
+    std::string out = kavtest::MakeTempDir("export_segment") + "second.mpg";
+    ASSERT_TRUE(timeline.ExportSegment(out.c_str(), 1));
+    MediaInfo info;
+    ASSERT_NE(0, ReadMediaInfo(out.c_str(), &info));
+    EXPECT_NEAR(timeline.GetSegmentLength(1), info.dDuration, 12 / 25.0 + 0.05);
+}
+
 TEST_F(ExportTest, TheLibraryRendersTheKeptSegments) {
     CClipList clip;
     ASSERT_TRUE(clip.Open(Fixture("quad2.mpg").c_str(), 1));

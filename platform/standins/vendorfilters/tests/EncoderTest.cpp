@@ -1,7 +1,8 @@
 // The MPEG encoder stand-in: its six interfaces, the defaults it hands out,
-// what it logs of the settings, and a real program stream on "Output"
-// (checked afterwards by ffprobe, check_encoder_output.sh).
-#include <algorithm>
+// what it logs of the settings, and the pictures it receives encoded on
+// "Output" (checked afterwards by ffprobe, check_encoder_output.sh).
+#include <dvdmedia.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -15,16 +16,44 @@
 
 namespace {
 
-// Bytes the encoder sends for n video samples: pieces of at most 32 KiB,
-// a whole copy of the clip before the next.
-size_t PiecesTotal(size_t cbClip, int n) {
-    size_t pos = 0, total = 0;
-    for (int i = 0; i < n; i++) {
-        size_t cb = std::min<size_t>(32768, cbClip - pos);
-        total += cb;
-        pos = pos + cb >= cbClip ? 0 : pos + cb;
-    }
-    return total;
+// One YUY2 picture: the upper half white, the lower half black.
+std::string HalfWhitePicture(int nWidth, int nHeight) {
+    std::string picture;
+    for (int y = 0; y < nHeight; y++)
+        for (int x = 0; x < nWidth / 2; x++) picture += y < nHeight / 2 ? "\xEB\x80\xEB\x80" : "\x10\x80\x10\x80";
+    return picture;
+}
+
+CMediaType Yuy2Type(int nWidth, int nHeight, REFERENCE_TIME rtFrame) {
+    CMediaType mt;
+    mt.SetType(&MEDIATYPE_Video);
+    mt.SetSubtype(&MEDIASUBTYPE_YUY2);
+    mt.SetFormatType(&FORMAT_VideoInfo);
+    VIDEOINFOHEADER* pvih = (VIDEOINFOHEADER*)mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER));
+    ZeroMemory(pvih, sizeof(*pvih));
+    pvih->AvgTimePerFrame = rtFrame;
+    pvih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    pvih->bmiHeader.biWidth = nWidth;
+    pvih->bmiHeader.biHeight = nHeight;
+    pvih->bmiHeader.biPlanes = 1;
+    pvih->bmiHeader.biBitCount = 16;
+    pvih->bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
+    pvih->bmiHeader.biSizeImage = (DWORD)(nWidth * nHeight * 2);
+    mt.SetSampleSize((ULONG)(nWidth * nHeight * 2));
+    return mt;
+}
+
+void SetStream(IBaseFilter* pEncoder, LONG lStreamType, INT32 nWidth, INT32 nHeight) {
+    ComPtr<IMcVideoSettings> video;
+    ComPtr<IMcMuxSettings> mux;
+    ASSERT_EQ(S_OK, pEncoder->QueryInterface(IID_IMcVideoSettings, (void**)&video));
+    ASSERT_EQ(S_OK, pEncoder->QueryInterface(IID_IMcMuxSettings, (void**)&mux));
+    BYTE block[MC_VIDEO_SETTINGS_SIZE] = {};
+    ASSERT_EQ(S_OK, video->GetDefaults(lStreamType, 1, block));
+    memcpy(block + MC_VS_WIDTH, &nWidth, 4);
+    memcpy(block + MC_VS_HEIGHT, &nHeight, 4);
+    ASSERT_EQ(S_OK, video->SetSettings(block));
+    ASSERT_EQ(S_OK, mux->SetStreamType(lStreamType));
 }
 
 class EncoderTest : public VendorGraph {
@@ -88,28 +117,43 @@ TEST_F(EncoderTest, AnswersItsSixInterfacesAndLogsTheSettings) {
     EXPECT_EQ(std::string(prefix) + "MuxSetStreamType 4 -> 0x80004005", lines[7]);
 }
 
-TEST_F(EncoderTest, SendsTheClipAsAProgramStreamToTheDumpFilter) {
-    std::string clip = kavtest::FixturePath("clip.mpg");
-    ASSERT_FALSE(clip.empty()) << "KAV_FIXTURES not set";
-    SetEnvironmentVariableA("KAV_VENDOR_CLIP", clip.c_str());
+struct EncodeCase {
+    LONG lStreamType;
+    INT32 nWidth, nHeight;
+    REFERENCE_TIME rtFrame;
+    const char* pszFile;
+    const char* pszLogged;
+};
+
+class EncoderStreamTest : public EncoderTest, public ::testing::WithParamInterface<EncodeCase> {};
+
+// Each picture received is encoded in the stream type and size set, at the
+// input's frame rate; check_encoder_output.sh has ffprobe read the files
+// (codec, size, picture count, duration, the white upper half).
+TEST_P(EncoderStreamTest, EncodesEveryPictureInTheStreamTypeAndSizeSet) {
+    const EncodeCase& c = GetParam();
+    const char* out = std::getenv("KAV_ENCODER_DIR");
+    std::string dir = out && *out ? out : m_dir;
     ASSERT_HRESULT_SUCCEEDED(m_graph->RemoveFilter(m_sinkFilter));
+    SetStream(m_encoder, c.lStreamType, c.nWidth, c.nHeight);
     ComPtr<IBaseFilter> dump;
     AddVendor(CLSID_DumpFilter, L"DumpFile Filter", &dump);
     ComPtr<IFileSinkFilter> sink;
     ASSERT_HRESULT_SUCCEEDED(dump->QueryInterface(IID_IFileSinkFilter, (void**)&sink));
-    const char* out = std::getenv("KAV_ENCODER_OUT");
-    std::string file = out && *out ? out : m_dir + "\\encoded.mpg";
+    std::string file = dir + "\\" + c.pszFile;
     ASSERT_HRESULT_SUCCEEDED(sink->SetFileName(Wide(file).c_str(), NULL));
-
-    CMediaType mt;
-    mt.SetType(&MEDIATYPE_Video);
-    mt.SetSubtype(&MEDIASUBTYPE_YUY2);
+    // 50 pictures of the source's own size, scaled to the size set.
+    const int nInHeight = c.rtFrame == 400000 ? 288 : 240;
+    const std::string picture = HalfWhitePicture(352, nInHeight);
+    std::string pictures;
+    for (int i = 0; i < 50; i++) pictures += picture;
+    CMediaType mt = Yuy2Type(352, nInHeight, c.rtFrame);
     ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetBuffers(4, (LONG)picture.size()));
     ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, m_encoder, MCENC_VIDEO_INPUT_PIN));
     ASSERT_HRESULT_SUCCEEDED(Connect(m_encoder, MCENC_OUTPUT_PIN, dump, DUMP_INPUT_PIN));
-    const std::string frame = MakeData(1000);
-    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)frame.data(), (LONG)frame.size()));
-    for (int i = 0; i < 80; i++) ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(10, 1, 0, 0, 0));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)picture.size(), 50, KAVSRC_TIMES, 0, c.rtFrame));
     ASSERT_HRESULT_SUCCEEDED(m_source->AddEndOfStream());
     ASSERT_HRESULT_SUCCEEDED(m_control->Run());
     ComPtr<IMediaEvent> events;
@@ -117,21 +161,19 @@ TEST_F(EncoderTest, SendsTheClipAsAProgramStreamToTheDumpFilter) {
     long lCode = 0;
     EXPECT_HRESULT_SUCCEEDED(events->WaitForCompletion(20000, &lCode));
     ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
-    SetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL);
-
-    // Whole copies of the clip, one after the other.
-    std::string clipBytes = kavtest::ReadWholeFile(clip), written = kavtest::ReadWholeFile(file);
-    ASSERT_FALSE(clipBytes.empty());
-    ASSERT_GT(written.size(), clipBytes.size());
-    EXPECT_EQ(clipBytes, written.substr(0, clipBytes.size()));
-    EXPECT_EQ(PiecesTotal(clipBytes.size(), 80), written.size());
-    EXPECT_EQ(clipBytes.substr(0, 1000), written.substr(clipBytes.size(), 1000));
+    // At least the headers of every picture.
+    EXPECT_GT(kavtest::FileSize(file), 50 * 100);
+    std::string text = kavtest::ReadWholeFile(m_vendorLog);
+    EXPECT_NE(std::string::npos, text.find(std::string("Stream ") + c.pszLogged + " -> 0x00000000")) << text;
 }
 
+INSTANTIATE_TEST_SUITE_P(StreamTypes, EncoderStreamTest,
+                         ::testing::Values(EncodeCase{MC_STREAM_VCD, 352, 288, 400000, "vcd.mpg", "MPEG-1 352x288 25"},
+                                           EncodeCase{MC_STREAM_DVD, 720, 576, 400000, "dvd.mpg", "MPEG-2 720x576 25"},
+                                           EncodeCase{MC_STREAM_SVCD, 480, 480, 333667, "svcd_ntsc.mpg",
+                                                      "MPEG-2 480x480 29.97"}));
+
 TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
-    std::string clip = kavtest::FixturePath("clip.mpg");
-    ASSERT_FALSE(clip.empty()) << "KAV_FIXTURES not set";
-    SetEnvironmentVariableA("KAV_VENDOR_CLIP", clip.c_str());
     ComPtr<IBaseFilter> ts, dump;
     AddVendor(CLSID_OrvantaTimeShift, L"orvanta Time Shift", &ts);
     AddVendor(CLSID_DumpFilter, L"DumpFile Filter", &dump);
@@ -144,34 +186,30 @@ TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
     ComPtr<IFileSinkFilter> sink;
     ASSERT_HRESULT_SUCCEEDED(dump->QueryInterface(IID_IFileSinkFilter, (void**)&sink));
     ASSERT_HRESULT_SUCCEEDED(sink->SetFileName(Wide(file).c_str(), NULL));
-    CMediaType mt;
-    mt.SetType(&MEDIATYPE_Video);
-    mt.SetSubtype(&MEDIASUBTYPE_YUY2);
+    CMediaType mt = Yuy2Type(352, 288, 400000);
     ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
     ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, m_encoder, MCENC_VIDEO_INPUT_PIN));
     ASSERT_HRESULT_SUCCEEDED(Connect(m_encoder, MCENC_OUTPUT_PIN, ts, TIMESHIFT_INPUT_PIN));
     ASSERT_HRESULT_SUCCEEDED(Connect(ts, TIMESHIFT_OUTPUT_PIN, dump, DUMP_INPUT_PIN));
-    const std::string frame = MakeData(100);
-    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)frame.data(), (LONG)frame.size()));
-    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(1, 10, 0, 0, 0));
+    std::string pictures;
+    for (int i = 0; i < 10; i++) pictures += HalfWhitePicture(352, 288);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)pictures.size() / 10, 10, 0, 0, 0));
     ASSERT_HRESULT_SUCCEEDED(m_control->Run());
     EXPECT_EQ(S_OK, m_source->WaitForIdle(10000));
-    std::string clipBytes = kavtest::ReadWholeFile(clip);
-    const LONGLONG llTotal = (LONGLONG)PiecesTotal(clipBytes.size(), 10);
     LONGLONG a = 0, b = 0, c = 0;
-    for (int i = 0; i < 1000 && b < llTotal; i++) {
+    for (int i = 0; i < 1000 && (a == 0 || b < a); i++) {
         Sleep(10);
         control->GetPositions(&a, &b, &c);
     }
-    EXPECT_EQ(llTotal, a);  // all held: the buffer is far larger
-    EXPECT_EQ(llTotal, b);  // and all played out
+    EXPECT_GT(a, 10 * 100);  // ten pictures held: the buffer is far larger
+    EXPECT_EQ(a, b);         // and all played out
     EXPECT_EQ(354300000, c);
     ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
-    SetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL);
     std::string played = kavtest::ReadWholeFile(file);
-    ASSERT_EQ((size_t)llTotal, played.size());
+    ASSERT_EQ((size_t)a, played.size());
     EXPECT_EQ(kavtest::ReadWholeFile(data), played);
-    EXPECT_EQ(clipBytes, played.substr(0, clipBytes.size()));
+    EXPECT_EQ(std::string("\x00\x00\x01\xBA", 4), played.substr(0, 4));
 }
 
 }  // namespace

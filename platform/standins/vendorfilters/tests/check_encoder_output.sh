@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
-# ffprobe must read what the encoder stand-in sent to the dump filter as an
-# MPEG program stream with MPEG-2 video and MPEG audio.
-set -euo pipefail
-f=$1
-[ -s "$f" ] || { echo "missing $f"; exit 1; }
-fmt=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$f")
-codecs=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$f" | sort | tr '\n' ' ')
-echo "format $fmt, streams $codecs"
-[[ $fmt == *mpeg* ]] || { echo "not a program stream"; exit 1; }
-[[ $codecs == *mpeg2video* ]] || { echo "no MPEG-2 video"; exit 1; }
-[[ $codecs == *mp2* ]] || { echo "no MPEG audio"; exit 1; }
-frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$f")
-frames=${frames%%,*}
-echo "video frames $frames"
-[ "$frames" -ge 25 ] || { echo "too few frames"; exit 1; }
+# ffprobe reads what the encoder stand-in wrote from 50 half-white pictures
+# for each stream type: the codec and the system or program stream, the size
+# set, every picture, the duration of 50 frame times, the MPEG audio beside
+# it; ffmpeg shows the first picture white above and black below.
+set -uo pipefail
+dir=$1
+fail=0
+probe() { ffprobe -v error -of default=nw=1:nk=1 "$@" </dev/null; }
+luma() { ffmpeg -nostdin -v error -i "$1" -frames:v 1 -vf "crop=16:16:0:$2,format=gray" -f rawvideo - |
+  od -An -tu1 -v | awk '{ for (i = 1; i <= NF; i++) { s += $i; n++ } } END { print n ? int(s / n) : -1 }'; }
+# file  codec  size  format  duration
+while read -r name codec size fmt dur; do
+  f=$dir/$name
+  [ -s "$f" ] || { echo "$name: missing"; fail=1; continue; }
+  got_fmt=$(probe -show_entries format=format_name "$f")
+  got_codecs=$(probe -show_entries stream=codec_name "$f" | sort | tr '\n' ' ')
+  got_size=$(probe -select_streams v:0 -show_entries stream=width,height "$f" | tr '\n' x)
+  got_size=${got_size%x}
+  frames=$(probe -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "$f")
+  got_dur=$(probe -show_entries format=duration "$f")
+  echo "$name: $got_fmt, $got_codecs, $got_size, $frames pictures, $got_dur s"
+  [[ $got_fmt == "$fmt" ]] || { echo "$name: not $fmt"; fail=1; }
+  [[ $got_codecs == *"$codec "* ]] || { echo "$name: no $codec"; fail=1; }
+  [[ $got_codecs == *mp2* ]] || { echo "$name: no MPEG audio"; fail=1; }
+  [ "$got_size" = "$size" ] || { echo "$name: size $got_size, not $size"; fail=1; }
+  [ "$frames" = 50 ] || { echo "$name: $frames pictures, not 50"; fail=1; }
+  awk -v d="$got_dur" -v w="$dur" 'BEGIN { exit !(d - w < 0.1 && w - d < 0.1) }' || { echo "$name: duration not $dur"; fail=1; }
+  # Luma of the first picture high in the upper half, low in the lower half.
+  h=${size#*x}
+  top=$(luma "$f" $((h / 4)))
+  bottom=$(luma "$f" $((h * 3 / 4)))
+  echo "$name: luma above $top, below $bottom"
+  [ "$top" -gt 200 ] && [ "$bottom" -lt 40 ] || { echo "$name: picture not white above and black below"; fail=1; }
+done <<'TABLE'
+vcd.mpg mpeg1video 352x288 mpeg 2.0
+dvd.mpg mpeg2video 720x576 mpeg 2.0
+svcd_ntsc.mpg mpeg2video 480x480 mpeg 1.668
+TABLE
+exit $fail
