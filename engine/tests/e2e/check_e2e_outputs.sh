@@ -25,24 +25,25 @@ shopt -s nullglob
 # pin's uncompressed picture (rawvideo), without sound (Wine's audio input
 # device has no pins and its AVI mux takes no sound).
 read -r -d '' table <<'EOF'
-# --- the Selmora card: its software encoder stand-in loops a 352 x 288
-# MPEG-2 clip with MP2 sound whatever the format (the second table's
-# MPEG-1, MPEG-2, SVCD, DVD and HiDVD write nothing)
+# --- the Selmora card: its software encoder stand-in encodes the pictures
+# it receives at the preset's size, MPEG-1 for MPEG-1 and VCD, with MP2
+# sound (the second table's MPEG-1, MPEG-2, SVCD, DVD and HiDVD write
+# nothing)
 card_t1_avi.avi            avi   rawvideo    640x480  -    no
-card_t1_mpeg1.mpg          mpeg  mpeg2video  352x288  mp2  no
-card_t1_mpeg2.mpg          mpeg  mpeg2video  352x288  mp2  no
+card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
+card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
 card_t1_mpeg4.avi          avi   rawvideo    352x288  -    no
-card_t1_vcd.mpg            mpeg  mpeg2video  352x288  mp2  no
-card_t1_svcd.mpg           mpeg  mpeg2video  352x288  mp2  no
-card_t1_dvd.mpg            mpeg  mpeg2video  352x288  mp2  no
-card_t1_hidvd.mpg          mpeg  mpeg2video  352x288  mp2  no
+card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
+card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
+card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
 card_t2_avi.avi            avi   rawvideo    352x288  -    no
 card_t2_mpeg4.avi          avi   rawvideo    352x288  -    no
-card_t2_vcd.mpg            mpeg  mpeg2video  352x288  mp2  no
-# --- the DV camcorder (the same clip through its MPEG encoder)
+card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+# --- the DV camcorder (its clip through the MPEG encoder)
 dv_avi.avi                 avi   rawvideo    360x288  -    no
 dv_mpeg4.avi               avi   rawvideo    360x288  -    no
-dv_dvd.mpg                 mpeg  mpeg2video  352x288  mp2  no
+dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
 # --- the CX23416 card (BlackBird): sound through the encoder's "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
 cx_longname_mpeg1.mpg      mpeg  mpeg1video  352x288  mp2  bars
