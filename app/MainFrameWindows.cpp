@@ -108,6 +108,7 @@ void CMainFrame::SetViewMode(EMControlManagerType nMode) {
 
 void CMainFrame::SetFullScreen(BOOL bFull) {
     EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
+    if (!bFull) CloseSettingsDialog();
     ShowWindow(bFull ? SW_HIDE : SW_SHOW);
     // The video window goes full screen or back over the view the way its own
     // double click takes it: it moves the engine's picture with it (files and
