@@ -332,6 +332,9 @@ public:
 
     // ---- disk-space policy (MainFrameDiskPolicy.cpp)
     int GetRecordDiskIndex();
+    // Free megabytes of a drive by its letter, read again now (0 for no
+    // letter); a letter no disk has gives the first disk's.
+    int GetDriveFreeMB(char cDrive);
     int FindNextDiskWithSpace();
     void SelectDiskForPath(const CString& strPath);
     BOOL MoveRecordFolderToDisk(const CDiskInfo& disk);

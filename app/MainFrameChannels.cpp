@@ -297,9 +297,7 @@ LRESULT CMainFrame::OnScanFinished(WPARAM, LPARAM) {
     if (nChannel < 0 || m_channelList.m_entries.empty()) return 0;
     m_nCurrentChannel = nChannel;
     TuneToChannel(m_nCurrentChannel);
-    SelectCurrentChannelInListBox();
-    page.SelectCurrentRow();
-    WriteSettingInt("TVSet", "channel", m_nCurrentChannel);
+    FollowCurrentChannel();
     return 0;
 }
 

@@ -31,6 +31,22 @@ int CMainFrame::GetRecordDiskIndex() {
     return 0;
 }
 
+int CMainFrame::GetDriveFreeMB(char cDrive) {
+    if (!isalpha((unsigned char)cDrive)) return 0;
+    CDiskList& disks = m_diskMonitor.GetDiskList();
+    CDiskInfo* pDisk = disks.GetAt(0);
+    for (int i = 0; i < disks.GetCount(); ++i) {
+        const CString& strRoot = disks.GetAt(i)->m_strRoot;
+        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) {
+            pDisk = disks.GetAt(i);
+            break;
+        }
+    }
+    if (pDisk == NULL) return 0;
+    pDisk->RefreshSpace();
+    return pDisk->m_nFreeMB;
+}
+
 int CMainFrame::FindNextDiskWithSpace() {
     const CDiskList& disks = m_diskMonitor.GetDiskList();
     CString strList = m_strValidDisks;

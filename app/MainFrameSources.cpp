@@ -131,6 +131,10 @@ void CMainFrame::SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource
             Export_Zol_SwitchSourVideo(hEngine, nNew, (Switch_Mode)0);
             EnableStandardControls(TRUE);
         }
+    } else if (nNew == MMS_TUNER && !ReadSettingString("TVSet", "Mode").IsEmpty()) {
+        // The tuner gets the standard last chosen for TV again (the card
+        // input may have been switched to another one meanwhile).
+        ApplyTunerStandardIndex(m_settingsDialog.m_channelPage.m_nStandardIndex);
     }
     Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
     if (nNew == MMS_SVIDEO)
@@ -189,6 +193,13 @@ void CMainFrame::SetVideoStandardByIndex(int nIndex) {
     if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) m_settingsDialog.m_advancedPage.Update3DComb();
     ShowVideoStandard(nIndex == 0 ? 1 : 0);
     WriteModeSetting("AVType", nIndex == 0 ? "NTSC" : "PAL");
+    if (m_nSource == MMS_TUNER) {
+        // Chosen on the TV source (cards without encoder): it is the TV
+        // standard, kept with the channel page's and given back to the tuner
+        // when TV is selected again.
+        m_settingsDialog.m_channelPage.m_nStandardIndex = nIndex;
+        WriteSettingInt("TVSet", "Mode", nIndex);
+    }
 }
 
 namespace {

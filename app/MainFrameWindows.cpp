@@ -108,41 +108,22 @@ void CMainFrame::SetViewMode(EMControlManagerType nMode) {
 
 void CMainFrame::SetFullScreen(BOOL bFull) {
     EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
+    if (!bFull) CloseSettingsDialog();
     ShowWindow(bFull ? SW_HIDE : SW_SHOW);
-    // The video window places itself by its own full-screen state when shown.
-    m_videoWindow.m_bFullScreen = bFull;
-    m_videoWindow.ShowWindow(bFull ? SW_SHOW : SW_HIDE);
-    CRect rcVideo;
-    if (bFull)
-        m_videoWindow.GetClientRect(&rcVideo);
-    else if (m_pView != NULL)
-        m_pView->GetVideoSurfaceRect(&rcVideo);
+    // The video window goes full screen or back over the view the way its own
+    // double click takes it: it moves the engine's picture with it (files and
+    // live video are drawn into it in both states) and sets the flags.
+    m_videoWindow.PrepareFullScreen(bFull);
+    if (bFull) m_videoWindow.ShowWindow(SW_SHOW);
     if (nMode == EMCMT_FILEPLAY) {
-        HWND hDisplay = bFull ? m_videoWindow.m_hWnd : (m_pView != NULL ? m_pView->GetVideoSurface() : NULL);
-        HWND hNotify = bFull ? m_videoWindow.m_hWnd : (m_pView != NULL ? m_pView->m_hWnd : NULL);
-        Export_Zol_SetDisplayWindow(m_pFilePlayer, MMS_MEDIAFILE, hDisplay, hNotify);
-        Export_Zol_ResetWindowPosition(m_pFilePlayer, MMS_MEDIAFILE, rcVideo);
         UpdatePlaybackPosition();
         Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
         Export_Zol_SetCMTMode(m_pFilePlayer, EMCMT_FILEPLAY);
     } else if (nMode == EMCMT_CAPTURE) {
-        HWND hDisplay = m_videoWindow.m_hWnd;
-        if (m_nSource == MMS_DV1394) {
-            Export_Zol_Stop(m_pCaptureEngine, MMS_DV1394, 1);
-            Export_Zol_SetDisplayWindow(m_pCaptureEngine, MMS_DV1394, hDisplay, hDisplay);
-            Export_Zol_ResetWindowPosition(m_pCaptureEngine, MMS_DV1394, rcVideo);
-            Export_Zol_Run(m_pCaptureEngine, MMS_DV1394, 0);
-        } else if (m_nSource == MMS_SVIDEO || m_nSource == MMS_COMPOSITE || m_nSource == MMS_TUNER) {
-            Export_Zol_Stop(m_pCaptureEngine, MMS_SVIDEO, 1);
-            Export_Zol_SetDisplayWindow(m_pCaptureEngine, MMS_SVIDEO, hDisplay, hDisplay);
-            Export_Zol_Run(m_pCaptureEngine, MMS_SVIDEO, 0);
-        }
+        // The card graph keeps running: it already draws into the video
+        // window, and a restart here would cut a recording being stopped.
         Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_CAPTURE);
         Export_Zol_SetCMTMode(m_pFilePlayer, EMCMT_CAPTURE);
-    } else if (bFull) {
-        m_videoWindow.m_bPictureShown = TRUE;
-        m_videoWindow.m_picture.LoadFile(m_strPictureFile);
-        m_videoWindow.Invalidate();
     }
     m_bFullScreen = bFull;
 }

@@ -106,7 +106,7 @@ void CVideoWindow::ExitFullScreen() {
         MoveWindow(rc.left, rc.top, rc.Width(), rc.Height());
         Export_Zol_ResetWindowPosition(pFrame->m_pCaptureEngine, MMS_DV1394, rc);
     }
-    m_bFullScreen = FALSE;
+    SetFullScreenFlag(FALSE);
     // Shows the DV time code again when the camcorder plays a tape.
     if (pFrame != NULL) pFrame->RestartDvTimecodeTimer();
 }
@@ -133,7 +133,7 @@ void CVideoWindow::LeaveFullScreen() {
         LoadPictureFile();
         ShowWindow(SW_SHOWNORMAL);
         Invalidate();
-        m_bFullScreen = FALSE;
+        SetFullScreenFlag(FALSE);
         return;
     }
     ShowWindow(SW_SHOWNORMAL);
@@ -155,7 +155,7 @@ void CVideoWindow::LeaveFullScreen() {
         else
             ShowRecordingOsd();
     }
-    m_bFullScreen = FALSE;
+    SetFullScreenFlag(FALSE);
 }
 
 void CVideoWindow::EnterFullScreen() {
@@ -178,7 +178,24 @@ void CVideoWindow::EnterFullScreen() {
             ShowRecordingOsd();
         }
     }
-    m_bFullScreen = TRUE;
+    SetFullScreenFlag(TRUE);
+}
+
+// The frame's full-screen state follows this window's, whichever way it
+// changed (double click, menu, key, remote or the frame itself), so that a
+// recording stopped in full screen leaves it.
+void CVideoWindow::SetFullScreenFlag(BOOL bFull) {
+    m_bFullScreen = bFull;
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL) pFrame->m_bFullScreen = bFull;
+}
+
+void CVideoWindow::PrepareFullScreen(BOOL bFull) {
+    if (bFull == m_bFullScreen) return;
+    if (bFull)
+        EnterFullScreen();
+    else
+        LeaveFullScreen();
 }
 
 void CVideoWindow::OnLButtonDblClk(UINT nFlags, CPoint point) {

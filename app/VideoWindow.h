@@ -22,6 +22,9 @@ public:
     void ShowSnapshotDone();
     void GetVideoRect(CRect* pRect) const;
     void ExitFullScreen();
+    // Full screen on or off as the double click does it: the window placed,
+    // the engine showing into it moved, the OSD and the bar as they go.
+    void PrepareFullScreen(BOOL bFull);
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -43,6 +46,7 @@ protected:
     void ShowRecordingOsd();
     void LeaveFullScreen();
     void EnterFullScreen();
+    void SetFullScreenFlag(BOOL bFull);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -277,14 +277,14 @@ void CCaptureControlBar::OnAutoStandard() {
 void CCaptureControlBar::OnPalButton() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
-    if (g_bHalCard) pFrame->SelectPal();
+    pFrame->SelectPal();
     ShowCaptureStatus();
 }
 
 void CCaptureControlBar::OnNtscButton() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
-    if (g_bHalCard) pFrame->SelectNtsc();
+    pFrame->SelectNtsc();
     ShowCaptureStatus();
 }
 

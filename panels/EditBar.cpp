@@ -215,12 +215,12 @@ void CEditBar::OnCreateFile() {
     JoinFiles(strName);
 }
 
+// The frame's disk list answers for the drive named by the path's first
+// character.
 LONGLONG CEditBar::DriveFreeMB(LPCSTR pszPath) {
     if (pszPath == NULL || pszPath[0] == '\0') return 0;
-    char szRoot[4] = {pszPath[0], ':', '\\', '\0'};
-    ULARGE_INTEGER avail, total, free;
-    if (!::GetDiskFreeSpaceExA(szRoot, &avail, &total, &free)) return 0;
-    return (LONGLONG)(avail.QuadPart / 1048576);
+    CMainFrame* pFrame = GetMainFrame();
+    return pFrame != NULL ? pFrame->GetDriveFreeMB(pszPath[0]) : 0;
 }
 
 BOOL CEditBar::CheckDriveSpace(LPCSTR pszPath, LONGLONG llNeededMB) {

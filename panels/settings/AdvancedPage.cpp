@@ -341,9 +341,9 @@ void CAdvancedPage::ApplySettings() {
         pFrame->m_n3DComb = n3DComb;
     }
     pFrame->m_bOverlay = IsChecked(IDC_GEN_OVERLAY);
-    Export_Zol_SetOverlay(hEngine, nSource, pFrame->m_bOverlay);
-    Export_Zol_SetNoiseReduceValue(hEngine, nSource, pFrame->m_nNoise);
-    Export_Zol_SetHalfRate(hEngine, nSource, pFrame->m_bHalfFrame);
+    pFrame->SetOverlay(nSource, pFrame->m_bOverlay);
+    pFrame->SetNoiseReduceValue(nSource, pFrame->m_nNoise);
+    pFrame->SetHalfRate(nSource, pFrame->m_bHalfFrame);
     // The stored volume on the record line chosen.
     if (ComboSelection(IDC_GEN_RECORD_PORT) >= 0) pFrame->SetRecordLineVolume(pFrame->m_nVolume);
 
@@ -351,14 +351,14 @@ void CAdvancedPage::ApplySettings() {
     CString strPort = pFrame->m_nRecordPort >= 0 ? ComboText(IDC_GEN_RECORD_PORT, pFrame->m_nRecordPort) : CString();
     if (nSource == MMS_DV1394) {
         Export_Zol_Stop(hEngine, MMS_DV1394, 1);
-        Export_Zol_SetVidoViewSize(hEngine, MMS_DV1394, pFrame->m_nDvViewSize);
-        Export_Zol_SetAudioInput(hEngine, MMS_DV1394, strPort);
+        pFrame->SetVideoViewSize(MMS_DV1394, pFrame->m_nDvViewSize);
+        pFrame->SetAudioInput(MMS_DV1394, strPort);
         Export_Zol_Run(hEngine, MMS_DV1394, 0);
     } else if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER) {
         pFrame->MuteForChannelChange();
         Export_Zol_Stop(hEngine, nSource, 1);
-        Export_Zol_SetVidoViewSize(hEngine, nSource, pFrame->m_nCardViewSize);
-        Export_Zol_SetAudioInput(hEngine, nSource, strPort);
+        pFrame->SetVideoViewSize(nSource, pFrame->m_nCardViewSize);
+        pFrame->SetAudioInput(nSource, strPort);
         if (nSource == MMS_TUNER && g_nHalChipType == KSHAL_CX23416)
             Export_Zol_SetCountryCodeByTuner(hEngine, MMS_TUNER, pFrame->m_settingsDialog.m_channelPage.GetSelectedCountryCode());
         Export_Zol_Run(hEngine, nSource, 0);

@@ -190,7 +190,6 @@ void CChannelPage::StepChannel(int nDelta) {
     }
     if (nNext < 0) return;
     MakeCurrent(nNext);
-    WriteCurrentChannel();
 }
 
 BOOL CChannelPage::IsRowFavourite(int nRow) const {
@@ -241,8 +240,8 @@ void CChannelPage::MakeCurrent(int nRow) {
     if (pFrame == NULL || !pFrame->m_channelList.IsValidIndex(nRow)) return;
     pFrame->m_nCurrentChannel = nRow;
     pFrame->TuneToChannel(nRow);
-    pFrame->SelectCurrentChannelInListBox();
-    SelectCurrentRow();
+    // The browser's list, this page's row and the settings follow.
+    pFrame->FollowCurrentChannel();
 }
 
 void CChannelPage::ShowFavourites(BOOL bOn, int nPreferred) {

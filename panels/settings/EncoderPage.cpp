@@ -376,7 +376,7 @@ void CEncoderPage::ApplyChanges() {
     VideoStandard nStandard = (VideoStandard)Export_Zol_GetVideoStandard(pFrame->m_pCaptureEngine, pFrame->m_nSource);
     // No size chosen: the engine keeps the size it has (never 0 x 0).
     if (!Mpeg4FrameSize(m_nMpeg4SizeSel, g_bHalCard, nStandard, nWidth, nHeight)) return;
-    Export_Zol_SetMPeg4Size(pFrame->m_pCaptureEngine, pFrame->m_nSource, nWidth, nHeight);
+    pFrame->SetMpeg4Size(pFrame->m_nSource, nWidth, nHeight);
     pFrame->m_nMpeg4Width = nWidth;
     pFrame->m_nMpeg4Height = nHeight;
     pFrame->m_nPreviewSize = m_nMpeg4SizeSel;

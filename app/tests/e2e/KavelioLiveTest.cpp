@@ -206,6 +206,46 @@ TEST_F(KavelioLive, PausesAndResumesARecording) {
     kavtest::PumpMessages(1100);
 }
 
+// A recording stopped from the full-screen bar leaves full screen: the video
+// window is back over the view, the main window shown, the live picture on.
+TEST_F(KavelioLive, StoppingARecordingInFullScreenLeavesFullScreen) {
+    const std::string recFolder = s_strOut + "rec\\";
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, 4101));  // DVD
+    std::set<std::string> before = FilesNow(recFolder);
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
+    std::string name;
+    ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(recFolder + name) > 100000; }, 20000));
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    auto fullScreen = [&] {
+        RECT rc = {};
+        GetWindowRect(hVideo, &rc);
+        return rc.right - rc.left >= GetSystemMetrics(SM_CXSCREEN) &&
+               rc.bottom - rc.top >= GetSystemMetrics(SM_CYSCREEN);
+    };
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    ASSERT_TRUE(WaitFor(fullScreen, 5000)) << "full screen";
+    HWND hFullScreenBar = ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
+    ASSERT_TRUE(hFullScreenBar != NULL) << "no full-screen bar";
+    ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nRecord))) << "no record button on the full-screen bar";
+    EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000)) << "the recording stops";
+    EXPECT_TRUE(WaitFor([&] { return !fullScreen(); }, 5000)) << "still full screen after the stop";
+    EXPECT_TRUE(IsWindowVisible(hVideo)) << "the video window is over the view";
+    EXPECT_TRUE(IsWindowVisible(s_hMain)) << "the main window is shown";
+    EXPECT_FALSE(IsWindowVisible(hFullScreenBar)) << "the full-screen bar is hidden";
+    // The next double click goes full screen again (the frame's state
+    // followed the stop), and the one after comes back.
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_TRUE(WaitFor(fullScreen, 5000)) << "full screen again";
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !fullScreen(); }, 5000)) << "back over the view";
+    const std::string frame = s_pCopy->FramePath();
+    DeleteFileA(frame.c_str());
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
+    Manifest("rec\\" + name + " mpeg");
+    kavtest::PumpMessages(1100);
+}
+
 // The snapshot button: a BMP under the snapshot name in a folder made level
 // by level; a second one within the same second keeps the first.
 TEST_F(KavelioLive, SnapshotsKeepEachPicture) {

@@ -687,6 +687,46 @@ TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
     }
 }
 
+// The capture bar's PAL and NTSC on the TV source of a card without encoder
+// reach the tuner and are the TV standard kept: S-Video and back to TV gives
+// the tuner that standard again.
+TEST_F(SettingsDialogE2e, CaptureBarStandardReachesTheTunerAndComesBackWithTv) {
+    const int kCapSourceTv = 4114;
+    const struct {
+        int nButton;
+        const char* pszCall;  // the card's call
+        const char* pszMode;  // [TVSet] Mode kept
+    } c_cases[] = {{kCapPal, "put_TVFormat(0x32)", "1"}, {kCapNtsc, "put_TVFormat(0x1)", "0"}};
+    for (const auto& c : c_cases) {
+        DeleteFileA(s_strCardLog.c_str());
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(CaptureBar(), c.nButton))) << c.pszMode;
+        ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), c.nButton)));
+        EXPECT_TRUE(WaitFor([&] { return kavtest::ReadWholeFile(s_strCardLog).find(c.pszCall) != std::string::npos; },
+                            10000))
+            << c.pszCall << ": " << kavtest::ReadWholeFile(s_strCardLog);
+        EXPECT_TRUE(IniBecomes("TVSet", "Mode", c.pszMode));
+        for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nButton, BarChecked(nID)) << c.pszMode << " " << nID;
+    }
+    // PAL on S-Video; TV again brings the tuner's NTSC back.
+    ASSERT_TRUE(ClickControl(FrameControl(kCapSourceSVideo, NULL)));
+    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapSourceSVideo); }, 10000)) << "S-Video";
+    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapPal)));
+    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapPal); }, 5000));
+    DeleteFileA(s_strCardLog.c_str());
+    ASSERT_TRUE(ClickControl(FrameControl(kCapSourceTv, NULL)));
+    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapSourceTv); }, 10000)) << "TV";
+    EXPECT_TRUE(WaitFor([&] { return kavtest::ReadWholeFile(s_strCardLog).find("put_TVFormat(0x1)") != std::string::npos; },
+                        10000))
+        << kavtest::ReadWholeFile(s_strCardLog);
+    EXPECT_TRUE(BarChecked(kCapNtsc));
+    EXPECT_EQ("0", Ini("TVSet", "Mode"));
+    // AUTO again, as the page leaves it.
+    Open(kNavChannels);
+    SelectCombo(kChStandard, 2);
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("TVSet", "Mode", "2"));
+}
+
 // A new folder applied on the storage page is the record folder: the files
 // hold it, the disk status bar shows its disk.
 TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
