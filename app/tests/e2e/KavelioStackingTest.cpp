@@ -286,4 +286,68 @@ TEST_F(KavelioDiskFullQuestion, ShowsAboveTheFrame) {
         << "a recording started after no";
 }
 
+// A copy without the encoder stand-in's clip, as run.sh starts it: the
+// software encoder of the TV card encodes the live pictures it receives.
+class KavelioTimeShiftPicture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        std::string out = OutputDir() + "stacking_shift\\";
+        CreateDirectoryA(out.c_str(), NULL);
+        s_pCopy = new CProgramCopy("stacking_shift", false);
+        const std::string ini = s_pCopy->SettingsPath();
+        WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
+        WritePrivateProfileStringA("Format 0", "File", (out + "rec").c_str(), ini.c_str());
+        WritePrivateProfileStringA("Disk", "ReservedSpace", "0", ini.c_str());
+        WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_VENDOR_CLIP", ""}}));
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(2000);
+    }
+    static void TearDownTestSuite() {
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+            delete s_pCopy;
+        }
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+    }
+
+    static CProgramCopy* s_pCopy;
+    static HWND s_hMain;
+};
+CProgramCopy* KavelioTimeShiftPicture::s_pCopy = NULL;
+HWND KavelioTimeShiftPicture::s_hMain = NULL;
+
+// Time shift on the TV source: the buffered live picture fills the video
+// window as the live preview does; the stop brings the live picture back.
+TEST_F(KavelioTimeShiftPicture, FillsTheVideoWindow) {
+    ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain));
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    ASSERT_TRUE(hVideo != NULL);
+    HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nRecord);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
+    PostMessageA(s_hMain, WM_COMMAND, 36781, 0);  // time shift on
+    HWND hSlider = ViewControl(s_hMain, 4172);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hSlider) != FALSE; }, 20000)) << "no time shift";
+    // Shifting: no snapshot; the picture comes out of the buffer.
+    HWND hSnapshot = GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nSnapshot);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(hSnapshot); }, 20000)) << "the time shift does not start";
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ScreenShowsTestCard(kavtest::TakeScreenshot("stacking_time_shift"), hVideo) &&
+                   !IsWindowEnabled(hSnapshot) && IsWindowVisible(hSlider);
+        },
+        30000))
+        << "the buffered picture does not fill the video window";
+    PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hSlider); }, 20000)) << "the time shift goes on";
+    EXPECT_TRUE(WaitFor([&] { return ScreenShowsTestCard(kavtest::TakeScreenshot("stacking_after_time_shift"), hVideo); },
+                        30000))
+        << "no live picture after the time shift";
+}
+
 }  // namespace kavstack

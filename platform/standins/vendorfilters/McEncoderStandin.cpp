@@ -4,6 +4,9 @@
 
 #include <new>
 
+#include "MpegDcPicture.h"
+#include "ProgramStream.h"
+
 static const size_t c_cbPiece = 32 * 1024;
 
 STDMETHODIMP CMcParamsObject::QueryInterface(REFIID riid, void** ppv) {
@@ -27,7 +30,9 @@ CMcEncoderFilter::CMcEncoderFilter(HRESULT* phr)
     : CVendorFilter(L"MainConcept Demo MPEG Encoder", CLSID_McMpegEncoder, phr),
       m_videoParams(this, "Video"),
       m_audioParams(this, "Audio"),
-      m_nClipPos(0) {
+      m_nClipPos(0),
+      m_lPicture(0),
+      m_ullAudioSent(0) {
     AddInput(MCENC_VIDEO_INPUT_PIN, &MEDIATYPE_Video, phr);
     AddInput(MCENC_AUDIO_INPUT_PIN, &MEDIATYPE_Audio, phr);
     CVendorOutputPin* pOut = AddOutput(MCENC_OUTPUT_PIN, -1, phr);
@@ -147,6 +152,8 @@ STDMETHODIMP CMcEncoderFilter::Pause() {
         CAutoLock lockReceive(&Input(0)->m_csReceive);
         m_clip.clear();
         m_nClipPos = 0;
+        m_lPicture = 0;
+        m_ullAudioSent = 0;
         char szPath[MAX_PATH];
         DWORD cch = GetEnvironmentVariableA("KAV_VENDOR_CLIP", szPath, sizeof(szPath));
         if (cch > 0 && cch < sizeof(szPath)) {
@@ -169,9 +176,61 @@ STDMETHODIMP CMcEncoderFilter::Pause() {
     return CVendorFilter::Pause();
 }
 
-HRESULT CMcEncoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample*) {
-    if (pPin->Index() != 0 || m_clip.empty())
-        return S_OK;  // audio is taken in; the clip carries its own sound
+HRESULT CMcEncoderFilter::EncodeReceivedPicture(CVendorInputPin* pPin, IMediaSample* pSample) {
+    const CMediaType& mt = pPin->CurrentMediaType();
+    if (mt.formattype != FORMAT_VideoInfo || mt.cbFormat < sizeof(VIDEOINFOHEADER) || !mt.pbFormat)
+        return S_OK;
+    const BITMAPINFOHEADER& bmi = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader;
+    mpegdc::PixelLayout layout;
+    int cbPixel;
+    if (mt.subtype == MEDIASUBTYPE_YUY2) layout = mpegdc::LAYOUT_YUY2, cbPixel = 2;
+    else if (mt.subtype == MEDIASUBTYPE_UYVY) layout = mpegdc::LAYOUT_UYVY, cbPixel = 2;
+    else if (mt.subtype == MEDIASUBTYPE_RGB24) layout = mpegdc::LAYOUT_RGB24, cbPixel = 3;
+    else if (mt.subtype == MEDIASUBTYPE_RGB32) layout = mpegdc::LAYOUT_RGB32, cbPixel = 4;
+    else return S_OK;
+    const long cx = bmi.biWidth, cy = bmi.biHeight < 0 ? -bmi.biHeight : bmi.biHeight;
+    // RGB rows go bottom up unless the height is negative; YUV rows top down.
+    const bool bBottomUp = (layout == mpegdc::LAYOUT_RGB24 || layout == mpegdc::LAYOUT_RGB32) && bmi.biHeight > 0;
+    const long cbRow = ((cx * cbPixel) + 3) & ~3L;
+    BYTE* pIn = NULL;
+    if (cx < 16 || cy < 16 || FAILED(pSample->GetPointer(&pIn)) || pSample->GetActualDataLength() < cbRow * cy)
+        return S_OK;
+    mpegdc::PictureFormat format;
+    format.nWidth = int(cx & ~15L);
+    format.nHeight = int(cy & ~15L);
+    format.b30Fps = cy == 480;
+    const int nStride = (format.nWidth * 3 + 3) & ~3;
+    m_rgb.resize(size_t(nStride) * size_t(format.nHeight));
+    std::vector<BYTE> row(size_t(cx) * 3);
+    for (int y = 0; y < format.nHeight; ++y) {  // y counts bottom up in the picture encoded
+        const long nTopRow = cy - 1 - y;
+        const BYTE* pRow = pIn + size_t(bBottomUp ? cy - 1 - nTopRow : nTopRow) * size_t(cbRow);
+        mpegdc::RowToRgb(pRow, layout, cx, row.data(), 3);
+        memcpy(&m_rgb[size_t(y) * size_t(nStride)], row.data(), size_t(format.nWidth) * 3);
+    }
+    m_es.clear();
+    mpegdc::EncodePicture(format, m_rgb.data(), nStride, int(m_lPicture), &m_es);
+    const ULONGLONG ullFrame = format.b30Fps ? 3003 : 3600, ullStartPts = 90000 / 2;
+    const ULONGLONG ullScr = ullFrame * ULONGLONG(m_lPicture++);
+    const ULONGLONG ullAudioFrame = ULONGLONG(mpegdc::c_nAudioFrameSamples) * 90000 / mpegdc::c_dwAudioRate;
+    const mpegdc::CProgramStreamWriter writer(true);
+    static const std::vector<BYTE> silence = mpegdc::SilentAudioFrame();
+    m_out.clear();
+    writer.AddPacket(mpegdc::c_byVideoStream, m_es.data(), m_es.size(), ullStartPts + ullScr, ullScr, &m_out);
+    for (; m_ullAudioSent < ullScr + ullFrame; m_ullAudioSent += ullAudioFrame)
+        writer.AddPacket(mpegdc::c_byAudioStream, silence.data(), silence.size(), ullStartPts + m_ullAudioSent,
+                         ullScr + 1, &m_out);
+    HRESULT hr = S_OK;
+    for (size_t nPos = 0; nPos < m_out.size() && hr == S_OK; nPos += c_cbPiece) {
+        size_t cb = m_out.size() - nPos < c_cbPiece ? m_out.size() - nPos : c_cbPiece;
+        hr = Output(0)->DeliverBytes(m_out.data() + nPos, (long)cb, NULL);
+    }
+    return hr == S_OK || !Output(0)->IsConnected() ? S_OK : hr;
+}
+
+HRESULT CMcEncoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
+    if (pPin->Index() != 0) return S_OK;  // sound is taken in; the stream carries its own
+    if (m_clip.empty()) return EncodeReceivedPicture(pPin, pSample);
     size_t cb = m_clip.size() - m_nClipPos;
     if (cb > c_cbPiece)
         cb = c_cbPiece;

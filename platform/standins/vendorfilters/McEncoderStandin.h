@@ -73,9 +73,16 @@ public:
     HRESULT SetParameter(const char* pszPrefix, LONG lId, LONG lValue);
 
 private:
+    // Without a clip: the picture received, encoded as an intra picture of
+    // mean-colour blocks in an MPEG-2 program stream with silent sound.
+    HRESULT EncodeReceivedPicture(CVendorInputPin* pPin, IMediaSample* pSample);
+
     CMcParamsObject m_videoParams;
     CMcParamsObject m_audioParams;
     std::vector<BYTE> m_clip;
     size_t m_nClipPos;
     std::wstring m_strFile;
+    long m_lPicture;              // pictures encoded since the run began
+    ULONGLONG m_ullAudioSent;     // silent sound sent, in 90 kHz units
+    std::vector<BYTE> m_rgb, m_es, m_out;
 };

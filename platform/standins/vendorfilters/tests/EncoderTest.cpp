@@ -128,6 +128,70 @@ TEST_F(EncoderTest, SendsTheClipAsAProgramStreamToTheDumpFilter) {
     EXPECT_EQ(clipBytes.substr(0, 1000), written.substr(clipBytes.size(), 1000));
 }
 
+// Offsets of the byte sequence in the data.
+std::vector<size_t> Find(const std::string& data, const std::string& what) {
+    std::vector<size_t> at;
+    for (size_t pos = data.find(what); pos != std::string::npos; pos = data.find(what, pos + 1)) at.push_back(pos);
+    return at;
+}
+
+// Without a clip (as run.sh starts the program) the encoder encodes each
+// picture it receives: an MPEG-2 program stream whose video has one intra
+// picture per sample, with its size in each sequence header, and silent
+// MPEG audio beside it.
+TEST_F(EncoderTest, WithoutAClipEncodesThePicturesItReceives) {
+    SetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL);
+    ASSERT_HRESULT_SUCCEEDED(m_graph->RemoveFilter(m_sinkFilter));
+    ComPtr<IBaseFilter> dump;
+    AddVendor(CLSID_DumpFilter, L"DumpFile Filter", &dump);
+    ComPtr<IFileSinkFilter> sink;
+    ASSERT_HRESULT_SUCCEEDED(dump->QueryInterface(IID_IFileSinkFilter, (void**)&sink));
+    std::string file = m_dir + "\\pictures.mpg";
+    ASSERT_HRESULT_SUCCEEDED(sink->SetFileName(Wide(file).c_str(), NULL));
+
+    const int cx = 64, cy = 48;
+    VIDEOINFOHEADER vih = {};
+    vih.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    vih.bmiHeader.biWidth = cx;
+    vih.bmiHeader.biHeight = cy;
+    vih.bmiHeader.biPlanes = 1;
+    vih.bmiHeader.biBitCount = 24;
+    vih.bmiHeader.biSizeImage = cx * cy * 3;
+    CMediaType mt;
+    mt.SetType(&MEDIATYPE_Video);
+    mt.SetSubtype(&MEDIASUBTYPE_RGB24);
+    mt.SetFormatType(&FORMAT_VideoInfo);
+    mt.SetFormat((BYTE*)&vih, sizeof(vih));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, m_encoder, MCENC_VIDEO_INPUT_PIN));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_encoder, MCENC_OUTPUT_PIN, dump, DUMP_INPUT_PIN));
+    const int nPictures = 5;
+    const LONG cbPicture = cx * cy * 3;
+    std::string pictures(size_t(cbPicture) * nPictures, '\x40');
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(cbPicture, nPictures, 0, 0, 0));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddEndOfStream());
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    ComPtr<IMediaEvent> events;
+    ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaEvent, (void**)&events));
+    long lCode = 0;
+    EXPECT_HRESULT_SUCCEEDED(events->WaitForCompletion(20000, &lCode));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+
+    const std::string written = kavtest::ReadWholeFile(file);
+    ASSERT_GT(written.size(), 4u);
+    EXPECT_EQ(std::string("\x00\x00\x01\xBA", 4), written.substr(0, 4)) << "a pack first";
+    const std::vector<size_t> sequences = Find(written, std::string("\x00\x00\x01\xB3", 4));
+    ASSERT_EQ(size_t(nPictures), sequences.size());
+    for (size_t at : sequences) {
+        ASSERT_LT(at + 7, written.size());
+        const BYTE* p = (const BYTE*)written.data() + at + 4;
+        EXPECT_EQ(cx, (p[0] << 4) | (p[1] >> 4));
+        EXPECT_EQ(cy, ((p[1] & 0x0F) << 8) | p[2]);
+    }
+    EXPECT_FALSE(Find(written, std::string("\x00\x00\x01\xC0", 4)).empty()) << "no sound";
+}
+
 TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
     std::string clip = kavtest::FixturePath("clip.mpg");
     ASSERT_FALSE(clip.empty()) << "KAV_FIXTURES not set";
