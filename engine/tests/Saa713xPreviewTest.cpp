@@ -141,6 +141,41 @@ KAV_TEST_CHILD(route_audio_flag) {
     return 0;
 }
 
+// The host's writes of the card's GPIO pins so far.
+size_t GpioWrites(CSaa713xGraph& graph) {
+    IKavSimCapture* pSim = SimOf(graph);
+    if (!pSim) return 0;
+    size_t n = static_cast<simhw::CSimCard*>(pSim->Card())->Gpio().WriteLog().size();
+    pSim->Release();
+    return n;
+}
+
+// Child: each sound switch holds the caller for the driver's settling time,
+// so a switch to the state the card already has, with the graph stopped all
+// along, is not written again (the start-up asks for the same state several
+// times); another state is, and so is the same state once the graph ran.
+KAV_TEST_CHILD(audio_switch_once) {
+    CPreviewRig rig;
+    CHECK(rig.Detect());  // mutes the card
+    CSaa713xGraph& graph = rig.graph;
+    CHECK(AudioLines(graph) == 0x3000u);
+    const size_t nAfterDetect = GpioWrites(graph);
+    CHECK(graph.MuteCard(1) == 1 && graph.MuteCard(1) == 1);
+    CHECK(GpioWrites(graph) == nAfterDetect && AudioLines(graph) == 0x3000u);
+    graph.SwitchSourVideo(MMS_TUNER);  // sound on for the tuner
+    CHECK(AudioLines(graph) == 0x0000u);
+    const size_t nSwitched = GpioWrites(graph);
+    CHECK(nSwitched > nAfterDetect);
+    graph.SwitchSourVideo(MMS_TUNER);
+    CHECK(GpioWrites(graph) == nSwitched);
+    // The preview sets the sound again once its graph runs.
+    CHECK(rig.Run());
+    CHECK(GpioWrites(graph) > nSwitched && AudioLines(graph) == 0x0000u);
+    const size_t nRunning = GpioWrites(graph);
+    CHECK(graph.MuteCard(1) == 1 && AudioLines(graph) == 0x3000u && GpioWrites(graph) > nRunning);
+    return 0;
+}
+
 // Child: capture sizes: the view size given before the preview is the
 // capture pin's format once it runs; sizes the card cannot take fail.
 KAV_TEST_CHILD(capture_sizes) {
@@ -336,6 +371,8 @@ TEST_F(Saa713xPreview, AudioEnableFlagByCardType) {
     EXPECT_EQ(0, RunOn(kSelmora, "route_audio_flag"));
     EXPECT_EQ(0, RunOn(kGeneric, "route_audio_flag"));
 }
+
+TEST_F(Saa713xPreview, ASoundSwitchToTheCardsStateIsWrittenOnce) { EXPECT_EQ(0, RunOn(kSelmora, "audio_switch_once")); }
 
 TEST_F(Saa713xPreview, CaptureSizes) { EXPECT_EQ(0, RunOn(kSelmora, "capture_sizes")); }
 

@@ -73,6 +73,17 @@ std::string TempFolder(const char* pszTag) {
     return dir;
 }
 
+// The renderer's window, a child of the video window, fills its client area.
+bool RendererFillsWindow(HWND hVideo) {
+    HWND hChild = GetWindow(hVideo, GW_CHILD);
+    if (!hChild) return false;
+    RECT rcClient, rcChild;
+    GetClientRect(hVideo, &rcClient);
+    GetWindowRect(hChild, &rcChild);
+    MapWindowPoints(NULL, hVideo, reinterpret_cast<POINT*>(&rcChild), 2);
+    return EqualRect(&rcClient, &rcChild) != FALSE;
+}
+
 HWND MakeHiddenVideoWindow() {
     return CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 320, 240, NULL, NULL, NULL, NULL);
 }
@@ -122,6 +133,8 @@ KAV_TEST_CHILD(saa713x_timeshift) {
         LONGLONG llFirstSize = kavtest::FileSize(buffer);
         if (!nCode && !WaitFor([&] { return kavtest::FileSize(buffer) > llFirstSize; })) nCode = 110;
         if (!nCode && !WaitFor([&] { return graph.GetTFCurReadPos(llRead) == 1 && llRead > 0; })) nCode = 111;
+        // The buffered picture fills the video window as the live one does.
+        if (!nCode && !RendererFillsWindow(hVideo)) nCode = 127;
         if (!nCode && (graph.GetTFCurBufLen(llHeld) != 1 || graph.GetTFCurWritePos(llWrite) != 1 ||
                        llWrite != llHeld || llWrite < llRead || llWrite <= 0))
             nCode = 112;

@@ -515,6 +515,25 @@ protected:
     }
 };
 
+// The test pattern ffmpeg makes (testsrc) has a band of colours across its
+// whole width from about 77 to 87 per cent of its height. The player
+// stretches the picture over the video window: both ends of the band are
+// coloured there; a picture drawn at its own size (320 x 240) at the top
+// left leaves that row black.
+bool PictureFillsVideoArea(const kavtest::Picture& shot, HWND hVideo) {
+    if (shot.Empty() || hVideo == NULL) return false;
+    RECT rc;
+    GetClientRect(hVideo, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(hVideo, &origin);
+    auto coloured = [&](int x, int y) {
+        COLORREF cr = shot.At(origin.x + x, origin.y + y);
+        return std::max({GetRValue(cr), GetGValue(cr), GetBValue(cr)}) > 0x80;
+    };
+    const int y = rc.bottom * 82 / 100;
+    return coloured(rc.right / 50, y) && coloured(rc.right - 1 - rc.right / 50, y) && coloured(rc.right / 2, y);
+}
+
 // Files from the media browser play in the video window: play, pause, frame
 // steps, the slow and fast rates (up to 8) and the fast move's end back at
 // the normal rate, for an MPEG-2 program stream and an AVI file made by
@@ -542,7 +561,11 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
         EXPECT_TRUE(WaitFor([&] { return IsClockText(later = WindowText(hTime)) && later > first; }, 10000))
             << "the position stands at " << first;
         EXPECT_TRUE(IsWindowVisible(hTime));
-        kavtest::TakeScreenshot(std::string("kavelio_playing_") + c.pszFile);
+        kavtest::Picture shot = kavtest::TakeScreenshot(std::string("kavelio_playing_") + c.pszFile);
+        if (std::string(c.pszFile) == "clip.avi") {
+            EXPECT_TRUE(PictureFillsVideoArea(shot, FindVideoWindow(s_pCopy->ProcessId())))
+                << "the played picture does not fill the video window";
+        }
 
         // Pause, frame steps, slow: the rate is shared (half, then doubled up
         // to 8); play goes back to the normal rate.

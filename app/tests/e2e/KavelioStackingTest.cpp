@@ -1,7 +1,8 @@
 // Every window the user asks for shows above the main frame, as the screen
 // shows it (screenshots in build/artifacts): the picture and the recording
 // clock once a recording starts, the settings dialog after a page switch
-// from the frame's own buttons, the question before a channel search. The
+// from the frame's own buttons, the question before a channel search, the
+// question when the record disk has no room left. The
 // clicks are real mouse clicks, so the frame is activated and takes the
 // focus as under a user's hand.
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace kavstack {
 
 const int c_nDiskBar = 103, c_nPlaybackBar = 106;
 const int c_nRecord = 1035, c_nAdvanced = 4003, c_nRecordFormat = 4004, c_nChannels = 4007;
-const int c_nScan = 2061;
+const int c_nScan = 2061, c_nSnapshot = 4085;
 
 // A left click of the mouse at the middle of the window, as the user gives it.
 void UserClick(HWND hWnd) {
@@ -225,6 +226,128 @@ TEST_F(KavelioStacking, SearchQuestionShowsAboveTheSettingsDialog) {
     for (HWND hDialog : OpenDialogs(s_pCopy->ProcessId(), s_hMain, s_hVideo))
         PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
     kavtest::PumpMessages(1000);
+}
+
+// A copy whose record disk has no room left: the space kept free is larger
+// than any disk, so the record button asks whether to go on on the next disk.
+class KavelioDiskFullQuestion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        s_pCopy = new CProgramCopy("stacking_disk", false);
+        const std::string ini = s_pCopy->SettingsPath();
+        WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
+        WritePrivateProfileStringA("Record", "RecordFormat", "dvd", ini.c_str());
+        WritePrivateProfileStringA("Disk", "ReservedSpace", "100000000", ini.c_str());
+        WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
+        ASSERT_TRUE(s_pCopy->Start());
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(2000);
+    }
+    static void TearDownTestSuite() {
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+            delete s_pCopy;
+        }
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+    }
+
+    static CProgramCopy* s_pCopy;
+    static HWND s_hMain;
+};
+CProgramCopy* KavelioDiskFullQuestion::s_pCopy = NULL;
+HWND KavelioDiskFullQuestion::s_hMain = NULL;
+
+// The record button clicked with the disk full: the question's text shows on
+// its light face above the frame; "no" closes it and nothing is recorded.
+TEST_F(KavelioDiskFullQuestion, ShowsAboveTheFrame) {
+    ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain));
+    HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nRecord);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
+    UserClick(hRecord);
+    HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "磁盘空间不足", 10000);
+    ASSERT_TRUE(hBox != NULL) << "no disk-full question";
+    kavtest::PumpMessages(500);
+    kavtest::Picture shot = kavtest::TakeScreenshot("stacking_disk_full_question");
+    ASSERT_FALSE(shot.Empty());
+    HWND hText = NULL;
+    for (HWND h : Children(hBox, -1, NULL))
+        if (WindowText(h).find("磁盘空间不足") != std::string::npos) hText = h;
+    ASSERT_TRUE(hText != NULL);
+    EXPECT_GT(ShareOf(shot, ScreenRectOf(hText), IsLight), 0.6) << "the disk-full question is not on the screen";
+    PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 10000));
+    kavtest::PumpMessages(1000);
+    // Not recording: the snapshot button stays usable.
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nSnapshot)))
+        << "a recording started after no";
+}
+
+// A copy without the encoder stand-in's clip, as run.sh starts it: the
+// software encoder of the TV card encodes the live pictures it receives.
+class KavelioTimeShiftPicture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        std::string out = OutputDir() + "stacking_shift\\";
+        CreateDirectoryA(out.c_str(), NULL);
+        s_pCopy = new CProgramCopy("stacking_shift", false);
+        const std::string ini = s_pCopy->SettingsPath();
+        WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
+        WritePrivateProfileStringA("Format 0", "File", (out + "rec").c_str(), ini.c_str());
+        WritePrivateProfileStringA("Disk", "ReservedSpace", "0", ini.c_str());
+        WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_VENDOR_CLIP", ""}}));
+        s_hMain = s_pCopy->WaitForMainWindow();
+        ASSERT_TRUE(s_hMain != NULL);
+        kavtest::PumpMessages(2000);
+    }
+    static void TearDownTestSuite() {
+        if (s_pCopy != NULL) {
+            EXPECT_EQ(0, s_pCopy->Close());
+            delete s_pCopy;
+        }
+        s_pCopy = NULL;
+        SelectSimCaptureFamily(NULL);
+    }
+
+    static CProgramCopy* s_pCopy;
+    static HWND s_hMain;
+};
+CProgramCopy* KavelioTimeShiftPicture::s_pCopy = NULL;
+HWND KavelioTimeShiftPicture::s_hMain = NULL;
+
+// Time shift on the TV source: the buffered live picture fills the video
+// window as the live preview does; the stop brings the live picture back.
+TEST_F(KavelioTimeShiftPicture, FillsTheVideoWindow) {
+    ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain));
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    ASSERT_TRUE(hVideo != NULL);
+    HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nRecord);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
+    PostMessageA(s_hMain, WM_COMMAND, 36781, 0);  // time shift on
+    HWND hSlider = ViewControl(s_hMain, 4172);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hSlider) != FALSE; }, 20000)) << "no time shift";
+    // Shifting: no snapshot; the picture comes out of the buffer.
+    HWND hSnapshot = GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nSnapshot);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(hSnapshot); }, 20000)) << "the time shift does not start";
+    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ScreenShowsTestCard(kavtest::TakeScreenshot("stacking_time_shift"), hVideo) &&
+                   !IsWindowEnabled(hSnapshot) && IsWindowVisible(hSlider);
+        },
+        30000))
+        << "the buffered picture does not fill the video window";
+    PostMessageA(s_hMain, WM_COMMAND, 36779, 0);  // stop
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hSlider); }, 20000)) << "the time shift goes on";
+    EXPECT_TRUE(WaitFor([&] { return ScreenShowsTestCard(kavtest::TakeScreenshot("stacking_after_time_shift"), hVideo); },
+                        30000))
+        << "no live picture after the time shift";
 }
 
 }  // namespace kavstack
