@@ -272,7 +272,11 @@ void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     m_bFavouritesOnly = bOn;
     ShowFavourites(bOn, pFrame->m_nCurrentChannel);
     SetCheck(IDC_CH_FAVOURITES_ONLY, bOn);
-    SaveTvSettings();
+    // Only the filter and the channel it leaves tuned are stored: the page's
+    // other values may be ones nobody applied (a standard never chosen would
+    // reach the card at the next start).
+    pFrame->WriteSettingInt("TVSet", "bFavor", bOn ? 1 : 0);
+    WriteCurrentChannel();
 }
 
 // ---------------------------------------------------------------- show

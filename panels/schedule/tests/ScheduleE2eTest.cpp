@@ -483,6 +483,12 @@ TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
     EXPECT_TRUE(bTuned) << "the item's channel is tuned";
     ASSERT_TRUE(LogHas("event expired \"Timed\"")) << Log();
     EXPECT_TRUE(WaitForLog("RemoveItem \"Timed\" -> 1", 5000)) << Log();
+    // Tuning the item's channel (the channel page follows it) stores no TV
+    // standard: none was chosen, and one stored reaches the card at the next
+    // start.
+    char szMode[16] = "";
+    GetPrivateProfileStringA("TVSet", "Mode", "(none)", szMode, sizeof(szMode), s_pCopy->SettingsPath().c_str());
+    EXPECT_STREQ("(none)", szMode);
     OpenListPage();
     EXPECT_EQ(-1, FindRow("Timed"));
     kavtest::PumpMessages(1000);
