@@ -181,6 +181,25 @@ KAV_TEST_CHILD(saa_record_twice) {
     return PreviewIsBack(graph) ? 0 : 5;
 }
 
+// Child: the card set to NTSC records format argv[0] at its 525-line size
+// (the DVD's 720 x 480) and the preview comes back; 0 when it did.
+KAV_TEST_CHILD(saa_record_ntsc) {
+    if (argc < 2) return 1;
+    PreviewSession s;
+    if (!s.Start()) return 2;
+    CSaa713xGraph& graph = s.graph;
+    graph.SetMode(1);
+    if (graph.GetMode() != 1) return 3;
+    if (!graph.SetRecordFormat(atoi(argv[0]))) return 4;
+    std::string path = RecordDir() + argv[1];
+    DeleteFileA(path.c_str());
+    graph.SetRecordFilePath(path.c_str());
+    if (!graph.StartRecord()) return 5;
+    kavtest::PumpMessages(2000);
+    if (graph.StopRecord() != 1 || !PreviewIsBack(graph)) return 6;
+    return kavtest::FileSize(path) > 0 ? 0 : 7;
+}
+
 // Child: PauseRecord switches the AV switch of an MPEG-2 recording (vendor
 // log) and answers 0; without a recording it changes nothing.
 KAV_TEST_CHILD(saa_record_pause) {
@@ -243,6 +262,18 @@ TEST_F(Saa713xRecord, EachFormatOfBothTables) {
         EXPECT_EQ(c.nExpected, kavtest::RunChild("saa_record", {std::to_string(c.nFormat), std::to_string(c.nQuality),
                                                                   c.pszFile},
                                                  60000));
+    }
+}
+
+// A card set to NTSC records the MPEG formats at their 525-line sizes.
+TEST_F(Saa713xRecord, NtscRecordsAtTheNtscSizes) {
+    const struct {
+        int nFormat;
+        const char* pszFile;
+    } c_cases[] = {{TVRF_DVD, "ntsc_dvd.mpg"}, {TVRF_SVCD, "ntsc_svcd.mpg"}, {TVRF_VCD, "ntsc_vcd.mpg"}};
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.pszFile);
+        EXPECT_EQ(0, kavtest::RunChild("saa_record_ntsc", {std::to_string(c.nFormat), c.pszFile}, 60000));
     }
 }
 

@@ -50,6 +50,9 @@ mpeg2.mpg mpeg2video 720x576
 svcd.mpg mpeg2video 480x576
 dvd.mpg mpeg2video 720x576
 hidvd.mpg mpeg2video 720x576
+ntsc_dvd.mpg mpeg2video 720x480
+ntsc_svcd.mpg mpeg2video 480x480
+ntsc_vcd.mpg mpeg1video 352x240
 TABLE
 for f in t2_mpeg1.mpg t2_mpeg2.mpg t2_svcd.mpg t2_dvd.mpg t2_hidvd.mpg; do
   [ -s "$dir/$f" ] && { echo "$f: written although the format cannot record with table 2"; fail=1; }

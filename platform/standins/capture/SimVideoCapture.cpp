@@ -23,6 +23,13 @@ const SimVideoFormat c_formats[] = {
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 480, 576},
     {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 704, 576},
     {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 576},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 576},
+    // The 525-line sizes of the same recordings, for a card set to NTSC.
+    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 720, 480},
+    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 704, 480},
+    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 480, 480},
+    {&MEDIASUBTYPE_YUY2, 16, MAKEFOURCC('Y', 'U', 'Y', '2'), 352, 240},
+    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 720, 480},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 704, 480},
+    {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 480, 480},  {&MEDIASUBTYPE_RGB24, 24, BI_RGB, 352, 240},
 };
 const int c_cFormats = int(sizeof(c_formats) / sizeof(c_formats[0]));
 
