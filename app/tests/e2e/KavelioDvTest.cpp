@@ -2,8 +2,10 @@
 // DV from the capture bar, the tape's time code and the tape status on the
 // picture, a recording to AVI from the record button (read back by ffprobe
 // afterwards, check_media.py), and the camcorder unplugged during a
-// recording and plugged in again. The prefix's DV camera stand-in is the
-// camcorder; this copy alone sees it unplugged (KAV_DVCAM_UNPLUG_EVENT).
+// recording and plugged in again, switched between VCR and camera mode, and
+// aborting its stream during a recording. The prefix's DV camera stand-in is
+// the camcorder; this copy alone sees it unplugged, switched or aborting
+// (KAV_DVCAM_UNPLUG_EVENT, KAV_DVCAM_CAMERA_EVENT, KAV_DVCAM_ABORT_EVENT).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -36,6 +38,18 @@ bool IsTimeCode(const std::string& s) {
     return true;
 }
 
+// The tape's time code, not the clock the view shows beside it (the same
+// form: told apart by being seconds away from the local time).
+bool IsTapeTimeCode(const std::string& s) {
+    if (!IsTimeCode(s)) return false;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const int nShown = atoi(s.c_str()) * 3600 + atoi(s.c_str() + 3) * 60 + atoi(s.c_str() + 6);
+    const int nNow = now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
+    const int nApart = abs(nShown - nNow);
+    return nApart > 5 && nApart < 86400 - 5;
+}
+
 class KavelioDv : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -45,6 +59,10 @@ protected:
         CreateDirectoryA(s_strOut.c_str(), NULL);
         const std::string event = "KavDvUnplug" + std::to_string(GetCurrentProcessId());
         s_hUnplugged = CreateEventA(NULL, TRUE, FALSE, event.c_str());
+        const std::string mode = "KavDvCameraMode" + std::to_string(GetCurrentProcessId());
+        s_hCameraMode = CreateEventA(NULL, TRUE, FALSE, mode.c_str());
+        const std::string abort = "KavDvAbort" + std::to_string(GetCurrentProcessId());
+        s_hAbort = CreateEventA(NULL, FALSE, FALSE, abort.c_str());
         s_pCopy = new CProgramCopy("frame_dv", false);
         const std::string ini = s_pCopy->SettingsPath();
         auto set = [&](const char* s, const char* k, const std::string& v) {
@@ -56,7 +74,10 @@ protected:
         set("Disk", "ReservedSpace", "0");
         set("VideoSet", "InputSource", "3");
         set("TVSet", "channel", "0");
-        ASSERT_TRUE(s_pCopy->Start({{"KAV_DVCAM_UNPLUG_EVENT", event}, {"KAV_DVCAM_TIMECODE", "00:10:00:00"}}));
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_DVCAM_UNPLUG_EVENT", event},
+                                    {"KAV_DVCAM_CAMERA_EVENT", mode},
+                                    {"KAV_DVCAM_ABORT_EVENT", abort},
+                                    {"KAV_DVCAM_TIMECODE", "00:10:00:00"}}));
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(2000);
@@ -68,6 +89,8 @@ protected:
         }
         s_pCopy = NULL;
         if (s_hUnplugged != NULL) CloseHandle(s_hUnplugged);
+        if (s_hCameraMode != NULL) CloseHandle(s_hCameraMode);
+        if (s_hAbort != NULL) CloseHandle(s_hAbort);
         SelectSimCaptureFamily(NULL);
     }
     void SetUp() override { ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain)); }
@@ -112,6 +135,30 @@ protected:
             20000);
         return name;
     }
+    // The program's dialogs (message boxes included) on the screen.
+    static std::set<HWND> ShownDialogs() {
+        struct Search {
+            DWORD dwProcess;
+            std::set<HWND> found;
+        } search = {s_pCopy->ProcessId(), {}};
+        EnumWindows(
+            [](HWND hWnd, LPARAM lParam) -> BOOL {
+                Search* p = (Search*)lParam;
+                DWORD dwProcess = 0;
+                GetWindowThreadProcessId(hWnd, &dwProcess);
+                char szClass[16] = "";
+                GetClassNameA(hWnd, szClass, sizeof(szClass));
+                if (dwProcess == p->dwProcess && IsWindowVisible(hWnd) && strcmp(szClass, "#32770") == 0)
+                    p->found.insert(hWnd);
+                return TRUE;
+            },
+            (LPARAM)&search);
+        return search.found;
+    }
+    static bool Answers() {
+        DWORD_PTR nResult = 0;
+        return SendMessageTimeoutA(s_hMain, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &nResult) != 0;
+    }
     static void Manifest(const std::string& line) {
         std::ofstream f(s_strOut + "manifest.txt", std::ios::app);
         f << line << "\n";
@@ -119,12 +166,14 @@ protected:
 
     static CProgramCopy* s_pCopy;
     static HWND s_hMain;
-    static HANDLE s_hUnplugged;
+    static HANDLE s_hUnplugged, s_hCameraMode, s_hAbort;
     static std::string s_strOut;
 };
 CProgramCopy* KavelioDv::s_pCopy = NULL;
 HWND KavelioDv::s_hMain = NULL;
 HANDLE KavelioDv::s_hUnplugged = NULL;
+HANDLE KavelioDv::s_hCameraMode = NULL;
+HANDLE KavelioDv::s_hAbort = NULL;
 std::string KavelioDv::s_strOut;
 
 // The DV source button shows the camcorder's picture; the tape plays, its
@@ -231,6 +280,70 @@ TEST_F(KavelioDv, UnplugDuringARecordingStopsItAndPlugBringsThePreviewBack) {
         [&] { return hVideo != NULL && ScreenShowsTestCard(kavtest::TakeScreenshot("kavelio_dv_back_to_tv"), hVideo); },
         15000))
         << "the TV picture is not on the screen";
+}
+
+// The camcorder switched to camera mode while the DV source is shown: the
+// watch (every half second since the camcorder arrived) gives the frame the
+// camera's controls (record and snapshot, no tape transport) and the time
+// code leaves the picture; switched back, the tape's controls and its
+// moving time code return.
+TEST_F(KavelioDv, TheWatchFollowsTheCamcordersModeSwitch) {
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nDvSource));
+    ASSERT_TRUE(PreviewRuns());
+    ASSERT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nPlay); }, 10000)) << "VCR controls at first";
+
+    SetEvent(s_hCameraMode);
+    EXPECT_TRUE(WaitFor([&] { return !Enabled(c_nPlaybackBar, c_nPlay); }, 5000)) << "the tape's transport stays";
+    EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nRecord));
+    EXPECT_TRUE(Enabled(c_nPlaybackBar, c_nSnapshot));
+    std::string code;
+    EXPECT_TRUE(WaitFor([&] { return (code = ShownLabel(IsTapeTimeCode)).empty(); }, 5000))
+        << "a tape time code from the camera: " << code;
+    EXPECT_TRUE(PreviewRuns()) << "no camera picture after the switch";
+    kavtest::TakeScreenshot("kavelio_dv_camera_mode");
+
+    ResetEvent(s_hCameraMode);
+    EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nPlay); }, 5000)) << "no tape transport";
+    std::string first, later;
+    EXPECT_TRUE(WaitFor([&] { return !(first = ShownLabel(IsTapeTimeCode)).empty(); }, 10000)) << "no time code";
+    EXPECT_TRUE(WaitFor([&] { return !(later = ShownLabel(IsTapeTimeCode)).empty() && later > first; }, 10000))
+        << "the tape does not play: " << first;
+    EXPECT_TRUE(PreviewRuns());
+}
+
+// The camcorder's stream aborts during a recording: the recording stops
+// (the file stops growing and stays readable), the preview ends without a
+// message, the DV source stays usable and the program answers; choosing the
+// source again brings the picture back.
+TEST_F(KavelioDv, AnErrorAbortEndsTheRecordingAndThePreviewSilently) {
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nDvSource));
+    ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPlay));
+    kavtest::PumpMessages(600);
+    const std::string name = StartRecording();
+    ASSERT_FALSE(name.empty()) << "no file";
+    const std::string path = RecFolder() + name;
+    ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > 1000000; }, 30000)) << "not growing";
+
+    const std::set<HWND> dialogs = ShownDialogs();
+    SetEvent(s_hAbort);
+    EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000)) << "still recording";
+    EXPECT_TRUE(Answers()) << "the program hangs";
+    const LONGLONG llSize = kavtest::FileSize(path);
+    const std::string frame = s_pCopy->FramePath();
+    DeleteFileA(frame.c_str());
+    kavtest::PumpMessages(2000);
+    EXPECT_EQ(llSize, kavtest::FileSize(path)) << "the file grows";
+    EXPECT_GT(llSize, 1000000);
+    EXPECT_LE(kavtest::FileSize(frame), 0) << "the preview goes on";
+    EXPECT_EQ(dialogs, ShownDialogs()) << "a message for the abort";
+    EXPECT_TRUE(Enabled(c_nCaptureBar, c_nDvSource)) << "the camcorder is still there";
+    kavtest::TakeScreenshot("kavelio_dv_error_abort");
+    Manifest("rec\\" + name + " avi");
+
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nTvSource));
+    EXPECT_TRUE(PreviewRuns());
+    ASSERT_TRUE(ClickBar(c_nCaptureBar, c_nDvSource));
+    EXPECT_TRUE(PreviewRuns()) << "no DV picture after the abort";
 }
 
 // The video window's record item goes through the record button's checks:

@@ -112,6 +112,13 @@ HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
         pSample->SetActualDataLength(m_pCamera->FrameSize());
         return S_OK;
     }
+    // A stream error on the bus: the graph is told EC_ERRORABORT and the
+    // stream ends, as a driver that gave up would.
+    if (m_pCamera->TakeAbort()) {
+        SysFilterLog(kDvCameraLog, "error abort");
+        m_pCamera->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
+        return S_FALSE;
+    }
     DWORD dwDue = m_dwStartTick + (DWORD)(m_iFrame * llFrameTime / 10000);
     LONG lWait = (LONG)(dwDue - GetTickCount());
     if (lWait > 0)
@@ -159,10 +166,16 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
       m_dRate(0.0),
       m_dPosition(0.0),
       m_dwModeTick(GetTickCount()),
-      m_hUnplugged(NULL) {
+      m_hUnplugged(NULL),
+      m_hCameraMode(NULL),
+      m_hAbort(NULL) {
     char sz[MAX_PATH];
     if (EnvText("KAV_DVCAM_UNPLUG_EVENT", sz, sizeof(sz)))
         m_hUnplugged = CreateEventA(NULL, TRUE, FALSE, sz);
+    if (EnvText("KAV_DVCAM_CAMERA_EVENT", sz, sizeof(sz)))
+        m_hCameraMode = CreateEventA(NULL, TRUE, FALSE, sz);
+    if (EnvText("KAV_DVCAM_ABORT_EVENT", sz, sizeof(sz)))
+        m_hAbort = CreateEventA(NULL, FALSE, FALSE, sz);
     if (EnvText("KAV_DVCAM_DEVICE_TYPE", sz, sizeof(sz)))
         m_lDeviceType = strtol(sz, NULL, 0);
     if (EnvText("KAV_DVCAM_SYSTEM", sz, sizeof(sz)))
@@ -191,7 +204,13 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
 CDvCamera::~CDvCamera() {
     if (m_hUnplugged != NULL)
         CloseHandle(m_hUnplugged);
+    if (m_hCameraMode != NULL)
+        CloseHandle(m_hCameraMode);
+    if (m_hAbort != NULL)
+        CloseHandle(m_hAbort);
 }
+
+BOOL CDvCamera::TakeAbort() { return m_hAbort != NULL && WaitForSingleObject(m_hAbort, 0) == WAIT_OBJECT_0; }
 
 STDMETHODIMP CDvCamera::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IAMExtDevice)
@@ -250,7 +269,9 @@ STDMETHODIMP CDvCamera::GetCapability(LONG Capability, LONG* pValue, double* pdb
         return E_POINTER;
     switch (Capability) {
     case ED_DEVCAP_DEVICE_TYPE:
-        *pValue = m_lDeviceType;
+        // The mode switch on the camcorder: camera while the test's event is set.
+        *pValue = m_hCameraMode != NULL && WaitForSingleObject(m_hCameraMode, 0) == WAIT_OBJECT_0 ? c_lCameraDeviceType
+                                                                                                : m_lDeviceType;
         return S_OK;
     case ED_DEVCAP_TIMECODE_READ:
     case ED_TRANSCAP_CAN_PLAY_BACKWARDS:

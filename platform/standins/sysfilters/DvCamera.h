@@ -17,6 +17,13 @@
 //                          with 1 (back) and delivers again. While it is set
 //                          no camera is made (the device is gone); the
 //                          device-change broadcast is the test's part.
+//   KAV_DVCAM_CAMERA_EVENT name of a manual-reset event: while it is set the
+//                          camcorder is switched to camera mode (the device
+//                          type answers c_lCameraDeviceType), reset it is
+//                          back to the type above.
+//   KAV_DVCAM_ABORT_EVENT  name of an auto-reset event: once set, a running
+//                          camera tells its graph EC_ERRORABORT (E_FAIL) and
+//                          ends its stream; the next run delivers again.
 #pragma once
 
 #include <vector>
@@ -28,6 +35,9 @@
 static const GUID CLSID_KavDvCamera = {0x3c1f7e52, 0x84a6, 0x4d19, {0xb0, 0xe3, 0x6a, 0x2d, 0x9f, 0x41, 0xc7, 0x01}};
 
 class CDvCamera;
+
+// The device type a camcorder in camera mode answers: any type but the VCR's.
+const LONG c_lCameraDeviceType = ED_DEVTYPE_VCR + 0x10;
 
 class CDvCameraStream : public CSourceStream {
 public:
@@ -105,6 +115,8 @@ public:
     long FrameSize() const { return m_bPal ? 144000 : 120000; }
     // Fills one frame of the tape into pb (FrameSize bytes).
     void MakeFrame(LONGLONG iFrame, BYTE* pb);
+    // The test asked for an error abort (the request is used up).
+    BOOL TakeAbort();
     BOOL IsUnplugged() const { return m_hUnplugged != NULL && WaitForSingleObject(m_hUnplugged, 0) == WAIT_OBJECT_0; }
 
 private:
@@ -121,4 +133,6 @@ private:
     DWORD m_dwModeTick;
     std::vector<BYTE> m_file;  // frames of KAV_DVCAM_FILE
     HANDLE m_hUnplugged;       // KAV_DVCAM_UNPLUG_EVENT, or NULL
+    HANDLE m_hCameraMode;      // KAV_DVCAM_CAMERA_EVENT, or NULL
+    HANDLE m_hAbort;           // KAV_DVCAM_ABORT_EVENT, or NULL
 };

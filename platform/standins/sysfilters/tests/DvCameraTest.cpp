@@ -158,14 +158,17 @@ struct CameraToSink {
     // The next EC_DEVICE_LOST of the graph within the time (other events
     // passed over): its second parameter, or -1. Wine's GetEvent may give up
     // before its time when the queue is empty: asked again until the end.
-    LONG_PTR NextDeviceLost(double dTimeoutMs) {
+    LONG_PTR NextDeviceLost(double dTimeoutMs) { return NextEvent(EC_DEVICE_LOST, dTimeoutMs); }
+    // The next event of that code within the time: its first parameter (for
+    // EC_DEVICE_LOST its second), or -1 when none came.
+    LONG_PTR NextEvent(long lWanted, double dTimeoutMs) {
         const double dEnd = kavtest::NowMs() + dTimeoutMs;
         while (kavtest::NowMs() < dEnd) {
             long lCode = -1;
             LONG_PTR p1 = 0, p2 = 0;
             if (FAILED(events->GetEvent(&lCode, &p1, &p2, 50))) continue;
             events->FreeEventParams(lCode, p1, p2);
-            if (lCode == EC_DEVICE_LOST) return p2;
+            if (lCode == lWanted) return lWanted == EC_DEVICE_LOST ? p2 : p1;
         }
         return -1;
     }
@@ -262,6 +265,57 @@ TEST(DvCamera, UnplugAndPlugReachTheGraph) {
     std::vector<std::string> lines = log.Lines();
     EXPECT_TRUE(HasLine(lines, "DvCamera unplugged"));
     EXPECT_TRUE(HasLine(lines, "DvCamera plugged"));
+}
+
+// The test's mode switch reaches a running camera's device type; its error
+// abort tells the graph EC_ERRORABORT once and ends the stream.
+TEST(DvCamera, ModeSwitchAndErrorAbortReachARunningCamera) {
+    ComScope com;
+    StandinLog log("dvcamabort");
+    const std::string mode = "KavDvModeTest" + std::to_string(GetCurrentProcessId());
+    const std::string abort = "KavDvAbortTest" + std::to_string(GetCurrentProcessId());
+    HANDLE hCamera = CreateEventA(NULL, TRUE, FALSE, mode.c_str());
+    HANDLE hAbort = CreateEventA(NULL, FALSE, FALSE, abort.c_str());
+    SetEnvironmentVariableA("KAV_DVCAM_CAMERA_EVENT", mode.c_str());
+    SetEnvironmentVariableA("KAV_DVCAM_ABORT_EVENT", abort.c_str());
+    CameraToSink chain("dvcamabortsink");
+    SetEnvironmentVariableA("KAV_DVCAM_CAMERA_EVENT", NULL);
+    SetEnvironmentVariableA("KAV_DVCAM_ABORT_EVENT", NULL);
+    ASSERT_HRESULT_SUCCEEDED(chain.hr);
+    ComPtr<IAMExtDevice> device;
+    ASSERT_HRESULT_SUCCEEDED(chain.camera->QueryInterface(IID_IAMExtDevice, (void**)&device));
+    ASSERT_HRESULT_SUCCEEDED(chain.control->Run());
+    ASSERT_TRUE(chain.WaitForSamples(3));
+    const struct {
+        bool bCamera;
+        bool bVcr;
+    } modes[] = {{false, true}, {true, false}, {false, true}};
+    for (const auto& m : modes) {
+        if (m.bCamera)
+            SetEvent(hCamera);
+        else
+            ResetEvent(hCamera);
+        LONG lType = 0;
+        EXPECT_HRESULT_SUCCEEDED(device->GetCapability(ED_DEVCAP_DEVICE_TYPE, &lType, NULL));
+        EXPECT_EQ(m.bVcr, lType == ED_DEVTYPE_VCR) << lType;
+        EXPECT_NE(0, lType);
+    }
+    EXPECT_TRUE(chain.WaitForSamples(chain.Samples() + 3)) << "the switch stopped the frames";
+
+    SetEvent(hAbort);
+    EXPECT_EQ((LONG_PTR)E_FAIL, chain.NextEvent(EC_ERRORABORT, 10000));
+    Sleep(300);
+    const LONG cAfter = chain.Samples();
+    Sleep(400);
+    EXPECT_EQ(cAfter, chain.Samples()) << "frames after the abort";
+    EXPECT_HRESULT_SUCCEEDED(chain.control->Stop());
+    EXPECT_HRESULT_SUCCEEDED(chain.control->Run());
+    const LONG cRun = chain.Samples();
+    EXPECT_TRUE(chain.WaitForSamples(cRun + 3)) << "no frames in the next run";
+    EXPECT_HRESULT_SUCCEEDED(chain.control->Stop());
+    CloseHandle(hCamera);
+    CloseHandle(hAbort);
+    EXPECT_TRUE(HasLine(log.Lines(), "DvCamera error abort"));
 }
 
 }  // namespace
