@@ -34,8 +34,6 @@ protected:
     void SetUp() override {
         ASSERT_HRESULT_SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED));
         m_dir = OutputDir();
-        std::string clip = kavtest::FixturePath("clip.mpg");
-        SetEnvironmentVariableA("KAV_VENDOR_CLIP", clip.c_str());
         m_pGraph = new CDvCameraGraph;
         m_pGraph->SetDisplayWindow(m_window.m_hWnd, m_window.m_hWnd);
         m_pGraph->SetNotifyWindow(m_window.m_hWnd);
@@ -48,7 +46,6 @@ protected:
             m_pGraph->Close();
             delete m_pGraph;
         }
-        SetEnvironmentVariableA("KAV_VENDOR_CLIP", NULL);
         SetEnvironmentVariableA("KAV_SYSFILTERS_FAIL", NULL);
         CoUninitialize();
     }
@@ -114,7 +111,6 @@ TEST_F(DvRecordTest, AviRecordsAndThePreviewComesBack) {
 // with both preview ends connected (deinterlace "Preview" to the VMR, the
 // tee's preview to the DirectSound renderer), and each stop returns.
 TEST_F(DvRecordTest, MpegFormatsWriteProgramStreams) {
-    ASSERT_FALSE(kavtest::FixturePath("clip.mpg").empty()) << "KAV_FIXTURES not set";
     const struct {
         TVRecordFormat format;
         const char* pszName;
@@ -150,7 +146,6 @@ TEST_F(DvRecordTest, MpegFormatsWriteProgramStreams) {
 // The second table's VCD chain leaves the preview out while the record
 // preview is hidden.
 TEST_F(DvRecordTest, SecondTableVcdWithoutPreview) {
-    ASSERT_FALSE(kavtest::FixturePath("clip.mpg").empty()) << "KAV_FIXTURES not set";
     std::string path = Path("dv_table2_vcd.mpg");
     DeleteFileA(path.c_str());
     std::string log = kavtest::MakeTempDir("dvvcd") + "\\vendor.log";

@@ -3,7 +3,9 @@
 # program records them (MPEG-2 program streams 720x576, 25 frames/s, MP2
 # 224 kbit/s 48 kHz stereo), once per build tree:
 #   rec_a.mpg  12 s, rec_b.mpg 6 s: four coloured quarters (red top left,
-#              green top right, blue bottom left, white bottom right)
+#              green top right, blue bottom left, white bottom right) and a
+#              white bar 16 pixels wide whose left edge is at 100 pixels a
+#              second of the clip's time (a frame tells its time)
 #   vcd.mpg    an MPEG-1 352x288 stream (cannot be joined with them)
 #   pic.bmp    the quarters as a picture
 #   make_editing_fixtures.sh OUT_DIR
@@ -16,7 +18,7 @@ q="-hide_banner -loglevel error -y"
 quad="format=gbrp,geq=r='if(eq(lt(X,W/2),lt(Y,H/2)),255,0)':g='if(gte(X,W/2),255,0)':b='if(gte(Y,H/2),255,0)'"
 for clip in a:12 b:6; do
   name=${clip%%:*}; d=${clip##*:}
-  ffmpeg $q -f lavfi -i "color=black:s=720x576:r=25:d=$d,$quad" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$d" \
+  ffmpeg $q -f lavfi -i "color=black:s=720x576:r=25:d=$d,$quad[bg];color=white:s=16x576:r=25[bar];[bg][bar]overlay=x='t*100':y=0:shortest=1" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$d" \
     -ac 2 -c:v mpeg2video -q:v 3 -g 12 -c:a mp2 -b:a 224k -f vob "$out/rec_$name.mpg" </dev/null
 done
 ffmpeg $q -f lavfi -i "color=black:s=352x288:r=25:d=3,$quad" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" \

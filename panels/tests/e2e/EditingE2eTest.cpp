@@ -12,6 +12,8 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -73,10 +75,9 @@ std::vector<std::string> LogLines(const char* pszPrefix) {
     return lines;
 }
 
-// The disk status bar's create-file button, the save dialog answered with
-// the name (and a confirmation to overwrite answered yes).
-bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
-    if (!WaitFor([&] { return ClickLeftBarButton(hMain, 4008); }, 5000)) return false;
+// The program's save dialog answered with the name (and a confirmation to
+// overwrite answered yes).
+bool AnswerSaveDialog(DWORD dwProcessId, const std::string& name) {
     HWND hSave = NULL;
     if (!WaitFor([&] {
             for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
@@ -98,6 +99,12 @@ bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
         return !IsWindow(hSave);
     }, 10000);
     return WaitFor([&] { return !IsWindow(hSave); }, 10000);
+}
+
+// The disk status bar's create-file button, the save dialog answered.
+bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
+    if (!WaitFor([&] { return ClickLeftBarButton(hMain, 4008); }, 5000)) return false;
+    return AnswerSaveDialog(dwProcessId, name);
 }
 
 class EditingE2e : public ::testing::Test {
@@ -184,6 +191,65 @@ TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) && !IsWindowVisible(hPictures); }, 5000));
 }
 
+// One clip split in two on the ruler, its second segment selected and
+// exported alone ("export the current segment" of the segment menu): the
+// library is given that segment only, and check_export.sh reads that the
+// file holds its length. The join list is emptied again afterwards.
+TEST_F(EditingE2e, TheSecondSegmentOfASplitClipIsExportedAlone) {
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList), hRuler = EditBarItem(c_nRuler);
+    HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) && IsWindowVisible(hVideos); }, 5000));
+    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));  // rec_b.mpg, 6 s
+    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
+    Command(hEdit, 4181);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hRuler) != FALSE; }, 5000)) << "cut view";
+    kavtest::PumpMessages(800);
+    // The cut about half way (the 6 s fill the ruler's first 240 pixels at
+    // its finest scale), then a click on the later segment selects it.
+    LPARAM at = MAKELPARAM(120, 6);
+    PostMessageA(hRuler, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(hRuler, WM_LBUTTONUP, 0, at);
+    kavtest::PumpMessages(400);
+    Command(hEdit, 4183);
+    kavtest::PumpMessages(800);
+    LPARAM later = MAKELPARAM(180, 40);
+    PostMessageA(hRuler, WM_LBUTTONDOWN, MK_LBUTTON, later);
+    PostMessageA(hRuler, WM_LBUTTONUP, 0, later);
+    kavtest::PumpMessages(400);
+    kavtest::TakeScreenshot("editing_segment_selected");
+
+    size_t nAdds = LogLines("add ").size();
+    std::string out = OutputDir() + "segment.mpg";
+    DeleteFileA(out.c_str());
+    Command(hEdit, 36784);
+    ASSERT_TRUE(AnswerSaveDialog(s_pCopy->ProcessId(), out));
+    HWND hProgress = NULL;
+    ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出成功！"; }, 60000));
+    Command(hProgress, 4199);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(s_hMain) != FALSE; }, 5000));
+
+    // One segment of rec_b.mpg, starting inside the clip and ending at its end.
+    std::vector<std::string> adds = LogLines("add ");
+    ASSERT_EQ(nAdds + 1, adds.size());
+    char szFile[MAX_PATH] = {0};
+    double dStart = -1, dEnd = -1;
+    ASSERT_EQ(3, sscanf(adds.back().c_str(), "add %259s %lf %lf", szFile, &dStart, &dEnd)) << adds.back();
+    EXPECT_NE(nullptr, strstr(szFile, "rec_b.mpg")) << adds.back();
+    EXPECT_GT(dStart, 1.0) << adds.back();
+    EXPECT_LT(dStart, 5.0) << adds.back();
+    EXPECT_NEAR(6.0, dEnd, 0.1) << adds.back();
+    std::ofstream(OutputDir() + "segment.txt") << dStart << " " << dEnd << "\n";
+
+    Command(hEdit, 4182);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
+    Command(hEdit, 36788);
+    EXPECT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 0; }, 5000));
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    kavtest::PumpMessages(1000);
+}
+
 TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
     HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList);
@@ -257,6 +323,7 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     kavtest::TakeScreenshot("editing_edit_bar");
 
     // The export with its progress dialog.
+    size_t nAddsBefore = LogLines("add ").size();
     std::string out = OutputDir() + "joined.mpg";
     DeleteFileA(out.c_str());
     ASSERT_TRUE(CreateFileNamed(out));
@@ -277,11 +344,10 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hProgress) && IsWindowEnabled(s_hMain); }, 5000));
 
     // The library was given the three pieces of rec_a.mpg and rec_b.mpg.
-    std::ifstream log(OutputDir() + "kestrum.log");
-    std::string line;
+    std::vector<std::string> adds = LogLines("add ");
     int nA = 0, nB = 0;
-    while (std::getline(log, line)) {
-        if (line.rfind("add ", 0) != 0) continue;
+    for (size_t i = nAddsBefore; i < adds.size(); i++) {
+        const std::string& line = adds[i];
         nA += line.find("rec_a.mpg") != std::string::npos;
         nB += line.find("rec_b.mpg") != std::string::npos;
     }
