@@ -301,7 +301,7 @@ protected:
         WritePrivateProfileStringA("Format 0", "File", (out + "rec").c_str(), ini.c_str());
         WritePrivateProfileStringA("Disk", "ReservedSpace", "0", ini.c_str());
         WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
-        ASSERT_TRUE(s_pCopy->Start({{"KAV_VENDOR_CLIP", ""}}));
+        ASSERT_TRUE(s_pCopy->Start());
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(2000);
