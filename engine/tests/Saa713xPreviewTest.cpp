@@ -197,9 +197,11 @@ KAV_TEST_CHILD(capture_sizes) {
     CHECK(CapturePinSize(graph) == MAKELONG(352, 288));
     CHECK(graph.SetCaptureSize(640, 576));  // 640 by 480
     CHECK(CapturePinSize(graph) == MAKELONG(640, 480));
-    graph.SetMode(1);  // NTSC-M: 352 by 240, which the card does not offer
-    CHECK(!graph.SetCaptureSize(352, 240));
-    CHECK(CapturePinSize(graph) == MAKELONG(640, 480));
+    graph.SetMode(1);  // NTSC-M: the 525-line sizes
+    CHECK(graph.SetCaptureSize(320, 200));  // 352 by 240 on NTSC
+    CHECK(CapturePinSize(graph) == MAKELONG(352, 240));
+    CHECK(graph.SetCaptureSize(720, 480));
+    CHECK(CapturePinSize(graph) == MAKELONG(720, 480));
     return 0;
 }
 
