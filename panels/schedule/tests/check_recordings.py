@@ -3,11 +3,12 @@
 listed in their manifest ("path wanted grew end" per line, paths relative
 to the folder: the seconds the item asked for, those the file grew for
 while the check watched it, and when it stopped growing after the item's
-end event; the encoder stand-in loops a clip, so the stream's own time
-stamps do not give the length): each must be an MPEG program stream with
-MPEG-2 video that stopped within one GOP (the longest run of frames from an
-I frame to the next) of the item's end and ran the item's length less the
-engine's start (at most START_S) and never longer than the length and a GOP.
+end event): each must be an MPEG program stream with MPEG-2 video that
+stopped within one GOP (the longest run of frames from an I frame to the
+next, at least STOP_S: the encoder stand-in writes intra pictures only, and
+the file grows by whole writes) of the item's end and ran the item's length
+less the engine's start (at most START_S) and never longer than the length
+and a GOP.
 
   check_recordings.py FOLDER"""
 import os, sys
@@ -18,6 +19,9 @@ from recorded_media import check_manifests, probe, program_stream, recorded_path
 # The engine's recording start on the simulated card under Wine, measured at
 # about 2 s from the start event to the first data in the file.
 START_S = 3.0
+# How closely a stop can be seen in a file that grows by the multiplexer's
+# writes (about a tenth of a second of DVD) watched by the check's polling.
+STOP_S = 0.5
 
 def check(folder, line):
     rel, seconds, measured, end = line.split()
@@ -32,7 +36,7 @@ def check(folder, line):
     fps = float(num) / float(den or 1)
     keys = [i for i, k in enumerate(kinds) if k == "I"]
     if len(keys) < 2 or fps <= 0: return f"{rel}: too few frames ({len(kinds)}, {len(keys)} I, {fps} fps)"
-    gop = max(b - a for a, b in zip(keys, keys[1:])) / fps
+    gop = max(max(b - a for a, b in zip(keys, keys[1:])) / fps, STOP_S)
     grew, wanted, end = float(measured), float(seconds), float(end)
     print(f"{rel}: {fmt[0]} {codecs}, grew {grew:.2f} s up to {end:.2f} s after the end, GOP {gop:.2f} s, wanted {wanted} s")
     if abs(end) > gop: return f"{rel}: stopped {end:.2f} s from the item's end, more than a GOP"
