@@ -294,6 +294,54 @@ void CFilterGraphWrapper::StopEveryFilter() {
     for (IBaseFilter* p : filters) p->Release();
 }
 
+namespace {
+
+// Whether no output pin of the filter is connected (a renderer, a writer).
+BOOL FeedsNothing(IBaseFilter* pFilter) {
+    IEnumPins* pPins = NULL;
+    if (FAILED(pFilter->EnumPins(&pPins)) || !pPins) return TRUE;
+    BOOL bNothing = TRUE;
+    IPin* pPin = NULL;
+    while (bNothing && pPins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir = PINDIR_INPUT;
+        IPin* pPeer = NULL;
+        if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == PINDIR_OUTPUT && SUCCEEDED(pPin->ConnectedTo(&pPeer)) &&
+            pPeer) {
+            bNothing = FALSE;
+            pPeer->Release();
+        }
+        pPin->Release();
+    }
+    pPins->Release();
+    return bNothing;
+}
+
+}  // namespace
+
+// Wine's graph stops a running graph by pausing every filter again (a
+// source stopped by hand starts delivering anew) and then stopping them
+// downstream first, so a multiplexer stops while frames still arrive. Here
+// the graph is paused first (which also ends a run it finishes on a thread
+// of its own), the filters that feed nothing are stopped (a paused renderer
+// holds the thread of the source that feeds it), then the sources and the
+// rest downstream, and only then the graph itself.
+void CFilterGraphWrapper::StopAfterPartialRun() {
+    if (!m_pControl || !m_pGraph) return;
+    m_pControl->Pause();
+    IEnumFilters* pEnum = NULL;
+    if (SUCCEEDED(m_pGraph->EnumFilters(&pEnum)) && pEnum) {
+        IBaseFilter* pFilter = NULL;
+        while (pEnum->Next(1, &pFilter, NULL) == S_OK) {
+            if (FeedsNothing(pFilter)) pFilter->Stop();
+            pFilter->Release();
+        }
+        pEnum->Release();
+    }
+    StopEveryFilter();
+    m_pControl->Stop();
+    m_nState = GRAPH_STOPPED;
+}
+
 // ---------------------------------------------------------------- devices
 
 BOOL CFilterGraphWrapper::EnumDeviceNames(int nKind, DeviceNameEntry* pNames, int* pnCount) {

@@ -57,6 +57,9 @@ public:
 
     HRESULT SetState(int nState);
     void StopEveryFilter();
+    // Stops a graph whose run left one filter stopped, so that no sample
+    // reaches a filter that has stopped (see the .cpp).
+    void StopAfterPartialRun();
     BOOL Run();
     BOOL Pause();
     BOOL Stop();

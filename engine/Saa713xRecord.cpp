@@ -37,6 +37,7 @@ int CSaa713xGraph::StartRecord() {
     // the start fails and the preview comes back.
     if (nResult && m_core.m_bRecording && (m_core.GetGraphState() != GRAPH_RUNNING || !FileFilterRuns())) {
         DebugTrace("SAA713x record: the record graph does not run");
+        m_core.m_graph.StopAfterPartialRun();
         StopRecord();
         return 0;
     }
