@@ -51,11 +51,17 @@ HANDLE StartChild(const std::string& name, const std::vector<std::string>& args,
 }
 
 int RunChild(const std::string& name, const std::vector<std::string>& args, DWORD timeoutMs) {
-    HANDLE process = StartChild(name, args);
-    if (!process) {
-        fprintf(stderr, "child %s: not started (error %lu)\n", name.c_str(), GetLastError());
-        return -1;
+    // Wine's CreateProcess now and then fails on a loaded machine
+    // (ERROR_INTERNAL_ERROR) and succeeds when asked again.
+    HANDLE process = NULL;
+    for (int attempt = 1; attempt <= 3 && !process; ++attempt) {
+        process = StartChild(name, args);
+        if (!process) {
+            fprintf(stderr, "child %s: not started (error %lu, attempt %d)\n", name.c_str(), GetLastError(), attempt);
+            Sleep(500);
+        }
     }
+    if (!process) return -1;
     DWORD code = (DWORD)-1;
     DWORD wait = WaitForSingleObject(process, timeoutMs);
     if (wait == WAIT_OBJECT_0) {
