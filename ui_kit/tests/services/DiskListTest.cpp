@@ -1,5 +1,6 @@
 // The disk list on the prefix's real drives, and its arithmetic on sizes no
 // test machine has.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include "DiskList.h"
@@ -120,11 +121,21 @@ TEST(DiskList, RefreshAllSeesWrittenFilesAndKeepsTheLabels) {
     }
     FlushFileBuffers(h);
     CloseHandle(h);
+    // Other tests write and delete files on the same disk at the same time:
+    // the refresh must give the free space the system reports around it.
+    auto freeMB = [&] {
+        ULARGE_INTEGER free = {};
+        GetDiskFreeSpaceExA((LPCSTR)pC->m_strRoot, &free, NULL, NULL);
+        return (int)(free.QuadPart >> 20);
+    };
+    const int nSystemBefore = freeMB();
     list.RefreshAll();
-    int nAfter = pC->m_nFreeMB;
+    const int nAfter = pC->m_nFreeMB;
+    const int nSystemAfter = freeMB();
     DeleteFileA(path.c_str());
 
-    EXPECT_GE(nBefore - nAfter, 200) << nBefore << " -> " << nAfter;   // 256 MB written, others write too
+    EXPECT_GE(nAfter, std::min(nSystemBefore, nSystemAfter) - 64) << nBefore << " -> " << nAfter;
+    EXPECT_LE(nAfter, std::max(nSystemBefore, nSystemAfter) + 64) << nBefore << " -> " << nAfter;
     EXPECT_STREQ("marked", pC->m_strVolumeName);
     EXPECT_STREQ("marked", pC->m_strFileSystem);
     EXPECT_TRUE(pC->Refresh());   // a whole refresh reads them again
