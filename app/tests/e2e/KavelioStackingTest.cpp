@@ -286,8 +286,8 @@ TEST_F(KavelioDiskFullQuestion, ShowsAboveTheFrame) {
         << "a recording started after no";
 }
 
-// A copy without the encoder stand-in's clip, as run.sh starts it: the
-// software encoder of the TV card encodes the live pictures it receives.
+// A copy on the TV card: its software encoder stand-in encodes the live
+// pictures it receives, which the decoder stand-in shows again.
 class KavelioTimeShiftPicture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
