@@ -88,8 +88,9 @@ BOOL CVideoFileList::StopThumbnailThread() {
 BOOL CVideoFileList::ShowFolder(LPCSTR pszFolder) {
     if (!pszFolder || !IsDirectory(pszFolder)) return FALSE;
     m_strFolder = pszFolder;
-    // A job thread ends once its queue is empty: a folder shown again after
-    // that gets a new one (jobs added to an ended thread would never be done).
+    // The job thread waits for jobs until it is stopped; one that has ended
+    // all the same (its start on the thread failed) is replaced, since jobs
+    // added to an ended thread would never be done.
     if (m_pJobThread != NULL && WaitForSingleObject(m_pJobThread->GetThreadHandle(), 0) == WAIT_OBJECT_0)
         StopThumbnailThread();
     DeleteAllItems();
