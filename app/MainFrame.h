@@ -9,23 +9,26 @@
 //   MainFrameProfiles.cpp      the encoders' profiles from the settings
 //   MainFrameSettingsDialog.cpp the settings dialog's commands and the pages'
 //                              share of the start-up
+//   MainFrameAudioLines.cpp    the mixer lines for recording and volume
 //   MainFrameWindows.cpp       frame modes, full screen, minimise and restore
 //   MainFrameSources.cpp       the live source
 //   MainFrameChannels.cpp      the TV channels
 //   MainFrameTimers.cpp        the frame's timers and the engines' release
 //   MainFrameDv.cpp            the DV camcorder and device notices
+//   MainFrameDvEvents.cpp      the camcorder's graph notices, work mode,
+//                              time code and tape status
 //   MainFrameShutdown.cpp      switching the machine off
 //   MainFrameSchedule.cpp      timed recordings: the scheduling library, the
 //                              schedule list and the items' events
 //   MainFrameRecording.cpp     recording, its segments and its OSD clock
 //   MainFrameSnapshots.cpp     snapshots and folders made level by level
 //   MainFrameStates.cpp        control states by source and mode
-//   MainFrameCommands.cpp      the bars' commands routed to the controllers
+//   MainFrameCommands.cpp      pause and play by what runs, the browser's
+//                              video list after a recording
 //   MainFrameDiskPolicy.cpp    the record disk and the disk-space policy
 //   MainFramePlayback.cpp      files and the transport commands
 //   MainFrameRemote.cpp        the remote control's keys
 //   MainFrameTimeShift.cpp     time shift and its slider
-//   MainFrameControllers.cpp   what is not built yet (to come)
 //   MainFrameEditing.cpp       the export job and the edit bar's commands
 //   MainFrameMedia.cpp         the media folders, opening a file and seeking
 #pragma once

@@ -1,6 +1,6 @@
 // The settings copied from "ZolMaster.ini" into the frame and the capture
-// engine at start-up. The pages' and bars' own shares of the loading come
-// with those pages and bars.
+// engine at start-up, and the order in which the settings pages' shares are
+// loaded.
 #include "MainFrame.h"
 
 #include <mmsystem.h>

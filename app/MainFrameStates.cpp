@@ -1,6 +1,7 @@
 // The states of the bars' controls by source, engine mode and the running
 // activity (recording, time shift, channel search). These operations only
-// enable, show or check controls; the controllers call them.
+// enable, show or check controls; the frame's other operations call them
+// when what runs changes.
 #include "MainFrame.h"
 #include "MainFrameTimerIds.h"
 
