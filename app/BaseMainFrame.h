@@ -50,7 +50,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
-    // The bars: their layout classes (the bars' own behaviour comes with them).
+    // The bars, as their behaviour classes (each derives from its layout class).
     CDiskStatusBar m_diskStatusBar;          // left
     CMediaBrowserBar m_mediaBrowserBar;      // right
     CPlaybackBar m_playbackBar;              // above the bottom bar
