@@ -174,6 +174,60 @@ public:
 
 std::string OutPath(const char* name) { return kavtest::ModuleFolder() + name; }
 
+// What the program's player sees of a file: Wine's file source and AVI
+// splitter, the splitter's output pins by major type and the duration its
+// first output reports.
+struct SplitterView {
+    int nVideo = 0, nAudio = 0;
+    LONGLONG llDuration = -1;
+};
+
+SplitterView ReadWithAviSplitter(const std::string& path) {
+    SplitterView view;
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> source, splitter;
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, NULL, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, (void**)&graph)) ||
+        FAILED(graph->AddSourceFilter(Wide(path).c_str(), L"Source", &source)) ||
+        FAILED(CoCreateInstance(CLSID_AviSplitter, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&splitter)) ||
+        FAILED(graph->AddFilter(splitter, L"AVI Splitter")))
+        return view;
+    ComPtr<IEnumPins> pins;
+    ComPtr<IPin> out;
+    source->EnumPins(&pins);
+    if (pins->Next(1, &out, NULL) != S_OK) return view;
+    pins.Reset();
+    splitter->EnumPins(&pins);
+    IPin* pPin = NULL;
+    while (pins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir;
+        pPin->QueryDirection(&dir);
+        if (dir == PINDIR_INPUT && graph->ConnectDirect(out, pPin, NULL) == S_OK) {
+            pPin->Release();
+            break;
+        }
+        pPin->Release();
+    }
+    pins.Reset();
+    splitter->EnumPins(&pins);
+    while (pins->Next(1, &pPin, NULL) == S_OK) {
+        PIN_DIRECTION dir;
+        pPin->QueryDirection(&dir);
+        ComPtr<IEnumMediaTypes> types;
+        AM_MEDIA_TYPE* pmt = NULL;
+        if (dir == PINDIR_OUTPUT && SUCCEEDED(pPin->EnumMediaTypes(&types)) && types->Next(1, &pmt, NULL) == S_OK) {
+            if (pmt->majortype == MEDIATYPE_Video) view.nVideo++;
+            if (pmt->majortype == MEDIATYPE_Audio) view.nAudio++;
+            if (pmt->pbFormat) CoTaskMemFree(pmt->pbFormat);
+            CoTaskMemFree(pmt);
+            ComPtr<IMediaSeeking> seeking;
+            if (view.llDuration < 0 && SUCCEEDED(pPin->QueryInterface(IID_IMediaSeeking, (void**)&seeking)))
+                seeking->GetDuration(&view.llDuration);
+        }
+        pPin->Release();
+    }
+    return view;
+}
+
 const REFERENCE_TIME kPal = 400000;
 
 // Types an input takes (and refuses), as a connection offers them.
@@ -299,6 +353,15 @@ TEST(AviMux, RecordsPicturesAndSound) {
         WIN32_FILE_ATTRIBUTE_DATA fad;
         ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &fad));
         EXPECT_LT(fad.nFileSizeLow, 40u << 20);
+        // The player's splitter finds the streams and the length (of plain
+        // pictures: Wine's GStreamer splitter offers only streams it can decode,
+        // and this machine has no MPEG-4 or DV decoder for it).
+        if (c.tracks[0].bTemporal || c.tracks[0].subtype.Data1 == MAKEFOURCC('d', 'v', 's', 'd')) continue;
+        SplitterView view = ReadWithAviSplitter(path);
+        EXPECT_EQ(1, view.nVideo);
+        EXPECT_EQ((int)c.tracks.size() - 1, view.nAudio);
+        const Track& v = c.tracks[0];
+        EXPECT_NEAR(double(v.cSamples * v.tStep), double(view.llDuration), double(v.tStep));
     }
     std::vector<std::string> lines = log.Lines();
     int nFinished = 0;

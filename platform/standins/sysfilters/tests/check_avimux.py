@@ -7,6 +7,9 @@ indexes, OpenDML 'AVIX' parts).
     check_avimux.py <folder of the files>"""
 import json, os, struct, subprocess, sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "../../../testing/python"))
+from recorded_media import sound  # noqa: E402
+
 folder = sys.argv[1]
 failures = []
 
@@ -23,20 +26,6 @@ def ffprobe(path, *args):
 def decoded_errors(path):
     out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"], capture_output=True, text=True)
     return out.stderr.strip()
-
-
-def sound(path):
-    """Samples (stereo 16-bit) of the first sound stream and its RMS level in dB."""
-    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:a:0", "-f", "s16le", "-"],
-                         capture_output=True)
-    pcm = out.stdout
-    n = len(pcm) // 2
-    if n == 0:
-        return 0, -999.0
-    vals = struct.unpack(f"<{n}h", pcm[:2 * n])
-    rms = (sum(v * v for v in vals) / n) ** 0.5 / 32768
-    import math
-    return len(pcm) // 4, 20 * math.log10(rms) if rms > 0 else -999.0
 
 
 def riff(path):
@@ -109,7 +98,7 @@ for name, (video, audio, min_avix) in cases.items():
         got_a = (a[0].get("codec_name"), int(a[0].get("sample_rate", 0)), a[0].get("channels")) if a else None
         if got_a != (acodec, arate, ach):
             fail(name, f"sound {got_a}, want {(acodec, arate, ach)}")
-        n, level = sound(path)
+        n, level = (sound(path) or (0, 0, 0, 0, -999.0))[3:]
         if n != asamples:
             fail(name, f"{n} sound samples, want {asamples} ({asamples / arate} s)")
         if level < -30:
