@@ -1,7 +1,8 @@
 """Reading back recorded files for the Linux-side checks: ffprobe's values,
 the MPEG program-stream test the recordings share, and the walk over the
 manifests ("manifest.txt", one recorded file a line) the end-to-end checks
-leave. A check script puts this folder on its path:
+leave, and a file's sound (`recorded_media.py sound FILE` for shell checks).
+A check script puts this folder on its path:
 
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "<up>/platform/testing/python"))"""
 import os, subprocess, sys

@@ -22,6 +22,7 @@ struct Track {
     REFERENCE_TIME tStep;
     int keyEvery;      // 1: every sample a sync point
     std::string data;  // empty: pseudo-random bytes
+    LONG dropAfter = 0, dropCount = 0;  // samples from dropAfter on come dropCount steps late
 };
 
 Track VideoTrack(DWORD dwFourcc, WORD wBits, LONG cx, LONG cy, LONG cbFrame, LONG cFrames, REFERENCE_TIME rtFrame,
@@ -136,7 +137,8 @@ public:
         ASSERT_HRESULT_SUCCEEDED(script->SetData((const BYTE*)data.data(), (LONG)data.size()));
         for (LONG k = 0; k < t.cSamples; k += t.keyEvery) {
             LONG cRest = std::min<LONG>(t.keyEvery, t.cSamples - k);
-            script->AddSamples(t.cbSample, 1, KAVSRC_SYNCPOINT | KAVSRC_TIMES, k * t.tStep, t.tStep);
+            LONG late = t.dropCount && k >= t.dropAfter ? t.dropCount : 0;
+            script->AddSamples(t.cbSample, 1, KAVSRC_SYNCPOINT | KAVSRC_TIMES, (k + late) * t.tStep, t.tStep);
             if (cRest > 1) script->AddSamples(t.cbSample, cRest - 1, KAVSRC_TIMES, (k + 1) * t.tStep, t.tStep);
         }
         ASSERT_HRESULT_SUCCEEDED(graph->AddFilter(source, Wide("Source " + std::to_string(i)).c_str()));
@@ -318,7 +320,8 @@ TEST(AviMux, RecordsPicturesAndSound) {
         std::vector<Track> tracks;
         const char* riffLimit;
         DWORD dwMode;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"avimux_rgb_pcm.avi", {VideoTrack(BI_RGB, 24, 160, 120, 57600, 50, kPal, 1), ToneTrack(48000, 50, kPal)}, NULL,
          AM_FILE_OVERWRITE},
         {"avimux_xvid_pcm.avi",
@@ -329,6 +332,11 @@ TEST(AviMux, RecordsPicturesAndSound) {
          {VideoTrack(MAKEFOURCC('Y', 'U', 'Y', '2'), 16, 320, 240, 153600, 100, kPal, 1), ToneTrack(48000, 100, kPal)},
          "1048576", 0},
     };
+    // Five frames dropped after the tenth: the file keeps their places.
+    Track gap = VideoTrack(BI_RGB, 24, 160, 120, 57600, 20, kPal, 1);
+    gap.dropAfter = 10;
+    gap.dropCount = 5;
+    cases.push_back({"avimux_gap.avi", {gap}, NULL, AM_FILE_OVERWRITE});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = OutPath(c.name);
@@ -361,12 +369,12 @@ TEST(AviMux, RecordsPicturesAndSound) {
         EXPECT_EQ(1, view.nVideo);
         EXPECT_EQ((int)c.tracks.size() - 1, view.nAudio);
         const Track& v = c.tracks[0];
-        EXPECT_NEAR(double(v.cSamples * v.tStep), double(view.llDuration), double(v.tStep));
+        EXPECT_NEAR(double((v.cSamples + v.dropCount) * v.tStep), double(view.llDuration), double(v.tStep));
     }
     std::vector<std::string> lines = log.Lines();
     int nFinished = 0;
     for (const std::string& l : lines) nFinished += l.rfind("AviMux Finish ", 0) == 0 && l.find("hr 0x00000000") != std::string::npos;
-    EXPECT_EQ(4, nFinished);
+    EXPECT_EQ(5, nFinished);
 }
 
 // A stop while both sources are delivering (Wine's graph stops the writer

@@ -133,6 +133,23 @@ for name, (video, audio, min_avix) in cases.items():
             max(r["supers"].values()) != avix + 1:
         fail(name, f"super indexes {r['supers']}, {avix + 1} parts")
 
+# Five frames dropped by the source: empty chunks keep their places, so the
+# picture lasts as long as its times said (25 frames, 1 s).
+name = "avimux_gap.avi"
+path = os.path.join(folder, name)
+r, err = riff(path) if os.path.exists(path) else (None, "missing")
+if err:
+    fail(name, err)
+else:
+    sizes = [e[3] for e in r["idx1"]]
+    info, perr = ffprobe(path, "-show_streams")
+    dur = float(info.get("streams", [{}])[0].get("duration", 0))
+    if len(sizes) != 25 or sizes.count(0) != 5 or sizes[10:15] != [0] * 5 or abs(dur - 1.0) > 0.04 or perr:
+        fail(name, f"idx1 sizes {sizes}, duration {dur} {perr}")
+    errs = decoded_errors(path)
+    if errs:
+        fail(name, f"decoding: {errs[:200]}")
+
 # Stopped files: round 0 before any sample, the others while samples came.
 for i in range(4):
     name = f"avimux_stop{i}.avi"
