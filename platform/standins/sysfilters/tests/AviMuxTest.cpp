@@ -320,6 +320,7 @@ TEST(AviMux, RecordsPicturesAndSound) {
         std::vector<Track> tracks;
         const char* riffLimit;
         DWORD dwMode;
+        LONG lMaster = -1;
     };
     std::vector<Case> cases = {
         {"avimux_rgb_pcm.avi", {VideoTrack(BI_RGB, 24, 160, 120, 57600, 50, kPal, 1), ToneTrack(48000, 50, kPal)}, NULL,
@@ -337,6 +338,13 @@ TEST(AviMux, RecordsPicturesAndSound) {
     gap.dropAfter = 10;
     gap.dropCount = 5;
     cases.push_back({"avimux_gap.avi", {gap}, NULL, AM_FILE_OVERWRITE});
+    // The sound first (as the card's graph connects it) and master: 40
+    // pictures against 2 s of sound are timed at 20 a second.
+    cases.push_back({"avimux_master.avi",
+                     {ToneTrack(48000, 50, kPal), VideoTrack(BI_RGB, 24, 160, 120, 57600, 40, kPal, 1)},
+                     NULL,
+                     AM_FILE_OVERWRITE,
+                     0});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = OutPath(c.name);
@@ -354,6 +362,9 @@ TEST(AviMux, RecordsPicturesAndSound) {
             ASSERT_TRUE(g.control.p);
             std::vector<std::string> pins = PinNames(g.mux);
             EXPECT_EQ(c.tracks.size() + 2, pins.size());  // one free input
+            ComPtr<IConfigAviMux> config;
+            ASSERT_HRESULT_SUCCEEDED(g.mux->QueryInterface(IID_IConfigAviMux, (void**)&config));
+            EXPECT_EQ(S_OK, config->SetMasterStream(c.lMaster));
             g.Play();
             // The graph and the pins go; the file stays as written.
         }
@@ -364,17 +375,18 @@ TEST(AviMux, RecordsPicturesAndSound) {
         // The player's splitter finds the streams and the length (of plain
         // pictures: Wine's GStreamer splitter offers only streams it can decode,
         // and this machine has no MPEG-4 or DV decoder for it).
-        if (c.tracks[0].bTemporal || c.tracks[0].subtype.Data1 == MAKEFOURCC('d', 'v', 's', 'd')) continue;
+        const Track& v = c.tracks[0].major == MEDIATYPE_Video ? c.tracks[0] : c.tracks[1];
+        if (v.bTemporal || v.subtype.Data1 == MAKEFOURCC('d', 'v', 's', 'd')) continue;
         SplitterView view = ReadWithAviSplitter(path);
         EXPECT_EQ(1, view.nVideo);
         EXPECT_EQ((int)c.tracks.size() - 1, view.nAudio);
-        const Track& v = c.tracks[0];
-        EXPECT_NEAR(double((v.cSamples + v.dropCount) * v.tStep), double(view.llDuration), double(v.tStep));
+        const Track& t = c.tracks[0];  // the master, or the first stream (video)
+        EXPECT_NEAR(double((t.cSamples + t.dropCount) * t.tStep), double(view.llDuration), double(v.tStep));
     }
     std::vector<std::string> lines = log.Lines();
     int nFinished = 0;
     for (const std::string& l : lines) nFinished += l.rfind("AviMux Finish ", 0) == 0 && l.find("hr 0x00000000") != std::string::npos;
-    EXPECT_EQ(5, nFinished);
+    EXPECT_EQ(6, nFinished);
 }
 
 // A stop while both sources are delivering (Wine's graph stops the writer

@@ -150,6 +150,16 @@ else:
     if errs:
         fail(name, f"decoding: {errs[:200]}")
 
+# The sound as master: 40 pictures timed to its 2 s.
+name = "avimux_master.avi"
+info, perr = ffprobe(os.path.join(folder, name), "-count_packets", "-show_streams")
+streams = info.get("streams", [])
+got = [(st.get("codec_name"), st.get("r_frame_rate"), st.get("nb_read_packets")) for st in streams]
+if [g[:2] for g in got] != [("pcm_s16le", "0/0"), ("rawvideo", "20/1")] or got[1][2] != "40" or perr:
+    fail(name, f"streams {got} {perr}")
+elif (sound(os.path.join(folder, name)) or (0,) * 5)[3] != 96000 or abs(float(streams[1].get("duration")) - 2.0) > 0.05:
+    fail(name, f"sound {sound(os.path.join(folder, name))}, picture lasts {streams[1].get('duration')} s")
+
 # Stopped files: round 0 before any sample, the others while samples came.
 for i in range(4):
     name = f"avimux_stop{i}.avi"
