@@ -27,8 +27,8 @@ struct AviStreamDesc {
 
 class CAviRiff {
 public:
-    static const ULONGLONG kDefaultRiffLimit = 1ull << 30;
-    static const DWORD kSuperIndexEntries = 256;
+    static constexpr ULONGLONG kDefaultRiffLimit = 1ull << 30;
+    static constexpr DWORD kSuperIndexEntries = 256;
 
     CAviRiff();
     ~CAviRiff();
