@@ -1,4 +1,4 @@
-// Recording from the prefix's DV camera: AVI through Wine's AVI Mux, the MPEG
+// Recording from the prefix's DV camera: AVI through the prefix's AVI Mux, the MPEG
 // formats through the encoder stand-in, MPEG-4 through the XviD stand-in;
 // the preview coming back, the stop notice, snapshots and refused starts.
 // The files land in KAV_DV_RECORD_DIR, where check_dv_recordings.sh has
@@ -87,8 +87,9 @@ TEST_F(DvRecordTest, AviRecordsAndThePreviewComesBack) {
     ASSERT_EQ(1, m_pGraph->StartRecord());
     EXPECT_EQ("Input", PinPeerName(m_pGraph->m_pTee, "Capture"));
     EXPECT_EQ("XForm In", PinPeerName(m_pGraph->m_pRecordSplitter, "DVVidOut0"));
-    EXPECT_NE("", PinPeerName(m_pGraph->m_pRecordDecoder, "XForm Out"));
-    // Wine's AVI Mux takes no sound: the picture is recorded alone there.
+    // The picture and then the splitter's sound into the AVI Mux.
+    EXPECT_EQ("Input 01", PinPeerName(m_pGraph->m_pRecordDecoder, "XForm Out"));
+    EXPECT_EQ("Input 02", PinPeerName(m_pGraph->m_pRecordSplitter, "AudOut00"));
     EXPECT_EQ("Input", PinPeerName(m_pGraph->m_pTee, "Preview"));
     EXPECT_EQ("VMR Input0", PinPeerName(m_pGraph->m_pDeinterlace, "Preview"));
     EXPECT_EQ(0, m_pGraph->SetTransportMode(ED_MODE_PLAY));  // refused while recording

@@ -19,6 +19,10 @@ check_avi() {
   awk -v d="$dur" -v m="$min" 'BEGIN { exit !(d + 0 >= m) }' || { echo "$1: duration $dur < $min"; fail=1; }
   ffprobe -v error -select_streams v -show_entries stream=codec_type -of csv=p=0 "$f" | grep -q video ||
     { echo "$1: no video"; fail=1; }
+  # The splitter's sound (silence: the DV audio is not decoded), 48 kHz stereo.
+  local snd
+  snd=$(python3 "$(dirname "$0")/../../platform/testing/python/recorded_media.py" sound "$f")
+  [[ $snd == "pcm_s16le 48000 2 "* ]] || { echo "$1: sound '$snd'"; fail=1; }
   echo "$1: $fmt, $dur s"
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ffprobe reads what the SAA713x recordings wrote: AVI files with a video
-# stream of a plausible length (Wine's AVI Mux takes no sound, so the AVI
-# chains record the picture alone there), MPEG-4 as video in AVI, and the
+# stream of a plausible length and the card's sound (48 kHz stereo PCM
+# holding its 1 kHz tone, well above silence), MPEG-4 as video in AVI, and the
 # MPEG formats as system or program streams with the video codec and size of
 # their preset (MPEG-1 for MPEG-1 and VCD, MPEG-2 for the others), MPEG
 # audio, and a length near the two seconds recorded.
@@ -22,6 +22,12 @@ check_avi() {
   [[ $fmt == avi ]] || { echo "$1: not AVI"; fail=1; }
   [[ $codecs == *video* ]] || { echo "$1: no video"; fail=1; }
   awk -v d="$dur" 'BEGIN { exit !(d + 0 >= 1.0 && d + 0 <= 30.0) }' || { echo "$1: implausible duration"; fail=1; }
+  local snd
+  snd=$(python3 "$(dirname "$0")/../../platform/testing/python/recorded_media.py" sound "$f")
+  echo "$1: sound $snd"
+  read -r codec rate channels samples level <<<"$snd"
+  [ "$codec $rate $channels" = "pcm_s16le 48000 2" ] || { echo "$1: sound '$snd'"; fail=1; }
+  awk -v l="${level:--999}" 'BEGIN { exit !(l > -40) }' || { echo "$1: no tone in the sound"; fail=1; }
 }
 
 check_mpeg() {

@@ -49,8 +49,13 @@ int CountAviVideoFrames(const std::string& path) {
     // through the RIFF structure.
     std::string head(1 << 20, '\0');
     DWORD cbHead = file.Read(0, &head[0], (DWORD)head.size());
+    // The header may name the chunks too (an OpenDML super index's chunk
+    // id): the search starts after the 'movi' list's header when there is one.
+    DWORD from = 0;
+    for (DWORD i = 0; i + 12 <= cbHead && from == 0; i++)
+        if (Is(&head[i], "LIST") && Is(&head[i + 8], "movi")) from = i + 12;
     LONGLONG pos = -1;
-    for (DWORD i = 0; i + 8 <= cbHead && pos < 0; i++) {
+    for (DWORD i = from; i + 8 <= cbHead && pos < 0; i++) {
         DWORD cb;
         std::memcpy(&cb, &head[i + 4], 4);
         if (IsVideoChunk(&head[i]) && cb <= (64u << 20)) pos = i;

@@ -51,6 +51,14 @@ TEST(AviFrames, CountsVideoChunksOfTheMoviListsOnly) {
     ASSERT_TRUE(kavtest::WriteWholeFile(noHeaders, std::string(movi, '\0') + body.substr(movi)));
     EXPECT_EQ(4, kavtest::CountAviVideoFrames(noHeaders));
 
+    // An OpenDML super index in the header names the video chunks too.
+    std::string indexed = dir + "\\indexed.avi";
+    std::string indx = Chunk("indx", std::string(8, '\0') + "00dc" + std::string(28, '\0'));
+    std::string odml = std::string("AVI ", 4) + List("hdrl", indx, 4 + (uint32_t)indx.size()) +
+                       List("movi", frames, 0);
+    ASSERT_TRUE(kavtest::WriteWholeFile(indexed, Chunk("RIFF", odml)));
+    EXPECT_EQ(4, kavtest::CountAviVideoFrames(indexed));
+
     std::string notAvi = dir + "\\not.avi";
     ASSERT_TRUE(kavtest::WriteWholeFile(notAvi, Chunk("RIFF", "WAVEfmt ")));
     EXPECT_EQ(0, kavtest::CountAviVideoFrames(notAvi));

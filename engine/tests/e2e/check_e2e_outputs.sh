@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Reads what the end-to-end checks wrote. Every recording is a row of the
 # table below: ffprobe must find its container, the codec and picture size
-# of its first video stream and its sound stream (mp2, or "-" for none).
+# of its first video stream and its sound stream (mp2, pcm_s16le, or "-" for
+# none; PCM must be 48 kHz stereo, and "+tone" asks that ffmpeg finds the
+# card's 1 kHz tone in it, well above silence).
 # AVI files must last at least a second; MPEG recordings of the live
 # picture ("bars" rows: the simulated encoders encode the card's picture)
 # must show the test card's colour bars in their first picture. A recording
@@ -22,27 +24,31 @@ shopt -s nullglob
 # otherwise, at the size set on the capture pin (the boxes: the size of
 # their encoder record), with MP2 sound where the encoder takes the sound.
 # The MPEG-4 recordings hold what the XviD stand-in passes on: the capture
-# pin's uncompressed picture (rawvideo), without sound (Wine's audio input
-# device has no pins and its AVI mux takes no sound).
+# pin's uncompressed picture (rawvideo). AVI and MPEG-4 recordings carry the
+# card's own sound as PCM (Wine has no audio compressor) where the card has a
+# sound pin (Selmora, CX23418; the DV splitter's sound is silence); the
+# CX23416 and the PlenarBox take their sound from the audio input device,
+# which has no pins in Wine, and record the picture alone.
 read -r -d '' table <<'EOF'
 # --- the Selmora card: its software encoder stand-in encodes the pictures
 # it receives at the preset's size, MPEG-1 for MPEG-1 and VCD, with MP2
 # sound (the second table's MPEG-1, MPEG-2, SVCD, DVD and HiDVD write
 # nothing)
-card_t1_avi.avi            avi   rawvideo    640x480  -    no
+card_t1_avi.avi            avi   rawvideo    640x480  pcm_s16le+tone  no
 card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
 card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
-card_t1_mpeg4.avi          avi   rawvideo    352x288  -    no
+card_t1_mpeg4.avi          avi   rawvideo    352x288  pcm_s16le+tone  no
 card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
 card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
 card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
-card_t2_avi.avi            avi   rawvideo    352x288  -    no
-card_t2_mpeg4.avi          avi   rawvideo    352x288  -    no
+card_t2_avi.avi            avi   rawvideo    352x288  pcm_s16le+tone  no
+card_t2_mpeg4.avi          avi   rawvideo    352x288  pcm_s16le+tone  no
 card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
-# --- the DV camcorder (its clip through the MPEG encoder)
-dv_avi.avi                 avi   rawvideo    360x288  -    no
-dv_mpeg4.avi               avi   rawvideo    360x288  -    no
+# --- the DV camcorder (its clip through the MPEG encoder; AVI with the
+# splitter's silent sound)
+dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
+dv_mpeg4.avi               avi   rawvideo    360x288  pcm_s16le  no
 dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
 # --- the CX23416 card (BlackBird): sound through the encoder's "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
@@ -62,7 +68,7 @@ cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2  bars
 cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2  bars
 cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
 cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2  bars
-cx18_mpeg4.avi             avi   rawvideo    720x576  -    no
+cx18_mpeg4.avi             avi   rawvideo    720x576  pcm_s16le+tone  no
 # --- the PlenarBox and the Halmor box: their own sound in every stream
 box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
 box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
@@ -80,6 +86,7 @@ halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2  bars
 EOF
 
 probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
+media=$(dirname "$0")/../../../platform/testing/python/recorded_media.py
 declare -A rows
 while read -r name container video size sound bars; do
   [[ -z $name || $name == \#* ]] && continue
@@ -95,8 +102,15 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
   got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
   got="$fmt ${got_video%%,*} $(echo "$got_video" | cut -d, -f2)x$(echo "$got_video" | cut -d, -f3) ${got_sound:--}"
-  if [ "$got" != "$container $video $size $sound" ]; then
-    echo "$name: $got, want $container $video $size $sound"; fail=1; continue
+  if [ "$got" != "$container $video $size ${sound%+tone}" ]; then
+    echo "$name: $got, want $container $video $size ${sound%+tone}"; fail=1; continue
+  fi
+  if [ "${sound%+tone}" = pcm_s16le ]; then
+    read -r _ rate channels samples level <<<"$(python3 "$media" sound "$f")"
+    [ "$rate $channels" = "48000 2" ] || { echo "$name: sound $rate Hz, $channels channels"; fail=1; }
+    if [ "$sound" != "${sound%+tone}" ]; then
+      awk -v l="$level" 'BEGIN { exit !(l > -40) }' || { echo "$name: no tone in the sound ($level dB)"; fail=1; }
+    fi
   fi
   if [ "$container" = avi ]; then
     dur=$(probe "$f" format=duration)

@@ -2,6 +2,7 @@
 // use": graphs of the test prefix take them only when asked by class.
 #include "Streams.h"
 
+#include "AviMux.h"
 #include "ColourConverter.h"
 #include "DvCamera.h"
 #include "DvDecoder.h"
@@ -75,6 +76,12 @@ const AMOVIESETUP_PIN sudFileWriterPins[] = {
 };
 const AMOVIESETUP_FILTER sudFileWriter = {&CLSID_FileWriter, L"File writer", MERIT_DO_NOT_USE, 1, sudFileWriterPins,
                                           NULL};
+const AMOVIESETUP_MEDIATYPE sudAviType = {&MEDIATYPE_Stream, &MEDIASUBTYPE_Avi};
+const AMOVIESETUP_PIN sudAviMuxPins[] = {
+    {(LPWSTR)L"Input 01", FALSE, FALSE, FALSE, TRUE, &CLSID_NULL, NULL, 1, &sudAnyType},
+    {(LPWSTR)L"AVI Out", FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, NULL, 1, &sudAviType},
+};
+const AMOVIESETUP_FILTER sudAviMux = {&CLSID_AviDest, L"AVI Mux", MERIT_DO_NOT_USE, 2, sudAviMuxPins, NULL};
 const AMOVIESETUP_MEDIATYPE sudMpeg1VideoTypes[] = {
     {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Packet},
     {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Payload},
@@ -99,6 +106,9 @@ CFactoryTemplate g_Templates[] = {
     // Replaces the prefix's own File Writer, whose input pin has no IStream
     // for the AVI Mux to write through (see SysFiltersRegister.cpp).
     {L"File writer", &CLSID_FileWriter, CFileWriter::CreateInstance, NULL, &sudFileWriter},
+    // Replaces the prefix's own AVI Mux, which takes no sound (see
+    // SysFiltersRegister.cpp).
+    {L"AVI Mux", &CLSID_AviDest, CAviMux::CreateInstance, NULL, &sudAviMux},
     {L"MPEG Video Decoder", &CLSID_CMpegVideoCodec, CMpeg1VideoDecoder::CreateInstance, NULL, &sudMpeg1Video},
 };
 int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);

@@ -1,9 +1,10 @@
 // COM entry points of the stand-in module. Registration leaves alone every
 // class identifier that the prefix already serves from another module (Wine's
-// own filters), so a stand-in only ever fills a gap; the one exception is the
-// File Writer, whose Wine version cannot take the AVI Mux's output: it is
-// replaced, and the module it replaced is remembered and put back when the
-// stand-ins are unregistered.
+// own filters), so a stand-in only ever fills a gap; the exceptions are the
+// File Writer, whose Wine version cannot take the AVI Mux's output, and the
+// AVI Mux, whose Wine version takes no sound and writes no index the
+// program asks for: they are replaced, and the modules they replaced are
+// remembered and put back when the stand-ins are unregistered.
 #include "Streams.h"
 
 #include <strsafe.h>
@@ -45,7 +46,7 @@ BOOL IsOurs(const CLSID& clsid, LPCWSTR szOurFile) {
 }
 
 // Classes whose prefix version the stand-in replaces.
-BOOL Replaces(const CLSID& clsid) { return IsEqualGUID(clsid, CLSID_FileWriter); }
+BOOL Replaces(const CLSID& clsid) { return IsEqualGUID(clsid, CLSID_FileWriter) || IsEqualGUID(clsid, CLSID_AviDest); }
 
 // Where the replaced modules are remembered (HKLM, one REG_SZ per class).
 const WCHAR c_szReplacedKey[] = L"Software\\KavStandins\\SysFilters\\Replaced";

@@ -1,7 +1,8 @@
 """Reading back recorded files for the Linux-side checks: ffprobe's values,
 the MPEG program-stream test the recordings share, and the walk over the
 manifests ("manifest.txt", one recorded file a line) the end-to-end checks
-leave. A check script puts this folder on its path:
+leave, and a file's sound (`recorded_media.py sound FILE` for shell checks).
+A check script puts this folder on its path:
 
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "<up>/platform/testing/python"))"""
 import os, subprocess, sys
@@ -55,3 +56,25 @@ def check_manifests(folder, check, noun):
     for e in failures:
         print("FAIL", e)
     sys.exit(1 if failures or count == 0 else 0)
+
+
+def sound(path):
+    """The first sound stream: (codec, sample rate, channels, samples, RMS level in dB
+    of full scale), decoded by ffmpeg as 16-bit; None when the file has no sound."""
+    import math, struct
+    info = probe(path, "-select_streams", "a:0", "-show_entries", "stream=codec_name,sample_rate,channels")
+    if len(info) < 3:
+        return None
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:a:0", "-f", "s16le", "-ac", info[2], "-"],
+                         capture_output=True)
+    n = len(out.stdout) // 2
+    total = sum(v * v for v in struct.unpack(f"<{n}h", out.stdout[:2 * n])) if n else 0
+    rms = math.sqrt(total / n) / 32768 if n else 0
+    level = 20 * math.log10(rms) if rms > 0 else -999.0
+    return info[0], int(info[1]), int(info[2]), n // max(1, int(info[2])), level
+
+
+if __name__ == "__main__" and len(sys.argv) == 3 and sys.argv[1] == "sound":
+    # recorded_media.py sound FILE: "codec rate channels samples level" or "-"
+    s = sound(sys.argv[2])
+    print("-" if s is None else f"{s[0]} {s[1]} {s[2]} {s[3]} {s[4]:.1f}")

@@ -4,7 +4,9 @@ on files ffmpeg makes here: a program stream with MPEG-2 video and MPEG
 audio, an MPEG-1 stream, an AVI and two snapshots pass or fail
 check_media.py as their manifest lines say; a 6 s recording with a GOP of
 12 frames passes check_recordings.py for a 6 s item and fails for a 20 s
-one; a missing file and an empty manifest folder fail both.
+one; a missing file and an empty manifest folder fail both. sound() reads
+ffmpeg's sine (an eighth of full scale, spread on two channels: RMS -24 dB)
+in a PCM AVI, silence in another, and no sound in a file without one.
 
   test_recorded_media.py SOURCE_DIR"""
 import os, subprocess, sys, tempfile
@@ -22,6 +24,10 @@ def make(folder):
                                f"{folder}/rec.mpg"], check=True)
     subprocess.run(Q + bars + ["-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg", f"{folder}/vcd.mpg"], check=True)
     subprocess.run(Q + bars[:4] + ["-c:v", "mjpeg", f"{folder}/clip.avi"], check=True)
+    for name, volume in (("tone.avi", 1), ("quiet.avi", 0)):
+        subprocess.run(Q + bars[:4] + ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=6",
+                                       "-af", f"volume={volume}", "-ac", "2", "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-c:a",
+                                       "pcm_s16le", "-shortest", f"{folder}/{name}"], check=True)
     for name in ("snap.bmp", "snap.jpg"):
         subprocess.run(Q + ["-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1",
                             f"{folder}/{name}"], check=True)
@@ -56,6 +62,13 @@ with tempfile.TemporaryDirectory() as folder:
         if got != want:
             failures += 1
             print(f"FAIL {os.path.basename(script)} {manifest.strip()!r}: exit {got}, wanted {want}")
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from recorded_media import sound
+    tone, quiet = sound(f"{folder}/tone.avi"), sound(f"{folder}/quiet.avi")
+    if tone[:4] != ("pcm_s16le", 48000, 2, 288000) or not -25 < tone[4] < -23 or quiet[4] > -90 or \
+            sound(f"{folder}/clip.avi") is not None:
+        failures += 1
+        print(f"FAIL sound: tone {tone}, quiet {quiet}")
     with tempfile.TemporaryDirectory() as empty:
         for script in (CHECK_MEDIA, CHECK_RECORDINGS):
             if subprocess.run([sys.executable, script, empty], capture_output=True).returncode != 1:

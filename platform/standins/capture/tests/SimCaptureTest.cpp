@@ -302,7 +302,7 @@ TEST_F(SimCaptureTest, CrossbarRoutesAndFailsOnDemand) {
     EXPECT_EQ(AMTVAUDIO_MODE_MONO, mode);
 }
 
-// Capture pin -> Wine's AVI Mux -> file: `frames` frames of what the card
+// Capture pin -> the prefix's AVI Mux -> file: `frames` frames of what the card
 // receives at `hz`; the Linux-side check reads the files with ffprobe and
 // ImageMagick.
 void RecordAvi(IBaseFilter* pCapture, IKavSimCapture* pSimControl, DWORD hz, LONG frames, const char* pszName) {

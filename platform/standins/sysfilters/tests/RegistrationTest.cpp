@@ -44,7 +44,7 @@ TEST(SysFiltersRegistration, OwnClassesPointHereAndOthersAreLeftAlone) {
     ComScope com;
     const CLSID* classes[] = {&CLSID_MPEG2Demultiplexer, &CLSID_InfTee,       &CLSID_Colour,
                               &CLSID_OverlayMixer,       &CLSID_DVSplitter,   &CLSID_DVVideoCodec,
-                              &kCameraClsid,             &CLSID_FileWriter};
+                              &kCameraClsid,             &CLSID_FileWriter,   &CLSID_AviDest};
     for (const CLSID* p : classes) EXPECT_TRUE(EndsWith(ServerOf(*p), "\\kav_sysfilters.dll")) << ServerOf(*p);
 
     std::string module = kavtest::ModuleFolder() + "kav_sysfilters.dll";
@@ -63,9 +63,11 @@ TEST(SysFiltersRegistration, OwnClassesPointHereAndOthersAreLeftAlone) {
     EXPECT_EQ(S_OK, pfnUnregister());
     EXPECT_EQ("C:\\windows\\system32\\quartz.dll", ServerOf(CLSID_Colour));
     EXPECT_EQ("", ServerOf(CLSID_InfTee));  // ours went
-    // The File Writer replaced the prefix's own one, which comes back.
-    EXPECT_FALSE(EndsWith(ServerOf(CLSID_FileWriter), "\\kav_sysfilters.dll"));
-    EXPECT_TRUE(EndsWith(ServerOf(CLSID_FileWriter), ".dll")) << ServerOf(CLSID_FileWriter);
+    // The File Writer and the AVI Mux replaced the prefix's own ones, which come back.
+    for (const CLSID* p : {&CLSID_FileWriter, &CLSID_AviDest}) {
+        EXPECT_FALSE(EndsWith(ServerOf(*p), "\\kav_sysfilters.dll"));
+        EXPECT_TRUE(EndsWith(ServerOf(*p), ".dll")) << ServerOf(*p);
+    }
     // Back as the session registered it.
     ASSERT_TRUE(SetServer(CLSID_Colour, ours));
     EXPECT_EQ(S_OK, pfnRegister());
