@@ -1,11 +1,10 @@
 // Record folders as a user may give them, in the real program on the
 // simulated TV card: a folder several levels deep that does not exist yet is
 // made whole and records; a folder that cannot be made (one of its levels is
-// a file), a read-only record disk (Q:, with_read_only_disk.sh) and a
-// recording whose file stays empty (the dump filter told to fail its file)
-// each say "录像失败" on the picture (read from the screenshot too) and leave
-// no recording shown running. The window answers throughout, and the program
-// closes cleanly.
+// a file), a read-only record disk (Q:, with_failing_disks.sh) and a
+// recording whose file stays empty (P:, a full disk) each say "录像失败" on
+// the picture (read from the screenshot too) and leave no recording shown
+// running. The window answers throughout, and the program closes cleanly.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -36,16 +35,17 @@ protected:
             delete m_pCopy;
         }
     }
-    // A copy recording DVD from the TV source into the folder.
+    // A copy recording from the TV source into the folder (DVD unless told).
     void StartProgram(const char* pszTag, const std::string& folder,
-                      const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
+                      const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                      const char* pszFormat = "dvd") {
         m_pCopy = new CProgramCopy(pszTag, false);
         const std::string ini = m_pCopy->SettingsPath();
         auto set = [&](const char* s, const char* k, const std::string& v) {
             WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
         };
         set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "dvd");
+        set("Record", "RecordFormat", pszFormat);
         set("Format 0", "File", folder);
         set("Disk", "ReservedSpace", "0");
         set("VideoSet", "InputSource", "3");
@@ -64,15 +64,15 @@ protected:
         return SendMessageTimeoutA(m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dw) != 0;
     }
 
-    // Presses record and waits for "录像失败" on the picture; the
+    // Presses record (unless told) and waits for "录像失败" on the picture; the
     // screenshot shows it (the OSD's green text in the label's place). The
     // seconds from the press to the message, or -1 when it never shows.
-    double PressRecordAndWaitForFailure(const std::string& shotName, DWORD dwTimeoutMs) {
+    double PressRecordAndWaitForFailure(const std::string& shotName, DWORD dwTimeoutMs, bool bPress = true) {
         HWND hVideo = FindVideoWindow(m_pCopy->ProcessId());
         EXPECT_TRUE(hVideo != NULL);
         if (hVideo == NULL) return -1;
         const double dPress = kavtest::NowMs();
-        EXPECT_TRUE(ClickControl(BarControl(c_nRecord)));
+        if (bPress) EXPECT_TRUE(ClickControl(BarControl(c_nRecord)));
         HWND hLabel = NULL;
         const bool bSaid = WaitFor(
             [&] {
@@ -144,12 +144,12 @@ TEST_F(KavelioRecordFolders, AFolderThatCannotBeMadeSaysSo) {
 }
 
 // A record disk that takes no writes (Q:, read-only, its folder there):
-// the recording stops with "录像失败" and is not shown running; no file is
-// left there.
+// the recording fails with "录像失败" (the start is refused) and is not shown
+// running; no file is left there.
 TEST_F(KavelioRecordFolders, AReadOnlyDiskSaysSo) {
     const char* pszKind = getenv("KAV_READ_ONLY_DISK");
     if (pszKind == NULL || strcmp(pszKind, "none") == 0)
-        GTEST_SKIP() << "no read-only disk on this machine (with_read_only_disk.sh)";
+        GTEST_SKIP() << "no read-only disk on this machine (with_failing_disks.sh)";
     StartProgram("record_read_only", "Q:\\rec");
     const double dSeconds = PressRecordAndWaitForFailure("kavelio_record_read_only_disk", 15000);
     printf("read-only disk (%s): the failure said after %.1f s\n", pszKind, dSeconds);
@@ -160,13 +160,24 @@ TEST_F(KavelioRecordFolders, AReadOnlyDiskSaysSo) {
     EXPECT_TRUE(ListFiles("Q:\\rec\\").empty());
 }
 
-// The recording starts but its file stays empty (the dump filter refuses its
-// file name): after its first seconds the recording stops with "录像失败".
+// A record disk that takes no bytes (P:, full): the file is made but stays
+// empty; after its first seconds the recording stops with "录像失败" and is
+// not shown running.
 TEST_F(KavelioRecordFolders, ARecordingThatWritesNothingStops) {
-    const std::string folder = OutputDir() + "record_nothing";
-    StartProgram("record_nothing", folder, {{"KAV_VENDOR_FAIL", "SetFileName"}});
-    const double dSeconds = PressRecordAndWaitForFailure("kavelio_record_nothing_written", 15000);
-    printf("nothing written: the failure said after %.1f s\n", dSeconds);
-    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 5000)) << "a recording is shown running";
+    const char* pszKind = getenv("KAV_FULL_DISK");
+    if (pszKind == NULL || strcmp(pszKind, "none") == 0)
+        GTEST_SKIP() << "no full disk on this machine (with_failing_disks.sh)";
+    StartProgram("record_nothing", "P:\\rec");
+    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+    const double dPress = kavtest::NowMs();
+    EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts";
+    std::vector<std::string> files;
+    EXPECT_TRUE(WaitFor([&] { return !(files = ListFiles("P:\\rec\\")).empty(); }, 10000)) << "no file made";
+    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_nothing_written", 20000, false), 0);
+    printf("nothing written: the failure said %.1f s after the start\n", (kavtest::NowMs() - dPress) / 1000);
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
+    kavtest::PumpMessages(1500);
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
+    for (const std::string& f : files) EXPECT_EQ(0, kavtest::FileSize("P:\\rec\\" + f)) << f;
 }
