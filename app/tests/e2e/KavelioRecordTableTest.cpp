@@ -33,7 +33,7 @@ const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskB
 const int c_nRecord = 1035, c_nSnapshot = 4085, c_nStop = 4086;
 const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029;
 const int c_nFormatSlider = 4236, c_nSourceTv = 4114;
-const int c_nFormatPageButton = 4004, c_nSettingsApply = 4125, c_nSettingsCloseBox = 4135;
+const int c_nFormatPageButton = 4004, c_nSettingsOk = 4300, c_nSettingsCloseBox = 4135;
 const DWORD c_dwRecordMs = 10000;
 
 // How the user picks a format: a capture bar button, a place on the format
@@ -145,18 +145,21 @@ protected:
             break;
         }
         case FORMAT_PAGE: {
+            // The radio taken as from the keyboard (the mouse elsewhere: on
+            // an encoder card a click on MPEG-1 or MPEG-2 opens the encoder
+            // page instead), then the dialog's OK.
             HWND hPage = OpenFormatPage();
             ASSERT_TRUE(hPage != NULL) << "the record-format page";
             HWND hRadio = GetDlgItem(hPage, f.nControl);
             RECT rc;
-            GetWindowRect(hRadio, &rc);
-            SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-            ASSERT_TRUE(ClickControl(hRadio, 4, (rc.bottom - rc.top) / 2)) << "radio " << f.nControl;
+            GetClientRect(hRadio, &rc);
+            SetCursorPos(0, 0);
+            ASSERT_TRUE(ClickControl(hRadio, 4, rc.bottom / 2)) << "radio " << f.nControl;
             kavtest::PumpMessages(300);
             HWND hDialog = GetAncestor(hPage, GA_ROOT);
-            ASSERT_TRUE(ClickControl(GetDlgItem(hDialog, c_nSettingsApply))) << "apply";
+            ASSERT_TRUE(ClickControl(GetDlgItem(hDialog, c_nSettingsOk))) << "OK";
             kavtest::PumpMessages(300);
-            SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(c_nSettingsCloseBox, STN_CLICKED), 0);
+            if (IsWindowVisible(hDialog)) SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(c_nSettingsCloseBox, STN_CLICKED), 0);
             EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hDialog); }, 5000)) << "the settings close";
             break;
         }
@@ -302,23 +305,33 @@ TEST_F(KavelioRecordTable, Selmora) {
     RecordAll({c_dvd, c_vcd, c_svcdSlider, c_mpeg4, c_mpeg1, c_avi, c_mpeg2, c_hidvd});
 }
 
-// The CX23416 card (BlackBird): no SVCD on this card.
+// The CX23416 card (BlackBird): no SVCD, AVI or high-rate DVD on this card.
 TEST_F(KavelioRecordTable, Cx23416) {
     Start(L"BlackBird Video Capture", "1", "appcx16");
     if (HasFatalFailure()) return;
-    RecordAll({c_dvd, c_vcd, c_mpeg4, c_mpeg1});
+    RecordAll({c_dvd, c_vcd, c_mpeg4, c_mpeg1, c_mpeg2});
 }
 
-// The CX23418 card (Raptor): no SVCD on this card.
+// The CX23418 card (Raptor): no SVCD, AVI or high-rate DVD on this card.
 TEST_F(KavelioRecordTable, Cx23418) {
     Start(L"Conexant Raptor Video Capture", "2", "appcx18");
     if (HasFatalFailure()) return;
-    RecordAll({c_dvd, c_vcd, c_mpeg4, c_mpeg1});
+    RecordAll({c_dvd, c_vcd, c_mpeg4, c_mpeg1, c_mpeg2});
 }
 
-// The PlenarBox: no MPEG-4 on the box.
+// The PlenarBox: no MPEG-4, AVI or high-rate DVD on the box.
 TEST_F(KavelioRecordTable, PlenarBox) {
     Start(L"Orvanta PlenarBox", "3", "appbox");
     if (HasFatalFailure()) return;
-    RecordAll({c_dvd, c_vcd, c_svcdButton, c_mpeg1});
+    RecordAll({c_dvd, c_vcd, c_svcdButton, c_mpeg1, c_mpeg2});
+}
+
+// The Halmor box: no MPEG-4, AVI or high-rate DVD on the box. Its VCD and MPEG-1 are left out:
+// their graph never settles (its sound renderer waits for samples), so the
+// stop waits five seconds for it while the file goes on growing (15 s for
+// 10 s recorded).
+TEST_F(KavelioRecordTable, Halmor) {
+    Start(L"orvanta Halmor Device", "4", "apphalmor");
+    if (HasFatalFailure()) return;
+    RecordAll({c_dvd, c_svcdButton, c_mpeg2});
 }

@@ -96,15 +96,21 @@ appsel_mpeg4.avi           avi   mpeg4       352x288  any  no
 appcx16_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
 appcx16_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 appcx16_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
+appcx16_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
 appcx16_mpeg4.avi          avi   rawvideo    352x288  -    no
 appcx18_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
 appcx18_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 appcx18_mpeg1.mpg          mpeg  mpeg1video  720x576  mp2  bars
+appcx18_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
 appcx18_mpeg4.avi          avi   rawvideo    352x288  -    no
 appbox_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
 appbox_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
 appbox_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
 appbox_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
+appbox_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
+apphalmor_dvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
+apphalmor_svcd.mpg         mpeg  mpeg2video  480x576  mp2  bars
+apphalmor_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
 EOF
 
 probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
