@@ -106,23 +106,32 @@ protected:
 }  // namespace
 
 // Three levels that do not exist: all are made, the recording writes into
-// the deepest, and its stop returns.
+// the deepest, and its stop returns; in an MPEG format and in AVI (whose
+// stop once never returned here).
 TEST_F(KavelioRecordFolders, ADeepFolderThatDoesNotExistIsMadeWhole) {
-    const std::string folder = OutputDir() + "record_folders\\missing\\deep\\dir\\";
-    StartProgram("record_deep", folder.substr(0, folder.size() - 1));
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    ASSERT_TRUE(WaitFor([&] { return Recording(); }, 20000)) << "the recording starts";
-    std::string name;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::vector<std::string> files = ListFiles(folder, "manualRec*");
-            return !files.empty() && kavtest::FileSize(folder + (name = files[0])) > 100000;
-        },
-        20000))
-        << "the recording writes into " << folder;
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000)) << "the recording stops";
-    EXPECT_TRUE(Answers()) << "the window answers after the stop";
+    for (const char* pszFormat : {"dvd", "avi"}) {
+        SCOPED_TRACE(pszFormat);
+        const std::string folder = OutputDir() + "record_folders\\" + pszFormat + "\\missing\\deep\\dir\\";
+        StartProgram((std::string("record_deep_") + pszFormat).c_str(), folder.substr(0, folder.size() - 1), {},
+                     pszFormat);
+        ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+        ASSERT_TRUE(WaitFor([&] { return Recording(); }, 20000)) << "the recording starts";
+        std::string name;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::vector<std::string> files = ListFiles(folder, "manualRec*");
+                return !files.empty() && kavtest::FileSize(folder + (name = files[0])) > 100000;
+            },
+            20000))
+            << "the recording writes into " << folder;
+        kavtest::PumpMessages(600);  // past the second press's 500 ms
+        ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+        EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000)) << "the recording stops";
+        EXPECT_TRUE(Answers()) << "the window answers after the stop";
+        EXPECT_EQ(0, m_pCopy->Close()) << "the program closes cleanly";
+        delete m_pCopy;
+        m_pCopy = NULL;
+    }
 }
 
 // A level of the folder is a file: the folder cannot be made, the start
