@@ -24,6 +24,7 @@
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 using namespace kavapp;
 
@@ -284,6 +285,8 @@ protected:
 
     void RecordAll(const std::vector<Format>& formats) {
         for (const Format& f : formats) {
+            // Each format gets the watchdog's whole per-test time.
+            kavtest::WatchdogActivity("KavelioRecordTable " + m_strPrefix + " " + f.pszName);
             RecordAndPlay(f);
             EXPECT_TRUE(IsWindow(m_hMain));
             if (!IsWindow(m_hMain)) return;
