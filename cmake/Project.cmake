@@ -91,6 +91,8 @@ endfunction()
 
 # kav_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [LIVE_VIDEO] [SCREENSHOTS] [FIXTURES ...] [ENV k=v ...]
 #              [WRAPPER command ...])
+# EXECUTABLE target instead of SOURCES and LIBS: another entry (its own ARGS)
+# running the test program an earlier call built.
 # One GoogleTest executable, run under Wine by ctest in a session of its own.
 # WRAPPER (with SCREENSHOTS): a command inside the session that prepares it
 # and runs the rest of the command line (the session's WINEPREFIX is set).
@@ -99,19 +101,24 @@ endfunction()
 # SCREENSHOTS: run by cmake/gui_shot.py, so kavtest::TakeScreenshot keeps
 # pictures of the session's display in build/artifacts.
 function(kav_add_test name)
-  cmake_parse_arguments(T "SCREENSHOTS;LIVE_VIDEO" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV;ARGS;WRAPPER" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
-  kav_test_compile_settings(${name})
-  set_target_properties(${name} PROPERTIES KAV_PCH_KIND test)
+  cmake_parse_arguments(T "SCREENSHOTS;LIVE_VIDEO" "TIMEOUT;EXECUTABLE" "SOURCES;LIBS;FIXTURES;ENV;ARGS;WRAPPER" ${ARGN})
+  if(T_EXECUTABLE)
+    set(exe ${T_EXECUTABLE})
+  else()
+    set(exe ${name})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} kav_gtest_main kav_testing)
+    kav_test_compile_settings(${name})
+    set_target_properties(${name} PROPERTIES KAV_PCH_KIND test)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   if(T_SCREENSHOTS)
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${T_WRAPPER} ${CMAKE_SOURCE_DIR}/cmake/gui_shot.py
-             --artifacts ${CMAKE_BINARY_DIR}/artifacts -- $<TARGET_FILE:${name}> ${T_ARGS})
+             --artifacts ${CMAKE_BINARY_DIR}/artifacts -- $<TARGET_FILE:${exe}> ${T_ARGS})
   else()
-    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    add_test(NAME ${name} COMMAND ${exe} ${T_ARGS})
   endif()
   # KAV_TEST_TIMEOUT_S: the test's watchdog (platform/testing/Watchdog.h)
   # ends a hung run with its stacks before ctest's timeout would.

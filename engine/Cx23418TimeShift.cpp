@@ -94,5 +94,6 @@ int CCx23418Graph::StopTimeShift() {
     MutePlayLine(FALSE);
     SwitchInputLine(FALSE);
     RestoreInputMonitor();
+    m_core.m_timeShift.RemoveBufferUnlessKept();
     return nResult;
 }

@@ -123,5 +123,6 @@ int CPlenarBoxGraph::StopTimeShift() {
     MuteOutputLine(FALSE);
     SwitchInputLine(FALSE);
     RestoreInputMonitor();
+    m_core.m_timeShift.RemoveBufferUnlessKept();
     return nResult;
 }

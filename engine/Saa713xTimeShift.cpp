@@ -173,12 +173,6 @@ int CSaa713xGraph::StopTimeShift() {
     m_tfMixer.BeginStop(m_core, bStarted);
     int nResult = StopRecord();
     m_tfMixer.EndStop(m_core);
-    // The buffer is kept only when the mode says so; otherwise its file and
-    // the index beside it go once the graph has let them go.
-    if (tf.m_nMode == 0 && tf.m_szFilePath[0]) {
-        char szIndex[MAX_PATH];
-        DeleteFileA(tf.m_szFilePath);
-        if (MakeIndexPath(tf.m_szFilePath, szIndex, sizeof(szIndex))) DeleteFileA(szIndex);
-    }
+    tf.RemoveBufferUnlessKept();
     return nResult;
 }

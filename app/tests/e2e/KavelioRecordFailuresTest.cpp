@@ -1,7 +1,9 @@
 // Record folders as a user may give them, in the real program on the
 // simulated TV card: a folder several levels deep that does not exist yet is
 // made whole and records; a folder that cannot be made (one of its levels is
-// a file) says "录像失败" on the picture and leaves no recording shown
+// a file), a read-only record disk (Q:, with_failing_disks.sh) and a
+// recording whose file stays empty (P:, a full disk) each say "录像失败" on
+// the picture (read from the screenshot too) and leave no recording shown
 // running. The window answers throughout, and the program closes cleanly.
 #include <gtest/gtest.h>
 
@@ -33,20 +35,22 @@ protected:
             delete m_pCopy;
         }
     }
-    // A copy recording DVD from the TV source into the folder.
-    void StartProgram(const char* pszTag, const std::string& folder) {
+    // A copy recording from the TV source into the folder (DVD unless told).
+    void StartProgram(const char* pszTag, const std::string& folder,
+                      const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                      const char* pszFormat = "dvd") {
         m_pCopy = new CProgramCopy(pszTag, false);
         const std::string ini = m_pCopy->SettingsPath();
         auto set = [&](const char* s, const char* k, const std::string& v) {
             WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
         };
         set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "dvd");
+        set("Record", "RecordFormat", pszFormat);
         set("Format 0", "File", folder);
         set("Disk", "ReservedSpace", "0");
         set("VideoSet", "InputSource", "3");
         set("StreamProp", "AVStreamSize", "1");
-        ASSERT_TRUE(m_pCopy->Start());
+        ASSERT_TRUE(m_pCopy->Start(extraEnv));
         m_hMain = m_pCopy->WaitForMainWindow();
         ASSERT_TRUE(m_hMain != NULL);
         kavtest::PumpMessages(2000);
@@ -60,6 +64,41 @@ protected:
         return SendMessageTimeoutA(m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dw) != 0;
     }
 
+    // Presses record (unless told) and waits for "录像失败" on the picture; the
+    // screenshot shows it (the OSD's green text in the label's place). The
+    // seconds from the press to the message, or -1 when it never shows.
+    double PressRecordAndWaitForFailure(const std::string& shotName, DWORD dwTimeoutMs, bool bPress = true) {
+        HWND hVideo = FindVideoWindow(m_pCopy->ProcessId());
+        EXPECT_TRUE(hVideo != NULL);
+        if (hVideo == NULL) return -1;
+        const double dPress = kavtest::NowMs();
+        if (bPress) EXPECT_TRUE(ClickControl(BarControl(c_nRecord)));
+        HWND hLabel = NULL;
+        const bool bSaid = WaitFor(
+            [&] {
+                for (HWND h : OsdLabels(hVideo))
+                    if (IsWindowVisible(h) && WindowText(h) == "录像失败") hLabel = h;
+                return hLabel != NULL;
+            },
+            dwTimeoutMs);
+        const double dSaid = kavtest::NowMs();
+        kavtest::Picture shot = kavtest::TakeScreenshot(shotName);
+        EXPECT_TRUE(bSaid) << "the picture does not say that the recording failed";
+        if (!bSaid) return -1;
+        if (!shot.Empty()) {
+            RECT rc;
+            GetWindowRect(hLabel, &rc);
+            int nGreen = 0;
+            for (int y = rc.top; y < rc.bottom; ++y)
+                for (int x = rc.left; x < rc.right; ++x) {
+                    const COLORREF cr = shot.At(x, y);
+                    if (GetGValue(cr) >= 0xC0 && GetRValue(cr) <= 0x40 && GetBValue(cr) <= 0x40) ++nGreen;
+                }
+            EXPECT_GT(nGreen, 20) << "the message is not on the screen";
+        }
+        return (dSaid - dPress) / 1000;
+    }
+
     CProgramCopy* m_pCopy = NULL;
     HWND m_hMain = NULL;
 };
@@ -67,23 +106,32 @@ protected:
 }  // namespace
 
 // Three levels that do not exist: all are made, the recording writes into
-// the deepest, and its stop returns.
+// the deepest, and its stop returns; in an MPEG format and in AVI (whose
+// stop once never returned here).
 TEST_F(KavelioRecordFolders, ADeepFolderThatDoesNotExistIsMadeWhole) {
-    const std::string folder = OutputDir() + "record_folders\\missing\\deep\\dir\\";
-    StartProgram("record_deep", folder.substr(0, folder.size() - 1));
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    ASSERT_TRUE(WaitFor([&] { return Recording(); }, 20000)) << "the recording starts";
-    std::string name;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::vector<std::string> files = ListFiles(folder, "manualRec*");
-            return !files.empty() && kavtest::FileSize(folder + (name = files[0])) > 100000;
-        },
-        20000))
-        << "the recording writes into " << folder;
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000)) << "the recording stops";
-    EXPECT_TRUE(Answers()) << "the window answers after the stop";
+    for (const char* pszFormat : {"dvd", "avi"}) {
+        SCOPED_TRACE(pszFormat);
+        const std::string folder = OutputDir() + "record_folders\\" + pszFormat + "\\missing\\deep\\dir\\";
+        StartProgram((std::string("record_deep_") + pszFormat).c_str(), folder.substr(0, folder.size() - 1), {},
+                     pszFormat);
+        ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+        ASSERT_TRUE(WaitFor([&] { return Recording(); }, 20000)) << "the recording starts";
+        std::string name;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::vector<std::string> files = ListFiles(folder, "manualRec*");
+                return !files.empty() && kavtest::FileSize(folder + (name = files[0])) > 100000;
+            },
+            20000))
+            << "the recording writes into " << folder;
+        kavtest::PumpMessages(600);  // past the second press's 500 ms
+        ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+        EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000)) << "the recording stops";
+        EXPECT_TRUE(Answers()) << "the window answers after the stop";
+        EXPECT_EQ(0, m_pCopy->Close()) << "the program closes cleanly";
+        delete m_pCopy;
+        m_pCopy = NULL;
+    }
 }
 
 // A level of the folder is a file: the folder cannot be made, the start
@@ -97,20 +145,48 @@ TEST_F(KavelioRecordFolders, AFolderThatCannotBeMadeSaysSo) {
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     CloseHandle(h);
     StartProgram("record_blocked", blocker + "\\deep\\dir");
-    HWND hVideo = FindVideoWindow(m_pCopy->ProcessId());
-    ASSERT_TRUE(hVideo != NULL);
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    bool bSaid = WaitFor(
-        [&] {
-            for (const std::string& text : ShownOsdTexts(hVideo))
-                if (text == "录像失败") return true;
-            return false;
-        },
-        5000);
-    kavtest::TakeScreenshot("kavelio_record_folder_refused");
-    EXPECT_TRUE(bSaid) << "the picture says that the recording failed";
+    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_folder_refused", 5000), 0);
     kavtest::PumpMessages(1500);
     EXPECT_FALSE(Recording()) << "no recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((blocker + "\\deep").c_str()));
+}
+
+// A record disk that takes no writes (Q:, read-only, its folder there):
+// the recording fails with "录像失败" (the start is refused) and is not shown
+// running; no file is left there.
+TEST_F(KavelioRecordFolders, AReadOnlyDiskSaysSo) {
+    const char* pszKind = getenv("KAV_READ_ONLY_DISK");
+    if (pszKind == NULL || strcmp(pszKind, "none") == 0)
+        GTEST_SKIP() << "no read-only disk on this machine (with_failing_disks.sh)";
+    StartProgram("record_read_only", "Q:\\rec");
+    const double dSeconds = PressRecordAndWaitForFailure("kavelio_record_read_only_disk", 15000);
+    printf("read-only disk (%s): the failure said after %.1f s\n", pszKind, dSeconds);
+    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 5000)) << "a recording is shown running";
+    kavtest::PumpMessages(1500);
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
+    EXPECT_TRUE(Answers()) << "the window answers";
+    EXPECT_TRUE(ListFiles("Q:\\rec\\").empty());
+}
+
+// A record disk that takes no bytes (P:, full): the file is made but stays
+// empty; after its first seconds the recording stops with "录像失败" and is
+// not shown running.
+TEST_F(KavelioRecordFolders, ARecordingThatWritesNothingStops) {
+    const char* pszKind = getenv("KAV_FULL_DISK");
+    if (pszKind == NULL || strcmp(pszKind, "none") == 0)
+        GTEST_SKIP() << "no full disk on this machine (with_failing_disks.sh)";
+    StartProgram("record_nothing", "P:\\rec");
+    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+    const double dPress = kavtest::NowMs();
+    EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts";
+    std::vector<std::string> files;
+    EXPECT_TRUE(WaitFor([&] { return !(files = ListFiles("P:\\rec\\")).empty(); }, 10000)) << "no file made";
+    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_nothing_written", 20000, false), 0);
+    printf("nothing written: the failure said %.1f s after the start\n", (kavtest::NowMs() - dPress) / 1000);
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
+    kavtest::PumpMessages(1500);
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
+    EXPECT_TRUE(Answers()) << "the window answers";
+    for (const std::string& f : files) EXPECT_EQ(0, kavtest::FileSize("P:\\rec\\" + f)) << f;
 }

@@ -87,6 +87,15 @@ int RunChecks(void* hEngine, HWND hWnd, const std::string& strPrefix, const std:
     if (Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llPos) != 0 || llPos != 0)
         return Fail(5, "a position without time shift");
     if (!LiveBack(hEngine, hWnd)) return Fail(6, "live picture not back");
+    // Not kept, the buffer and its index went with the stop; kept, they stay.
+    const std::string strIndex = strBuffer.substr(0, strBuffer.size() - 4) + ".idx";
+    if (kavtest::FileExists(strBuffer) || kavtest::FileExists(strIndex)) return Fail(7, "the buffer stays after the stop");
+    Export_Zol_SetTFMode(hEngine, MMS_TUNER, 1);
+    if ((nCode = StartShifting(hEngine, strBuffer)) != 0) return nCode;
+    if (Export_Zol_StopTimeShift(hEngine, MMS_TUNER) != 1) return Fail(4, "StopTimeShift");
+    Export_Zol_SetTFMode(hEngine, MMS_TUNER, 0);
+    if (!kavtest::FileExists(strBuffer) || !kavtest::FileExists(strIndex)) return Fail(8, "the kept buffer is gone");
+    if (!LiveBack(hEngine, hWnd)) return Fail(6, "live picture not back");
     return 0;
 }
 

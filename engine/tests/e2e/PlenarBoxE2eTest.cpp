@@ -468,8 +468,14 @@ KAV_TEST_CHILD(box_e2e_time_shift) {
             break;
         }
         if (Export_Zol_StopTimeShift(hEngine, MMS_TUNER) != 1 || Export_Zol_GetTFState(hEngine, MMS_TUNER) ||
-            !e2e::PreviewBack(hEngine, hWnd))
+            !e2e::PreviewBack(hEngine, hWnd)) {
             nCode = e2e::Fail(7, "no live picture after the stop");
+            break;
+        }
+        // Not kept: the buffer and its index go with the stop.
+        const std::string strIndex = strBuffer.substr(0, strBuffer.size() - 4) + ".idx";
+        if (kavtest::FileExists(strBuffer) || kavtest::FileExists(strIndex))
+            nCode = e2e::Fail(10, "the buffer stays after the stop");
     } while (false);
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Reads what the end-to-end checks wrote. Every recording is a row of the
 # table below: ffprobe must find its container, the codec and picture size
-# of its first video stream and its sound stream (mp2, pcm_s16le, or "-" for
-# none; PCM must be 48 kHz stereo, and "+tone" asks that ffmpeg finds the
-# card's 1 kHz tone in it, well above silence).
+# of its first video stream and its sound stream (mp2, pcm_s16le, "any"
+# codec, or "-" for none; PCM must be 48 kHz stereo, and "+tone" asks that
+# ffmpeg finds the card's 1 kHz tone in it, well above silence); recordings
+# made through the program's window also their duration and the length its
+# player showed (recorded.txt).
 # AVI files must last at least a second; MPEG recordings of the live
 # picture ("bars" rows: the simulated encoders encode the card's picture)
 # must show the test card's colour bars in their first picture. A recording
@@ -83,6 +85,38 @@ halmor_m2v_after.mpg       mpeg  mpeg2video  720x576  mp2  bars
 halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2  bars
 halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2  bars
 halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2  bars
+# --- recorded through the program's window with its record button
+# (app/tests/e2e/KavelioRecordTableTest.cpp), ten seconds each. The
+# default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
+# its PCM sound, MPEG-4 MPEG-4 video with sound ("any": a sound stream of
+# any codec)
+appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
+appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
+appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
+appsel_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
+appsel_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
+appsel_hidvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
+appsel_avi.avi             avi   rawvideo    640x480  pcm_s16le+tone  no
+appsel_mpeg4.avi           avi   mpeg4       352x288  any  no
+# --- the encoder cards through the program's window
+appcx16_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
+appcx16_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+appcx16_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
+appcx16_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
+appcx16_mpeg4.avi          avi   rawvideo    352x288  -    no
+appcx18_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
+appcx18_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+appcx18_mpeg1.mpg          mpeg  mpeg1video  720x576  mp2  bars
+appcx18_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
+appcx18_mpeg4.avi          avi   rawvideo    352x288  -    no
+appbox_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
+appbox_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
+appbox_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
+appbox_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
+appbox_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
+apphalmor_dvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
+apphalmor_svcd.mpg         mpeg  mpeg2video  480x576  mp2  bars
+apphalmor_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
 EOF
 
 probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
@@ -102,6 +136,7 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
   got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
   got="$fmt ${got_video%%,*} $(echo "$got_video" | cut -d, -f2)x$(echo "$got_video" | cut -d, -f3) ${got_sound:--}"
+  [ "${sound%+tone}" = any ] && [ -n "$got_sound" ] && sound=$got_sound${sound#any}
   if [ "$got" != "$container $video $size ${sound%+tone}" ]; then
     echo "$name: $got, want $container $video $size ${sound%+tone}"; fail=1; continue
   fi
@@ -120,6 +155,20 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
     python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1
   fi
 done
+# Recordings made through the program's window have a line in recorded.txt:
+# file, seconds recorded (from the recording shown running to the stop
+# press), the length in whole seconds the program's player showed. The
+# duration is within a GOP (15 pictures, as the program's encoder settings
+# give) of the recorded time, and the player's length within a second of it.
+if [ -f "$dir/recorded.txt" ]; then
+  while read -r name recorded shown _; do
+    [ -f "$dir/$name" ] || continue
+    dur=$(probe "$dir/$name" format=duration)
+    rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$dir/$name" 2>/dev/null | head -1 | cut -d, -f1)
+    msg=$(python3 "$(dirname "$0")/check_recorded_time.py" "$dur" "$recorded" "$shown" "$rate")
+    [ -n "$msg" ] && { echo "$name: $msg"; fail=1; }
+  done <"$dir/recorded.txt"
+fi
 # Every row of this folder's card has its recording: a folder holds the
 # rows of the prefixes found in it.
 prefixes=$(for f in "$dir"/*.mpg "$dir"/*.avi; do basename "$f" | cut -d_ -f1; done | sort -u)
