@@ -41,11 +41,6 @@ void CSimCard::ApplyProfile(const CardProfile& profile) {
     m_eeprom.SetRegister(profile.modelOffset, profile.tunerModel);
 }
 
-void CSimCard::PlugInto(CSimDevicePort& port) {
-    port.AddDeviceIoCard(&m_deviceIo);
-    m_pFilter->SetKernelHandle(port.AddKsObject(&m_ksIoctl));
-}
-
 CSimGpioIoBoard& CSimCard::AttachIoBoard(CSimGpioIoBoard::Variant variant) {
     m_pIoBoard.reset();
     m_pIoBoard.reset(new CSimGpioIoBoard(m_bridge.Gpio(), variant));
