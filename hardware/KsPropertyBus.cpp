@@ -1,6 +1,6 @@
 #include "KsPropertyBus.h"
 
-#include "DriverInterfaces.h"
+#include "CardBusDriver.h"
 
 #include <string.h>
 

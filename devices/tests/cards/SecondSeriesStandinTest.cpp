@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CaptureTestSupport.h"
-#include "DriverInterfaces.h"
+#include "EncoderBoxDriver.h"
 #include "Dm1105Sim.h"
 #include "EncoderPropertyBus.h"
 #include "SecondSeriesCardWrappers.h"

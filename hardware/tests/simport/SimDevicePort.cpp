@@ -1,6 +1,7 @@
 #include "SimDevicePort.h"
 
-#include "DriverInterfaces.h"
+#include "DeviceIoDriver.h"
+#include "KsI2cBitDriver.h"
 #include "SimCaptureFilter.h"
 
 namespace simhw {

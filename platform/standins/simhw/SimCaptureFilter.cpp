@@ -1,4 +1,6 @@
 #include "SimCaptureFilter.h"
+#include "KsI2cBitDriver.h"
+#include "UsbBridgeFilter.h"
 
 namespace simhw {
 

@@ -9,7 +9,8 @@
 #include <strmif.h>
 #include <vfwmsgs.h>
 
-#include "DriverInterfaces.h"
+#include "KsI2cBitDriver.h"
+#include "UsbBridgeFilter.h"
 
 #include <map>
 #include <mutex>

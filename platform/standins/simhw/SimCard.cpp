@@ -5,6 +5,7 @@
 #include "transports/SimTransferSet.h"
 #include "transports/SimUsbBridge.h"
 #include "transports/SimUsbVendorSet.h"
+#include "CardBusDriver.h"
 
 namespace simhw {
 

@@ -5,6 +5,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "EncoderBoxDriver.h"
 
 #include <map>
 #include <set>

@@ -4,6 +4,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "Cx23418Driver.h"
 
 namespace simhw {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DriverInterfaces.h"
+#include "CardBusDriver.h"
+#include "KsI2cBitDriver.h"
+#include "UsbBridgeFilter.h"
 #include "SimCard.h"
 #include "transports/SimCardBusSet.h"
 
