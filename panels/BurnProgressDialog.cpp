@@ -4,6 +4,7 @@
 #include "DiscJob.h"
 #include "TitleFrameWnd.h"  // DrawFlatButton
 #include "disc_resource.h"
+#include "DiscEvents.h"
 
 BEGIN_MESSAGE_MAP(CBurnProgressDialog, CDialog)
     ON_WM_TIMER()

@@ -12,6 +12,8 @@
 #include "MessageDialog.h"
 #include "disc_resource.h"
 #include "resource.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 
 IMPLEMENT_DYNAMIC(CDiscBar, CDiscBarBase)
 

@@ -1,4 +1,6 @@
 #include "AuthorLib.h"
+#include "DiscLibraryCalls.h"
+#include "McDvdWrap.h"
 
 CAuthorLib::CAuthorLib(const char* pszLibrary) : CDiscLibrary(pszLibrary) {}
 

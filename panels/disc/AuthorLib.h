@@ -3,6 +3,8 @@
 #pragma once
 
 #include "DiscLibrary.h"
+#include "DiscLibraryCalls.h"
+#include "McDvdWrap.h"
 
 class CAuthorLib : public CDiscLibrary {
 public:

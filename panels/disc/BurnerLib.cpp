@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "DiscFolders.h"
+#include "DiscLibraryCalls.h"
+#include "McBurner.h"
 
 BurnParams::BurnParams() : nRecorder(1) {
     memset(&block, 0, sizeof(block));

@@ -5,6 +5,8 @@
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
 #include "WorkerThread.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "Afx.h"
 #include "AuthorLib.h"
 #include "BurnerLib.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 
 class CDelayedCallbackThread;
 

@@ -5,6 +5,9 @@
 
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
+#include "DiscEvents.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 
 namespace {
 

@@ -7,6 +7,10 @@
 
 #include "DiscCallbacks.h"
 #include "DiscTestSupport.h"
+#include "DiscEvents.h"
+#include "DiscLibraryCalls.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 
 namespace {
 

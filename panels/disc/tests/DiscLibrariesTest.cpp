@@ -12,6 +12,8 @@
 #include "DiscTestSupport.h"
 #include "SimRecorders.h"
 #include "TestSupport.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 
 namespace {
 

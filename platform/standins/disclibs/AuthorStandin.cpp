@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "DiscLibraryAbi.h"
+#include "DiscLibraryCalls.h"
+#include "McBurner.h"
+#include "McDvdWrap.h"
 #include "LibrarySession.h"
 #include "StandinFiles.h"
 #include "StandinSettings.h"

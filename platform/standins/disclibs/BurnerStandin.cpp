@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "DiscLibraryAbi.h"
+#include "DiscLibraryCalls.h"
+#include "McBurner.h"
 #include "LibrarySession.h"
 #include "SimRecorders.h"
 #include "StandinFiles.h"
