@@ -7,8 +7,8 @@
 #include <new>
 
 #include "DeviceIoBus.h"
-#include "CardBusDriver.h"
-#include "KsI2cBitDriver.h"
+#include "contracts/CardBusDriver.h"
+#include "contracts/KsI2cBitDriver.h"
 #include "FilterGraphWrapper.h"
 #include "KsPropertyBus.h"
 #include "NamedMutex.h"

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "interfaces/Go7007Interfaces.h"
+#include "contracts/Go7007Interfaces.h"
 
 #define KAV_PROFILE_MAX_SETTINGS 30
 #define KAV_PROFILE_MAX_REFERENCES 300

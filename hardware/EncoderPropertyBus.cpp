@@ -1,6 +1,6 @@
 #include "EncoderPropertyBus.h"
 
-#include "EncoderBoxDriver.h"
+#include "contracts/EncoderBoxDriver.h"
 #include "NamedMutex.h"
 
 #include <string.h>

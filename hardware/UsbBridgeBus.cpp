@@ -1,6 +1,6 @@
 #include "UsbBridgeBus.h"
 
-#include "UsbBridgeFilter.h"
+#include "contracts/UsbBridgeFilter.h"
 #include "NamedMutex.h"
 
 #include <dshow.h>

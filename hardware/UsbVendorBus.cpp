@@ -1,6 +1,6 @@
 #include "UsbVendorBus.h"
 
-#include "UsbVendorDriver.h"
+#include "contracts/UsbVendorDriver.h"
 #include "NamedMutex.h"
 
 #include <string.h>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "DiscLibrary.h"
-#include "DiscLibraryCalls.h"
-#include "McDvdWrap.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McDvdWrap.h"
 
 class CAuthorLib : public CDiscLibrary {
 public:

@@ -5,8 +5,8 @@
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
 #include "WorkerThread.h"
-#include "McBurner.h"
-#include "McDvdWrap.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

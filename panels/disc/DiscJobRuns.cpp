@@ -6,8 +6,8 @@
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
 #include "DiscEvents.h"
-#include "McBurner.h"
-#include "McDvdWrap.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

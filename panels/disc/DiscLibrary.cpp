@@ -1,5 +1,5 @@
 #include "DiscLibrary.h"
-#include "DiscLibraryCalls.h"
+#include "contracts/DiscLibraryCalls.h"
 
 CDiscLibrary::CDiscLibrary(const char* pszLibrary) : m_hLibrary(NULL), m_hModule(NULL), m_pfnEntry(NULL) {
     m_hModule = LoadLibraryA(pszLibrary);

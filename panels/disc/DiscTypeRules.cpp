@@ -1,6 +1,6 @@
 #include "DiscTypeRules.h"
 
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceIoBus.h"
-#include "DeviceIoDriver.h"
+#include "contracts/DeviceIoDriver.h"
 #include "SimCard.h"
 #include "SimDevicePort.h"
 

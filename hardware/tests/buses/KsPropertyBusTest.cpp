@@ -8,7 +8,7 @@
 #include "SimCard.h"
 #include "TestSupport.h"
 #include "transports/SimCardBusSet.h"
-#include "CardBusDriver.h"
+#include "contracts/CardBusDriver.h"
 
 using namespace simhw;
 using bustest::BridgeAccess;

@@ -5,7 +5,7 @@
 #include "SimCard.h"
 #include "UsbVendorBus.h"
 #include "transports/SimUsbVendorSet.h"
-#include "UsbVendorDriver.h"
+#include "contracts/UsbVendorDriver.h"
 
 using namespace simhw;
 

@@ -1,7 +1,7 @@
 #include "SimDevicePort.h"
 
-#include "DeviceIoDriver.h"
-#include "KsI2cBitDriver.h"
+#include "contracts/DeviceIoDriver.h"
+#include "contracts/KsI2cBitDriver.h"
 #include "SimCaptureFilter.h"
 
 namespace simhw {

@@ -8,9 +8,9 @@
 #include "DiscCallbacks.h"
 #include "DiscTestSupport.h"
 #include "DiscEvents.h"
-#include "DiscLibraryCalls.h"
-#include "McBurner.h"
-#include "McDvdWrap.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

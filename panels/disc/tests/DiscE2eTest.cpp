@@ -10,7 +10,7 @@
 #include "DiscTestSupport.h"
 #include "TestSupport.h"
 #include "DiscEvents.h"
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

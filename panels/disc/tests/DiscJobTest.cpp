@@ -14,7 +14,7 @@
 #include "SimRecorders.h"
 #include "TestSupport.h"
 #include "DiscEvents.h"
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

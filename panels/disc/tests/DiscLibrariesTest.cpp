@@ -12,8 +12,8 @@
 #include "DiscTestSupport.h"
 #include "SimRecorders.h"
 #include "TestSupport.h"
-#include "McBurner.h"
-#include "McDvdWrap.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

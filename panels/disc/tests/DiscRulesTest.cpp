@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "DiscFolders.h"
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 #include "DiscTestSupport.h"
 #include "DiscTypeRules.h"
 #include "TestSupport.h"

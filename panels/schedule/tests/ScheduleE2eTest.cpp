@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ProgramCopy.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleClock.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"

@@ -6,7 +6,7 @@
 #include "DiscCallbacks.h"
 #include "TestSupport.h"
 #include "DiscEvents.h"
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "DiscFolders.h"
 #include "TestSupport.h"
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

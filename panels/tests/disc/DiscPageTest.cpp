@@ -6,7 +6,7 @@
 
 #include "DiscPage.h"
 #include "TestSupport.h"
-#include "McDvdWrap.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "SimEncoderPorts.h"
 #include "SimLiveMpegStream.h"
 #include "SimTvTuner.h"
-#include "EncoderBoxDriver.h"
-#include "UsbBridgeFilter.h"
+#include "contracts/EncoderBoxDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "SimCaptureFilter.h"
-#include "KsI2cBitDriver.h"
-#include "UsbBridgeFilter.h"
+#include "contracts/KsI2cBitDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 
 namespace simhw {
 

@@ -9,8 +9,8 @@
 #include <strmif.h>
 #include <vfwmsgs.h>
 
-#include "KsI2cBitDriver.h"
-#include "UsbBridgeFilter.h"
+#include "contracts/KsI2cBitDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 
 #include <map>
 #include <mutex>

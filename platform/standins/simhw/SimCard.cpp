@@ -5,7 +5,7 @@
 #include "transports/SimTransferSet.h"
 #include "transports/SimUsbBridge.h"
 #include "transports/SimUsbVendorSet.h"
-#include "CardBusDriver.h"
+#include "contracts/CardBusDriver.h"
 
 namespace simhw {
 

@@ -16,7 +16,7 @@
 
 #include "KavSimCapture.h"
 #include "SimCaptureFamily.h"
-#include "UsbBridgeFilter.h"
+#include "contracts/UsbBridgeFilter.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
-#include "EncoderBoxDriver.h"
+#include "contracts/EncoderBoxDriver.h"
 
 #include <map>
 #include <set>

@@ -4,7 +4,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
-#include "Cx23418Driver.h"
+#include "contracts/Cx23418Driver.h"
 
 namespace simhw {
 

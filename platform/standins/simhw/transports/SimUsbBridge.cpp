@@ -1,6 +1,6 @@
 #include "SimUsbBridge.h"
 
-#include "UsbBridgeFilter.h"
+#include "contracts/UsbBridgeFilter.h"
 
 #include <string.h>
 

@@ -6,7 +6,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
-#include "UsbVendorDriver.h"
+#include "contracts/UsbVendorDriver.h"
 
 namespace simhw {
 

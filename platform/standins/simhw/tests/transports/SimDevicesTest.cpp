@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CardBusDriver.h"
-#include "KsI2cBitDriver.h"
-#include "UsbBridgeFilter.h"
+#include "contracts/CardBusDriver.h"
+#include "contracts/KsI2cBitDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 #include "SimCard.h"
 #include "transports/SimCardBusSet.h"
 

@@ -10,7 +10,7 @@
 // one definition; the offsets are pinned below.
 #pragma once
 
-#include "DiscLibraryCalls.h"
+#include "contracts/DiscLibraryCalls.h"
 
 #define DISC_AUTHOR_LIBRARY "mcdvdwrp.dll"
 

@@ -9,7 +9,7 @@
 // one definition; the offsets are pinned below.
 #pragma once
 
-#include "DiscLibraryCalls.h"
+#include "contracts/DiscLibraryCalls.h"
 
 #define DISC_BURNER_LIBRARY "MCBURNER.dll"
 
