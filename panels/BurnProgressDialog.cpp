@@ -2,7 +2,7 @@
 
 #include "DiscCallbacks.h"
 #include "DiscJob.h"
-#include "TitleFrameWnd.h"  // DrawFlatButton
+#include "FlatButton.h"
 #include "disc_resource.h"
 #include "DiscEvents.h"
 
