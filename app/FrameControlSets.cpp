@@ -11,6 +11,11 @@ BOOL StandardControlsUsable(MMSource nSource, BOOL bHalCard) {
     }
 }
 
+BOOL IsPalStandard(VideoStandard nStandard) {
+    const int nPalBits = VS_PAL_B | VS_PAL_D | VS_PAL_G | VS_PAL_H | VS_PAL_I | VS_PAL_M | VS_PAL_N | VS_PAL_60;
+    return (nStandard & nPalBits) != 0;
+}
+
 FrameControlSet ControlSetFor(EMControlManagerType nMode, MMSource nSource, BOOL bLocked, const FrameFacts& facts) {
     const int on = bLocked ? 0 : 1;  // what the set gives a group the user works with
     const int off = 1 - on;

@@ -43,6 +43,10 @@ FrameControlSet ControlSetFor(EMControlManagerType nMode, MMSource nSource, BOOL
 // the broadcast (AUTO); the camcorder and no source never.
 BOOL StandardControlsUsable(MMSource nSource, BOOL bHalCard);
 
+// A standard the capture bar shows as PAL: any of the PAL bits (B to 60),
+// alone or together, as a card reports what its decoder locked to.
+BOOL IsPalStandard(VideoStandard nStandard);
+
 // The capture bar's source buttons by the source and its hardware
 // (EnableSourceButtons): 1 on, 0 off, -1 left as it is.
 struct SourceButtonStates {

@@ -4,7 +4,7 @@
 #include "DvCameraGraph.h"
 #include "FilePlayerEngine.h"
 #include "PlenarBoxView.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "RemoteKeyThread.h"
 #include "SpeedMover.h"
 #include "TunerBase.h"

@@ -2,7 +2,7 @@
 // sequence of the main frame.
 #include "MainFrame.h"
 
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 
 #include "KavelioApp.h"
 #include "PlenarBoxView.h"

@@ -49,9 +49,6 @@ void CMainFrame::LoadMediaFolders() {
 
 // ---------------------------------------------------------------- opening
 
-namespace {
-}  // namespace
-
 int CMainFrame::MediaKindOfPath(LPCSTR pszPath) {
     static const struct {
         const char* pszExtension;

@@ -35,12 +35,6 @@ const struct {
     {"dvd", "DVD", TVRF_DVD, 7, 7},      {"hidvd", "HIDVD", TVRF_HIDVD, 8, 12},
 };
 
-BOOL IsPalStandard(VideoStandard nStandard) {
-    switch ((int)nStandard) {
-    case 16: case 32: case 64: case 128: case 256: case 512: case 1024: case 2048: case 2032: return TRUE;
-    default: return FALSE;
-    }
-}
 }  // namespace
 
 // ------------------------------------------------------------- file names

@@ -8,7 +8,7 @@
 
 #include "AppGlobals.h"
 #include "PlenarBoxView.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleRecords.h"
 #include "ScheduleResource.h"
 #include "SettingsResource.h"

@@ -3,7 +3,7 @@
 // and the pages' share of the settings loaded at start-up.
 #include "MainFrame.h"
 
-#include "Galtrex.h"
+#include "contracts/Galtrex.h"
 
 #include "PlenarBoxView.h"
 #include "SettingsResource.h"

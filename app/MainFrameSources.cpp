@@ -7,9 +7,6 @@
 #include "CaptureControlBar.h"
 #include "PlenarBoxView.h"
 
-namespace {
-}  // namespace
-
 void CMainFrame::SelectInitialSource() {
     void* hEngine = m_pCaptureEngine;
     if (m_bHasDvDevice && (!m_bHasCaptureCard || m_nInputSource == 2)) {
@@ -67,9 +64,6 @@ void CMainFrame::ShowDvSourceButton(BOOL bPresent) {
 
 // ------------------------------------------------------------ source change
 
-namespace {
-}  // namespace
-
 BOOL CMainFrame::PrepareSourceChange(MMSource nNew, int nButtonID) {
     void* hEngine = m_pCaptureEngine;
     if (Export_Zol_GetTFState(hEngine, m_nSource)) StopTimeShift();
@@ -126,7 +120,7 @@ void CMainFrame::SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource
             VideoStandard nStandard = Export_Zol_GetVideoStandard(hEngine, nNew);
             if (nStandard == VS_NTSC_M)
                 SelectNtsc();
-            else if (nStandard != VS_NONE && (nStandard & 0x0FF0) != 0)
+            else if (IsPalStandard(nStandard))
                 SelectPal();
             Export_Zol_SwitchSourVideo(hEngine, nNew, (Switch_Mode)0);
             EnableStandardControls(TRUE);
@@ -229,7 +223,7 @@ void CMainFrame::ShowStandardForSource() {
     VideoStandard nStandard = Export_Zol_GetVideoStandard(m_pCaptureEngine, m_nSource);
     if (nStandard == VS_NTSC_M)
         ShowVideoStandard(1);
-    else if (nStandard != VS_NONE && (nStandard & 0x0FF0) != 0)
+    else if (IsPalStandard(nStandard))
         ShowVideoStandard(0);
 }
 

@@ -79,6 +79,3 @@ protected:
     afx_msg LRESULT OnNcMouseLeave(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
-
-// Paints an owner-drawn button flat: fill, frames and text by its state.
-void DrawFlatButton(LPDRAWITEMSTRUCT lpDrawItem);

@@ -7,7 +7,8 @@
 #include <new>
 
 #include "DeviceIoBus.h"
-#include "DriverInterfaces.h"
+#include "contracts/CardBusDriver.h"
+#include "contracts/KsI2cBitDriver.h"
 #include "FilterGraphWrapper.h"
 #include "KsPropertyBus.h"
 #include "NamedMutex.h"

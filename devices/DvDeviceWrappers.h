@@ -6,7 +6,7 @@
 #pragma once
 
 #include "SoftwareFilterWrappers.h"
-#include "interfaces/DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 
 // Kind of IEEE 1394 device, as GetWorkMode tells it.
 #include "Device1394Type.h"

@@ -6,7 +6,7 @@
 #include "CaptureWrapper.h"
 #include "CrossbarWrapper.h"
 #include "CardClassDefinitions.h"
-#include "interfaces/DvbcInterfaces.h"
+#include "contracts/DvbcInterfaces.h"
 
 class CDvbcTsCaptureWrapper : public CCaptureWrapper {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "BusAccess.h"
-#include "interfaces/Go7007Interfaces.h"
+#include "contracts/Go7007Interfaces.h"
 
 class CGo7007Bus : public CBusAccess {
 public:

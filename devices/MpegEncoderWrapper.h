@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "FilterWrapper.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 struct MpegEncoderPreset {
     int32_t nStreamType;  // 0 MPEG-1, 1 VCD, 2 MPEG-2, 3 SVCD, 4 DVD

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SoftwareFilterWrappers.h"
-#include "interfaces/MixerPinConfig.h"
+#include "contracts/MixerPinConfig.h"
 
 class COverlayMixerWrapper : public CFilterWrapper {
 public:

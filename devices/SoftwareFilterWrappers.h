@@ -7,8 +7,8 @@
 #include <qedit.h>
 
 #include "FilterWrapper.h"
-#include "interfaces/AvSwitchFilter.h"
-#include "interfaces/DeinterlaceFilter.h"
+#include "contracts/AvSwitchFilter.h"
+#include "contracts/DeinterlaceFilter.h"
 
 // The two constructors every wrapper class has; each runs Configure and Init
 // and leaves the wrapper unbound when Init fails.

@@ -5,9 +5,9 @@
 
 #include "FilterWrapper.h"
 #include "SoftwareFilterWrappers.h"
-#include "interfaces/InterVideoFilters.h"
-#include "interfaces/LigosFilters.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/InterVideoFilters.h"
+#include "contracts/LigosFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 class CMainConceptDemoMpegVideoDecoderWrapper : public CFilterWrapper {
 public:

@@ -8,8 +8,8 @@
 #include "Cx23416Names.h"
 #include "DebugTrace.h"
 #include "FilterClsids.h"
-#include "interfaces/CodecFilters.h"
-#include "interfaces/DumpFilters.h"
+#include "contracts/CodecFilters.h"
+#include "contracts/DumpFilters.h"
 
 // ---------------------------------------------------------------- adding filters
 

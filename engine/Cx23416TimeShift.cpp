@@ -11,8 +11,8 @@
 #include "FilterClsids.h"
 #include "TimeShiftControl.h"
 #include "TimeShiftMediaTypes.h"
-#include "interfaces/MainConceptFilters.h"
-#include "interfaces/TimeShiftFilter.h"
+#include "contracts/MainConceptFilters.h"
+#include "contracts/TimeShiftFilter.h"
 
 int CCx23416Graph::StartTimeShift() {
     return StartCardTimeShift(*this, m_pTimeShift, [this] { return BuildTimeShift(); },

@@ -6,7 +6,7 @@
 #include "Cx23418Names.h"
 #include "DeviceText.h"
 #include "FilterClsids.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 CCx23418Graph::CCx23418Graph()
     : m_nDefaultViewSizeIndex(1),

@@ -8,7 +8,7 @@
 #include "DebugTrace.h"
 #include "FilterClsids.h"
 #include "TimeShiftMediaTypes.h"
-#include "interfaces/ConverterFilters.h"
+#include "contracts/ConverterFilters.h"
 
 // ---------------------------------------------------------------- preview
 

@@ -11,8 +11,8 @@
 #include "DebugTrace.h"
 #include "FilterClsids.h"
 #include "TimeShiftMediaTypes.h"
-#include "interfaces/ConverterFilters.h"
-#include "interfaces/DumpFilters.h"
+#include "contracts/ConverterFilters.h"
+#include "contracts/DumpFilters.h"
 
 // ---------------------------------------------------------------- adding filters
 

@@ -5,7 +5,7 @@
 
 #include "DebugTrace.h"
 #include "DvCameraNames.h"
-#include "interfaces/DumpFilters.h"
+#include "contracts/DumpFilters.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "MessageWait.h"
 #include "PlayerSeeking.h"
 #include "MediaType.h"
-#include "interfaces/DeinterlaceFilter.h"
-#include "interfaces/MainConceptFilters.h"
-#include "interfaces/MixerPinConfig.h"
+#include "contracts/DeinterlaceFilter.h"
+#include "contracts/MainConceptFilters.h"
+#include "contracts/MixerPinConfig.h"
 
 namespace {
 

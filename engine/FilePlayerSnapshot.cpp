@@ -12,7 +12,7 @@
 #include "DebugTrace.h"
 #include "FilterClsids.h"
 #include "PlayerSnapshot.h"
-#include "interfaces/DeinterlaceFilter.h"
+#include "contracts/DeinterlaceFilter.h"
 
 HRESULT CFilePlayerEngine::AddSampleGrabber() {
     IBaseFilter* pExisting = FindFilter(L"Grabber");

@@ -8,8 +8,8 @@
 #include "RecordProfiles.h"
 #include "FilterClsids.h"
 #include "PlenarBoxNames.h"
-#include "interfaces/ConverterFilters.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/ConverterFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 #include <ks.h>
 #include <ksmedia.h>

@@ -7,7 +7,7 @@
 #include "DebugTrace.h"
 #include "DeviceText.h"
 #include "RecordProfiles.h"
-#include "Galtrex.h"
+#include "contracts/Galtrex.h"
 #include "RecordProcedure.h"
 
 // The hardware encoder makes MPEG-1, MPEG-2, VCD, SVCD and DVD; XviD makes

@@ -13,8 +13,8 @@
 #include "FilterClsids.h"
 #include "TimeShiftMediaTypes.h"
 #include "PlenarBoxNames.h"
-#include "interfaces/DumpFilters.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/DumpFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 // ---------------------------------------------------------------- adding filters
 

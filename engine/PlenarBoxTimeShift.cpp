@@ -11,7 +11,7 @@
 #include "TimeShiftMediaTypes.h"
 #include "PlenarBoxNames.h"
 #include "TimeShiftControl.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 int CPlenarBoxGraph::StartTimeShift() {
     if (m_core.m_bRecording) return 0;

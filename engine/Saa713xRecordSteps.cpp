@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include "DebugTrace.h"
-#include "interfaces/CodecFilters.h"
-#include "interfaces/DumpFilters.h"
+#include "contracts/CodecFilters.h"
+#include "contracts/DumpFilters.h"
 
 static const char kAviMux[] = "AVI Mux";
 static const char kAviWriter[] = "AVI Writer";

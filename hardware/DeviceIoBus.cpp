@@ -1,7 +1,8 @@
 #include "DeviceIoBus.h"
 
 #include "DeviceControlPort.h"
-#include "DriverInterfaces.h"
+#include "contracts/DeviceIoDriver.h"
+#include "contracts/KsI2cBitDriver.h"
 #include "NamedMutex.h"
 
 #include <string.h>

@@ -1,6 +1,6 @@
 #include "EncoderPropertyBus.h"
 
-#include "DriverInterfaces.h"
+#include "contracts/EncoderBoxDriver.h"
 #include "NamedMutex.h"
 
 #include <string.h>

@@ -1,6 +1,6 @@
 #include "KsPropertyBus.h"
 
-#include "DriverInterfaces.h"
+#include "contracts/CardBusDriver.h"
 
 #include <string.h>
 

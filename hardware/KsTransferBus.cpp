@@ -1,6 +1,6 @@
 #include "KsTransferBus.h"
 
-#include "DriverInterfaces.h"
+#include "contracts/Cx23418Driver.h"
 #include "NamedMutex.h"
 
 #include <string.h>

@@ -1,6 +1,6 @@
 #include "UsbBridgeBus.h"
 
-#include "DriverInterfaces.h"
+#include "contracts/UsbBridgeFilter.h"
 #include "NamedMutex.h"
 
 #include <dshow.h>

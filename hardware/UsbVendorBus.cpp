@@ -1,6 +1,6 @@
 #include "UsbVendorBus.h"
 
-#include "DriverInterfaces.h"
+#include "contracts/UsbVendorDriver.h"
 #include "NamedMutex.h"
 
 #include <string.h>

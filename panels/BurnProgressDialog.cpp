@@ -2,8 +2,9 @@
 
 #include "DiscCallbacks.h"
 #include "DiscJob.h"
-#include "TitleFrameWnd.h"  // DrawFlatButton
+#include "FlatButton.h"
 #include "disc_resource.h"
+#include "DiscEvents.h"
 
 BEGIN_MESSAGE_MAP(CBurnProgressDialog, CDialog)
     ON_WM_TIMER()

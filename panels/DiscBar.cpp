@@ -12,6 +12,8 @@
 #include "MessageDialog.h"
 #include "disc_resource.h"
 #include "resource.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 IMPLEMENT_DYNAMIC(CDiscBar, CDiscBarBase)
 

@@ -1,5 +1,5 @@
 #include "FilePropertiesDialog.h"
-#include "TitleFrameWnd.h"  // DrawFlatButton
+#include "FlatButton.h"
 #include "resource.h"
 
 namespace {

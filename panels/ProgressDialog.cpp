@@ -1,6 +1,6 @@
 #include "ProgressDialog.h"
 #include "MainFrame.h"
-#include "TitleFrameWnd.h"  // DrawFlatButton
+#include "FlatButton.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)

@@ -8,6 +8,7 @@
 #include <dbt.h>
 
 #include "BaseMainFrame.h"
+#include "FlatButton.h"
 #include "MainFrame.h"
 #include "PlenarBoxView.h"
 #include "TestSupport.h"

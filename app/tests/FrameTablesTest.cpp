@@ -221,6 +221,20 @@ TEST(FrameControlSets, SourceButtonsBySourceAndHardware) {
     }
 }
 
+// The capture bar shows PAL for any standard of the PAL family a card
+// reports, alone or combined; NTSC, SECAM and none are not PAL.
+TEST(FrameControlSets, PalStandards) {
+    const struct {
+        int nStandard;
+        BOOL bPal;
+    } rows[] = {
+        {VS_PAL_B, TRUE},   {VS_PAL_D, TRUE},       {VS_PAL_I, TRUE},  {VS_PAL_N, TRUE},
+        {VS_PAL_60, TRUE},  {0x7F0, TRUE},          {VS_PAL_B | VS_PAL_G, TRUE},
+        {VS_NONE, FALSE},   {VS_NTSC_M, FALSE},     {VS_SECAM_L1, FALSE}, {VS_PAL_N_COMBO, FALSE},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.bPal, IsPalStandard((VideoStandard)r.nStandard)) << std::hex << r.nStandard;
+}
+
 // A drop on the time-shift slider: at or past the write position it reads
 // there at once (the exact byte, also where the scale cuts bytes off),
 // before it at the slider's point on release; buffers above 2 GB keep the

@@ -3,7 +3,7 @@
 #include "DebugTrace.h"
 #include "DeviceText.h"
 #include "EngineTypes.h"
-#include "interfaces/CodecFilters.h"
+#include "contracts/CodecFilters.h"
 
 // Brightness, contrast, hue, saturation, sharpness.
 static const long kDefaultProcAmp[KAV_PROC_AMP_COUNT] = {128, 68, 0, 64, 0};

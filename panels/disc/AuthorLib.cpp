@@ -1,4 +1,6 @@
 #include "AuthorLib.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McDvdWrap.h"
 
 CAuthorLib::CAuthorLib(const char* pszLibrary) : CDiscLibrary(pszLibrary) {}
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "DiscLibrary.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McDvdWrap.h"
 
 class CAuthorLib : public CDiscLibrary {
 public:

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "DiscFolders.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McBurner.h"
 
 BurnParams::BurnParams() : nRecorder(1) {
     memset(&block, 0, sizeof(block));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "DiscLibrary.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McBurner.h"
 
 // The burn settings: the recorder and the block SetParams hands over, with
 // the five texts its pointers name (kept here, so the object is not copied).

@@ -1,4 +1,5 @@
 #include "DiscCallbacks.h"
+#include "DiscEvents.h"
 
 #include <conio.h>
 #include <stdarg.h>

@@ -6,7 +6,7 @@
 // DISC_EVENT_AUTHOR_PROGRESS.
 #pragma once
 
-#include "DiscLibraryAbi.h"
+#include "DiscEvents.h"
 
 // The window of the burn dialog (NULL: none); set when the dialog opens and
 // cleared when it goes.

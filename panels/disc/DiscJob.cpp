@@ -5,6 +5,8 @@
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
 #include "WorkerThread.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "Afx.h"
 #include "AuthorLib.h"
 #include "BurnerLib.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 class CDelayedCallbackThread;
 

@@ -5,6 +5,9 @@
 
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
+#include "DiscEvents.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

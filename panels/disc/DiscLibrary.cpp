@@ -1,4 +1,5 @@
 #include "DiscLibrary.h"
+#include "contracts/DiscLibraryCalls.h"
 
 CDiscLibrary::CDiscLibrary(const char* pszLibrary) : m_hLibrary(NULL), m_hModule(NULL), m_pfnEntry(NULL) {
     m_hModule = LoadLibraryA(pszLibrary);

@@ -3,7 +3,7 @@
 // library or entry makes every command fail (1) without a call.
 #pragma once
 
-#include "DiscLibraryAbi.h"
+#include "contracts/DiscLibraryCalls.h"
 
 class CDiscLibrary {
 public:

@@ -1,6 +1,6 @@
 #include "DiscTypeRules.h"
 
-#include "DiscLibraryAbi.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // item, files none and sends no event.
 #include <windows.h>
 
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 
 namespace {
 

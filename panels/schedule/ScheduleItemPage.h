@@ -7,7 +7,7 @@
 #pragma once
 
 #include "CheckListCombo.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "SettingsPage.h"
 
 class CScheduleItemPage : public CSettingsPage {

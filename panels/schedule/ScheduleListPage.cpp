@@ -1,7 +1,7 @@
 #include "ScheduleListPage.h"
 
 #include "MainFrame.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleRecords.h"
 #include "ScheduleResource.h"
 #include "SettingsDialog.h"

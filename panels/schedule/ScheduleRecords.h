@@ -4,7 +4,7 @@
 #pragma once
 
 #include "KitFramework.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 
 // Columns of the schedule list (the rows the frame writes and the item page
 // reads back).

@@ -5,6 +5,8 @@
 #include "AfxDlgs.h"
 #include "Hyperlink.h"  // CFolderPicker
 #include "disc_resource.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 BEGIN_MESSAGE_MAP(CDiscPage, CSettingsPage)
     ON_CBN_SELCHANGE(IDC_DISC_RECORDERS, OnRecorderChanged)

@@ -3,7 +3,7 @@
 #include "MainFrame.h"
 #include "SettingsResource.h"
 #include "resource.h"
-#include "TitleFrameWnd.h"
+#include "FlatButton.h"
 
 CSettingsPage* CSettingsDialog::s_pCurrentPage = NULL;
 

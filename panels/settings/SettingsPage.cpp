@@ -4,7 +4,7 @@
 #include "SettingsDialog.h"
 #include "SettingsResource.h"
 #include "SkinBitmap.h"
-#include "TitleFrameWnd.h"
+#include "FlatButton.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "KitFramework.h"
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 
 class CClipInfo {
 public:

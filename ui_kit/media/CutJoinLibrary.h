@@ -1,8 +1,8 @@
-// The program's calls into the MPEG editing library Kestrum (KestrumTypes.h).
+// The program's calls into the MPEG editing library Kestrum (contracts/Kestrum.h).
 // The library is loaded on first use; without it every call fails.
 #pragma once
 
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 
 // Ordinals 1, 3, 2: the file's media information into the record (zeroed
 // first); the ordinal 3 result, or 0 when the file cannot be opened.

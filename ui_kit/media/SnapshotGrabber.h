@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "OneShotSnapshot.h"
+#include "contracts/OneShotSnapshot.h"
 
 struct IBaseFilter;
 struct IGraphBuilder;

@@ -74,11 +74,10 @@ TEST(KavelioBrowser, ScrollArrowsMoveThePictureList) {
     const std::string pictures = copy.Folder() + "pictures\\";
     CreateDirectoryA(pictures.c_str(), NULL);
     for (int i = 0; i < c_nPictures; i++) WriteBmp(pictures + "pic" + std::to_string(10 + i) + ".bmp", BYTE(i * 15));
-    const std::string ini = copy.SettingsPath();
-    WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
-    WritePrivateProfileStringA("Snap", "FilePath", pictures.c_str(), ini.c_str());
-    WritePrivateProfileStringA("ShowPic", "PicDirectory", pictures.c_str(), ini.c_str());
-    WritePrivateProfileStringA("ShowPic", "ShowPicType", "1", ini.c_str());
+    copy.WriteSettings({{"CardType", "Kind", "0"},
+                        {"Snap", "FilePath", pictures},
+                        {"ShowPic", "PicDirectory", pictures},
+                        {"ShowPic", "ShowPicType", "1"}});
     ASSERT_TRUE(copy.Start());
     HWND hMain = copy.WaitForMainWindow();
     ASSERT_TRUE(hMain != NULL);

@@ -126,22 +126,12 @@ protected:
     // are R: then S:.
     void StartProgram(const char* pszTag, bool bStopWhenFull) {
         m_pCopy = new CProgramCopy(pszTag, false);
-        const std::string ini = m_pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "dvd");
-        set("Format 0", "File", "R:\\rec");
-        set("Disk", "ReservedSpace", "0");
-        set("Disk", "NoSpaceStop", bStopWhenFull ? "1" : "0");
-        set("Disk", "ValidDisk", std::to_string(m_nR) + "&" + std::to_string(m_nS));
-        set("VideoSet", "InputSource", "3");
-        set("StreamProp", "AVStreamSize", "1");
-        ASSERT_TRUE(m_pCopy->Start());
-        m_hMain = m_pCopy->WaitForMainWindow();
+        m_pCopy->WriteTvCardSettings("dvd", "R:\\rec",
+                                     {{"Disk", "NoSpaceStop", bStopWhenFull ? "1" : "0"},
+                                      {"Disk", "ValidDisk", std::to_string(m_nR) + "&" + std::to_string(m_nS)},
+                                      {"StreamProp", "AVStreamSize", "1"}});
+        m_hMain = m_pCopy->StartAndWait();
         ASSERT_TRUE(m_hMain != NULL);
-        kavtest::PumpMessages(2000);
     }
     HWND BarControl(int nBar, int nID) const { return GetDlgItem(GetDlgItem(m_hMain, nBar), nID); }
     bool ClickRecord() const {

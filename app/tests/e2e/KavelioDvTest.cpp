@@ -64,16 +64,7 @@ protected:
         const std::string abort = "KavDvAbort" + std::to_string(GetCurrentProcessId());
         s_hAbort = CreateEventA(NULL, FALSE, FALSE, abort.c_str());
         s_pCopy = new CProgramCopy("frame_dv", false);
-        const std::string ini = s_pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "avi");
-        set("Format 0", "File", s_strOut + "rec");
-        set("Disk", "ReservedSpace", "0");
-        set("VideoSet", "InputSource", "3");
-        set("TVSet", "channel", "0");
+        s_pCopy->WriteTvCardSettings("avi", s_strOut + "rec", {{"TVSet", "channel", "0"}});
         ASSERT_TRUE(s_pCopy->Start({{"KAV_DVCAM_UNPLUG_EVENT", event},
                                     {"KAV_DVCAM_CAMERA_EVENT", mode},
                                     {"KAV_DVCAM_ABORT_EVENT", abort},

@@ -129,39 +129,32 @@ struct CardCopy {
         ForgetIdleRecord();
         ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(pszFamily));
         pCopy = new CProgramCopy(tag, false);
-        const std::string ini = pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");  // no encoder: the settings are kept
-        set("Record", "RecordFormat", "dvd");
-        set("Format 0", "File", pCopy->Folder() + "rec");
-        set("Snap", "FilePath", pCopy->Folder() + "snaps");
-        set("Snap", "SnapType", "1");
-        set("Disk", "ReservedSpace", "0");
-        set("VideoSet", "InputSource", "3");
-        set("StreamProp", "AVStreamSize", "1");
-        set("StreamProp", "VolumnData", "50");
-        set("TVSet", "channel", "0");
-        set("TVSet", "bFavor", "0");
-        set("TVSet", "Country", "0");
-        set("TVSet", "City", "0");
-        set("TVSet", "Mode", "1");
-        set("TVSet", "Source", "1");
-        set("TVSet", "bReserveName", "1");
-        const char* const c_colourKeys[5] = {"Brightness", "Contrast", "Hue", "Saturation", "Sharpness"};
-        const char* const c_colourDefaults[5] = {"114", "62", "0", "66", "8"};
-        for (int i = 0; i < 5; ++i) set("Video", c_colourKeys[i], c_colourDefaults[i]);
-        for (const auto& kv : extra) {
+        // No encoder on the card: the settings are kept.
+        pCopy->WriteTvCardSettings("dvd", pCopy->Folder() + "rec",
+                                   {{"Snap", "FilePath", pCopy->Folder() + "snaps"},
+                                    {"Snap", "SnapType", "1"},
+                                    {"StreamProp", "AVStreamSize", "1"},
+                                    {"StreamProp", "VolumnData", "50"},
+                                    {"TVSet", "channel", "0"},
+                                    {"TVSet", "bFavor", "0"},
+                                    {"TVSet", "Country", "0"},
+                                    {"TVSet", "City", "0"},
+                                    {"TVSet", "Mode", "1"},
+                                    {"TVSet", "Source", "1"},
+                                    {"TVSet", "bReserveName", "1"},
+                                    {"Video", "Brightness", "114"},
+                                    {"Video", "Contrast", "62"},
+                                    {"Video", "Hue", "0"},
+                                    {"Video", "Saturation", "66"},
+                                    {"Video", "Sharpness", "8"}});
+        for (const auto& kv : extra) {  // "Section/Key", value
             const size_t nSlash = kv.first.find('/');
-            set(kv.first.substr(0, nSlash).c_str(), kv.first.substr(nSlash + 1).c_str(), kv.second);
+            const std::string section = kv.first.substr(0, nSlash), key = kv.first.substr(nSlash + 1);
+            pCopy->WriteSettings({{section.c_str(), key.c_str(), kv.second}});
         }
-        const std::string channels = pCopy->Folder() + "TVChannel.txt";
-        for (int i = 0; i < 6; ++i) {
-            std::string value = std::to_string(c_channels[i].nKHz) + ",Chl-0" + std::to_string(i) + "," +
-                                (c_channels[i].bFavourite ? "3" : "1");
-            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
-        }
+        std::vector<std::pair<DWORD, int>> channels;
+        for (int i = 0; i < 6; ++i) channels.push_back({c_channels[i].nKHz, c_channels[i].bFavourite ? 3 : 1});
+        pCopy->WriteChannelFile(channels);
         logPath = pCopy->Folder() + "card.log";
         std::wstring wlog(logPath.begin(), logPath.end());
         ASSERT_TRUE(SetSimCaptureSetting(L"LogFile", wlog.c_str()));

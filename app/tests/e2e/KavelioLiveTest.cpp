@@ -50,34 +50,20 @@ protected:
         // A settings file of this card's kind: the record folder and the
         // snapshot folder (three levels that do not exist yet) in the
         // outputs, the TV source, snapshots as BMP.
-        const std::string ini = s_pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "dvd");
-        set("Format 0", "File", s_strOut + "rec");
-        set("Snap", "FilePath", s_strOut + "snaps\\a\\b");
-        set("Snap", "SnapType", "1");
-        set("Snap", "Quality", "85");
-        // No [Disk] MaxLength: recordings are not split (one file each).
-        set("Disk", "ReservedSpace", "0");
-        set("VideoSet", "InputSource", "3");
-        set("StreamProp", "AVStreamSize", "1");
-        set("TVSet", "channel", "0");
-        // The media browser lists the files made to be played.
-        set("ShowPic", "VideoDirectory", OutputDir() + "media");
-        set("ShowPic", "ShowPicType", "2");
+        // No [Disk] MaxLength: recordings are not split (one file each). The
+        // media browser lists the files made to be played.
+        s_pCopy->WriteTvCardSettings("dvd", s_strOut + "rec",
+                                     {{"Snap", "FilePath", s_strOut + "snaps\\a\\b"},
+                                      {"Snap", "SnapType", "1"},
+                                      {"Snap", "Quality", "85"},
+                                      {"StreamProp", "AVStreamSize", "1"},
+                                      {"TVSet", "channel", "0"},
+                                      {"ShowPic", "VideoDirectory", OutputDir() + "media"},
+                                      {"ShowPic", "ShowPicType", "2"}});
         // Three channels of the simulated band.
-        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
-        for (int i = 0; i < 3; ++i) {
-            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
-            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
-        }
-        ASSERT_TRUE(s_pCopy->Start());
-        s_hMain = s_pCopy->WaitForMainWindow();
+        s_pCopy->WriteChannelFile({{c_channelKHz[0], 1}, {c_channelKHz[1], 1}, {c_channelKHz[2], 1}});
+        s_hMain = s_pCopy->StartAndWait();
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);
     }
     static void TearDownTestSuite() {
         if (s_pCopy != NULL) {
@@ -618,31 +604,17 @@ protected:
         s_strVendorLog = s_strOut + "vendor.log";
         DeleteFileA(s_strVendorLog.c_str());
         s_pCopy = new CProgramCopy("frame_glue", false);
-        const std::string ini = s_pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "dvd");
-        set("Format 0", "File", s_strOut + "rec");
-        set("Disk", "ReservedSpace", "0");
-        set("VideoSet", "InputSource", "3");
-        set("StreamProp", "AVStreamSize", "1");
-        set("TVSet", "channel", "0");
-        set("ShowPic", "VideoDirectory", s_strOut + "rec");
-        set("ShowPic", "ShowPicType", "2");
         // The shortest time-shift buffer (10 minutes), kept after the stop.
-        set("Record", "nTimeShiftLengthSel", "0");
-        set("Record", "bReseverTimeShift", "1");
-        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
-        for (int i = 0; i < 3; ++i) {
-            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
-            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
-        }
-        ASSERT_TRUE(s_pCopy->Start({{"KAV_VENDOR_LOG", s_strVendorLog}}));
-        s_hMain = s_pCopy->WaitForMainWindow();
+        s_pCopy->WriteTvCardSettings("dvd", s_strOut + "rec",
+                                     {{"StreamProp", "AVStreamSize", "1"},
+                                      {"TVSet", "channel", "0"},
+                                      {"ShowPic", "VideoDirectory", s_strOut + "rec"},
+                                      {"ShowPic", "ShowPicType", "2"},
+                                      {"Record", "nTimeShiftLengthSel", "0"},
+                                      {"Record", "bReseverTimeShift", "1"}});
+        s_pCopy->WriteChannelFile({{c_channelKHz[0], 1}, {c_channelKHz[1], 1}, {c_channelKHz[2], 1}});
+        s_hMain = s_pCopy->StartAndWait({{"KAV_VENDOR_LOG", s_strVendorLog}});
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);
     }
     // At the exit the colour sliders go to [Video] and the volume slider to
     // [StreamProp] VolumnData: a brightness and a volume moved by the mouse

@@ -40,20 +40,9 @@ protected:
                       const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
                       const char* pszFormat = "dvd") {
         m_pCopy = new CProgramCopy(pszTag, false);
-        const std::string ini = m_pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", pszFormat);
-        set("Format 0", "File", folder);
-        set("Disk", "ReservedSpace", "0");
-        set("VideoSet", "InputSource", "3");
-        set("StreamProp", "AVStreamSize", "1");
-        ASSERT_TRUE(m_pCopy->Start(extraEnv));
-        m_hMain = m_pCopy->WaitForMainWindow();
+        m_pCopy->WriteTvCardSettings(pszFormat, folder, {{"StreamProp", "AVStreamSize", "1"}});
+        m_hMain = m_pCopy->StartAndWait(extraEnv);
         ASSERT_TRUE(m_hMain != NULL);
-        kavtest::PumpMessages(2000);
     }
     HWND BarControl(int nID) const { return GetDlgItem(GetDlgItem(m_hMain, c_nPlaybackBar), nID); }
     // The snapshot button is disabled exactly while a recording runs.

@@ -106,16 +106,9 @@ protected:
         std::string out = OutputDir() + "stacking\\";
         CreateDirectoryA(out.c_str(), NULL);
         s_pCopy = new CProgramCopy("stacking", false);
-        const std::string ini = s_pCopy->SettingsPath();
-        WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
-        WritePrivateProfileStringA("Record", "RecordFormat", "dvd", ini.c_str());
-        WritePrivateProfileStringA("Format 0", "File", (out + "rec").c_str(), ini.c_str());
-        WritePrivateProfileStringA("Disk", "ReservedSpace", "0", ini.c_str());
-        WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
-        ASSERT_TRUE(s_pCopy->Start());
-        s_hMain = s_pCopy->WaitForMainWindow();
+        s_pCopy->WriteTvCardSettings("dvd", out + "rec");
+        s_hMain = s_pCopy->StartAndWait();
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);
         s_hVideo = FindVideoWindow(s_pCopy->ProcessId());
     }
     static void TearDownTestSuite() {
@@ -236,15 +229,12 @@ protected:
         ForgetIdleRecord();
         ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
         s_pCopy = new CProgramCopy("stacking_disk", false);
-        const std::string ini = s_pCopy->SettingsPath();
-        WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
-        WritePrivateProfileStringA("Record", "RecordFormat", "dvd", ini.c_str());
-        WritePrivateProfileStringA("Disk", "ReservedSpace", "100000000", ini.c_str());
-        WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
-        ASSERT_TRUE(s_pCopy->Start());
-        s_hMain = s_pCopy->WaitForMainWindow();
+        s_pCopy->WriteSettings({{"CardType", "Kind", "0"},
+                                {"Record", "RecordFormat", "dvd"},
+                                {"Disk", "ReservedSpace", "100000000"},
+                                {"VideoSet", "InputSource", "3"}});
+        s_hMain = s_pCopy->StartAndWait();
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);
     }
     static void TearDownTestSuite() {
         if (s_pCopy != NULL) {
@@ -296,15 +286,12 @@ protected:
         std::string out = OutputDir() + "stacking_shift\\";
         CreateDirectoryA(out.c_str(), NULL);
         s_pCopy = new CProgramCopy("stacking_shift", false);
-        const std::string ini = s_pCopy->SettingsPath();
-        WritePrivateProfileStringA("CardType", "Kind", "0", ini.c_str());
-        WritePrivateProfileStringA("Format 0", "File", (out + "rec").c_str(), ini.c_str());
-        WritePrivateProfileStringA("Disk", "ReservedSpace", "0", ini.c_str());
-        WritePrivateProfileStringA("VideoSet", "InputSource", "3", ini.c_str());
-        ASSERT_TRUE(s_pCopy->Start());
-        s_hMain = s_pCopy->WaitForMainWindow();
+        s_pCopy->WriteSettings({{"CardType", "Kind", "0"},
+                                {"Format 0", "File", out + "rec"},
+                                {"Disk", "ReservedSpace", "0"},
+                                {"VideoSet", "InputSource", "3"}});
+        s_hMain = s_pCopy->StartAndWait();
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);
     }
     static void TearDownTestSuite() {
         if (s_pCopy != NULL) {

@@ -60,6 +60,37 @@ CProgramCopy::~CProgramCopy() {
     SHFileOperationA(&op);
 }
 
+void CProgramCopy::WriteSettings(const std::vector<Setting>& settings) const {
+    const std::string ini = SettingsPath();
+    for (const Setting& s : settings) WritePrivateProfileStringA(s.pszSection, s.pszKey, s.value.c_str(), ini.c_str());
+}
+
+void CProgramCopy::WriteTvCardSettings(const char* pszFormat, const std::string& recordPrefix,
+                                       const std::vector<Setting>& extra) const {
+    WriteSettings({{"CardType", "Kind", "0"},
+                   {"Record", "RecordFormat", pszFormat},
+                   {"Format 0", "File", recordPrefix},
+                   {"Disk", "ReservedSpace", "0"},
+                   {"VideoSet", "InputSource", "3"}});
+    WriteSettings(extra);
+}
+
+void CProgramCopy::WriteChannelFile(const std::vector<std::pair<DWORD, int>>& channels) const {
+    const std::string path = m_strFolder + "TVChannel.txt";
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const std::string value =
+            std::to_string(channels[i].first) + ",Chl-0" + std::to_string(i) + "," + std::to_string(channels[i].second);
+        WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), path.c_str());
+    }
+}
+
+HWND CProgramCopy::StartAndWait(const std::vector<std::pair<std::string, std::string>>& extraEnv) {
+    if (!Start(extraEnv)) return NULL;
+    HWND hMain = WaitForMainWindow();
+    if (hMain != NULL) kavtest::PumpMessages(2000);
+    return hMain;
+}
+
 bool CProgramCopy::Start(const std::vector<std::pair<std::string, std::string>>& extraEnv) {
     if (m_hProcess != NULL) m_earlier.push_back(m_hProcess);
     m_hProcess = NULL;

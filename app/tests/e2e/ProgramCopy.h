@@ -30,6 +30,23 @@ public:
     std::string FramePath() const { return m_strFolder + "frame.bmp"; }
     std::string TrayLogPath() const { return m_strFolder + "nimbret.log"; }
 
+    // One key of the copy's settings file, written before a start.
+    struct Setting {
+        const char* pszSection;
+        const char* pszKey;
+        std::string value;
+    };
+    void WriteSettings(const std::vector<Setting>& settings) const;
+    // The settings a live check on the simulated TV card starts from: a card
+    // without hardware encoder ([CardType] Kind 0), recordings in the format
+    // ([Record] RecordFormat) to the file prefix ([Format 0] File), no disk
+    // space held back, the TV source; then the extra keys.
+    void WriteTvCardSettings(const char* pszFormat, const std::string& recordPrefix,
+                             const std::vector<Setting>& extra = {}) const;
+    // The channel file TVChannel.txt: channel i as "kHz,Chl-0i,flags"
+    // (flags 1 a channel, 3 a favourite one).
+    void WriteChannelFile(const std::vector<std::pair<DWORD, int>>& channels) const;
+
     // Starts the copy (another process each call) with the environment of
     // this process plus the frame dump, the tray log and the extra variables.
     // The handle of the last start is kept.
@@ -38,6 +55,9 @@ public:
     DWORD ProcessId() const { return m_dwProcessId; }
     // The program's main window once shown, or NULL after the time.
     HWND WaitForMainWindow(DWORD dwTimeoutMs = 60000) const;
+    // Start and WaitForMainWindow, then a short pump while the first layout
+    // settles: the main window, or NULL when the start or the wait fails.
+    HWND StartAndWait(const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
     // The exit code of the last start, or -1 when it does not end in time.
     int WaitForExit(DWORD dwTimeoutMs = 30000) const;
     // Closes the main window as its close button does and waits for the end.

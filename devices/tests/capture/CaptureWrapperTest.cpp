@@ -6,7 +6,7 @@
 #include <stdio.h>
 
 #include "CaptureTestSupport.h"
-#include "DriverInterfaces.h"
+#include "contracts/CardBusDriver.h"
 #include "SimCard.h"
 #include "TestSupport.h"
 #include "TunerFactory.h"

@@ -23,7 +23,7 @@
 #include "SimGo7007.h"
 #include "TestSupport.h"
 #include "UsbVendorBoxWrappers.h"
-#include "transports/SimDevicePort.h"
+#include "SimDevicePort.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ TEST(SecondSeriesCards, WendrelOpensItsDevice) {
     IBaseFilter* pHeld = NULL;  // keeps the simulated card of this process
     ASSERT_EQ(S_OK, BindFilterByFriendlyName(CLSID_VideoInputDeviceCategory, pszName, &pHeld));
     simhw::CSimDevicePort port;
-    SimCardOf(pHeld)->PlugInto(port);
+    port.Plug(*SimCardOf(pHeld));
     {
         CFilterGraphWrapper graph;
         ASSERT_TRUE(graph.MakeGraph());

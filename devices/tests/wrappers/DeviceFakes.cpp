@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "MediaType.h"
 
 DeviceFakeOptions g_deviceFakes;

@@ -14,10 +14,10 @@
 #include "TestSupport.h"
 #include "MpegEncoderWrapper.h"
 #include "VendorCodecWrappers.h"
-#include "interfaces/ConverterFilters.h"
-#include "interfaces/DumpFilters.h"
-#include "interfaces/InterVideoFilters.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/ConverterFilters.h"
+#include "contracts/DumpFilters.h"
+#include "contracts/InterVideoFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 namespace {
 

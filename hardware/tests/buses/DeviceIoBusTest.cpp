@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "DeviceIoBus.h"
-#include "DriverInterfaces.h"
+#include "contracts/DeviceIoDriver.h"
 #include "SimCard.h"
+#include "SimDevicePort.h"
 
 using namespace simhw;
 
@@ -13,8 +14,8 @@ void* Index(UINT_PTR i) { return reinterpret_cast<void*>(i); }
 class DeviceIoBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        first.PlugInto(port);
-        second.PlugInto(port);
+        port.Plug(first);
+        port.Plug(second);
         first.Bus().AttachDevice(0xC0, &demod);
         demod.SetRegister(0x1B, 0x6A);
         second.Bus().AttachDevice(0xC8, &tuner2);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "DriverInterfaces.h"
+#include "contracts/EncoderBoxDriver.h"
 #include "EncoderPropertyBus.h"
 #include "SimCard.h"
 #include "transports/SimEncoderSet.h"

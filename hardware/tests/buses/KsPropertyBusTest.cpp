@@ -8,6 +8,7 @@
 #include "SimCard.h"
 #include "TestSupport.h"
 #include "transports/SimCardBusSet.h"
+#include "contracts/CardBusDriver.h"
 
 using namespace simhw;
 using bustest::BridgeAccess;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DriverInterfaces.h"
+#include "contracts/Cx23418Driver.h"
 #include "KsTransferBus.h"
 #include "SimCard.h"
 #include "transports/SimTransferSet.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "DriverInterfaces.h"
+#include "contracts/UsbBridgeFilter.h"
 #include "SimCard.h"
 #include "SimDeviceRegistration.h"
 #include "UsbBridgeBus.h"

@@ -5,6 +5,7 @@
 #include "SimCard.h"
 #include "UsbVendorBus.h"
 #include "transports/SimUsbVendorSet.h"
+#include "contracts/UsbVendorDriver.h"
 
 using namespace simhw;
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "TunerFactory.h"
-#include "tuners/SimDirectBus.h"
+#include "SimDirectBus.h"
 #include "tuners/SimTuners.h"
 
 using namespace simhw;

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "RemoteKeyThread.h"
-#include "tuners/SimDirectBus.h"
+#include "SimDirectBus.h"
 #include "TestSupport.h"
 
 using namespace simhw;

@@ -6,7 +6,7 @@
 #include "TunerFactory.h"
 #include "TunerTda8275.h"
 #include "TunerXceive.h"
-#include "tuners/SimDirectBus.h"
+#include "SimDirectBus.h"
 #include "tuners/SimTuners.h"
 #include "TestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "tuners/SimDirectBus.h"
+#include "SimDirectBus.h"
 #include "tuners/SimTuners.h"
 #include "TunerFactory.h"
 #include "TunerModels.h"

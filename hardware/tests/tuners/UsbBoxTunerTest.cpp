@@ -6,7 +6,7 @@
 #include "TunerFactory.h"
 #include "TunerModels.h"
 #include "TunerUsbBox.h"
-#include "tuners/SimDirectBus.h"
+#include "SimDirectBus.h"
 #include "tuners/SimTuners.h"
 
 using namespace simhw;

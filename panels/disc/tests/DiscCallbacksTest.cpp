@@ -7,6 +7,10 @@
 
 #include "DiscCallbacks.h"
 #include "DiscTestSupport.h"
+#include "DiscEvents.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "DiscFolders.h"
 #include "DiscTestSupport.h"
 #include "TestSupport.h"
+#include "DiscEvents.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "DiscTestSupport.h"
 #include "SimRecorders.h"
 #include "TestSupport.h"
+#include "DiscEvents.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

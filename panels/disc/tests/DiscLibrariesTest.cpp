@@ -12,6 +12,8 @@
 #include "DiscTestSupport.h"
 #include "SimRecorders.h"
 #include "TestSupport.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "DiscFolders.h"
-#include "DiscLibraryAbi.h"
+#include "contracts/McDvdWrap.h"
 #include "DiscTestSupport.h"
 #include "DiscTypeRules.h"
 #include "TestSupport.h"

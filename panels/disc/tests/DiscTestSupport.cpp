@@ -3,6 +3,7 @@
 #include "DiscCallbacks.h"
 #include "DiscFolders.h"
 #include "TestSupport.h"
+#include "DiscEvents.h"
 
 namespace {
 

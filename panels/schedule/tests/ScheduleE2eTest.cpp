@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ProgramCopy.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleClock.h"
 #include "SimCaptureFamily.h"
 #include "StandinSettings.h"
@@ -85,22 +85,9 @@ protected:
         CStandinSettings("Quenlib").SetString("LogFile", s_strLog);
         SetClock(Time(2026, 3, 2, 8, 0, 0));  // a Monday
         s_pCopy = new CProgramCopy("schedule", false);
-        const std::string ini = s_pCopy->SettingsPath();
-        auto set = [&](const char* s, const char* k, const std::string& v) {
-            WritePrivateProfileStringA(s, k, v.c_str(), ini.c_str());
-        };
-        set("CardType", "Kind", "0");
-        set("Record", "RecordFormat", "dvd");
-        set("Format 0", "File", s_strOut + "rec");
-        set("Disk", "ReservedSpace", "0");
-        set("VideoSet", "InputSource", "3");
-        set("StreamProp", "AVStreamSize", "1");
-        set("TVSet", "channel", "0");
-        const std::string channels = s_pCopy->Folder() + "TVChannel.txt";
-        for (int i = 0; i < 3; ++i) {
-            std::string value = std::to_string(c_channelKHz[i]) + ",Chl-0" + std::to_string(i) + ",1";
-            WritePrivateProfileStringA("Channel", std::to_string(i).c_str(), value.c_str(), channels.c_str());
-        }
+        s_pCopy->WriteTvCardSettings("dvd", s_strOut + "rec",
+                                     {{"StreamProp", "AVStreamSize", "1"}, {"TVSet", "channel", "0"}});
+        s_pCopy->WriteChannelFile({{c_channelKHz[0], 1}, {c_channelKHz[1], 1}, {c_channelKHz[2], 1}});
         StartCopy();
     }
     static void TearDownTestSuite() {
@@ -125,11 +112,9 @@ protected:
     static void StartCopy() {
         // The file writer refuses every file: AVI recordings fail to start
         // (MPEG ones go through the encoder's own writer).
-        ASSERT_TRUE(s_pCopy->Start({{"KAV_SHUTDOWN_LOG", s_strShutdownLog},
-                                    {"KAV_SYSFILTERS_FAIL", "FileWriter.SetFileName"}}));
-        s_hMain = s_pCopy->WaitForMainWindow();
-        ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);  // the first layout opened the store
+        s_hMain = s_pCopy->StartAndWait({{"KAV_SHUTDOWN_LOG", s_strShutdownLog},
+                                         {"KAV_SYSFILTERS_FAIL", "FileWriter.SetFileName"}});
+        ASSERT_TRUE(s_hMain != NULL);  // the first layout opened the store
     }
     static void SetClock(const SYSTEMTIME& st) { ASSERT_TRUE(SetScheduleClock(ClockText(st).c_str())); }
     static std::string Log() { return kavtest::ReadWholeFile(s_strLog); }

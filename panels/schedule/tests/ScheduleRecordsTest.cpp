@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleRecords.h"
 #include "TestSupport.h"
 

@@ -5,6 +5,8 @@
 
 #include "DiscCallbacks.h"
 #include "TestSupport.h"
+#include "DiscEvents.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "DiscFolders.h"
 #include "TestSupport.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

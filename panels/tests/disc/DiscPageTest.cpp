@@ -6,6 +6,7 @@
 
 #include "DiscPage.h"
 #include "TestSupport.h"
+#include "contracts/McDvdWrap.h"
 
 namespace {
 

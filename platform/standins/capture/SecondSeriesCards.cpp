@@ -7,7 +7,7 @@
 #include "SimGo7007.h"
 #include "SimClipStream.h"
 #include "SimVideoCapture.h"
-#include "interfaces/DvbcInterfaces.h"
+#include "contracts/DvbcInterfaces.h"
 #include "transports/SimEncoderSet.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include "SimEncoderPorts.h"
 #include "SimLiveMpegStream.h"
 #include "SimTvTuner.h"
+#include "contracts/EncoderBoxDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 
 namespace {
 

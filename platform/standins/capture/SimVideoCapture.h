@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DriverInterfaces.h"
+#include "contracts/UsbBridgeFilter.h"
 #include "SecondSeriesCards.h"
 #include "SimControl.h"
 #include "Streams.h"

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "DiscLibraryAbi.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McBurner.h"
+#include "contracts/McDvdWrap.h"
 #include "LibrarySession.h"
 #include "StandinFiles.h"
 #include "StandinSettings.h"

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "DiscLibraryAbi.h"
+#include "contracts/DiscLibraryCalls.h"
+#include "contracts/McBurner.h"
 #include "LibrarySession.h"
 #include "SimRecorders.h"
 #include "StandinFiles.h"

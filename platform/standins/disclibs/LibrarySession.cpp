@@ -1,4 +1,5 @@
 #include "LibrarySession.h"
+#include "contracts/DiscLibraryCalls.h"
 
 void CLibrarySession::Resolve(PFN_DISC_RESOLVER pfnResolve) {
     pfnInfo = (PFN_DISC_PRINTF)pfnResolve("inf_printf");

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "DiscLibraryAbi.h"
+#include "contracts/DiscLibraryCalls.h"
 #include "StandinSettings.h"
 
 struct CLibrarySession {

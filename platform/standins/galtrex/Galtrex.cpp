@@ -3,7 +3,7 @@
 // "LogFile" as "XD_SetEncodingMode 1", "XD_SetQuantizer 7", ...; the values
 // are checked as the library would (mode 1 or 2, quantizer 1..31, a positive
 // bit rate) and the result says whether it took them.
-#include "Galtrex.h"
+#include "contracts/Galtrex.h"
 #include "StandinSettings.h"
 
 namespace {

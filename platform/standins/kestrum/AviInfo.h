@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 
 // FALSE when the bytes are not an AVI file with a main header.
 BOOL ReadAviInfo(const BYTE* pb, LONGLONG cb, MediaInfo* pInfo);

@@ -1,4 +1,4 @@
-// The entries of Kestrum.dll, by ordinal (KestrumTypes.h): media information
+// The entries of Kestrum.dll, by ordinal (contracts/Kestrum.h): media information
 // of one open file, and one timeline of segments rendered into a new file.
 //
 // Test controls, read at every call:
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "AviInfo.h"
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 #include "MpegIndex.h"
 #include "MpegJoiner.h"
 

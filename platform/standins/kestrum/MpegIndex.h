@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 #include "MpegAudioHeader.h"
 
 // A file mapped for reading as a whole.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 #include "MpegIndex.h"
 
 struct JoinSegment {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleClock.h"
 #include "ScheduleStore.h"
 #include "StandinSettings.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CivilTime.h"
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 
 struct CScheduleOccurrence {
     CivilSeconds llStart;

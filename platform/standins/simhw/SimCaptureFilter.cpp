@@ -1,4 +1,6 @@
 #include "SimCaptureFilter.h"
+#include "contracts/KsI2cBitDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 
 namespace simhw {
 

@@ -9,7 +9,8 @@
 #include <strmif.h>
 #include <vfwmsgs.h>
 
-#include "DriverInterfaces.h"
+#include "contracts/KsI2cBitDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 
 #include <map>
 #include <mutex>

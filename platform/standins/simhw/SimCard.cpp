@@ -5,6 +5,7 @@
 #include "transports/SimTransferSet.h"
 #include "transports/SimUsbBridge.h"
 #include "transports/SimUsbVendorSet.h"
+#include "contracts/CardBusDriver.h"
 
 namespace simhw {
 
@@ -39,11 +40,6 @@ CSimCard::~CSimCard() {
 void CSimCard::ApplyProfile(const CardProfile& profile) {
     m_eeprom.SetRegister(profile.vendorOffset, BYTE(profile.vendorLetter));
     m_eeprom.SetRegister(profile.modelOffset, profile.tunerModel);
-}
-
-void CSimCard::PlugInto(CSimDevicePort& port) {
-    port.AddDeviceIoCard(&m_deviceIo);
-    m_pFilter->SetKernelHandle(port.AddKsObject(&m_ksIoctl));
 }
 
 CSimGpioIoBoard& CSimCard::AttachIoBoard(CSimGpioIoBoard::Variant variant) {

@@ -7,7 +7,7 @@
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
 #include "SimGpioKeyLines.h"
-#include "transports/SimDevicePort.h"
+#include "transports/SimKernelDevices.h"
 
 #include <memory>
 
@@ -49,9 +49,6 @@ public:
     CSimEncoderSet& EncoderSet() { return *m_pEncoderSet; }
     CSimKsIoctlDevice& KsIoctl() { return m_ksIoctl; }
     CSimDeviceIoCard& DeviceIo() { return m_deviceIo; }
-    // Makes the card's kernel devices reachable through the port: the
-    // device-I/O interface (next member index) and the filter's kernel object.
-    void PlugInto(CSimDevicePort& port);
 
     // Puts the remote-control I/O board on the GPIO lines (replacing one there).
     CSimGpioIoBoard& AttachIoBoard(CSimGpioIoBoard::Variant variant);

@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include "VideoProfiles.h"
-
 namespace simhw {
 
 CSimGo7007::CSimGo7007(CSimI2cBus& bus, IUnknown* pOuter) : m_bus(bus), m_pOuter(pOuter) {}

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "SimI2c.h"
-#include "interfaces/Go7007Interfaces.h"
+#include "contracts/Go7007Interfaces.h"
 
 #include <mutex>
 #include <string>

@@ -28,7 +28,7 @@
 
 #include <vector>
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "Streams.h"
 
 // {3C1F7E52-84A6-4D19-B0E3-6A2D9F41C701}

@@ -6,7 +6,7 @@
 // picture of colour bars with a bar that moves by one step a frame.
 #pragma once
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "Streams.h"
 
 class CDvDecoder : public CTransformFilter, public IIPDVDec {

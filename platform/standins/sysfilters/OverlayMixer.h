@@ -5,7 +5,7 @@
 // unchanged to the output, so a renderer after it shows the picture.
 #pragma once
 
-#include "MixerPinConfig.h"
+#include "contracts/MixerPinConfig.h"
 #include "Streams.h"
 
 class COverlayMixer;

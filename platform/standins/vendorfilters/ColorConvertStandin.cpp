@@ -3,7 +3,7 @@
 #include <new>
 
 #include "MpegDcPicture.h"
-#include "interfaces/ConverterFilters.h"
+#include "contracts/ConverterFilters.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "interfaces/ConverterFilters.h"
+#include "contracts/ConverterFilters.h"
 
 CUnknown* CALLBACK CColorConverterFilter::CreateInstance(LPUNKNOWN, HRESULT* phr) {
     CColorConverterFilter* p = new (std::nothrow) CColorConverterFilter(phr);

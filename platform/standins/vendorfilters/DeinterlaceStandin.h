@@ -7,7 +7,7 @@
 
 #include "PictureFile.h"
 #include "VendorFilter.h"
-#include "interfaces/DeinterlaceFilter.h"
+#include "contracts/DeinterlaceFilter.h"
 
 class CDeinterlaceFilter : public CVendorFilter, public IDeinterlaceControl {
 public:

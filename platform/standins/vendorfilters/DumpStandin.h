@@ -4,7 +4,7 @@
 #pragma once
 
 #include "VendorFilter.h"
-#include "interfaces/DumpFilters.h"
+#include "contracts/DumpFilters.h"
 
 class CDumpFilter : public CVendorFilter, public IFileSinkFilter {
 public:

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "VendorFilter.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 class CMcAudioDecoderFilter : public CVendorFilter {
 public:

@@ -12,7 +12,7 @@
 
 #include "MpegDcDecoder.h"
 #include "VendorFilter.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 class CMcVideoDecoderFilter : public CVendorFilter, public IMcDecoderConfig, public IMcParams {
 public:

@@ -17,7 +17,7 @@
 
 #include "MpegDcPicture.h"
 #include "VendorFilter.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/MainConceptFilters.h"
 
 class CMcEncoderFilter;
 

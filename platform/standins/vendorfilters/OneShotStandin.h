@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "OneShotSnapshot.h"
+#include "contracts/OneShotSnapshot.h"
 #include "VendorFilter.h"
 
 class COneShotSnapshotFilter : public CVendorFilter, public IOneShotSnapshot {

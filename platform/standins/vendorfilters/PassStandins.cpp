@@ -1,12 +1,12 @@
 #include "PassStandins.h"
 
-#include "interfaces/CodecFilters.h"
-#include "interfaces/ConverterFilters.h"
-#include "interfaces/DeinterlaceFilter.h"
-#include "interfaces/DumpFilters.h"
-#include "interfaces/InterVideoFilters.h"
-#include "interfaces/LigosFilters.h"
-#include "interfaces/MainConceptFilters.h"
+#include "contracts/CodecFilters.h"
+#include "contracts/ConverterFilters.h"
+#include "contracts/DeinterlaceFilter.h"
+#include "contracts/DumpFilters.h"
+#include "contracts/InterVideoFilters.h"
+#include "contracts/LigosFilters.h"
+#include "contracts/MainConceptFilters.h"
 #include "VendorClsids.h"
 
 // The order is that of the factory table (VendorFiltersModule.cpp).

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "VendorFilter.h"
-#include "interfaces/AvSwitchFilter.h"
-#include "interfaces/HalSwitchFilter.h"
+#include "contracts/AvSwitchFilter.h"
+#include "contracts/HalSwitchFilter.h"
 
 // IHalSwitch's Pause has the signature of IMediaFilter's: give it a name of
 // its own so that each table slot keeps its own method.

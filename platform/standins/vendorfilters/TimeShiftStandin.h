@@ -10,7 +10,7 @@
 // SetReadPosition takes the second value's units.
 #pragma once
 
-#include "interfaces/TimeShiftFilter.h"
+#include "contracts/TimeShiftFilter.h"
 #include "VendorFilter.h"
 
 #pragma pack(push, 4)

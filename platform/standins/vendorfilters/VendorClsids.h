@@ -1,6 +1,6 @@
 // Class identifiers of the stand-ins that the program finds by category and
 // friendly name only (codecs); the others use the identifiers of
-// devices/interfaces.
+// platform/contracts.
 #pragma once
 
 #include <windows.h>

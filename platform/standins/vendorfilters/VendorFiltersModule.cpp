@@ -11,7 +11,7 @@
 #include "PassStandins.h"
 #include "SwitchStandins.h"
 #include "TimeShiftStandin.h"
-#include "interfaces/ConverterFilters.h"
+#include "contracts/ConverterFilters.h"
 
 // The graphs add these filters by class identifier or by name and connect
 // named pins: merit "do not use" keeps them out of intelligent connect.

@@ -16,6 +16,7 @@
 
 #include "KavSimCapture.h"
 #include "SimCaptureFamily.h"
+#include "contracts/UsbBridgeFilter.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Galtrex.dll as the program calls it, through its import library.
 #include <gtest/gtest.h>
 
-#include "Galtrex.h"
+#include "contracts/Galtrex.h"
 #include "StandinSettings.h"
 #include "TestSupport.h"
 

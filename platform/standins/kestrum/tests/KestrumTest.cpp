@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "KestrumTypes.h"
+#include "contracts/Kestrum.h"
 #include "TestSupport.h"
 
 namespace {

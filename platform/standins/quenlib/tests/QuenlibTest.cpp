@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Quenlib.h"
+#include "contracts/Quenlib.h"
 #include "ScheduleClock.h"
 #include "StandinSettings.h"
 #include "TestSupport.h"

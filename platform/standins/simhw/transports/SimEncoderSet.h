@@ -5,6 +5,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "contracts/EncoderBoxDriver.h"
 
 #include <map>
 #include <set>

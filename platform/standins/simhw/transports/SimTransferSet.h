@@ -4,6 +4,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "contracts/Cx23418Driver.h"
 
 namespace simhw {
 

@@ -1,6 +1,6 @@
 #include "SimUsbBridge.h"
 
-#include "DriverInterfaces.h"
+#include "contracts/UsbBridgeFilter.h"
 
 #include <string.h>
 

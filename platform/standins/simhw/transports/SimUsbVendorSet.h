@@ -6,6 +6,7 @@
 
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
+#include "contracts/UsbVendorDriver.h"
 
 namespace simhw {
 

@@ -3,7 +3,7 @@
 // and its DV frames delivered while a Wine graph runs.
 #include <gtest/gtest.h>
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "SysFilterTestSupport.h"
 #include "TestFilters.h"
 

@@ -3,7 +3,7 @@
 // through IIPDVDec, its audio beside it, into the recording sink.
 #include <gtest/gtest.h>
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "SysFilterTestSupport.h"
 #include "TestFilters.h"
 

@@ -2,7 +2,7 @@
 // ratio as the overlay wrapper sets it), video passed on to "Output".
 #include <gtest/gtest.h>
 
-#include "MixerPinConfig.h"
+#include "contracts/MixerPinConfig.h"
 #include "SysFilterTestSupport.h"
 #include "TestFilters.h"
 

@@ -4,7 +4,7 @@
 // the prefix's own until the module is unregistered.
 #include <gtest/gtest.h>
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "SysFilterTestSupport.h"
 
 using namespace sysf;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DvInterfaces.h"
+#include "contracts/DvInterfaces.h"
 #include "StandinTesting.h"
 #include "TestSupport.h"
 

@@ -3,16 +3,16 @@
 // listed by name in their compressor categories.
 #include "PassStandins.h"
 #include "VendorGraphTest.h"
-#include "interfaces/AvSwitchFilter.h"
-#include "interfaces/CodecFilters.h"
-#include "interfaces/ConverterFilters.h"
-#include "interfaces/DeinterlaceFilter.h"
-#include "interfaces/DumpFilters.h"
-#include "interfaces/HalSwitchFilter.h"
-#include "interfaces/InterVideoFilters.h"
-#include "interfaces/LigosFilters.h"
-#include "interfaces/MainConceptFilters.h"
-#include "interfaces/TimeShiftFilter.h"
+#include "contracts/AvSwitchFilter.h"
+#include "contracts/CodecFilters.h"
+#include "contracts/ConverterFilters.h"
+#include "contracts/DeinterlaceFilter.h"
+#include "contracts/DumpFilters.h"
+#include "contracts/HalSwitchFilter.h"
+#include "contracts/InterVideoFilters.h"
+#include "contracts/LigosFilters.h"
+#include "contracts/MainConceptFilters.h"
+#include "contracts/TimeShiftFilter.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DriverInterfaces.h"
+#include "contracts/CardBusDriver.h"
+#include "contracts/KsI2cBitDriver.h"
+#include "contracts/UsbBridgeFilter.h"
 #include "SimCard.h"
 #include "transports/SimCardBusSet.h"
 

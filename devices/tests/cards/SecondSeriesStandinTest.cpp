@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CaptureTestSupport.h"
-#include "DriverInterfaces.h"
+#include "contracts/EncoderBoxDriver.h"
 #include "Dm1105Sim.h"
 #include "EncoderPropertyBus.h"
 #include "SecondSeriesCardWrappers.h"
@@ -22,7 +22,7 @@
 #include "Streams.h"
 #include "TestSupport.h"
 #include "VideoProfiles.h"
-#include "interfaces/DvbcInterfaces.h"
+#include "contracts/DvbcInterfaces.h"
 
 namespace {
 

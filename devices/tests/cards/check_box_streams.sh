@@ -10,7 +10,7 @@ check() {  # file codec width height
   v=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" | cut -d, -f1-3)
   a=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" | cut -d, -f1)
   if [ "$v" != "$2,$3,$4" ] || [ "$a" != "mp2" ]; then echo "$1: video '$v' audio '$a'"; fail=1; return; fi
-  python3 "$(dirname "$0")/../../testing/first_picture_bars.py" "$f" || fail=1
+  python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1
 }
 check box_mpeg1.mpg mpeg1video 352 288
 check box_mpeg2.mpg mpeg2video 720 576

@@ -2,7 +2,7 @@
 // is sent, and what it answers from the carriers of the band.
 #include <gtest/gtest.h>
 
-#include "tuners/SimDirectBus.h"
+#include "SimDirectBus.h"
 #include "tuners/SimTuners.h"
 
 using namespace simhw;

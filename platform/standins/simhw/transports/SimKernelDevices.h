@@ -1,25 +1,14 @@
-// Kernel devices of the simulated cards, reached through the device-control
-// port the buses use: device-I/O cards (interface class, I2C read/write and
-// GPIO controls) and kernel-streaming objects that take bit-level I2C
-// commands with IOCTL_KS_PROPERTY. Constructing the port installs it;
-// destroying it puts the previous port back.
+// Kernel devices of the simulated cards: device-I/O cards (interface class,
+// I2C read/write and GPIO controls) and kernel-streaming objects that take
+// bit-level I2C commands with IOCTL_KS_PROPERTY. Tests reach them through
+// the program's device-control port (hardware/tests/simport).
 #pragma once
 
-#include "DeviceControlPort.h"
 #include "SimDevices.h"
 
 #include <map>
 
 namespace simhw {
-
-// One control as the port received it.
-struct IoControl {
-    HANDLE handle;
-    DWORD code;
-    std::vector<BYTE> input;
-    DWORD outputSize;
-    bool ok;
-};
 
 // The I2C state machine behind the bit-level commands: start, address byte,
 // data bytes, repeated start, read, acknowledge, stop.
@@ -76,42 +65,6 @@ public:
 private:
     CSimI2cBus& m_bus;
     BYTE m_gpio[8] = {};
-};
-
-class CSimDevicePort : public CDeviceControlPort {
-public:
-    CSimDevicePort();
-    ~CSimDevicePort() override;
-
-    // Present device-I/O interfaces, in member-index order (not owned).
-    void AddDeviceIoCard(CSimDeviceIoCard* pCard);
-    // A kernel object handle answered by the device (not owned).
-    HANDLE AddKsObject(CSimKsIoctlDevice* pDevice);
-
-    HANDLE OpenDeviceInterface(const GUID& interfaceClass, DWORD memberIndex, DWORD* pError) override;
-    BOOL CloseDevice(HANDLE hDevice) override;
-    BOOL DeviceControl(HANDLE hDevice, DWORD code, void* pIn, DWORD cbIn, void* pOut, DWORD cbOut,
-                       DWORD* pcbReturned) override;
-    HRESULT KsDeviceControl(HANDLE hObject, ULONG code, void* pIn, ULONG cbIn, void* pOut, ULONG cbOut,
-                            ULONG* pcbReturned) override;
-
-    std::vector<IoControl> Log() const;
-    void ClearLog();
-    // Member index of the device a handle opened (-1 when unknown).
-    int OpenedMember(HANDLE hDevice) const;
-    int OpenHandles() const;
-    // The next control fails with this Win32 error.
-    void FailNextControl(DWORD error) { m_dwFailError = error; }
-
-private:
-    mutable std::recursive_mutex m_lock;
-    CDeviceControlPort* m_pPrevious;
-    std::vector<CSimDeviceIoCard*> m_cards;
-    std::map<HANDLE, int> m_open;   // handle -> member index
-    std::map<HANDLE, CSimKsIoctlDevice*> m_ksObjects;
-    std::vector<IoControl> m_log;
-    UINT_PTR m_nextHandle = 0x5100;
-    DWORD m_dwFailError = 0;
 };
 
 }  // namespace simhw
