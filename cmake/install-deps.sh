@@ -84,26 +84,29 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   cmake --build "$deps/jpeg-build" >/dev/null
   cmake --install "$deps/jpeg-build" >/dev/null
 fi
-# FFmpeg's MPEG encoders and program-stream muxers for the encoder stand-ins,
-# from Debian's ffmpeg source package: static, only what they use, with the
-# x86 assembly (nasm; it makes the encoders two to four times cheaper).
-# Built in a scratch folder; only the install touches the prefix.
-if [ ! -f "$prefix/lib/libavcodec.a" ]; then
-  echo "install-deps: building FFmpeg's encoders for MinGW"
+# FFmpeg's MPEG encoders, decoders and program-stream muxers for the
+# stand-ins, from Debian's ffmpeg source package: static, only what they use,
+# with the x86 assembly (nasm; it makes the encoders two to four times
+# cheaper). Built in a scratch folder; only the install touches the prefix.
+# The stamp names the configuration installed; another one builds again.
+ffmpeg_config=(--enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32-
+  --enable-static --disable-shared --disable-debug
+  --disable-everything --disable-programs --disable-doc --disable-network --disable-autodetect
+  --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc
+  --enable-encoder=mpeg1video,mpeg2video,mpeg4,mp2 --enable-decoder=mpeg1video,mpeg2video
+  --enable-parser=mpegvideo --enable-muxer=mpeg1system,mpeg1vcd,mpeg2vob,mpeg2svcd,mpeg2dvd)
+ffmpeg_stamp=$prefix/lib/kav-ffmpeg.stamp
+if [ "$(cat "$ffmpeg_stamp" 2>/dev/null)" != "${ffmpeg_config[*]}" ]; then
+  echo "install-deps: building FFmpeg's codecs for MinGW"
   ensure_deb_src
   scratch=$(mktemp -d)
   (cd "$scratch" && apt-get source -qq --download-only ffmpeg >/dev/null 2>&1 \
      && dpkg-source -x --no-check "$(ls ffmpeg_*.dsc | head -1)" src >/dev/null)
   mkdir -p "$scratch/build"
-  (cd "$scratch/build" && "$scratch/src/configure" --prefix="$prefix" \
-     --enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32- \
-     --enable-static --disable-shared --disable-debug \
-     --disable-everything --disable-programs --disable-doc --disable-network --disable-autodetect \
-     --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
-     --enable-encoder=mpeg1video,mpeg2video,mpeg4,mp2 \
-     --enable-muxer=mpeg1system,mpeg1vcd,mpeg2vob,mpeg2svcd,mpeg2dvd >../build.log 2>&1 \
+  (cd "$scratch/build" && "$scratch/src/configure" --prefix="$prefix" "${ffmpeg_config[@]}" >../build.log 2>&1 \
    && make -j"$(nproc)" >>../build.log 2>&1 && make install >>../build.log 2>&1) \
     || { tail -20 "$scratch/build.log" >&2; exit 1; }
+  echo "${ffmpeg_config[*]}" > "$ffmpeg_stamp"
   rm -rf "$scratch"
 fi
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Reads what the end-to-end checks wrote. Every recording is a row of the
 # table below: ffprobe must find its container, the codec and picture size
-# of its first video stream and its sound stream (mp2, or "-" for none).
-# AVI files must last at least a second; MPEG recordings of the live
-# picture ("bars" rows: the simulated encoders encode the card's picture)
-# must show the test card's colour bars in their first picture. A recording
+# of its first video stream and its sound stream (mp2, or "-" for none;
+# "tone": MP2 that carries the simulated card's 1 kHz test tone, by ffmpeg's
+# sound statistics). AVI recordings and those of the "tone" rows must last
+# at least a second; MPEG recordings of the live picture ("bars" rows: the simulated encoders encode
+# the card's picture) must show the test card's colour bars in their first
+# picture. A recording
 # without a row, or a row whose file is missing, fails. Snapshots and
 # screenshots are read with ImageMagick (format and size).
 #   check_e2e_outputs.sh <outputs folder>
@@ -21,28 +23,28 @@ shopt -s nullglob
 # types of MPEG-1 and VCD (and the DVD settings' MPEG-1 kind), MPEG-2
 # otherwise, at the size set on the capture pin (the boxes: the size of
 # their encoder record), with MP2 sound where the encoder takes the sound.
-# The MPEG-4 recordings hold what the XviD stand-in passes on: the capture
-# pin's uncompressed picture (rawvideo), without sound (Wine's audio input
-# device has no pins and its AVI mux takes no sound).
+# The MPEG-4 recordings hold what the XviD stand-in compresses: MPEG-4 Part 2
+# at the capture pin's size, without sound (Wine's audio input device has no
+# pins and its AVI mux takes no sound).
 read -r -d '' table <<'EOF'
 # --- the Selmora card: its software encoder stand-in encodes the pictures
-# it receives at the preset's size, MPEG-1 for MPEG-1 and VCD, with MP2
-# sound (the second table's MPEG-1, MPEG-2, SVCD, DVD and HiDVD write
-# nothing)
+# it receives at the preset's size, MPEG-1 for MPEG-1 and VCD, with the
+# card's sound as MP2 (the second table's MPEG-1, MPEG-2, SVCD, DVD and
+# HiDVD write nothing)
 card_t1_avi.avi            avi   rawvideo    640x480  -    no
-card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
-card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
-card_t1_mpeg4.avi          avi   rawvideo    352x288  -    no
-card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
-card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
-card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
-card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
+card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  tone bars
+card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  tone bars
+card_t1_mpeg4.avi          avi   mpeg4       352x288  -    no
+card_t1_vcd.mpg            mpeg  mpeg1video  352x288  tone bars
+card_t1_svcd.mpg           mpeg  mpeg2video  480x576  tone bars
+card_t1_dvd.mpg            mpeg  mpeg2video  720x576  tone bars
+card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  tone bars
 card_t2_avi.avi            avi   rawvideo    352x288  -    no
-card_t2_mpeg4.avi          avi   rawvideo    352x288  -    no
-card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+card_t2_mpeg4.avi          avi   mpeg4       352x288  -    no
+card_t2_vcd.mpg            mpeg  mpeg1video  352x288  tone bars
 # --- the DV camcorder (its clip through the MPEG encoder)
 dv_avi.avi                 avi   rawvideo    360x288  -    no
-dv_mpeg4.avi               avi   rawvideo    360x288  -    no
+dv_mpeg4.avi               avi   mpeg4       360x288  -    no
 dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
 # --- the CX23416 card (BlackBird): sound through the encoder's "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
@@ -52,7 +54,7 @@ cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
 cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
 cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
 cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2  bars
-cx_mpeg4.avi               avi   rawvideo    352x288  -    no
+cx_mpeg4.avi               avi   mpeg4       352x288  -    no
 # --- the CX23418 card (Raptor): sound routed to the encoder's inputs
 cx18_m1v_mpeg1.mpg         mpeg  mpeg1video  352x288  mp2  bars
 cx18_dvds_mpeg1.mpg        mpeg  mpeg1video  720x576  mp2  bars
@@ -62,14 +64,14 @@ cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2  bars
 cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2  bars
 cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
 cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2  bars
-cx18_mpeg4.avi             avi   rawvideo    720x576  -    no
+cx18_mpeg4.avi             avi   mpeg4       720x576  -    no
 # --- the PlenarBox and the Halmor box: their own sound in every stream
 box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
 box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
 box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
 box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
-box_mpeg4.avi              avi   rawvideo    352x288  -    no
+box_mpeg4.avi              avi   mpeg4       352x288  -    no
 halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2  bars
 halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2  bars
 halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2  bars
@@ -80,6 +82,16 @@ halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2  bars
 EOF
 
 probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
+# Whether the first sound stream carries the 1 kHz tone: its level well
+# above silence and the first channel's zero crossings those of 1 kHz.
+has_tone() {
+  local rate
+  rate=$(ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate -of csv=p=0 "$1" 2>/dev/null | head -1)
+  ffmpeg -nostdin -i "$1" -map 0:a:0 -af astats -f null - 2>&1 |
+    awk -v r="${rate:-0}" '/Channel: 2/ { exit } /RMS level dB:/ { l = $NF } /Zero crossings rate:/ { z = $NF }
+      END { p = z * r / 2; print "  sound " l " dB, " int(p) " Hz"
+            exit !(l != "-inf" && l > -40 && p > 950 && p < 1050) }'
+}
 declare -A rows
 while read -r name container video size sound bars; do
   [[ -z $name || $name == \#* ]] && continue
@@ -91,6 +103,8 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   name=$(basename "$f")
   if [ -z "${rows[$name]+x}" ]; then echo "$name: a recording the table does not know"; fail=1; continue; fi
   read -r container video size sound bars <<<"${rows[$name]}"
+  tone=no
+  [ "$sound" = tone ] && tone=yes sound=mp2
   fmt=$(probe "$f" format=format_name)
   got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
   got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
@@ -98,9 +112,12 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   if [ "$got" != "$container $video $size $sound" ]; then
     echo "$name: $got, want $container $video $size $sound"; fail=1; continue
   fi
-  if [ "$container" = avi ]; then
+  if [ "$container" = avi ] || [ $tone = yes ]; then
     dur=$(probe "$f" format=duration)
     python3 -c "import sys; sys.exit(0 if float('$dur') >= 1.0 else 1)" 2>/dev/null || { echo "$name: duration '$dur'"; fail=1; }
+  fi
+  if [ $tone = yes ]; then
+    has_tone "$f" || { echo "$name: no 1 kHz tone in its sound"; fail=1; }
   fi
   if [ "$bars" = bars ]; then
     python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1

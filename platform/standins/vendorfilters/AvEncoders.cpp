@@ -51,6 +51,7 @@ void CAvVideoEncoder::Close() {
 
 BOOL CAvVideoEncoder::Open(const AvVideoSettings& s, const AvPictureIn& in) {
     Close();
+    av_log_set_level(AV_LOG_QUIET);
     const AVCodec* pCodec = avcodec_find_encoder(s.codec);
     if (!pCodec)
         return FALSE;
@@ -69,6 +70,7 @@ BOOL CAvVideoEncoder::Open(const AvVideoSettings& s, const AvPictureIn& in) {
     c->time_base = av_inv_q(s.frameRate);
     c->bit_rate = s.lBitRate;
     c->rc_max_rate = s.lMaxRate;
+    c->rc_min_rate = s.lMinRate;
     c->rc_buffer_size = (int)s.lBufferSize;
     if (s.lMaxRate > 0)
         c->rc_initial_buffer_occupancy = (int)(s.lBufferSize * 3 / 4);

@@ -42,6 +42,7 @@ struct AvVideoSettings {
     int nWidth, nHeight;
     AVRational frameRate;
     long lBitRate;
+    long lMinRate;     // 0: none
     long lMaxRate;     // 0: none
     long lBufferSize;  // 0: none
     int nGop;

@@ -107,6 +107,7 @@ private:
     LONG m_lStreamType;
     int m_nSetWidth, m_nSetHeight;
     double m_dSetAverage, m_dSetMaximum;
+    int m_nSetMode;  // bits 1..4 of the mode byte
     DWORD m_dwAudioBitRateIndex;
     // The run's stream; m_csStream guards it (both inputs' threads write).
     CCritSec m_csStream;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "DumpStandin.h"
+#include "interfaces/CodecFilters.h"
 #include "McAudioDecoderStandin.h"
 #include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
@@ -337,6 +339,67 @@ TEST_F(DecoderTest, AudioDecoderSendsSilentPcmForTheSampleTimes) {
     ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
     EXPECT_EQ(2 * 7680 + 4608, SinkBytes(1));
     EXPECT_EQ(std::string(2 * 7680 + 4608, '\0'), kavtest::ReadWholeFile(m_log + ".audio.bin"));
+}
+
+// The XviD codec compresses each picture to MPEG-4 Part 2 at the input's
+// size, keeps the sample's times and marks key pictures as sync points (one
+// every two seconds); check_encoder_output.sh has ffprobe read the stream.
+TEST_F(DecoderTest, XvidCompressesEachPictureToMpeg4WithItsTimes) {
+    ComPtr<IBaseFilter> xvid;
+    AddVendor(CLSID_KavXvidCodec, L"" XVID_CODEC_NAME, &xvid);
+    const std::string picture = HalfWhitePicture(352, 288);
+    std::string pictures;
+    for (int i = 0; i < 60; i++) pictures += picture;
+    CMediaType mt = Yuy2Type(352, 288, 400000);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetBuffers(4, (LONG)picture.size()));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, xvid, L"Input"));
+    CMediaType xvidType;
+    xvidType.SetType(&MEDIATYPE_Video);
+    GUID xvidSubtype = MEDIASUBTYPE_YUY2;
+    xvidSubtype.Data1 = MAKEFOURCC('X', 'V', 'I', 'D');
+    xvidType.SetSubtype(&xvidSubtype);
+    ASSERT_HRESULT_SUCCEEDED(m_sink->SetAcceptedType(0, &xvidType));
+    ASSERT_HRESULT_SUCCEEDED(Connect(xvid, L"Output", m_sinkFilter, KAV_SINK_VIDEO_PIN));
+    ComPtr<IPin> out;
+    out.p = PinOf(xvid, L"Output");
+    AM_MEDIA_TYPE got = {};
+    ASSERT_EQ(S_OK, out->ConnectionMediaType(&got));
+    EXPECT_EQ((DWORD)MAKEFOURCC('X', 'V', 'I', 'D'), got.subtype.Data1);
+    ASSERT_TRUE(got.formattype == FORMAT_VideoInfo && got.cbFormat >= sizeof(VIDEOINFOHEADER));
+    const VIDEOINFOHEADER* pvih = (const VIDEOINFOHEADER*)got.pbFormat;
+    EXPECT_EQ((DWORD)MAKEFOURCC('X', 'V', 'I', 'D'), pvih->bmiHeader.biCompression);
+    EXPECT_EQ(352, pvih->bmiHeader.biWidth);
+    EXPECT_EQ(288, pvih->bmiHeader.biHeight);
+    EXPECT_EQ(400000, pvih->AvgTimePerFrame);
+    FreeMediaType(got);
+
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)picture.size(), 60, KAVSRC_TIMES, 0, 400000));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddEndOfStream());
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    EXPECT_EQ(S_OK, m_sink->WaitForEndOfStream(0, 20000));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    std::vector<std::string> samples;
+    for (const std::string& line : ReadLines(m_log))
+        if (line.rfind("video sample ", 0) == 0) samples.push_back(line);
+    ASSERT_EQ(60u, samples.size()) << kavtest::ReadWholeFile(m_log);
+    for (int i = 0; i < 60; i++) {
+        std::istringstream fields(samples[i]);
+        std::string tag, word, flags;
+        long n = -1, cb = 0;
+        long long tStart = -1, tStop = -1;
+        fields >> tag >> word >> n >> cb >> tStart >> tStop >> flags;
+        EXPECT_EQ(i, n);
+        EXPECT_LT(cb, (long)picture.size() / 4) << samples[i];  // compressed
+        EXPECT_EQ(400000LL * i, tStart) << samples[i];
+        EXPECT_EQ(400000LL * (i + 1), tStop) << samples[i];
+        EXPECT_EQ(i % 50 == 0, flags.find('S') != std::string::npos) << samples[i];
+    }
+    const char* dir = std::getenv("KAV_ENCODER_DIR");
+    if (dir && *dir) {
+        EXPECT_TRUE(CopyFileA((m_log + ".video.bin").c_str(), (std::string(dir) + "\\xvid.m4v").c_str(), FALSE));
+    }
 }
 
 TEST(CodecState, VideoCodecsKeepTheStateTheyAreGiven) {

@@ -5,7 +5,7 @@
 # it; ffmpeg shows the first picture white above and black below, and its
 # sound statistics show the 1 kHz tone the test sent (RMS level well above
 # silence, zero crossings of 1 kHz at the sound's rate) or silence where no
-# sound was connected.
+# sound was connected. The XviD codec's stream must be MPEG-4 Part 2.
 set -uo pipefail
 dir=$1
 fail=0
@@ -56,4 +56,13 @@ vcd.mpg mpeg1video 352x288 mpeg 2.0 tone
 dvd.mpg mpeg2video 720x576 mpeg 2.0 tone
 svcd_ntsc.mpg mpeg2video 480x480 mpeg 1.668 silence
 TABLE
+# The XviD codec's output of 60 half-white pictures: MPEG-4 Part 2 at their size.
+f=$dir/xvid.m4v
+if [ -s "$f" ]; then
+  got=$(probe -count_frames -show_entries stream=codec_name,width,height,nb_read_frames "$f" | tr '\n' ' ')
+  echo "xvid.m4v: $got"
+  [ "$got" = "mpeg4 352 288 60 " ] || { echo "xvid.m4v: not 60 MPEG-4 pictures of 352x288"; fail=1; }
+else
+  echo "xvid.m4v: missing"; fail=1
+fi
 exit $fail
