@@ -38,8 +38,6 @@ CMcEncoderFilter::CMcEncoderFilter(HRESULT* phr)
       m_nSetWidth(0),
       m_nSetHeight(0),
       m_dSetAverage(0),
-      m_dSetMaximum(0),
-      m_nSetMode(0),
       m_dwAudioBitRateIndex(c_nDefaultAudioIndex),
       m_videoRoute(&m_muxer, 0),
       m_audioRoute(&m_muxer, 1),
@@ -115,8 +113,6 @@ STDMETHODIMP CMcEncoderFilter::SetSettings(const BYTE* pBlock) {
         m_nSetWidth = At<INT32>(pBlock, MC_VS_WIDTH);
         m_nSetHeight = At<INT32>(pBlock, MC_VS_HEIGHT);
         m_dSetAverage = At<double>(pBlock, MC_VS_AVERAGE_RATE);
-        m_dSetMaximum = At<double>(pBlock, MC_VS_MAXIMUM_RATE);
-        m_nSetMode = (pBlock[MC_VS_MODE_BYTE] >> 1) & 15;
     }
     return Logged("VideoSetSettings", hr, "vcd=%d avg=%.0f max=%.0f size=%dx%d mode=%d avg2=%.0f", At<INT32>(pBlock, MC_VS_VCD_FLAG),
                   At<double>(pBlock, MC_VS_AVERAGE_RATE), At<double>(pBlock, MC_VS_MAXIMUM_RATE),
@@ -210,14 +206,10 @@ void CMcEncoderFilter::StartStream() {
     video.frameRate = m_frameRate;
     video.nGop = b30Fps ? 15 : 12;
     video.lBitRate = SaneRate(m_dSetAverage, m_lStreamType == MC_STREAM_VCD ? 1150000 : bMpeg2 ? 4500000 : 1800000);
-    // The rate never falls below the set average (still pictures are
-    // stuffed, as a constant-rate encoder does); mode 1 (the presets of the
-    // disc formats) holds it there, otherwise it may rise to the set peak.
-    const BOOL bConstant = m_nSetMode == 1 || m_lStreamType == MC_STREAM_VCD;
-    video.lMinRate = video.lBitRate;
-    video.lMaxRate = bConstant ? video.lBitRate : SaneRate(m_dSetMaximum, 9800000);
-    if (video.lMaxRate < video.lBitRate)
-        video.lMaxRate = video.lBitRate;
+    // A constant rate at the set average (still pictures are stuffed, as a
+    // constant-rate encoder does, so a time-shift buffer fills as planned);
+    // the set peak is not used.
+    video.lMinRate = video.lMaxRate = video.lBitRate;
     video.lBufferSize = m_lStreamType == MC_STREAM_VCD ? 327680 : m_lStreamType == MC_STREAM_SVCD ? 917504 : 1835008;
     // The sound as it arrives, or silence.
     int nRate = c_nSilenceRate;

@@ -106,8 +106,7 @@ private:
     // stream type's usual rates).
     LONG m_lStreamType;
     int m_nSetWidth, m_nSetHeight;
-    double m_dSetAverage, m_dSetMaximum;
-    int m_nSetMode;  // bits 1..4 of the mode byte
+    double m_dSetAverage;
     DWORD m_dwAudioBitRateIndex;
     // The run's stream; m_csStream guards it (both inputs' threads write).
     CCritSec m_csStream;
