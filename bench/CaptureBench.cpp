@@ -178,6 +178,8 @@ int Measure(int nRounds, double dSeconds, bool bPreviewOnly) {
     }
     MeasureRecording(hEngine, MMS_TUNER, TVRF_AVI, "card AVI", "kav_bench.avi", dSeconds);
     MeasureRecording(hEngine, MMS_TUNER, TVRF_MPEG2, "card MPEG-2", "kav_bench.mpg", dSeconds);
+    MeasureRecording(hEngine, MMS_TUNER, TVRF_DVD, "card DVD", "kav_bench_dvd.mpg", dSeconds);
+    MeasureRecording(hEngine, MMS_TUNER, TVRF_MPEG4, "card MPEG-4", "kav_bench_mpeg4.avi", dSeconds);
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
 
     // The DV camcorder: preview, then an AVI recording.

@@ -57,6 +57,18 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CM
 find_package(GTest CONFIG REQUIRED)
 find_package(JPEG REQUIRED)
 
+# FFmpeg's MPEG encoders and program-stream muxers, static (cmake/install-deps.sh);
+# linked by stand-ins only.
+set(_kav_ffmpeg_libs)
+foreach(_lib avformat avcodec swscale avutil)
+  find_library(KAV_FFMPEG_${_lib} NAMES lib${_lib}.a PATHS ${KAV_DEPS_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)
+  list(APPEND _kav_ffmpeg_libs ${KAV_FFMPEG_${_lib}})
+endforeach()
+add_library(FFmpeg::Encoders INTERFACE IMPORTED)
+set_target_properties(FFmpeg::Encoders PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${KAV_DEPS_PREFIX}/include
+  INTERFACE_LINK_LIBRARIES "${_kav_ffmpeg_libs};bcrypt;ole32;user32")
+
 # Turns a Unix path into the Z: drive path Wine shows for it.
 function(kav_wine_path out unix_path)
   string(REPLACE "/" "\\" p "${unix_path}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test the project,
-# and cross-builds the Windows libraries (libjpeg, GoogleTest) into the build
+# and cross-builds the Windows libraries (libjpeg, GoogleTest, FFmpeg) into the build
 # tree. Idempotent: a second run only checks and returns.
 set -euo pipefail
 
@@ -15,7 +15,7 @@ packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
   cmake ninja-build make xvfb xauth x11-apps x11-utils
   fonts-wqy-microhei fonts-dejavu-core
-  ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates locales
+  ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates locales nasm
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # to rebuild Wine's X11 driver (cmake/wine-runtime.sh)
   gcc make patch pkg-config flex bison autoconf perl libxml-libxml-perl khronos-api unicode-data libvulkan-dev
@@ -84,6 +84,32 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   cmake --build "$deps/jpeg-build" >/dev/null
   cmake --install "$deps/jpeg-build" >/dev/null
 fi
+# FFmpeg's MPEG encoders, decoders and program-stream muxers for the
+# stand-ins, from Debian's ffmpeg source package: static, only what they use,
+# with the x86 assembly (nasm; it makes the encoders two to four times
+# cheaper). Built in a scratch folder; only the install touches the prefix.
+# The stamp names the configuration installed; another one builds again.
+ffmpeg_config=(--enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32-
+  --enable-static --disable-shared --disable-debug
+  --disable-everything --disable-programs --disable-doc --disable-network --disable-autodetect
+  --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc
+  --enable-encoder=mpeg1video,mpeg2video,mpeg4,mp2 --enable-decoder=mpeg1video,mpeg2video
+  --enable-parser=mpegvideo --enable-muxer=mpeg1system,mpeg1vcd,mpeg2vob,mpeg2svcd,mpeg2dvd)
+ffmpeg_stamp=$prefix/lib/kav-ffmpeg.stamp
+if [ "$(cat "$ffmpeg_stamp" 2>/dev/null)" != "${ffmpeg_config[*]}" ]; then
+  echo "install-deps: building FFmpeg's codecs for MinGW"
+  ensure_deb_src
+  scratch=$(mktemp -d)
+  (cd "$scratch" && apt-get source -qq --download-only ffmpeg >/dev/null 2>&1 \
+     && dpkg-source -x --no-check "$(ls ffmpeg_*.dsc | head -1)" src >/dev/null)
+  mkdir -p "$scratch/build"
+  (cd "$scratch/build" && "$scratch/src/configure" --prefix="$prefix" "${ffmpeg_config[@]}" >../build.log 2>&1 \
+   && make -j"$(nproc)" >>../build.log 2>&1 && make install >>../build.log 2>&1) \
+    || { tail -20 "$scratch/build.log" >&2; exit 1; }
+  echo "${ffmpeg_config[*]}" > "$ffmpeg_stamp"
+  rm -rf "$scratch"
+fi
+
 # The Wine the tests run under: the installed one with its X11 driver
 # rebuilt (cmake/wine-runtime.sh says why).
 ensure_deb_src

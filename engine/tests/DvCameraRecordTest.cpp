@@ -182,7 +182,8 @@ TEST_F(DvRecordTest, Mpeg4RecordsThroughTheXvidCodec) {
     EXPECT_STREQ("XviD MPEG-4 Codec", m_pGraph->m_pXvid->GetName());
     EXPECT_NE("", PinPeerName(m_pGraph->m_pXvid, "Output"));
     RecordFor(2000, path);
-    EXPECT_GT(kavtest::FileSize(path), 100000);
+    // Two seconds of compressed pictures (check_dv_recordings.sh reads them as MPEG-4).
+    EXPECT_GT(kavtest::FileSize(path), 20000);
 }
 
 // The second table cannot connect MPEG-1, MPEG-2, SVCD, DVD or HiDVD: each

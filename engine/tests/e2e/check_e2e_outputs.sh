@@ -3,12 +3,13 @@
 # table below: ffprobe must find its container, the codec and picture size
 # of its first video stream and its sound stream (mp2, pcm_s16le, "any"
 # codec, or "-" for none; PCM must be 48 kHz stereo, and "+tone" asks that
-# ffmpeg finds the card's 1 kHz tone in it, well above silence); recordings
-# made through the program's window also their duration and the length its
-# player showed (recorded.txt).
-# AVI files must last at least a second; MPEG recordings of the live
-# picture ("bars" rows: the simulated encoders encode the card's picture)
-# must show the test card's colour bars in their first picture. A recording
+# the sound carries the simulated card's 1 kHz test tone, by ffmpeg's sound
+# statistics); recordings made through the program's window also their
+# duration and the length its player showed (recorded.txt).
+# AVI files and the "+tone" MPEG rows must last at least a second; MPEG
+# recordings of the live picture ("bars" rows: the simulated encoders encode
+# the card's picture) must show the test card's colour bars in their first
+# picture. A recording
 # without a row, or a row whose file is missing, fails. Snapshots and
 # screenshots are read with ImageMagick (format and size).
 #   check_e2e_outputs.sh <outputs folder>
@@ -25,32 +26,32 @@ shopt -s nullglob
 # types of MPEG-1 and VCD (and the DVD settings' MPEG-1 kind), MPEG-2
 # otherwise, at the size set on the capture pin (the boxes: the size of
 # their encoder record), with MP2 sound where the encoder takes the sound.
-# The MPEG-4 recordings hold what the XviD stand-in passes on: the capture
-# pin's uncompressed picture (rawvideo). AVI and MPEG-4 recordings carry the
+# The MPEG-4 recordings hold what the XviD stand-in compresses: MPEG-4 Part 2
+# at the capture pin's size. AVI and MPEG-4 recordings carry the
 # card's own sound as PCM (Wine has no audio compressor) where the card has a
 # sound pin (Selmora, CX23418; the DV splitter's sound is silence); the
 # CX23416 and the PlenarBox take their sound from the audio input device,
 # which has no pins in Wine, and record the picture alone.
 read -r -d '' table <<'EOF'
 # --- the Selmora card: its software encoder stand-in encodes the pictures
-# it receives at the preset's size, MPEG-1 for MPEG-1 and VCD, with MP2
-# sound (the second table's MPEG-1, MPEG-2, SVCD, DVD and HiDVD write
+# it receives at the preset's size, MPEG-1 for MPEG-1 and VCD, with the
+# card's sound as MP2 (the second table's MPEG-1, MPEG-2, SVCD, DVD and HiDVD write
 # nothing)
 card_t1_avi.avi            avi   rawvideo    640x480  pcm_s16le+tone  no
-card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
-card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
-card_t1_mpeg4.avi          avi   rawvideo    352x288  pcm_s16le+tone  no
-card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
-card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
-card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
-card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
+card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
+card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
+card_t1_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
+card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
+card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
+card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t2_avi.avi            avi   rawvideo    352x288  pcm_s16le+tone  no
-card_t2_mpeg4.avi          avi   rawvideo    352x288  pcm_s16le+tone  no
-card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
+card_t2_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
+card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
 # --- the DV camcorder (its clip through the MPEG encoder; AVI with the
 # splitter's silent sound)
 dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
-dv_mpeg4.avi               avi   rawvideo    360x288  pcm_s16le  no
+dv_mpeg4.avi               avi   mpeg4       360x288  pcm_s16le  no
 dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
 # --- the CX23416 card (BlackBird): sound through the encoder's "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
@@ -60,7 +61,7 @@ cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
 cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
 cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
 cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2  bars
-cx_mpeg4.avi               avi   rawvideo    352x288  -    no
+cx_mpeg4.avi               avi   mpeg4       352x288  -    no
 # --- the CX23418 card (Raptor): sound routed to the encoder's inputs
 cx18_m1v_mpeg1.mpg         mpeg  mpeg1video  352x288  mp2  bars
 cx18_dvds_mpeg1.mpg        mpeg  mpeg1video  720x576  mp2  bars
@@ -70,14 +71,14 @@ cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2  bars
 cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2  bars
 cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
 cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2  bars
-cx18_mpeg4.avi             avi   rawvideo    720x576  pcm_s16le+tone  no
+cx18_mpeg4.avi             avi   mpeg4       720x576  pcm_s16le+tone  no
 # --- the PlenarBox and the Halmor box: their own sound in every stream
 box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
 box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
 box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
 box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
-box_mpeg4.avi              avi   rawvideo    352x288  -    no
+box_mpeg4.avi              avi   mpeg4       352x288  -    no
 halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2  bars
 halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2  bars
 halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2  bars
@@ -90,12 +91,12 @@ halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2  bars
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
 # its PCM sound, MPEG-4 MPEG-4 video with sound ("any": a sound stream of
 # any codec)
-appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
-appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
-appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
-appsel_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
-appsel_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
-appsel_hidvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
+appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
+appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
+appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2+tone  bars
+appsel_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
+appsel_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
+appsel_hidvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 appsel_avi.avi             avi   rawvideo    640x480  pcm_s16le+tone  no
 appsel_mpeg4.avi           avi   mpeg4       352x288  any  no
 # --- the encoder cards through the program's window
@@ -103,12 +104,12 @@ appcx16_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
 appcx16_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 appcx16_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
 appcx16_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
-appcx16_mpeg4.avi          avi   rawvideo    352x288  -    no
+appcx16_mpeg4.avi          avi   mpeg4       352x288  -    no
 appcx18_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
 appcx18_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
 appcx18_mpeg1.mpg          mpeg  mpeg1video  720x576  mp2  bars
 appcx18_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
-appcx18_mpeg4.avi          avi   rawvideo    352x288  -    no
+appcx18_mpeg4.avi          avi   mpeg4       352x288  -    no
 appbox_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
 appbox_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
 appbox_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
@@ -121,6 +122,16 @@ EOF
 
 probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
 media=$(dirname "$0")/../../../platform/testing/python/recorded_media.py
+# Whether the first sound stream carries the 1 kHz tone: its level well
+# above silence and the first channel's zero crossings those of 1 kHz.
+has_tone() {
+  local rate
+  rate=$(ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate -of csv=p=0 "$1" 2>/dev/null | head -1)
+  ffmpeg -nostdin -i "$1" -map 0:a:0 -af astats -f null - 2>&1 |
+    awk -v r="${rate:-0}" '/Channel: 2/ { exit } /RMS level dB:/ { l = $NF } /Zero crossings rate:/ { z = $NF }
+      END { p = z * r / 2; print "  sound " l " dB, " int(p) " Hz"
+            exit !(l != "-inf" && l > -40 && p > 950 && p < 1050) }'
+}
 declare -A rows
 while read -r name container video size sound bars; do
   [[ -z $name || $name == \#* ]] && continue
@@ -132,6 +143,8 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   name=$(basename "$f")
   if [ -z "${rows[$name]+x}" ]; then echo "$name: a recording the table does not know"; fail=1; continue; fi
   read -r container video size sound bars <<<"${rows[$name]}"
+  tone=no
+  [ "$sound" != "${sound%+tone}" ] && tone=yes
   fmt=$(probe "$f" format=format_name)
   got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
   got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
@@ -143,13 +156,13 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   if [ "${sound%+tone}" = pcm_s16le ]; then
     read -r _ rate channels samples level <<<"$(python3 "$media" sound "$f")"
     [ "$rate $channels" = "48000 2" ] || { echo "$name: sound $rate Hz, $channels channels"; fail=1; }
-    if [ "$sound" != "${sound%+tone}" ]; then
-      awk -v l="$level" 'BEGIN { exit !(l > -40) }' || { echo "$name: no tone in the sound ($level dB)"; fail=1; }
-    fi
   fi
-  if [ "$container" = avi ]; then
+  if [ "$container" = avi ] || { [ $tone = yes ] && [ "$container" = mpeg ]; }; then
     dur=$(probe "$f" format=duration)
     python3 -c "import sys; sys.exit(0 if float('$dur') >= 1.0 else 1)" 2>/dev/null || { echo "$name: duration '$dur'"; fail=1; }
+  fi
+  if [ $tone = yes ]; then
+    has_tone "$f" || { echo "$name: no 1 kHz tone in its sound"; fail=1; }
   fi
   if [ "$bars" = bars ]; then
     python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1

@@ -121,7 +121,6 @@ STDMETHODIMP CMcVideoDecoderFilter::Stop() {
     {
         CAutoLock lock(&m_csDecoder);
         m_decoder.Reset();
-        m_bPictureTimed = FALSE;
     }
     return CVendorFilter::Stop();
 }
@@ -135,26 +134,21 @@ HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pS
     const REFERENCE_TIME* prtStop = (pProps->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &pProps->tStop : NULL;
     BYTE* pIn = NULL;
     int nPictures = 0;
-    BOOL bDecoding = FALSE, bPictureTimed = FALSE;
-    REFERENCE_TIME rtPicture = 0;
+    BOOL bDecoding = FALSE;
+    int64_t alTimes[16];
     {
         CAutoLock lock(&m_csDecoder);
-        rtPicture = m_rtPictureStart;
-        bPictureTimed = m_bPictureTimed;
         if (SUCCEEDED(pSample->GetPointer(&pIn)) && pIn)
-            nPictures = m_decoder.Feed(pIn, (size_t)pSample->GetActualDataLength());
+            nPictures = m_decoder.Feed(pIn, (size_t)pSample->GetActualDataLength(),
+                                       bTimed ? pProps->tStart : AV_NOPTS_VALUE, alTimes, 16);
         bDecoding = m_decoder.HasPicture();
-        // A sample with a time begins a picture.
-        if (bTimed) {
-            m_rtPictureStart = pProps->tStart;
-            m_bPictureTimed = TRUE;
-        }
     }
     if (!bDecoding)
         return DeliverPicture(FALSE, bTimed ? &pProps->tStart : NULL, bTimed ? prtStop : NULL);
-    // The picture completed by this sample began at the last time seen before it.
+    // Each picture completed by this sample, with the time of the sample that began it.
     for (int i = 0; i < nPictures; i++) {
-        HRESULT hr = DeliverPicture(TRUE, bPictureTimed ? &rtPicture : NULL, NULL);
+        const REFERENCE_TIME rtStart = i < 16 ? alTimes[i] : AV_NOPTS_VALUE;
+        HRESULT hr = DeliverPicture(TRUE, rtStart != AV_NOPTS_VALUE ? &rtStart : NULL, NULL);
         if (hr != S_OK)
             return hr;
     }

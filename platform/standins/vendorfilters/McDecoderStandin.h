@@ -1,16 +1,15 @@
 // MainConcept MPEG video decoder stand-in ("MainConcept Demo MPEG Video
 // Decoder"): takes MPEG video on "Video In" and sends pictures on "Video
 // Out" (RGB32 or packed YUY2 of the size and frame time of the input's video
-// format, 720 x 480 without one). The live test pictures of the simulated
-// encoder boxes (intra pictures of DC coefficients, ../mpegdc) are decoded:
-// one picture each, scaled to the output size, with the times of the sample
-// that began it. Any other video gives one placeholder picture per sample
-// received: grey with a white bar whose place moves with every frame, times
-// taken from the input sample. Answers the decoder's configuration and
+// format, 720 x 480 without one). MPEG-1 and MPEG-2 video is decoded with
+// libavcodec (AvDecoder.h): one picture each, scaled to the output size,
+// with the times of the sample that began it. Input that yields no picture
+// gives one placeholder picture per sample received: grey with a white bar
+// whose place moves with every frame, times taken from the input sample. Answers the decoder's configuration and
 // parameter interfaces; the configuration record is stored as given.
 #pragma once
 
-#include "MpegDcDecoder.h"
+#include "AvDecoder.h"
 #include "VendorFilter.h"
 #include "contracts/MainConceptFilters.h"
 
@@ -39,9 +38,7 @@ private:
     HRESULT DeliverPicture(BOOL bDecoded, const REFERENCE_TIME* prtStart, const REFERENCE_TIME* prtStop);
 
     CCritSec m_csDecoder;
-    mpegdc::CDcPictureDecoder m_decoder;
-    REFERENCE_TIME m_rtPictureStart = 0;  // start time of the picture being received
-    BOOL m_bPictureTimed = FALSE;
+    CAvPictureDecoder m_decoder;
     DWORD m_adwConfig[MC_DECODER_CONFIG_SIZE / 4];
     LONG m_nFrame;
 };

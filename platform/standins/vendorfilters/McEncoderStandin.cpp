@@ -6,11 +6,12 @@
 
 #include <new>
 
-#include "ProgramStream.h"
-
 static const size_t c_cbPiece = 256 * 1024;
-static const ULONGLONG c_ullStartPts = 18000;  // 0.2 s of decoder delay
-static const ULONGLONG c_ullAudioFrame = 90000ULL * mpegdc::c_nAudioFrameSamples / mpegdc::c_dwAudioRate;
+// MPEG-1 layer II bit rates (kbit/s) by the index the audio settings give.
+static const int c_anLayer2Rates[15] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+static const int c_nDefaultAudioIndex = 11;  // 224 kbit/s
+// Silence when no sound is connected: 48 kHz stereo.
+static const int c_nSilenceRate = 48000;
 
 STDMETHODIMP CMcParamsObject::QueryInterface(REFIID riid, void** ppv) {
     return m_pOwner->GetOwner()->QueryInterface(riid, ppv);
@@ -36,14 +37,17 @@ CMcEncoderFilter::CMcEncoderFilter(HRESULT* phr)
       m_lStreamType(MC_STREAM_MPEG2),
       m_nSetWidth(0),
       m_nSetHeight(0),
-      m_nInWidth(0),
-      m_nInHeight(0),
-      m_nInStride(0),
-      m_bInTopDown(FALSE),
-      m_inLayout(mpegdc::LAYOUT_YUY2),
+      m_dSetAverage(0),
+      m_dwAudioBitRateIndex(c_nDefaultAudioIndex),
+      m_videoRoute(&m_muxer, 0),
+      m_audioRoute(&m_muxer, 1),
+      m_bSoundIn(FALSE),
+      m_nSoundChannels(2),
+      m_frameRate(AVRational{25, 1}),
       m_lFrame(0),
-      m_ullAudioSent(0),
-      m_silence(mpegdc::SilentAudioFrame()) {
+      m_hrDeliver(S_OK),
+      m_bPicturesEnded(FALSE),
+      m_bSoundEnded(FALSE) {
     AddInput(MCENC_VIDEO_INPUT_PIN, &MEDIATYPE_Video, phr);
     AddInput(MCENC_AUDIO_INPUT_PIN, &MEDIATYPE_Audio, phr);
     CVendorOutputPin* pOut = AddOutput(MCENC_OUTPUT_PIN, -1, phr);
@@ -108,6 +112,7 @@ STDMETHODIMP CMcEncoderFilter::SetSettings(const BYTE* pBlock) {
         CAutoLock lock(&m_csFilter);
         m_nSetWidth = At<INT32>(pBlock, MC_VS_WIDTH);
         m_nSetHeight = At<INT32>(pBlock, MC_VS_HEIGHT);
+        m_dSetAverage = At<double>(pBlock, MC_VS_AVERAGE_RATE);
     }
     return Logged("VideoSetSettings", hr, "vcd=%d avg=%.0f max=%.0f size=%dx%d mode=%d avg2=%.0f", At<INT32>(pBlock, MC_VS_VCD_FLAG),
                   At<double>(pBlock, MC_VS_AVERAGE_RATE), At<double>(pBlock, MC_VS_MAXIMUM_RATE),
@@ -132,6 +137,10 @@ STDMETHODIMP CMcEncoderFilter::SetSettings(const DWORD* pRecord) {
         hr = E_POINTER;
     if (!pRecord)
         return Logged("AudioSetSettings", hr);
+    if (hr == S_OK) {
+        CAutoLock lock(&m_csFilter);
+        m_dwAudioBitRateIndex = pRecord[3] >= 1 && pRecord[3] <= 14 ? pRecord[3] : c_nDefaultAudioIndex;
+    }
     return Logged("AudioSetSettings", hr, "%lu %lu %lu %lu", pRecord[0], pRecord[1], pRecord[2], pRecord[3]);
 }
 
@@ -175,48 +184,70 @@ static int MacroblockSize(int n) {
     return n < 16 ? 16 : n > 4096 ? 4096 : n;
 }
 
+// A bit rate from the settings when it is a sensible one, else the default.
+static long SaneRate(double dRate, long lDefault) {
+    return dRate >= 64000.0 && dRate <= 50000000.0 ? (long)dRate : lDefault;
+}
+
 void CMcEncoderFilter::StartStream() {
-    m_nInWidth = m_nInHeight = m_nInStride = 0;
-    const CMediaType& mt = Input(0)->CurrentMediaType();
-    const BITMAPINFOHEADER* pbmi = NULL;
-    REFERENCE_TIME rtFrame = 0;
-    if (mt.formattype == FORMAT_VideoInfo && mt.cbFormat >= sizeof(VIDEOINFOHEADER)) {
-        pbmi = &((const VIDEOINFOHEADER*)mt.pbFormat)->bmiHeader;
-        rtFrame = ((const VIDEOINFOHEADER*)mt.pbFormat)->AvgTimePerFrame;
-    } else if (mt.formattype == FORMAT_VideoInfo2 && mt.cbFormat >= sizeof(VIDEOINFOHEADER2)) {
-        pbmi = &((const VIDEOINFOHEADER2*)mt.pbFormat)->bmiHeader;
-        rtFrame = ((const VIDEOINFOHEADER2*)mt.pbFormat)->AvgTimePerFrame;
-    }
-    int nBytes = 0;
-    if (mt.subtype == MEDIASUBTYPE_YUY2 || mt.subtype == MEDIASUBTYPE_YUYV) {
-        m_inLayout = mpegdc::LAYOUT_YUY2, nBytes = 2;
-    } else if (mt.subtype == MEDIASUBTYPE_UYVY) {
-        m_inLayout = mpegdc::LAYOUT_UYVY, nBytes = 2;
-    } else if (mt.subtype == MEDIASUBTYPE_RGB24) {
-        m_inLayout = mpegdc::LAYOUT_RGB24, nBytes = 3;
-    } else if (mt.subtype == MEDIASUBTYPE_RGB32) {
-        m_inLayout = mpegdc::LAYOUT_RGB32, nBytes = 4;
-    }
-    if (pbmi && nBytes && pbmi->biWidth > 0 && pbmi->biWidth <= 4096 && pbmi->biHeight != 0 &&
-        pbmi->biHeight >= -4096 && pbmi->biHeight <= 4096) {
-        m_nInWidth = pbmi->biWidth;
-        m_nInHeight = pbmi->biHeight < 0 ? -pbmi->biHeight : pbmi->biHeight;
-        m_nInStride = (m_nInWidth * nBytes + 3) & ~3;
-        // YUV pictures run top-down; RGB ones bottom-up unless the height is negative.
-        m_bInTopDown = nBytes == 2 || pbmi->biHeight < 0;
-    }
-    const int nWidth = m_nSetWidth > 0 ? m_nSetWidth : m_nInWidth > 0 ? m_nInWidth : 720;
-    const int nHeight = m_nSetHeight > 0 ? m_nSetHeight : m_nInHeight > 0 ? m_nInHeight : 576;
-    m_format.nWidth = MacroblockSize(nWidth);
-    m_format.nHeight = MacroblockSize(nHeight);
-    m_format.bMpeg2 = m_lStreamType != MC_STREAM_MPEG1 && m_lStreamType != MC_STREAM_VCD;
+    EndStream();
+    const AvPictureIn in = AvPictureOf(Input(0)->CurrentMediaType());
+    const int nWidth = MacroblockSize(m_nSetWidth > 0 ? m_nSetWidth : in.nWidth > 0 ? in.nWidth : 720);
+    const int nHeight = MacroblockSize(m_nSetHeight > 0 ? m_nSetHeight : in.nHeight > 0 ? in.nHeight : 576);
+    const BOOL bMpeg2 = m_lStreamType != MC_STREAM_MPEG1 && m_lStreamType != MC_STREAM_VCD;
     // 29.97 frames a second for the input's frame time, else for 525-line sizes.
-    m_format.b30Fps = rtFrame > 0 ? rtFrame < 370000 : (nHeight == 240 || nHeight == 480);
+    const int nSetHeight = m_nSetHeight > 0 ? m_nSetHeight : in.nHeight > 0 ? in.nHeight : 576;
+    const BOOL b30Fps = in.rtFrame > 0 ? in.rtFrame < 370000 : (nSetHeight == 240 || nSetHeight == 480);
+    m_frameRate = b30Fps ? AVRational{30000, 1001} : AVRational{25, 1};
+    AvVideoSettings video = {};
+    video.codec = bMpeg2 ? AV_CODEC_ID_MPEG2VIDEO : AV_CODEC_ID_MPEG1VIDEO;
+    video.nWidth = nWidth;
+    video.nHeight = nHeight;
+    video.frameRate = m_frameRate;
+    video.nGop = b30Fps ? 15 : 12;
+    video.lBitRate = SaneRate(m_dSetAverage, m_lStreamType == MC_STREAM_VCD ? 1150000 : bMpeg2 ? 4500000 : 1800000);
+    // A constant rate at the set average (still pictures are stuffed, as a
+    // constant-rate encoder does, so a time-shift buffer fills as planned);
+    // the set peak is not used.
+    video.lMinRate = video.lMaxRate = video.lBitRate;
+    video.lBufferSize = m_lStreamType == MC_STREAM_VCD ? 327680 : m_lStreamType == MC_STREAM_SVCD ? 917504 : 1835008;
+    // The sound as it arrives, or silence.
+    int nRate = c_nSilenceRate;
+    m_nSoundChannels = 2;
+    m_bSoundIn = FALSE;
+    const CMediaType& amt = Input(1)->CurrentMediaType();
+    if (Input(1)->IsConnected() && amt.formattype == FORMAT_WaveFormatEx && amt.cbFormat >= sizeof(WAVEFORMATEX)) {
+        const WAVEFORMATEX* pwfx = (const WAVEFORMATEX*)amt.pbFormat;
+        if (pwfx->wFormatTag == WAVE_FORMAT_PCM && pwfx->wBitsPerSample == 16 &&
+            (pwfx->nChannels == 1 || pwfx->nChannels == 2) &&
+            (pwfx->nSamplesPerSec == 48000 || pwfx->nSamplesPerSec == 44100 || pwfx->nSamplesPerSec == 32000)) {
+            nRate = (int)pwfx->nSamplesPerSec;
+            m_nSoundChannels = pwfx->nChannels;
+            m_bSoundIn = TRUE;
+        }
+    }
+    static const char* const c_apszMuxers[] = {"mpeg", "vcd", "vob", "svcd", "dvd"};
+    const char* pszMuxer = m_lStreamType >= MC_STREAM_MPEG1 && m_lStreamType <= MC_STREAM_DVD
+                               ? c_apszMuxers[m_lStreamType]
+                               : (bMpeg2 ? "vob" : "mpeg");
     m_lFrame = 0;
-    m_ullAudioSent = 0;
-    m_rgb.assign(size_t((m_format.nWidth * 3 + 3) & ~3) * size_t(m_format.nHeight), 0x80);
-    Logged("Stream", S_OK, "%s %dx%d %s", m_format.bMpeg2 ? "MPEG-2" : "MPEG-1", m_format.nWidth, m_format.nHeight,
-           m_format.b30Fps ? "29.97" : "25");
+    m_hrDeliver = S_OK;
+    m_bPicturesEnded = m_bSoundEnded = FALSE;
+    if (!m_video.Open(video, in) ||
+        !m_audio.Open(nRate, m_nSoundChannels, 1000L * c_anLayer2Rates[m_dwAudioBitRateIndex]) ||
+        !m_muxer.Open(pszMuxer, m_video.Context(), m_audio.Context(), this)) {
+        Logged("Stream", E_FAIL, "%s %dx%d %s", bMpeg2 ? "MPEG-2" : "MPEG-1", nWidth, nHeight, b30Fps ? "29.97" : "25");
+        EndStream();
+        return;
+    }
+    Logged("Stream", S_OK, "%s %dx%d %s", bMpeg2 ? "MPEG-2" : "MPEG-1", nWidth, nHeight, b30Fps ? "29.97" : "25");
+}
+
+void CMcEncoderFilter::EndStream() {
+    CAutoLock lock(&m_csStream);
+    m_muxer.Close();
+    m_video.Close();
+    m_audio.Close();
 }
 
 // Each run starts a new stream with the settings in force.
@@ -229,67 +260,81 @@ STDMETHODIMP CMcEncoderFilter::Pause() {
     return CVendorFilter::Pause();
 }
 
-BOOL CMcEncoderFilter::TakePicture(IMediaSample* pSample) {
+// What the run still holds has nowhere to go once stopped (the writer
+// downstream stops first): the stream ends at the last pack delivered.
+STDMETHODIMP CMcEncoderFilter::Stop() {
+    HRESULT hr = CVendorFilter::Stop();
+    EndStream();
+    return hr;
+}
+
+void CMcEncoderFilter::OnBytes(const BYTE* pb, int cb) {
+    for (int nDone = 0; nDone < cb;) {
+        const int n = cb - nDone < (int)c_cbPiece ? cb - nDone : (int)c_cbPiece;
+        HRESULT hr = Output(0)->DeliverBytes(pb + nDone, n, NULL);
+        if (hr != S_OK) {
+            if (m_hrDeliver == S_OK)
+                m_hrDeliver = hr;
+            return;
+        }
+        nDone += n;
+    }
+}
+
+HRESULT CMcEncoderFilter::EncodePicture(IMediaSample* pSample) {
+    CAutoLock lock(&m_csStream);
+    if (!m_muxer.IsOpen())
+        return S_OK;
     BYTE* pIn = NULL;
-    if (m_nInWidth <= 0 || FAILED(pSample->GetPointer(&pIn)) || !pIn)
-        return FALSE;
-    if (pSample->GetActualDataLength() < m_nInStride * m_nInHeight)
-        return FALSE;
-    const int nStride = (m_format.nWidth * 3 + 3) & ~3;
-    m_row.resize(size_t(m_nInWidth) * 3);
-    int nLastRow = -1;
-    // Nearest input pixel for each output pixel; rows counted bottom-up.
-    for (int y = 0; y < m_format.nHeight; y++) {
-        int nInRow = int((long long)y * m_nInHeight / m_format.nHeight);
-        if (nInRow != nLastRow) {
-            int nMemRow = m_bInTopDown ? m_nInHeight - 1 - nInRow : nInRow;
-            mpegdc::RowToRgb(pIn + size_t(nMemRow) * size_t(m_nInStride), m_inLayout, m_nInWidth, m_row.data(), 3);
-            nLastRow = nInRow;
-        }
-        BYTE* pOut = m_rgb.data() + size_t(y) * size_t(nStride);
-        for (int x = 0; x < m_format.nWidth; x++) {
-            const BYTE* p = m_row.data() + size_t((long long)x * m_nInWidth / m_format.nWidth) * 3;
-            pOut[3 * x] = p[0], pOut[3 * x + 1] = p[1], pOut[3 * x + 2] = p[2];
-        }
-    }
-    return TRUE;
-}
-
-HRESULT CMcEncoderFilter::SendBytes(const std::vector<BYTE>& bytes) {
-    for (size_t nDone = 0; nDone < bytes.size();) {
-        size_t cb = bytes.size() - nDone < c_cbPiece ? bytes.size() - nDone : c_cbPiece;
-        HRESULT hr = Output(0)->DeliverBytes(bytes.data() + nDone, (long)cb, NULL);
-        if (hr != S_OK)
-            return hr;
-        nDone += cb;
-    }
-    return S_OK;
-}
-
-// One picture of the input (the last one again when a sample cannot be
-// read) with the sound of its time.
-HRESULT CMcEncoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
-    if (pPin->Index() != 0 || !Output(0)->IsConnected())
-        return S_OK;  // the sound written is silence of the pictures' time
-    TakePicture(pSample);
-    const int nStride = (m_format.nWidth * 3 + 3) & ~3;
-    m_es.clear();
-    mpegdc::EncodePicture(m_format, m_rgb.data(), nStride, int(m_lFrame), &m_es);
-    const mpegdc::CProgramStreamWriter writer(m_format.bMpeg2);
-    const ULONGLONG ullFrame = m_format.b30Fps ? 3003 : 3600;  // 90 kHz units
-    const ULONGLONG ullScr = ullFrame * ULONGLONG(m_lFrame);
-    m_out.clear();
-    writer.AddPacket(mpegdc::c_byVideoStream, m_es.data(), m_es.size(), c_ullStartPts + ullScr, ullScr, &m_out);
-    for (; m_ullAudioSent < ullScr + ullFrame; m_ullAudioSent += c_ullAudioFrame)
-        writer.AddPacket(mpegdc::c_byAudioStream, m_silence.data(), m_silence.size(), c_ullStartPts + m_ullAudioSent,
-                         ullScr + 1, &m_out);
+    if (FAILED(pSample->GetPointer(&pIn)))
+        pIn = NULL;
+    // An unreadable sample repeats the last picture.
+    m_video.Encode(pIn, pIn ? pSample->GetActualDataLength() : 0, m_lFrame, &m_videoRoute);
     ++m_lFrame;
-    HRESULT hr = SendBytes(m_out);
+    if (!m_bSoundIn) {
+        const int64_t lUntil = av_rescale_q(m_lFrame, av_inv_q(m_frameRate), AVRational{1, m_audio.Rate()});
+        if (lUntil > m_audio.Samples())
+            m_audio.Encode(NULL, size_t(lUntil - m_audio.Samples()), &m_audioRoute);
+    }
+    m_muxer.Push();
+    return m_hrDeliver;
+}
+
+HRESULT CMcEncoderFilter::EncodeSound(IMediaSample* pSample) {
+    CAutoLock lock(&m_csStream);
+    if (!m_muxer.IsOpen() || !m_bSoundIn)
+        return S_OK;
+    BYTE* pIn = NULL;
+    if (FAILED(pSample->GetPointer(&pIn)) || !pIn)
+        return S_OK;
+    const size_t cFrames = size_t(pSample->GetActualDataLength()) / (sizeof(short) * size_t(m_nSoundChannels));
+    m_audio.Encode((const short*)pIn, cFrames, &m_audioRoute);
+    return m_hrDeliver;
+}
+
+HRESULT CMcEncoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
+    if (!Output(0)->IsConnected())
+        return S_OK;
+    HRESULT hr = pPin->Index() == 0 ? EncodePicture(pSample) : EncodeSound(pSample);
     return hr == S_OK || !Output(0)->IsConnected() ? S_OK : hr;
 }
 
+// The end of the pictures and of the sound received ends the stream: what
+// the encoders and the muxer hold is written, then the end code.
 HRESULT CMcEncoderFilter::OnEndOfStream(CVendorInputPin* pPin) {
-    if (pPin->Index() == 0 && Output(0)->IsConnected())
+    BOOL bEnd = FALSE;
+    {
+        CAutoLock lock(&m_csStream);
+        const BOOL bWasEnded = m_bPicturesEnded && (m_bSoundEnded || !m_bSoundIn);
+        (pPin->Index() == 0 ? m_bPicturesEnded : m_bSoundEnded) = TRUE;
+        bEnd = !bWasEnded && m_bPicturesEnded && (m_bSoundEnded || !m_bSoundIn);
+        if (bEnd && m_muxer.IsOpen()) {
+            m_video.Flush(&m_videoRoute);
+            m_audio.Flush(&m_audioRoute);
+            m_muxer.Finish();
+        }
+    }
+    if (bEnd && Output(0)->IsConnected())
         Output(0)->DeliverEndOfStream();
     return S_OK;
 }

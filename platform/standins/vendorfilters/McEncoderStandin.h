@@ -1,10 +1,12 @@
 // MainConcept MPEG encoder stand-in ("MainConcept Demo MPEG Encoder"): video
 // on "Input Video", audio on "Input Audio", an MPEG stream on "Output".
-// Every picture received is encoded (DC-only intra pictures, ../mpegdc) in
-// the codec, size and frame rate the settings ask for: MPEG-1 video in an
-// MPEG-1 system stream for the MPEG-1 and VCD stream types, MPEG-2 video in
-// a program stream for the others, with silent MPEG audio of the same time.
-// Time stamps run on from the start of the run, one frame time a picture.
+// Every picture received is encoded with libavcodec (AvEncoders.h) in the
+// codec, size, frame rate and bit rate the settings ask for: MPEG-1 video in
+// an MPEG-1 system stream for the MPEG-1 and VCD stream types, MPEG-2 video
+// in a program stream for the others. The sound received on "Input Audio"
+// (16-bit PCM) is encoded as MPEG audio at the audio settings' bit rate;
+// with no sound connected, silent MPEG audio of the pictures' time. Time
+// stamps run on from the start of the run, one frame time a picture.
 // Answers the six interfaces of the encoder and logs every setting.
 //
 // Defaults it hands out: video block byte i = (BYTE)(i * 7 + 16 * type + pal)
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "MpegDcPicture.h"
+#include "AvEncoders.h"
 #include "VendorFilter.h"
 #include "contracts/MainConceptFilters.h"
 
@@ -40,7 +42,8 @@ class CMcEncoderFilter : public CVendorFilter,
                          public IMcVideoSettings,
                          public IMcAudioSettings,
                          public IMcMuxSettings,
-                         public IFileSinkFilter {
+                         public IFileSinkFilter,
+                         private IAvByteSink {
 public:
     static CUnknown* CALLBACK CreateInstance(LPUNKNOWN pUnk, HRESULT* phr);
     explicit CMcEncoderFilter(HRESULT* phr);
@@ -70,31 +73,51 @@ public:
     STDMETHODIMP GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) override;
 
     STDMETHODIMP Pause() override;
+    STDMETHODIMP Stop() override;
     HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
     HRESULT OnEndOfStream(CVendorInputPin* pPin) override;
 
     HRESULT SetParameter(const char* pszPrefix, LONG lId, LONG lValue);
 
 private:
-    // The picture format of the run from the settings and the input's type.
+    // Opens the run's encoders and muxer with the settings in force.
     void StartStream();
-    // The input picture (any layout mpegdc reads) scaled to the output size
-    // as a bottom-up 24-bit picture in m_rgb; FALSE when it cannot be read.
-    BOOL TakePicture(IMediaSample* pSample);
-    HRESULT SendBytes(const std::vector<BYTE>& bytes);
+    void EndStream();
+    // One picture, then the silence of its time when no sound is connected.
+    HRESULT EncodePicture(IMediaSample* pSample);
+    HRESULT EncodeSound(IMediaSample* pSample);
+    void OnBytes(const BYTE* pb, int cb) override;
+
+    // Hands the encoders' packets to the muxer.
+    class CPacketRoute : public IAvPacketSink {
+    public:
+        CPacketRoute(CAvProgramMuxer* pMuxer, int nStream) : m_pMuxer(pMuxer), m_nStream(nStream) {}
+        void OnPacket(AVPacket* pPacket) override { m_pMuxer->Write(m_nStream, pPacket); }
+
+    private:
+        CAvProgramMuxer* m_pMuxer;
+        int m_nStream;
+    };
 
     CMcParamsObject m_videoParams;
     CMcParamsObject m_audioParams;
     std::wstring m_strFile;
-    // Settings as given (0: none given; the input's size then).
+    // Settings as given (0: none given; the input's size then, and the
+    // stream type's usual rates).
     LONG m_lStreamType;
     int m_nSetWidth, m_nSetHeight;
-    // The run's stream.
-    mpegdc::PictureFormat m_format;
-    int m_nInWidth, m_nInHeight, m_nInStride;
-    BOOL m_bInTopDown;
-    mpegdc::PixelLayout m_inLayout;
+    double m_dSetAverage;
+    DWORD m_dwAudioBitRateIndex;
+    // The run's stream; m_csStream guards it (both inputs' threads write).
+    CCritSec m_csStream;
+    CAvVideoEncoder m_video;
+    CAvAudioEncoder m_audio;
+    CAvProgramMuxer m_muxer;
+    CPacketRoute m_videoRoute, m_audioRoute;
+    BOOL m_bSoundIn;  // PCM arrives on "Input Audio"
+    int m_nSoundChannels;
+    AVRational m_frameRate;
     LONG m_lFrame;
-    ULONGLONG m_ullAudioSent;  // 90 kHz units of sound sent
-    std::vector<BYTE> m_rgb, m_row, m_es, m_out, m_silence;
+    HRESULT m_hrDeliver;  // the first failure of a delivery in this run
+    BOOL m_bPicturesEnded, m_bSoundEnded;  // end of stream on either input
 };

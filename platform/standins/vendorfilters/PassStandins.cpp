@@ -43,7 +43,7 @@ const PassStandinInfo g_PassStandins[c_nPassStandins] = {
     {L"InterVideo Video Encoder for orvanta", &CLSID_IviVideoEncoder, NULL, L"Input", L"Output", NULL, {NULL}},
     {L"InterVideo Audio Encoder for orvanta", &CLSID_IviAudioEncoder, NULL, L"Input", L"Output", NULL, {NULL}},
     {L"" XVID_CODEC_NAME, &CLSID_KavXvidCodec, &CLSID_VideoCompressorCategory, L"Input", L"Output", &MEDIATYPE_Video,
-     {NULL}, TRUE},
+     {NULL}, TRUE, MAKEFOURCC('X', 'V', 'I', 'D')},
     {L"" VKI_CODEC_V1_NAME, &CLSID_KavVkiCodecV1, &CLSID_VideoCompressorCategory, L"Input", L"Output",
      &MEDIATYPE_Video, {NULL}, TRUE},
     {L"" VKI_CODEC_V2_NAME, &CLSID_KavVkiCodecV2, &CLSID_VideoCompressorCategory, L"Input", L"Output",
@@ -58,11 +58,23 @@ const PassStandinInfo g_PassStandins[c_nPassStandins] = {
 const int g_cPassStandins = c_nPassStandins;
 
 CPassStandin::CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr)
-    : CVendorFilter(pInfo->pszName, *pInfo->pClsid, phr), m_pInfo(pInfo) {
+    : CVendorFilter(pInfo->pszName, *pInfo->pClsid, phr),
+      m_pInfo(pInfo),
+      m_mpeg4In(),
+      m_nMpeg4Width(0),
+      m_nMpeg4Height(0),
+      m_lMpeg4Frame(0),
+      m_pMpeg4Props(NULL),
+      m_hrMpeg4Deliver(S_OK) {
     if (pInfo->pszInput)
         AddInput(pInfo->pszInput, pInfo->pMajorType, phr);
-    if (pInfo->pszOutput)
-        AddOutput(pInfo->pszOutput, pInfo->pszInput ? 0 : -1, phr);
+    if (pInfo->pszOutput) {
+        // A compressor's output makes its own data, following its input's stream.
+        const BOOL bOwnData = !pInfo->pszInput || pInfo->dwMpeg4Tag;
+        CVendorOutputPin* pOut = AddOutput(pInfo->pszOutput, bOwnData ? -1 : 0, phr);
+        if (pOut && pInfo->pszInput && bOwnData)
+            pOut->SetFedBy(0);
+    }
     for (int i = 0; i < 8 && pInfo->apIids[i]; i++) AddQueryOnlyInterface(pInfo->apIids[i]);
 }
 
@@ -134,4 +146,110 @@ STDMETHODIMP CPassStandin::GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt
     if (pmt)
         ZeroMemory(pmt, sizeof(*pmt));
     return S_OK;
+}
+
+HRESULT CPassStandin::CheckInputType(CVendorInputPin*, const CMediaType* pmt) {
+    if (!m_pInfo->dwMpeg4Tag)
+        return S_OK;
+    return AvPictureOf(*pmt).nWidth >= 16 ? S_OK : S_FALSE;
+}
+
+// The compressed type: the input's size (even), frame time and rectangles.
+void CPassStandin::OnInputConnected(CVendorInputPin* pPin) {
+    if (!m_pInfo->dwMpeg4Tag || !Output(0))
+        return;
+    const CMediaType& in = pPin->CurrentMediaType();
+    m_mpeg4In = AvPictureOf(in);
+    m_nMpeg4Width = m_mpeg4In.nWidth & ~1;
+    m_nMpeg4Height = m_mpeg4In.nHeight & ~1;
+    CMediaType mt;
+    mt.SetType(&MEDIATYPE_Video);
+    GUID subtype = MEDIASUBTYPE_YUY2;  // the FOURCC GUID pattern
+    subtype.Data1 = m_pInfo->dwMpeg4Tag;
+    mt.SetSubtype(&subtype);
+    mt.SetFormatType(&FORMAT_VideoInfo);
+    mt.SetTemporalCompression(TRUE);
+    mt.SetVariableSize();
+    VIDEOINFOHEADER* pvih = (VIDEOINFOHEADER*)mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER));
+    if (!pvih)
+        return;
+    ZeroMemory(pvih, sizeof(*pvih));
+    if (in.formattype == FORMAT_VideoInfo && in.cbFormat >= sizeof(VIDEOINFOHEADER)) {
+        pvih->rcSource = ((const VIDEOINFOHEADER*)in.pbFormat)->rcSource;
+        pvih->rcTarget = ((const VIDEOINFOHEADER*)in.pbFormat)->rcTarget;
+    }
+    pvih->AvgTimePerFrame = m_mpeg4In.rtFrame;
+    pvih->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    pvih->bmiHeader.biWidth = m_nMpeg4Width;
+    pvih->bmiHeader.biHeight = m_nMpeg4Height;
+    pvih->bmiHeader.biPlanes = 1;
+    pvih->bmiHeader.biBitCount = 24;
+    pvih->bmiHeader.biCompression = m_pInfo->dwMpeg4Tag;
+    pvih->bmiHeader.biSizeImage = DWORD(m_nMpeg4Width * m_nMpeg4Height * 3);
+    Output(0)->SetFixedType(mt);
+    Output(0)->SetBufferSize(m_nMpeg4Width * m_nMpeg4Height * 3 / 2 + 65536);
+}
+
+// Each run starts a new stream: key picture first, times as received.
+STDMETHODIMP CPassStandin::Pause() {
+    CAutoLock lock(&m_csFilter);
+    if (m_State == State_Stopped && m_pInfo->dwMpeg4Tag && Input(0) && Input(0)->IsConnected()) {
+        CAutoLock lockReceive(&Input(0)->m_csReceive);
+        AvVideoSettings s = {};
+        s.codec = AV_CODEC_ID_MPEG4;
+        s.nWidth = m_nMpeg4Width;
+        s.nHeight = m_nMpeg4Height;
+        // Time bases of MPEG-4 Part 2 count at most 65535 a second.
+        s.frameRate = m_mpeg4In.rtFrame > 0 ? av_d2q(1e7 / double(m_mpeg4In.rtFrame), 65535) : AVRational{25, 1};
+        if (s.frameRate.num <= 0 || s.frameRate.den <= 0)
+            s.frameRate = AVRational{25, 1};
+        // About 0.2 bit a pixel, a key picture every two seconds.
+        s.lBitRate = long(double(m_nMpeg4Width) * m_nMpeg4Height * av_q2d(s.frameRate) / 5);
+        if (s.lBitRate < 200000)
+            s.lBitRate = 200000;
+        s.nGop = int(2 * av_q2d(s.frameRate) + 0.5);
+        s.uTag = m_pInfo->dwMpeg4Tag;
+        m_lMpeg4Frame = 0;
+        m_hrMpeg4Deliver = S_OK;
+        if (!m_mpeg4.Open(s, m_mpeg4In))
+            Logged("Compress", E_FAIL, "%dx%d", m_nMpeg4Width, m_nMpeg4Height);
+    }
+    return CVendorFilter::Pause();
+}
+
+STDMETHODIMP CPassStandin::Stop() {
+    HRESULT hr = CVendorFilter::Stop();
+    if (m_pInfo->dwMpeg4Tag && Input(0)) {
+        CAutoLock lockReceive(&Input(0)->m_csReceive);
+        m_mpeg4.Close();
+    }
+    return hr;
+}
+
+HRESULT CPassStandin::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
+    if (!m_pInfo->dwMpeg4Tag)
+        return CVendorFilter::OnReceive(pPin, pSample);
+    if (!Output(0)->IsConnected() || !m_mpeg4.IsOpen())
+        return S_OK;
+    m_pMpeg4Props = pPin->SampleProps();
+    m_hrMpeg4Deliver = S_OK;
+    m_mpeg4.Encode(m_pMpeg4Props->pbBuffer, m_pMpeg4Props->lActual, m_lMpeg4Frame++, this);
+    m_pMpeg4Props = NULL;
+    return m_hrMpeg4Deliver == S_OK || !Output(0)->IsConnected() ? S_OK : m_hrMpeg4Deliver;
+}
+
+// No B-pictures: each packet is the picture of the sample being compressed.
+void CPassStandin::OnPacket(AVPacket* pPacket) {
+    AM_SAMPLE2_PROPERTIES props = {};
+    if (m_pMpeg4Props) {
+        props.tStart = m_pMpeg4Props->tStart;
+        props.tStop = m_pMpeg4Props->tStop;
+        props.dwSampleFlags = m_pMpeg4Props->dwSampleFlags &
+                              (AM_SAMPLE_TIMEVALID | AM_SAMPLE_STOPVALID | AM_SAMPLE_DATADISCONTINUITY);
+    }
+    if (pPacket->flags & AV_PKT_FLAG_KEY)
+        props.dwSampleFlags |= AM_SAMPLE_SPLICEPOINT;
+    HRESULT hr = Output(0)->DeliverBytes(pPacket->data, pPacket->size, &props);
+    if (hr != S_OK && m_hrMpeg4Deliver == S_OK)
+        m_hrMpeg4Deliver = hr;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AvEncoders.h"
 #include "VendorFilter.h"
 
 struct PassStandinInfo {
@@ -15,6 +16,7 @@ struct PassStandinInfo {
     const GUID* pMajorType;  // type accepted on the input, NULL any
     const GUID* apIids[8];   // interfaces asked for, NULL-terminated
     BOOL bCompressDialogs;   // video codecs: IAMVfwCompressDialogs keeping the codec state
+    DWORD dwMpeg4Tag;        // compresses pictures to MPEG-4 Part 2 with this codec tag, 0 passes them
 };
 
 // Rows of the table; the module makes one factory template per row.
@@ -22,7 +24,10 @@ enum { c_nPassStandins = 25 };
 extern const PassStandinInfo g_PassStandins[c_nPassStandins];
 extern const int g_cPassStandins;
 
-class CPassStandin : public CVendorFilter, public IAMVfwCompressDialogs, public IFileSinkFilter {
+class CPassStandin : public CVendorFilter,
+                     public IAMVfwCompressDialogs,
+                     public IFileSinkFilter,
+                     private IAvPacketSink {
 public:
     CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr);
 
@@ -39,8 +44,24 @@ public:
     STDMETHODIMP SetFileName(LPCOLESTR pszFileName, const AM_MEDIA_TYPE* pmt) override;
     STDMETHODIMP GetCurFile(LPOLESTR* ppszFileName, AM_MEDIA_TYPE* pmt) override;
 
+    // MPEG-4 codecs: pictures in (YUY2, UYVY, RGB24, RGB32), MPEG-4 Part 2
+    // out at the input's size, one compressed picture per sample with its
+    // times, key pictures marked as sync points.
+    HRESULT CheckInputType(CVendorInputPin* pPin, const CMediaType* pmt) override;
+    void OnInputConnected(CVendorInputPin* pPin) override;
+    HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
+    STDMETHODIMP Pause() override;
+    STDMETHODIMP Stop() override;
+
 private:
+    void OnPacket(AVPacket* pPacket) override;
     const PassStandinInfo* m_pInfo;
+    CAvVideoEncoder m_mpeg4;
+    AvPictureIn m_mpeg4In;
+    int m_nMpeg4Width, m_nMpeg4Height;
+    int64_t m_lMpeg4Frame;
+    AM_SAMPLE2_PROPERTIES* m_pMpeg4Props;  // the sample being compressed
+    HRESULT m_hrMpeg4Deliver;
     std::vector<BYTE> m_state;
     std::wstring m_strFile;
 };

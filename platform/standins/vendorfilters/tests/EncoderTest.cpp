@@ -3,10 +3,13 @@
 // "Output" (checked afterwards by ffprobe, check_encoder_output.sh).
 #include <dvdmedia.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "DumpStandin.h"
+#include "contracts/CodecFilters.h"
 #include "McAudioDecoderStandin.h"
 #include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
@@ -40,6 +43,33 @@ CMediaType Yuy2Type(int nWidth, int nHeight, REFERENCE_TIME rtFrame) {
     pvih->bmiHeader.biCompression = MAKEFOURCC('Y', 'U', 'Y', '2');
     pvih->bmiHeader.biSizeImage = (DWORD)(nWidth * nHeight * 2);
     mt.SetSampleSize((ULONG)(nWidth * nHeight * 2));
+    return mt;
+}
+
+// 16-bit stereo PCM: a 1 kHz tone at half of full scale.
+std::string Tone(int nRate, int cFrames) {
+    std::string pcm;
+    for (int i = 0; i < cFrames; i++) {
+        const short v = (short)(16384.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * i / nRate));
+        for (int ch = 0; ch < 2; ch++) pcm.append((const char*)&v, sizeof(v));
+    }
+    return pcm;
+}
+
+CMediaType PcmType(int nRate) {
+    CMediaType mt;
+    mt.SetType(&MEDIATYPE_Audio);
+    mt.SetSubtype(&MEDIASUBTYPE_PCM);
+    mt.SetFormatType(&FORMAT_WaveFormatEx);
+    WAVEFORMATEX* pwfx = (WAVEFORMATEX*)mt.AllocFormatBuffer(sizeof(WAVEFORMATEX));
+    ZeroMemory(pwfx, sizeof(*pwfx));
+    pwfx->wFormatTag = WAVE_FORMAT_PCM;
+    pwfx->nChannels = 2;
+    pwfx->nSamplesPerSec = (DWORD)nRate;
+    pwfx->wBitsPerSample = 16;
+    pwfx->nBlockAlign = 4;
+    pwfx->nAvgBytesPerSec = (DWORD)nRate * 4;
+    mt.SetSampleSize(4);
     return mt;
 }
 
@@ -123,13 +153,15 @@ struct EncodeCase {
     REFERENCE_TIME rtFrame;
     const char* pszFile;
     const char* pszLogged;
+    int nSoundRate;  // the tone on "Input Audio"; 0: nothing connected there
 };
 
 class EncoderStreamTest : public EncoderTest, public ::testing::WithParamInterface<EncodeCase> {};
 
 // Each picture received is encoded in the stream type and size set, at the
-// input's frame rate; check_encoder_output.sh has ffprobe read the files
-// (codec, size, picture count, duration, the white upper half).
+// input's frame rate, with the tone received as MPEG audio (silence without
+// sound); check_encoder_output.sh has ffprobe read the files (codec, size,
+// picture count, duration, the white upper half, the tone's level and pitch).
 TEST_P(EncoderStreamTest, EncodesEveryPictureInTheStreamTypeAndSizeSet) {
     const EncodeCase& c = GetParam();
     const char* out = std::getenv("KAV_ENCODER_DIR");
@@ -155,6 +187,26 @@ TEST_P(EncoderStreamTest, EncodesEveryPictureInTheStreamTypeAndSizeSet) {
     ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
     ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)picture.size(), 50, KAVSRC_TIMES, 0, c.rtFrame));
     ASSERT_HRESULT_SUCCEEDED(m_source->AddEndOfStream());
+    // The tone for as long as the pictures last, in 40 ms samples.
+    ComPtr<IBaseFilter> soundFilter;
+    ComPtr<IKavPushSource> sound;
+    std::string tone;
+    if (c.nSoundRate) {
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                                  (void**)&soundFilter));
+        ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(soundFilter, L"Sound"));
+        ASSERT_HRESULT_SUCCEEDED(soundFilter->QueryInterface(IID_IKavPushSource, (void**)&sound));
+        const int cPerSample = c.nSoundRate / 25;
+        const int cSamples = (int)(50 * c.rtFrame / 400000);
+        tone = Tone(c.nSoundRate, cPerSample * cSamples);
+        CMediaType pcm = PcmType(c.nSoundRate);
+        ASSERT_HRESULT_SUCCEEDED(sound->SetOutputType(&pcm));
+        ASSERT_HRESULT_SUCCEEDED(sound->SetBuffers(4, cPerSample * 4));
+        ASSERT_HRESULT_SUCCEEDED(Connect(soundFilter, KAV_PUSH_SOURCE_PIN, m_encoder, MCENC_AUDIO_INPUT_PIN));
+        ASSERT_HRESULT_SUCCEEDED(sound->SetData((const BYTE*)tone.data(), (LONG)tone.size()));
+        ASSERT_HRESULT_SUCCEEDED(sound->AddSamples(cPerSample * 4, cSamples, KAVSRC_TIMES, 0, 400000));
+        ASSERT_HRESULT_SUCCEEDED(sound->AddEndOfStream());
+    }
     ASSERT_HRESULT_SUCCEEDED(m_control->Run());
     ComPtr<IMediaEvent> events;
     ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaEvent, (void**)&events));
@@ -168,10 +220,11 @@ TEST_P(EncoderStreamTest, EncodesEveryPictureInTheStreamTypeAndSizeSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StreamTypes, EncoderStreamTest,
-                         ::testing::Values(EncodeCase{MC_STREAM_VCD, 352, 288, 400000, "vcd.mpg", "MPEG-1 352x288 25"},
-                                           EncodeCase{MC_STREAM_DVD, 720, 576, 400000, "dvd.mpg", "MPEG-2 720x576 25"},
+                         ::testing::Values(EncodeCase{MC_STREAM_VCD, 352, 288, 400000, "vcd.mpg", "MPEG-1 352x288 25", 44100},
+                                           EncodeCase{MC_STREAM_DVD, 720, 576, 400000, "dvd.mpg", "MPEG-2 720x576 25",
+                                                      48000},
                                            EncodeCase{MC_STREAM_SVCD, 480, 480, 333667, "svcd_ntsc.mpg",
-                                                      "MPEG-2 480x480 29.97"}));
+                                                      "MPEG-2 480x480 29.97", 0}));
 
 TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
     ComPtr<IBaseFilter> ts, dump;
@@ -286,6 +339,67 @@ TEST_F(DecoderTest, AudioDecoderSendsSilentPcmForTheSampleTimes) {
     ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
     EXPECT_EQ(2 * 7680 + 4608, SinkBytes(1));
     EXPECT_EQ(std::string(2 * 7680 + 4608, '\0'), kavtest::ReadWholeFile(m_log + ".audio.bin"));
+}
+
+// The XviD codec compresses each picture to MPEG-4 Part 2 at the input's
+// size, keeps the sample's times and marks key pictures as sync points (one
+// every two seconds); check_encoder_output.sh has ffprobe read the stream.
+TEST_F(DecoderTest, XvidCompressesEachPictureToMpeg4WithItsTimes) {
+    ComPtr<IBaseFilter> xvid;
+    AddVendor(CLSID_KavXvidCodec, L"" XVID_CODEC_NAME, &xvid);
+    const std::string picture = HalfWhitePicture(352, 288);
+    std::string pictures;
+    for (int i = 0; i < 60; i++) pictures += picture;
+    CMediaType mt = Yuy2Type(352, 288, 400000);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetBuffers(4, (LONG)picture.size()));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, xvid, L"Input"));
+    CMediaType xvidType;
+    xvidType.SetType(&MEDIATYPE_Video);
+    GUID xvidSubtype = MEDIASUBTYPE_YUY2;
+    xvidSubtype.Data1 = MAKEFOURCC('X', 'V', 'I', 'D');
+    xvidType.SetSubtype(&xvidSubtype);
+    ASSERT_HRESULT_SUCCEEDED(m_sink->SetAcceptedType(0, &xvidType));
+    ASSERT_HRESULT_SUCCEEDED(Connect(xvid, L"Output", m_sinkFilter, KAV_SINK_VIDEO_PIN));
+    ComPtr<IPin> out;
+    out.p = PinOf(xvid, L"Output");
+    AM_MEDIA_TYPE got = {};
+    ASSERT_EQ(S_OK, out->ConnectionMediaType(&got));
+    EXPECT_EQ((DWORD)MAKEFOURCC('X', 'V', 'I', 'D'), got.subtype.Data1);
+    ASSERT_TRUE(got.formattype == FORMAT_VideoInfo && got.cbFormat >= sizeof(VIDEOINFOHEADER));
+    const VIDEOINFOHEADER* pvih = (const VIDEOINFOHEADER*)got.pbFormat;
+    EXPECT_EQ((DWORD)MAKEFOURCC('X', 'V', 'I', 'D'), pvih->bmiHeader.biCompression);
+    EXPECT_EQ(352, pvih->bmiHeader.biWidth);
+    EXPECT_EQ(288, pvih->bmiHeader.biHeight);
+    EXPECT_EQ(400000, pvih->AvgTimePerFrame);
+    FreeMediaType(got);
+
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)picture.size(), 60, KAVSRC_TIMES, 0, 400000));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddEndOfStream());
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    EXPECT_EQ(S_OK, m_sink->WaitForEndOfStream(0, 20000));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    std::vector<std::string> samples;
+    for (const std::string& line : ReadLines(m_log))
+        if (line.rfind("video sample ", 0) == 0) samples.push_back(line);
+    ASSERT_EQ(60u, samples.size()) << kavtest::ReadWholeFile(m_log);
+    for (int i = 0; i < 60; i++) {
+        std::istringstream fields(samples[i]);
+        std::string tag, word, flags;
+        long n = -1, cb = 0;
+        long long tStart = -1, tStop = -1;
+        fields >> tag >> word >> n >> cb >> tStart >> tStop >> flags;
+        EXPECT_EQ(i, n);
+        EXPECT_LT(cb, (long)picture.size() / 4) << samples[i];  // compressed
+        EXPECT_EQ(400000LL * i, tStart) << samples[i];
+        EXPECT_EQ(400000LL * (i + 1), tStop) << samples[i];
+        EXPECT_EQ(i % 50 == 0, flags.find('S') != std::string::npos) << samples[i];
+    }
+    const char* dir = std::getenv("KAV_ENCODER_DIR");
+    if (dir && *dir) {
+        EXPECT_TRUE(CopyFileA((m_log + ".video.bin").c_str(), (std::string(dir) + "\\xvid.m4v").c_str(), FALSE));
+    }
 }
 
 TEST(CodecState, VideoCodecsKeepTheStateTheyAreGiven) {
