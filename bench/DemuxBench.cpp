@@ -140,6 +140,12 @@ struct Ffmpeg {
     double mbpsWhole = 0.0;   // elapsed time of the whole process
 };
 
+// "; first payload out 52 ms after the start, 1510.2 MB/s after it = 1.50x
+// ffmpeg in process": the start (the parse thread's worker calls its loop
+// after a first wait of 50 ms) apart from the rate once the stream flows.
+// Information beside the figure, not a replacement for it.
+std::string AfterFirst(double bytes, double seconds, double firstSeconds, const Ffmpeg& ff);
+
 std::string Ratio(double value, double ffmpeg) {
     if (ffmpeg <= 0.0) return "";
     char s[64];
@@ -168,20 +174,39 @@ std::string PerCpu(double bytes, double cpuSeconds, const Ffmpeg& ff) {
     return s + Ratio(v, ff.mbPerCpu);
 }
 
+std::string AfterFirst(double bytes, double seconds, double firstSeconds, const Ffmpeg& ff) {
+    if (firstSeconds <= 0.0 || firstSeconds >= seconds) return "";
+    double v = bytes / 1e6 / (seconds - firstSeconds);
+    char s[96];
+    snprintf(s, sizeof s, "; first payload out %.0f ms after the start, %.1f MB/s after it", firstSeconds * 1000.0, v);
+    std::string text = s;
+    if (ff.mbps > 0.0) {
+        snprintf(s, sizeof s, " = %.2fx ffmpeg in process", v / ff.mbps);
+        text += s;
+    }
+    return text;
+}
+
 // The core's view of two connected pins that only count what they are given.
 class CCountingHost : public CDemuxPinHost {
 public:
     BOOL IsOutputConnected(int) override { return TRUE; }
     HRESULT SetOutputStreamType(int, const BYTE*, int, int) override { return S_OK; }
     int DeliverOutputPayload(int, const BYTE*, int nLength, double, BOOL) override {
+        if (m_llFirst == 0) {
+            LARGE_INTEGER now;
+            QueryPerformanceCounter(&now);
+            InterlockedCompareExchange64(&m_llFirst, now.QuadPart, 0);
+        }
         InterlockedExchangeAdd64(&m_nBytes, nLength);
         return nLength;
     }
     volatile LONGLONG m_nBytes = 0;
+    volatile LONGLONG m_llFirst = 0;   // performance counter at the first payload
 };
 
 void RunCore(const std::string& data, long avsync, const char* label, const Ffmpeg& ff) {
-    double best = 1e30, cpu = 1e30;
+    double best = 1e30, cpu = 1e30, first = 0.0;
     LONGLONG out = 0;
     for (int r = 0; r < g_nRounds; ++r) {
         CCountingHost host;
@@ -199,16 +224,22 @@ void RunCore(const std::string& data, long avsync, const char* label, const Ffmp
         cpu = std::min(cpu, CpuSeconds() - c0);
         core.Stop();
         double s = Seconds(t0, t1);
-        if (s < best) best = s;
+        if (s < best) {
+            best = s;
+            LARGE_INTEGER f = {};
+            f.QuadPart = host.m_llFirst;
+            first = host.m_llFirst ? Seconds(t0, f) : 0.0;
+        }
         out = host.m_nBytes;
     }
     double mbps = data.size() / 1e6 / best;
-    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s\n", label, avsync ? "on" : "off",
-           mbps, Ratios(mbps, ff).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str());
+    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s%s\n", label, avsync ? "on" : "off",
+           mbps, Ratios(mbps, ff).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str(),
+           AfterFirst((double)data.size(), best, first, ff).c_str());
 }
 
 void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, const Ffmpeg& ff) {
-    double best = 1e30, cpu = 1e30;
+    double best = 1e30, cpu = 1e30, first = 0.0;
     Switches process, server;
     LONGLONG out = 0;
     long pes = CountPesPackets(data);
@@ -236,6 +267,10 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         double s = Seconds(t0, t1);
         if (s < best) {
             best = s;
+            LONGLONG a = g.m_pVideo->m_llFirstSample, b = g.m_pAudio->m_llFirstSample;
+            LARGE_INTEGER f = {};
+            f.QuadPart = a && b ? std::min(a, b) : (a ? a : b);
+            first = f.QuadPart ? Seconds(t0, f) : 0.0;
             process = {c1.voluntary - c0.voluntary, c1.involuntary - c0.involuntary};
             server = {s1.voluntary - s0.voluntary, s1.involuntary - s0.involuntary};
         }
@@ -244,10 +279,11 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
     double mbps = data.size() / 1e6 / best;
     double n = pes > 0 ? (double)pes : 1.0;
     printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s; context switches per PES packet "
-           "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server\n",
+           "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server%s\n",
            label, avsync ? "on" : "off", mbps, Ratios(mbps, ff).c_str(), best, out / 1e6,
            PerCpu((double)data.size(), cpu, ff).c_str(), pes,
-           process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n);
+           process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n,
+           AfterFirst((double)data.size(), best, first, ff).c_str());
 }
 
 // Samples of 3 bytes (a source that hands on whatever it has): the first 1,

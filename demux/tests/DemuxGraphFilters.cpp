@@ -111,6 +111,11 @@ STDMETHODIMP CEsSinkPin::Receive(IMediaSample* pSample) {
     if (hr != S_OK) return hr;
     CAutoLock lock(&m_pSink->m_csData);
     const AM_SAMPLE2_PROPERTIES& sp = m_SampleProps;
+    if (m_pSink->m_llFirstSample == 0) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        m_pSink->m_llFirstSample = now.QuadPart;
+    }
     m_pSink->m_nBytes += sp.lActual;
     if (m_pSink->m_bCountOnly) return S_OK;
     m_pSink->m_data.append((const char*)sp.pbBuffer, sp.lActual);

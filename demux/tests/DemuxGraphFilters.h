@@ -93,6 +93,7 @@ public:
     BOOL m_bRefuseDynamic = FALSE;     // DynamicQueryAccept refuses
     BOOL m_bCountOnly = FALSE;         // counts bytes and samples only (benchmarks)
     LONGLONG m_nBytes = 0;
+    LONGLONG m_llFirstSample = 0;      // performance counter at the first sample, 0 before
     std::string m_data;
     std::vector<EsSample> m_samples;
     std::vector<CMediaType> m_types;   // types carried by samples and taken by reconnection
