@@ -6,6 +6,8 @@
 // passed in (the script measures it in the same run): its in-process time,
 // which like ours leaves start-up out, and its whole process beside it. The
 // graph runs report the context switches of the process per PES packet.
+// Every figure also says when the first payload came out and the rate after
+// it, beside the whole run's figure that is compared.
 // Beside the elapsed time, the processor time spent (the process's and Wine
 // server's, all threads) gives megabytes per CPU second: on a busy machine
 // that figure still compares with ffmpeg's.
