@@ -38,6 +38,7 @@ class CFilePushSource : public CSource {
 public:
     CFilePushSource(const std::string& data, HRESULT* phr);
     std::string m_data;
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;   // when set, read from its start instead of m_data (not owned)
     std::vector<long> m_sizes;        // cycled; one size of 4096 when empty
     std::vector<int> m_discontinuities;   // sample indexes marked discontinuous
     std::vector<int> m_prerolls;          // sample indexes marked preroll
