@@ -1,14 +1,19 @@
 // Throughput of the demultiplexer: the filter in Wine's graph (a push source
-// delivers 64 KiB samples as fast as two counting sinks take the split
-// streams) and its core alone (no graph: 64 KiB pieces into the core,
-// payloads counted), with the default settings (A/V sync on) first. Each
+// reads the file in 64 KiB samples as fast as two counting sinks take the
+// split streams) and its core alone (no graph: the file read in 64 KiB pieces
+// into the core, payloads counted), with the default settings (A/V sync on)
+// first. The streams are long (gigabytes: never held in memory whole), so
+// that the start is a small part of every run, as ffmpeg's start-up is of its. Each
 // figure is also given as a ratio to ffmpeg's own split when its speed is
 // passed in (the script measures it in the same run): its in-process time,
 // which like ours leaves start-up out, and its whole process beside it. The
 // graph runs report the context switches of the process per PES packet.
+// Every figure also says when the first payload came out and the rate after
+// it, beside the whole run's figure that is compared.
 // Beside the elapsed time, the processor time spent (the process's and Wine
 // server's, all threads) gives megabytes per CPU second: on a busy machine
 // that figure still compares with ffmpeg's.
+// The 3-byte samples take the first megabytes of the VCD stream.
 //   demux_bench.exe <dvd.mpg> <vcd.mpg> [<ffmpeg MB/s in process on dvd> <on vcd>
 //                   [<ffmpeg MB per CPU s on dvd> <on vcd> [<ffmpeg MB/s as a whole process on dvd> <on vcd>]]]
 #include <cstdio>
@@ -36,6 +41,50 @@ std::string ReadFileBytes(const char* path) {
     return s;
 }
 
+// The first `limit` bytes of a file.
+std::string ReadFileHead(const char* path, size_t limit) {
+    std::string s;
+    FILE* f = fopen(path, "rb");
+    if (!f) return s;
+    s.resize(limit);
+    s.resize(fread(&s[0], 1, limit, f));
+    fclose(f);
+    return s;
+}
+
+// A stream on disk, read in pieces by the runs.
+struct StreamFile {
+    std::string path;
+    LONGLONG size = 0;
+    long pes = 0;   // PES packets
+};
+
+HANDLE OpenStream(const StreamFile& f) {
+    return CreateFileA(f.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+long CountPesPackets(const BYTE* b, size_t n);
+
+// Its size and PES packets, through a read-only view of the whole file (once, not timed).
+bool Survey(const char* path, StreamFile* f) {
+    f->path = path;
+    HANDLE h = OpenStream(*f);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(h, &size);
+    f->size = size.QuadPart;
+    HANDLE m = f->size > 0 ? CreateFileMappingA(h, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
+    const BYTE* view = m ? (const BYTE*)MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (view) {
+        f->pes = CountPesPackets(view, (size_t)f->size);
+        UnmapViewOfFile(view);
+    }
+    if (m) CloseHandle(m);
+    CloseHandle(h);
+    return view != nullptr;
+}
+
 double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
@@ -43,9 +92,8 @@ double Seconds(LARGE_INTEGER a, LARGE_INTEGER b) {
 }
 
 // PES packets of a program stream, walked unit by unit.
-long CountPesPackets(const std::string& data) {
-    const BYTE* b = (const BYTE*)data.data();
-    size_t n = data.size(), pos = 0;
+long CountPesPackets(const BYTE* b, size_t n) {
+    size_t pos = 0;
     long count = 0;
     while (pos + 6 <= n) {
         if (b[pos] != 0 || b[pos + 1] != 0 || b[pos + 2] != 1) {
@@ -140,6 +188,12 @@ struct Ffmpeg {
     double mbpsWhole = 0.0;   // elapsed time of the whole process
 };
 
+// "; first payload out 52 ms after the start, 1510.2 MB/s after it = 1.50x
+// ffmpeg in process": the start (the parse thread's worker calls its loop
+// after a first wait of 50 ms) apart from the rate once the stream flows.
+// Information beside the figure, not a replacement for it.
+std::string AfterFirst(double bytes, double seconds, double firstSeconds, const Ffmpeg& ff);
+
 std::string Ratio(double value, double ffmpeg) {
     if (ffmpeg <= 0.0) return "";
     char s[64];
@@ -168,22 +222,45 @@ std::string PerCpu(double bytes, double cpuSeconds, const Ffmpeg& ff) {
     return s + Ratio(v, ff.mbPerCpu);
 }
 
+std::string AfterFirst(double bytes, double seconds, double firstSeconds, const Ffmpeg& ff) {
+    if (firstSeconds <= 0.0 || firstSeconds >= seconds) return "";
+    double v = bytes / 1e6 / (seconds - firstSeconds);
+    char s[96];
+    snprintf(s, sizeof s, "; first payload out %.0f ms after the start, %.1f MB/s after it", firstSeconds * 1000.0, v);
+    std::string text = s;
+    if (ff.mbps > 0.0) {
+        snprintf(s, sizeof s, " = %.2fx ffmpeg in process", v / ff.mbps);
+        text += s;
+    }
+    return text;
+}
+
 // The core's view of two connected pins that only count what they are given.
 class CCountingHost : public CDemuxPinHost {
 public:
     BOOL IsOutputConnected(int) override { return TRUE; }
     HRESULT SetOutputStreamType(int, const BYTE*, int, int) override { return S_OK; }
     int DeliverOutputPayload(int, const BYTE*, int nLength, double, BOOL) override {
+        if (m_llFirst == 0) {
+            LARGE_INTEGER now;
+            QueryPerformanceCounter(&now);
+            InterlockedCompareExchange64(&m_llFirst, now.QuadPart, 0);
+        }
         InterlockedExchangeAdd64(&m_nBytes, nLength);
         return nLength;
     }
     volatile LONGLONG m_nBytes = 0;
+    volatile LONGLONG m_llFirst = 0;   // performance counter at the first payload
 };
 
-void RunCore(const std::string& data, long avsync, const char* label, const Ffmpeg& ff) {
-    double best = 1e30, cpu = 1e30;
+void RunCore(const StreamFile& file, long avsync, const char* label, const Ffmpeg& ff) {
+    double best = 1e30, cpu = 1e30, first = 0.0;
     LONGLONG out = 0;
+    std::string piece(kSampleSize, '\0');
+    BYTE* p = (BYTE*)&piece[0];
     for (int r = 0; r < g_nRounds; ++r) {
+        HANDLE h = OpenStream(file);
+        if (h == INVALID_HANDLE_VALUE) return;
         CCountingHost host;
         CDemuxCore core(&host);
         core.m_bAVSync = avsync;
@@ -191,35 +268,44 @@ void RunCore(const std::string& data, long avsync, const char* label, const Ffmp
         double c0 = CpuSeconds();
         QueryPerformanceCounter(&t0);
         core.Start();
-        const BYTE* p = (const BYTE*)data.data();
-        for (size_t pos = 0; pos < data.size(); pos += kSampleSize)
-            core.AddData(p + pos, (long)std::min<size_t>(kSampleSize, data.size() - pos));
+        DWORD got = 0;
+        while (ReadFile(h, p, kSampleSize, &got, nullptr) && got > 0) core.AddData(p, (long)got);
         core.Drain();
         QueryPerformanceCounter(&t1);
         cpu = std::min(cpu, CpuSeconds() - c0);
         core.Stop();
+        CloseHandle(h);
         double s = Seconds(t0, t1);
-        if (s < best) best = s;
+        if (s < best) {
+            best = s;
+            LARGE_INTEGER f = {};
+            f.QuadPart = host.m_llFirst;
+            first = host.m_llFirst ? Seconds(t0, f) : 0.0;
+        }
         out = host.m_nBytes;
     }
-    double mbps = data.size() / 1e6 / best;
-    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s\n", label, avsync ? "on" : "off",
-           mbps, Ratios(mbps, ff).c_str(), best, out / 1e6, PerCpu((double)data.size(), cpu, ff).c_str());
+    double bytes = (double)file.size, mbps = bytes / 1e6 / best;
+    printf("core alone on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s%s\n", label, avsync ? "on" : "off",
+           mbps, Ratios(mbps, ff).c_str(), best, out / 1e6, PerCpu(bytes, cpu, ff).c_str(),
+           AfterFirst(bytes, best, first, ff).c_str());
 }
 
-void RunGraph(const std::string& data, long avsync, const GUID& subtype, const char* label, const Ffmpeg& ff) {
-    double best = 1e30, cpu = 1e30;
+void RunGraph(const StreamFile& file, long avsync, const GUID& subtype, const char* label, const Ffmpeg& ff) {
+    double best = 1e30, cpu = 1e30, first = 0.0;
     Switches process, server;
     LONGLONG out = 0;
-    long pes = CountPesPackets(data);
+    long pes = file.pes;
+    HANDLE h = OpenStream(file);
+    if (h == INVALID_HANDLE_VALUE) return;
     for (int r = 0; r < g_nRounds; ++r) {
-        CDemuxTestGraph g(data);
+        CDemuxTestGraph g((std::string()));
+        g.m_pSource->m_hFile = h;
         g.m_pSource->m_subtype = subtype;
         g.m_pSource->m_sizes = {kSampleSize};
         g.m_pVideo->m_bCountOnly = g.m_pAudio->m_bCountOnly = TRUE;
         if (!g.Build()) {
             printf("graph on %s: %s\n", label, g.m_failure.c_str());
-            return;
+            break;
         }
         g.m_pControl->put_EnableAVSync(avsync);
         Switches c0 = ContextSwitches(), s0 = ServerSwitches();
@@ -236,18 +322,25 @@ void RunGraph(const std::string& data, long avsync, const GUID& subtype, const c
         double s = Seconds(t0, t1);
         if (s < best) {
             best = s;
+            LONGLONG a = g.m_pVideo->m_llFirstSample, b = g.m_pAudio->m_llFirstSample;
+            LARGE_INTEGER f = {};
+            f.QuadPart = a && b ? std::min(a, b) : (a ? a : b);
+            first = f.QuadPart ? Seconds(t0, f) : 0.0;
             process = {c1.voluntary - c0.voluntary, c1.involuntary - c0.involuntary};
             server = {s1.voluntary - s0.voluntary, s1.involuntary - s0.involuntary};
         }
         out = g.m_pVideo->m_nBytes + g.m_pAudio->m_nBytes;
     }
-    double mbps = data.size() / 1e6 / best;
+    CloseHandle(h);
+    if (best > 1e29) return;
+    double bytes = (double)file.size, mbps = bytes / 1e6 / best;
     double n = pes > 0 ? (double)pes : 1.0;
     printf("graph on %s (A/V sync %s): %.1f MB/s%s (%.3f s, %.1f MB out)%s; context switches per PES packet "
-           "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server\n",
+           "(%ld packets): %.2f + %.2f forced in the process, %.2f + %.2f forced in Wine's server%s\n",
            label, avsync ? "on" : "off", mbps, Ratios(mbps, ff).c_str(), best, out / 1e6,
-           PerCpu((double)data.size(), cpu, ff).c_str(), pes,
-           process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n);
+           PerCpu(bytes, cpu, ff).c_str(), pes,
+           process.voluntary / n, process.involuntary / n, server.voluntary / n, server.involuntary / n,
+           AfterFirst(bytes, best, first, ff).c_str());
 }
 
 // Samples of 3 bytes (a source that hands on whatever it has): the first 1,
@@ -337,7 +430,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    std::string dvd = ReadFileBytes(argv[1]), vcd = ReadFileBytes(argv[2]);
+    StreamFile dvd, vcd;
+    bool readable = Survey(argv[1], &dvd) && Survey(argv[2], &vcd);
+    std::string vcdHead = readable ? ReadFileHead(argv[2], 4000000) : std::string();
     Ffmpeg ffDvd, ffVcd;
     ffDvd.mbps = argc > 3 ? atof(argv[3]) : 0.0;
     ffVcd.mbps = argc > 4 ? atof(argv[4]) : 0.0;
@@ -345,7 +440,7 @@ int main(int argc, char** argv) {
     ffVcd.mbPerCpu = argc > 6 ? atof(argv[6]) : 0.0;
     ffDvd.mbpsWhole = argc > 7 ? atof(argv[7]) : 0.0;
     ffVcd.mbpsWhole = argc > 8 ? atof(argv[8]) : 0.0;
-    if (dvd.empty() || vcd.empty()) {
+    if (!readable || vcdHead.empty()) {
         printf("cannot read the streams\n");
         return 1;
     }
@@ -371,7 +466,7 @@ int main(int argc, char** argv) {
         RunCore(dvd, 0, "DVD", ffDvd);
         RunCore(vcd, 0, "VCD", ffVcd);
     }
-    if (tiny) RunTinySamples(vcd);
+    if (tiny) RunTinySamples(vcdHead);
     if (graph) ProbeWineSplitter(argv[2]);
     CoUninitialize();
     return 0;

@@ -15,7 +15,7 @@ eval "$("$top/cmake/wine-prefix.sh" up)"
 . "$top/cmake/wine-env.sh"
 out=$work/profile
 mkdir -p "$out"
-dvd=$(winepath -w "$work/big_dvd.mpg"); vcd=$(winepath -w "$work/big_vcd.mpg")
+dvd=$(winepath -w "$work/long_dvd.mpg"); vcd=$(winepath -w "$work/long_vcd.mpg")
 # Wine maps our modules into anonymous memory: WINEDEBUG=+module logs where.
 WINEDEBUG=+module KAV_BENCH_ONLY=${1:-graph} KAV_BENCH_ROUNDS=${2:-10} \
   perf record -q -F 2999 -o "$out/demux.data" -- wine "$build/bin/demux_bench.exe" "$dvd" "$vcd" \

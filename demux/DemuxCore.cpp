@@ -30,16 +30,21 @@ CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
       m_sequenceHeader(4096), m_pLendingChunk(nullptr), m_pDeliverThread(nullptr), m_pParseThread(nullptr), m_bStopDeliver(0),
       m_bStopParse(0), m_bRunning(0), m_bParseIdle(0), m_bUpstreamWaiting(0), m_bDeliverIdle(0),
       m_bParseWaitingRoom(0) {
-    InitializeCriticalSection(&m_csWait);
+    // The locks that two streaming threads take for a few instructions spin a
+    // little before their waiter sleeps in the kernel.
+    InitializeCriticalSectionAndSpinCount(&m_csWait, 4000);
     InitializeConditionVariable(&m_cvParse);
     InitializeConditionVariable(&m_cvRoom);
     InitializeConditionVariable(&m_cvDeliver);
     InitializeConditionVariable(&m_cvPacketRoom);
     InitializeCriticalSection(&m_csInput);
-    InitializeCriticalSection(&m_csVideoDelivery);
+    InitializeCriticalSectionAndSpinCount(&m_csVideoDelivery, 4000);
     InitializeCriticalSection(&m_csParse);
     InitializeCriticalSection(&m_csQueue);
     InitializeCriticalSection(&m_csThreads);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    m_llSpinTicks = frequency.QuadPart * kSpinMicroseconds / 1000000;
     ClearStreamState();
 }
 
@@ -194,8 +199,25 @@ void CDemuxCore::WakeAll() {
 }
 
 void CDemuxCore::WaitOn(CONDITION_VARIABLE* pcv, volatile LONG* pbIdle, BOOL (CDemuxCore::*pfnReady)()) {
+    // While the stream flows the thread at the other end brings work within
+    // microseconds: a short spin first spares both threads a sleep and a
+    // wake-up through the kernel (the checks take no lock).
+    LARGE_INTEGER now, until;
+    QueryPerformanceCounter(&until);
+    until.QuadPart += m_llSpinTicks;
+    for (int i = 1;; ++i) {
+        if ((this->*pfnReady)()) return;
+        YieldProcessor();
+        if ((i & 31) == 0) {
+            QueryPerformanceCounter(&now);
+            if (now.QuadPart >= until.QuadPart) break;
+        }
+    }
     EnterCriticalSection(&m_csWait);
-    *pbIdle = 1;
+    // A full barrier between the flag and the check of the counts (read
+    // without the pools' locks): a thread that gives work sets the counts
+    // first and reads the flag after.
+    InterlockedExchange(pbIdle, 1);
     // A bounded wait: a stop flag set without a wake is still seen.
     if (!(this->*pfnReady)()) SleepConditionVariableCS(pcv, &m_csWait, 50);
     *pbIdle = 0;

@@ -35,7 +35,7 @@ public:
     static const int kPacketLimit = 2560;
     // Ready video that wakes a sleeping deliver thread (less goes when the
     // parse thread runs out of input).
-    static const int kDeliverWakePackets = 20;
+    static const int kDeliverWakePackets = 128;
     static const int kPendingChunkLimit = 64;   // chunks waiting for the parse thread
     // Input is handed to the parse thread in chunks of at most this many bytes.
     static const int kChunkBytes = (int)CChunkPool::kElementSize;
@@ -43,6 +43,8 @@ public:
     static const int kPreGopLimit = 0x10000;
     // Chunks that waiting video may keep out of use by referring to their bytes.
     static const int kLentChunkLimit = 48;
+    // How long a thread that runs out of work looks for more before it sleeps.
+    static const int kSpinMicroseconds = 30;
 
     explicit CDemuxCore(CDemuxPinHost* pHost);
     ~CDemuxCore();
@@ -194,6 +196,7 @@ private:
     volatile LONG m_bUpstreamWaiting;
     volatile LONG m_bDeliverIdle;
     volatile LONG m_bParseWaitingRoom;
+    LONGLONG m_llSpinTicks;       // kSpinMicroseconds on the performance counter
 
     // Stream state, cleared by Reset.
     BOOL m_bSynchronised;

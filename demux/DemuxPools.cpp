@@ -23,7 +23,9 @@ void CMediaPacket::Refer(CChunkPool* pPool, CDemuxChunk* pChunk, const BYTE* pBy
 }
 
 CDemuxPool::CDemuxPool() {
-    InitializeCriticalSection(&m_csLock);
+    // Taken by the threads at both ends, for a few instructions: a waiter spins
+    // a little before it sleeps in the kernel.
+    InitializeCriticalSectionAndSpinCount(&m_csLock, 4000);
 }
 
 CDemuxPool::~CDemuxPool() {
@@ -112,20 +114,18 @@ int CDemuxPool::TakeReady(CDemuxBuffer** ppOut, int maxCount) {
     return n;
 }
 
+// Freed elements go to the front of the free queue, the element freed last
+// first: the next writes reuse the few blocks still in the processor's cache
+// instead of cycling through every block of the pool.
 void CDemuxPool::GiveBack(CDemuxBuffer* const* ppElements, int count) {
     if (count <= 0) return;
     for (int i = 0; i < count; ++i) ppElements[i]->Reset();
     Lock();
-    for (int i = 0; i < count; ++i) m_free.push_back(ppElements[i]);
+    for (int i = 0; i < count; ++i) m_free.push_front(ppElements[i]);
     Unlock();
 }
 
-int CDemuxPool::GetQueuedCount() {
-    Lock();
-    int n = (int)(m_filled.size() + m_ready.size());
-    Unlock();
-    return n;
-}
+int CDemuxPool::GetQueuedCount() { return (int)(m_nFilled + m_nReady); }
 
 CDemuxBuffer* CDemuxPool::FrontReady() {
     Lock();
@@ -159,19 +159,9 @@ int CDemuxPool::GetFreeCount() {
     return n;
 }
 
-int CDemuxPool::GetFilledCount() {
-    Lock();
-    int n = (int)m_filled.size();
-    Unlock();
-    return n;
-}
+int CDemuxPool::GetFilledCount() { return (int)m_nFilled; }
 
-int CDemuxPool::GetReadyCount() {
-    Lock();
-    int n = (int)m_ready.size();
-    Unlock();
-    return n;
-}
+int CDemuxPool::GetReadyCount() { return (int)m_nReady; }
 
 // The bytes are copied outside the pool's lock: the element is held by the
 // writing thread meanwhile, and the thread at the other end of the pool is
@@ -230,7 +220,7 @@ void CChunkPool::Release(CDemuxChunk* pChunk) {
     if (InterlockedDecrement(&pChunk->m_nHolds) > 0) return;
     pChunk->Reset();
     Lock();
-    m_free.push_back(pChunk);
+    m_free.push_front(pChunk);   // reused first, while its bytes are in the cache
     Unlock();
 }
 

@@ -79,7 +79,12 @@ public:
     int GetReadyCount();
 
     void Lock() { EnterCriticalSection(&m_csLock); }
-    void Unlock() { LeaveCriticalSection(&m_csLock); }
+    // Publishes the queue lengths for the counts read without the lock.
+    void Unlock() {
+        InterlockedExchange(&m_nFilled, (LONG)m_filled.size());
+        InterlockedExchange(&m_nReady, (LONG)m_ready.size());
+        LeaveCriticalSection(&m_csLock);
+    }
 
     // Front of the filled queue under the caller's Lock (for time checks).
     CDemuxBuffer* FrontFilledLocked() { return m_filled.empty() ? nullptr : m_filled.front(); }
@@ -102,6 +107,11 @@ protected:
     std::deque<CDemuxBuffer*> m_free;
     std::deque<CDemuxBuffer*> m_filled;
     std::deque<CDemuxBuffer*> m_ready;
+    // Lengths of the filled and ready queues as of the last Unlock: the
+    // threads' checks for work and room (many per packet) read them without
+    // taking the lock that the thread at the other end needs.
+    volatile LONG m_nFilled = 0;
+    volatile LONG m_nReady = 0;
 
 private:
     CDemuxPool(const CDemuxPool&) = delete;

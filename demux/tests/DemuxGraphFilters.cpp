@@ -16,6 +16,7 @@ CFilePushStream::CFilePushStream(HRESULT* phr, CFilePushSource* pFilter)
 HRESULT CFilePushStream::OnThreadStartPlay() {
     m_nPos = 0;
     m_nIndex = 0;
+    if (m_pSource->m_hFile != INVALID_HANDLE_VALUE) SetFilePointer(m_pSource->m_hFile, 0, nullptr, FILE_BEGIN);
     return S_OK;
 }
 
@@ -40,13 +41,19 @@ HRESULT CFilePushStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
 
 HRESULT CFilePushStream::FillBuffer(IMediaSample* pSample) {
     const std::string& data = m_pSource->m_data;
-    if (m_nPos >= data.size()) return S_FALSE;
     const std::vector<long>& sizes = m_pSource->m_sizes;
     long n = sizes.empty() ? 4096 : sizes[m_nIndex % sizes.size()];
-    n = (long)std::min<size_t>(n, data.size() - m_nPos);
     BYTE* pb = nullptr;
     pSample->GetPointer(&pb);
-    memcpy(pb, data.data() + m_nPos, n);
+    if (m_pSource->m_hFile != INVALID_HANDLE_VALUE) {
+        DWORD got = 0;
+        if (!ReadFile(m_pSource->m_hFile, pb, (DWORD)n, &got, nullptr) || got == 0) return S_FALSE;
+        n = (long)got;
+    } else {
+        if (m_nPos >= data.size()) return S_FALSE;
+        n = (long)std::min<size_t>(n, data.size() - m_nPos);
+        memcpy(pb, data.data() + m_nPos, n);
+    }
     pSample->SetActualDataLength(n);
     pSample->SetTime(nullptr, nullptr);
     pSample->SetSyncPoint(FALSE);
@@ -111,6 +118,11 @@ STDMETHODIMP CEsSinkPin::Receive(IMediaSample* pSample) {
     if (hr != S_OK) return hr;
     CAutoLock lock(&m_pSink->m_csData);
     const AM_SAMPLE2_PROPERTIES& sp = m_SampleProps;
+    if (m_pSink->m_llFirstSample == 0) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        m_pSink->m_llFirstSample = now.QuadPart;
+    }
     m_pSink->m_nBytes += sp.lActual;
     if (m_pSink->m_bCountOnly) return S_OK;
     m_pSink->m_data.append((const char*)sp.pbBuffer, sp.lActual);

@@ -38,6 +38,7 @@ class CFilePushSource : public CSource {
 public:
     CFilePushSource(const std::string& data, HRESULT* phr);
     std::string m_data;
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;   // when set, read from its start instead of m_data (not owned)
     std::vector<long> m_sizes;        // cycled; one size of 4096 when empty
     std::vector<int> m_discontinuities;   // sample indexes marked discontinuous
     std::vector<int> m_prerolls;          // sample indexes marked preroll
@@ -93,6 +94,7 @@ public:
     BOOL m_bRefuseDynamic = FALSE;     // DynamicQueryAccept refuses
     BOOL m_bCountOnly = FALSE;         // counts bytes and samples only (benchmarks)
     LONGLONG m_nBytes = 0;
+    LONGLONG m_llFirstSample = 0;      // performance counter at the first sample, 0 before
     std::string m_data;
     std::vector<EsSample> m_samples;
     std::vector<CMediaType> m_types;   // types carried by samples and taken by reconnection
