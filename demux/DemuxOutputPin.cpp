@@ -247,6 +247,10 @@ HRESULT CDemuxOutputPin::SetStreamType(const BYTE* pHeader, int length, int nStr
 // Switches the downstream pin to the type: through its IPinConnection when
 // it has one, else by a reconnection through the graph. Every new type found
 // in the stream is tried; the pin keeps the old type when downstream refuses.
+// A pin that accepts the type (QueryAccept) but cannot be reconnected while
+// the graph streams (Wine's graph has no reconnection) gets it with the next
+// sample, as a format change without reconnection goes: the audio must start
+// there too, or the sound renderer never completes the graph's pause.
 HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
     InterlockedExchange(&m_bDiscontinuity, 1);
     if (!IsConnected() || !m_pOwner) return E_FAIL;
@@ -264,12 +268,12 @@ HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
         hr = m_Connected->QueryAccept(&mt);
         if (hr != S_OK) return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
         IFilterGraph* pGraph = m_pOwner->GetFilterGraph();
-        if (!pGraph) return E_FAIL;
         IGraphConfig* pConfig = nullptr;
-        hr = pGraph->QueryInterface(IID_IGraphConfig, (void**)&pConfig);
-        if (FAILED(hr)) return hr;
-        hr = pConfig->Reconnect(this, m_Connected, &mt, m_pOwner, nullptr, 0);
-        pConfig->Release();
+        if (pGraph && SUCCEEDED(pGraph->QueryInterface(IID_IGraphConfig, (void**)&pConfig)) && pConfig) {
+            pConfig->Reconnect(this, m_Connected, &mt, m_pOwner, nullptr, 0);
+            pConfig->Release();
+        }
+        if (!IsConnected()) return VFW_E_NOT_CONNECTED;
     }
     if (SUCCEEDED(hr)) InterlockedExchange(&m_bTypeChanged, 1);
     return hr;
