@@ -5,6 +5,20 @@
 #include "DemuxFilter.h"
 #include "DemuxTypes.h"
 
+namespace {
+
+// The pin's delivery lock for a scope.
+class CDeliveryGuard {
+public:
+    explicit CDeliveryGuard(CRITICAL_SECTION* pcs) : m_pcs(pcs) { EnterCriticalSection(m_pcs); }
+    ~CDeliveryGuard() { LeaveCriticalSection(m_pcs); }
+
+private:
+    CRITICAL_SECTION* m_pcs;
+};
+
+}  // namespace
+
 // ---- CDemuxPushSource ----
 
 STDMETHODIMP CDemuxPushSource::QueryInterface(REFIID riid, void** ppv) {
@@ -58,9 +72,12 @@ STDMETHODIMP CDemuxPushSource::GetMaxStreamOffset(REFERENCE_TIME* p) {
 CDemuxOutputPin::CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName,
                                  int nPinNumber)
     : CBaseOutputPin(TEXT("Demux output"), pFilter, pLock, phr, pName), m_pOwner(pFilter), m_pPosition(nullptr),
-      m_pOutputQueue(nullptr), m_bUseQueue(TRUE), m_bHoldsSeeking(FALSE), m_bTypeChanged(0), m_bDiscontinuity(1), m_nPinNumber(nPinNumber) {}
+      m_pOutputQueue(nullptr), m_bUseQueue(TRUE), m_bHoldsSeeking(FALSE), m_bTypeChanged(0), m_bDiscontinuity(1), m_nPinNumber(nPinNumber) {
+    InitializeCriticalSection(&m_csDelivery);
+}
 
 CDemuxOutputPin::~CDemuxOutputPin() {
+    DeleteCriticalSection(&m_csDelivery);
     if (m_pPosition) {
         m_pPosition->Release();
         m_pPosition = nullptr;
@@ -159,8 +176,9 @@ HRESULT CDemuxOutputPin::Active() {
 }
 
 void CDemuxOutputPin::SendQueued() {
-    CAutoLock lock(&m_csDelivery);
+    if (!TryEnterCriticalSection(&m_csDelivery)) return;
     if (m_pOutputQueue) m_pOutputQueue->SendAnyway();
+    LeaveCriticalSection(&m_csDelivery);
 }
 
 HRESULT CDemuxOutputPin::Inactive() {
@@ -217,7 +235,7 @@ HRESULT CDemuxOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME
 // Runs on the core's threads, which the filter's Stop joins while it holds the
 // filter lock: the change is serialised with this pin's deliveries instead.
 HRESULT CDemuxOutputPin::SetStreamType(const BYTE* pHeader, int length, int nStreamType) {
-    CAutoLock lock(&m_csDelivery);
+    CDeliveryGuard lock(&m_csDelivery);
     if (!IsConnected()) return E_FAIL;
     AM_MEDIA_TYPE current = {};
     HRESULT hr = m_Connected->ConnectionMediaType(&current);
@@ -280,7 +298,7 @@ HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
 }
 
 int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime, BOOL bHasTime) {
-    CAutoLock lock(&m_csDelivery);
+    CDeliveryGuard lock(&m_csDelivery);
     if (!IsConnected() || !pBytes || length <= 0) return 0;
     REFERENCE_TIME tStart = (REFERENCE_TIME)(dTime * 10000000.0);
     REFERENCE_TIME tStop = tStart + 1;
@@ -292,8 +310,13 @@ int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime
         IMediaSample* pSample = nullptr;
         HRESULT hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags | AM_GBF_NOWAIT);
         if (hr == VFW_E_TIMEOUT) {
-            // Every buffer is out: the samples gathered for a batch go first.
-            SendQueued();
+            // Every buffer is out: what every pin has gathered for a batch
+            // goes first. The wait may last (a renderer holds its samples
+            // until the graph runs, which may wait for the other pin's).
+            if (m_pOwner)
+                m_pOwner->SendQueued(0);
+            else
+                SendQueued();
             hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags);
         }
         if (FAILED(hr) || !pSample) break;

@@ -253,6 +253,29 @@ TEST(DemuxGraph, TypesGoWithTheSampleWhereTheGraphCannotReconnect) {
     EXPECT_EQ(ACM_MPEG_LAYER2, w->fwHeadLayer);
 }
 
+// The picture's renderer holds every sample until the sound renderer has
+// one (a graph's pause completes only when each renderer has a sample): the
+// picture's buffers run out while sound is still gathered for a batch, and
+// that sound must go out all the same, whichever thread delivers.
+TEST(DemuxGraph, HeldPictureNeverHoldsTheSoundBack) {
+    CoInit co;
+    const long settings[3][2] = {{1, 1}, {0, 1}, {1, 0}};
+    for (const long* set : settings) {
+        SCOPED_TRACE("sync " + std::to_string(set[0]) + " deliver thread " + std::to_string(set[1]));
+        CDemuxTestGraph g(Fixture("vcd_pal.mpg"));
+        g.m_pVideo->m_hHoldUntil = g.m_pAudio->m_evFirstSample;
+        ASSERT_TRUE(g.Build());
+        g.m_pControl->put_EnableAVSync(set[0]);
+        g.m_pControl->put_EnableCreateDeliverThread(set[1]);
+        ASSERT_TRUE(SUCCEEDED(g.Run()));
+        ASSERT_TRUE(g.WaitForEnd());
+        g.Stop();
+        EXPECT_FALSE(g.m_pVideo->m_bHoldTimedOut);
+        EXPECT_TRUE(g.m_pVideo->m_data == Fixture("vcd_pal.m1v"));
+        EXPECT_TRUE(g.m_pAudio->m_data == Fixture("vcd_pal.mp2"));
+    }
+}
+
 TEST(DemuxGraph, LaterDiscontinuityFlushesBothOutputsFirstOneDoesNot) {
     CoInit co;
     std::string pal = Fixture("vcd_pal.mpg");
