@@ -5,6 +5,20 @@
 #include "DemuxFilter.h"
 #include "DemuxTypes.h"
 
+namespace {
+
+// The pin's delivery lock for a scope.
+class CDeliveryGuard {
+public:
+    explicit CDeliveryGuard(CRITICAL_SECTION* pcs) : m_pcs(pcs) { EnterCriticalSection(m_pcs); }
+    ~CDeliveryGuard() { LeaveCriticalSection(m_pcs); }
+
+private:
+    CRITICAL_SECTION* m_pcs;
+};
+
+}  // namespace
+
 // ---- CDemuxPushSource ----
 
 STDMETHODIMP CDemuxPushSource::QueryInterface(REFIID riid, void** ppv) {
@@ -58,9 +72,12 @@ STDMETHODIMP CDemuxPushSource::GetMaxStreamOffset(REFERENCE_TIME* p) {
 CDemuxOutputPin::CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName,
                                  int nPinNumber)
     : CBaseOutputPin(TEXT("Demux output"), pFilter, pLock, phr, pName), m_pOwner(pFilter), m_pPosition(nullptr),
-      m_pOutputQueue(nullptr), m_bUseQueue(TRUE), m_bHoldsSeeking(FALSE), m_bTypeChanged(0), m_bDiscontinuity(1), m_nPinNumber(nPinNumber) {}
+      m_pOutputQueue(nullptr), m_bUseQueue(TRUE), m_bHoldsSeeking(FALSE), m_bTypeChanged(0), m_bDiscontinuity(1), m_nPinNumber(nPinNumber) {
+    InitializeCriticalSection(&m_csDelivery);
+}
 
 CDemuxOutputPin::~CDemuxOutputPin() {
+    DeleteCriticalSection(&m_csDelivery);
     if (m_pPosition) {
         m_pPosition->Release();
         m_pPosition = nullptr;
@@ -159,8 +176,9 @@ HRESULT CDemuxOutputPin::Active() {
 }
 
 void CDemuxOutputPin::SendQueued() {
-    CAutoLock lock(&m_csDelivery);
+    if (!TryEnterCriticalSection(&m_csDelivery)) return;
     if (m_pOutputQueue) m_pOutputQueue->SendAnyway();
+    LeaveCriticalSection(&m_csDelivery);
 }
 
 HRESULT CDemuxOutputPin::Inactive() {
@@ -217,7 +235,7 @@ HRESULT CDemuxOutputPin::DeliverNewSegment(REFERENCE_TIME tStart, REFERENCE_TIME
 // Runs on the core's threads, which the filter's Stop joins while it holds the
 // filter lock: the change is serialised with this pin's deliveries instead.
 HRESULT CDemuxOutputPin::SetStreamType(const BYTE* pHeader, int length, int nStreamType) {
-    CAutoLock lock(&m_csDelivery);
+    CDeliveryGuard lock(&m_csDelivery);
     if (!IsConnected()) return E_FAIL;
     AM_MEDIA_TYPE current = {};
     HRESULT hr = m_Connected->ConnectionMediaType(&current);
@@ -247,6 +265,10 @@ HRESULT CDemuxOutputPin::SetStreamType(const BYTE* pHeader, int length, int nStr
 // Switches the downstream pin to the type: through its IPinConnection when
 // it has one, else by a reconnection through the graph. Every new type found
 // in the stream is tried; the pin keeps the old type when downstream refuses.
+// A pin that accepts the type (QueryAccept) but cannot be reconnected while
+// the graph streams (Wine's graph has no reconnection) gets it with the next
+// sample, as a format change without reconnection goes: the audio must start
+// there too, or the sound renderer never completes the graph's pause.
 HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
     InterlockedExchange(&m_bDiscontinuity, 1);
     if (!IsConnected() || !m_pOwner) return E_FAIL;
@@ -264,19 +286,19 @@ HRESULT CDemuxOutputPin::ChangeFormat(const CMediaType& mt) {
         hr = m_Connected->QueryAccept(&mt);
         if (hr != S_OK) return FAILED(hr) ? hr : VFW_E_TYPE_NOT_ACCEPTED;
         IFilterGraph* pGraph = m_pOwner->GetFilterGraph();
-        if (!pGraph) return E_FAIL;
         IGraphConfig* pConfig = nullptr;
-        hr = pGraph->QueryInterface(IID_IGraphConfig, (void**)&pConfig);
-        if (FAILED(hr)) return hr;
-        hr = pConfig->Reconnect(this, m_Connected, &mt, m_pOwner, nullptr, 0);
-        pConfig->Release();
+        if (pGraph && SUCCEEDED(pGraph->QueryInterface(IID_IGraphConfig, (void**)&pConfig)) && pConfig) {
+            pConfig->Reconnect(this, m_Connected, &mt, m_pOwner, nullptr, 0);
+            pConfig->Release();
+        }
+        if (!IsConnected()) return VFW_E_NOT_CONNECTED;
     }
     if (SUCCEEDED(hr)) InterlockedExchange(&m_bTypeChanged, 1);
     return hr;
 }
 
 int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime, BOOL bHasTime) {
-    CAutoLock lock(&m_csDelivery);
+    CDeliveryGuard lock(&m_csDelivery);
     if (!IsConnected() || !pBytes || length <= 0) return 0;
     REFERENCE_TIME tStart = (REFERENCE_TIME)(dTime * 10000000.0);
     REFERENCE_TIME tStop = tStart + 1;
@@ -288,8 +310,13 @@ int CDemuxOutputPin::DeliverPayload(const BYTE* pBytes, int length, double dTime
         IMediaSample* pSample = nullptr;
         HRESULT hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags | AM_GBF_NOWAIT);
         if (hr == VFW_E_TIMEOUT) {
-            // Every buffer is out: the samples gathered for a batch go first.
-            SendQueued();
+            // Every buffer is out: what every pin has gathered for a batch
+            // goes first. The wait may last (a renderer holds its samples
+            // until the graph runs, which may wait for the other pin's).
+            if (m_pOwner)
+                m_pOwner->SendQueued(0);
+            else
+                SendQueued();
             hr = GetDeliveryBuffer(&pSample, nullptr, nullptr, flags);
         }
         if (FAILED(hr) || !pSample) break;

@@ -64,7 +64,8 @@ public:
     // 3 MPEG-2 video, 4 MPEG-2 audio) and switches the connection to it.
     HRESULT SetStreamType(const BYTE* pHeader, int length, int nStreamType);
     int DeliverPayload(const BYTE* pBytes, int length, double dTime, BOOL bHasTime);
-    // Sends the samples gathered for a batch now.
+    // Sends the samples gathered for a batch now; nothing while another
+    // thread delivers on the pin (that thread sends them itself).
     void SendQueued();
     void MarkDiscontinuity() { InterlockedExchange(&m_bDiscontinuity, 1); }
     int PinNumber() const { return m_nPinNumber; }
@@ -82,6 +83,8 @@ private:
     volatile LONG m_bDiscontinuity;
     int m_nPinNumber;
     CMediaType m_mtScratch;
-    CCritSec m_csDelivery;
+    // Held by the thread that delivers on the pin, also while it waits for a
+    // buffer; another thread only tries it to send what is gathered.
+    CRITICAL_SECTION m_csDelivery;
     CDemuxPushSource m_pushSource;
 };

@@ -114,8 +114,11 @@ STDMETHODIMP CEsSinkPin::DynamicQueryAccept(const AM_MEDIA_TYPE* pmt) {
 }
 
 STDMETHODIMP CEsSinkPin::Receive(IMediaSample* pSample) {
+    if (m_pSink->m_hHoldUntil && WaitForSingleObject(m_pSink->m_hHoldUntil, 20000) == WAIT_TIMEOUT)
+        InterlockedExchange(&m_pSink->m_bHoldTimedOut, TRUE);
     HRESULT hr = CBaseInputPin::Receive(pSample);
     if (hr != S_OK) return hr;
+    m_pSink->m_evFirstSample.Set();
     CAutoLock lock(&m_pSink->m_csData);
     const AM_SAMPLE2_PROPERTIES& sp = m_SampleProps;
     if (m_pSink->m_llFirstSample == 0) {

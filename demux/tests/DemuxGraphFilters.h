@@ -102,6 +102,11 @@ public:
     int m_nBeginFlush = 0;
     int m_nEndFlush = 0;
     CAMEvent m_evEndOfStream{TRUE};
+    CAMEvent m_evFirstSample{TRUE};
+    // Each Receive waits until this event is set (at most 20 s), as a
+    // renderer holds its picture until the graph runs.
+    HANDLE m_hHoldUntil = nullptr;
+    volatile LONG m_bHoldTimedOut = FALSE;
 
 private:
     CEsSinkPin* m_pPin;

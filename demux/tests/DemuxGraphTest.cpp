@@ -226,6 +226,56 @@ TEST(DemuxGraph, RefusedFormatKeepsTheOldTypeAndVideoFlows) {
     EXPECT_TRUE(g.m_pVideo->m_samples.front().dwFlags & AM_SAMPLE_DATADISCONTINUITY);
 }
 
+// Downstream pins without IPinConnection, in Wine's graph, which reconnects
+// nothing while it streams (as the decoders of the encoder box's preview):
+// the types found in the stream go with the first sample of each pin, and
+// the sound comes out whole as the picture does.
+TEST(DemuxGraph, TypesGoWithTheSampleWhereTheGraphCannotReconnect) {
+    CoInit co;
+    CDemuxTestGraph g(Fixture("vcd_pal.mpg"));
+    g.m_pVideo->m_bOfferConnection = FALSE;
+    g.m_pAudio->m_bOfferConnection = FALSE;
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    EXPECT_TRUE(g.m_pVideo->m_data == Fixture("vcd_pal.m1v"));
+    EXPECT_TRUE(g.m_pAudio->m_data == Fixture("vcd_pal.mp2"));
+    for (CEsSink* pSink : {g.m_pVideo, g.m_pAudio}) {
+        ASSERT_FALSE(pSink->m_samples.empty());
+        EXPECT_TRUE(pSink->m_samples.front().bHasType);
+    }
+    ASSERT_FALSE(g.m_pVideo->m_types.empty());
+    EXPECT_EQ(288, ((const MPEG1VIDEOINFO*)g.m_pVideo->m_types.back().Format())->hdr.bmiHeader.biHeight);
+    ASSERT_FALSE(g.m_pAudio->m_types.empty());
+    const MPEG1WAVEFORMAT* w = (const MPEG1WAVEFORMAT*)g.m_pAudio->m_types.back().Format();
+    EXPECT_EQ(44100u, w->wfx.nSamplesPerSec);
+    EXPECT_EQ(ACM_MPEG_LAYER2, w->fwHeadLayer);
+}
+
+// The picture's renderer holds every sample until the sound renderer has
+// one (a graph's pause completes only when each renderer has a sample): the
+// picture's buffers run out while sound is still gathered for a batch, and
+// that sound must go out all the same, whichever thread delivers.
+TEST(DemuxGraph, HeldPictureNeverHoldsTheSoundBack) {
+    CoInit co;
+    const long settings[3][2] = {{1, 1}, {0, 1}, {1, 0}};
+    for (const long* set : settings) {
+        SCOPED_TRACE("sync " + std::to_string(set[0]) + " deliver thread " + std::to_string(set[1]));
+        CDemuxTestGraph g(Fixture("vcd_pal.mpg"));
+        g.m_pVideo->m_hHoldUntil = g.m_pAudio->m_evFirstSample;
+        ASSERT_TRUE(g.Build());
+        g.m_pControl->put_EnableAVSync(set[0]);
+        g.m_pControl->put_EnableCreateDeliverThread(set[1]);
+        ASSERT_TRUE(SUCCEEDED(g.Run()));
+        ASSERT_TRUE(g.WaitForEnd());
+        g.Stop();
+        EXPECT_FALSE(g.m_pVideo->m_bHoldTimedOut);
+        EXPECT_TRUE(g.m_pVideo->m_data == Fixture("vcd_pal.m1v"));
+        EXPECT_TRUE(g.m_pAudio->m_data == Fixture("vcd_pal.mp2"));
+    }
+}
+
 TEST(DemuxGraph, LaterDiscontinuityFlushesBothOutputsFirstOneDoesNot) {
     CoInit co;
     std::string pal = Fixture("vcd_pal.mpg");

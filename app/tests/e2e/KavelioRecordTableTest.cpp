@@ -329,12 +329,9 @@ TEST_F(KavelioRecordTable, PlenarBox) {
     RecordAll({c_dvd, c_vcd, c_svcdButton, c_mpeg1, c_mpeg2});
 }
 
-// The Halmor box: no MPEG-4, AVI or high-rate DVD on the box. Its VCD and MPEG-1 are left out:
-// their graph never settles (its sound renderer waits for samples), so the
-// stop waits five seconds for it while the file goes on growing (15 s for
-// 10 s recorded).
+// The Halmor box: no MPEG-4, AVI or high-rate DVD on the box.
 TEST_F(KavelioRecordTable, Halmor) {
     Start(L"orvanta Halmor Device", "4", "apphalmor");
     if (HasFatalFailure()) return;
-    RecordAll({c_dvd, c_svcdButton, c_mpeg2});
+    RecordAll({c_dvd, c_vcd, c_svcdButton, c_mpeg1, c_mpeg2});
 }

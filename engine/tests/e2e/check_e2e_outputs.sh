@@ -116,7 +116,9 @@ appbox_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
 appbox_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
 appbox_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
 apphalmor_dvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
+apphalmor_vcd.mpg          mpeg  mpeg1video  352x288  mp2  bars
 apphalmor_svcd.mpg         mpeg  mpeg2video  480x576  mp2  bars
+apphalmor_mpeg1.mpg        mpeg  mpeg1video  352x288  mp2  bars
 apphalmor_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
 EOF
 
