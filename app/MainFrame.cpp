@@ -153,6 +153,8 @@ CMainFrame::CMainFrame()
       m_tRecordStart(0),
       m_nElapsedAtPause(0),
       m_nElapsed(0),
+      m_llRecordFileSize(-1),
+      m_nRecordGrewAt(0),
       m_bPauseButtonWasEnabled(FALSE),
       m_nRecordDiskIndex(0),
       m_bCaptureMuted(FALSE),

@@ -322,6 +322,7 @@ public:
     void ResumeRecordTimeOsd();
     void OnSegmentTimer();
     void OnRecordClockTimer();
+    BOOL RecordFileTakesNoData(BOOL bPaused);
     // Uncheck (or check) the record buttons of both transport bars.
     void CheckRecordButtons(BOOL bChecked);
     void ShowRecordStandard();
@@ -586,6 +587,9 @@ public:
     DWORD m_dwLastRecordToggle;      // timeGetTime of the last start or stop
     __time64_t m_tRecordStart;       // start or last resume
     int m_nElapsedAtPause, m_nElapsed;  // seconds
+    __int64 m_llRecordFileSize;      // the record file's size at the last look (-1: not yet)
+    int m_nRecordGrewAt;             // the elapsed second it last grew
+    CString m_strWatchedRecordFile;  // the file those two are of
     BOOL m_bPauseButtonWasEnabled;
     int m_nRecordDiskIndex;
     BOOL m_bCaptureMuted;

@@ -15,8 +15,8 @@ const DWORD c_dwDebounceMs = 500;
 const __int64 c_nInitialBudgetMs = 2147483647;
 // Free space (MB) beyond the reserve below which a start asks for another disk.
 const int c_nRecordStartMarginMB = 51;
-// Seconds of recording after which a file that is still empty (or missing)
-// means that nothing reaches the disk.
+// Seconds of recording after which a file that is still empty (or missing),
+// or that has stopped growing, means that nothing reaches the disk.
 const int c_nNothingWrittenSeconds = 5;
 // How long the OSD says that a recording failed.
 const int c_nRecordFailedOsdMs = 1500;
@@ -449,6 +449,9 @@ void CMainFrame::StartRecordTimeOsd() {
     SetTimer(c_nRecordClockTimer, 1000, NULL);
     m_nElapsedAtPause = 0;
     m_nElapsed = 0;
+    m_llRecordFileSize = -1;
+    m_nRecordGrewAt = 0;
+    m_strWatchedRecordFile.Empty();
     m_videoWindow.ShowOsdText("00:00:00", 500);
 }
 
@@ -457,31 +460,48 @@ void CMainFrame::ResumeRecordTimeOsd() {
     m_videoWindow.ShowOsdText(FormatElapsed(m_nElapsedAtPause), 500);
 }
 
-void CMainFrame::OnRecordClockTimer() {
-    if (m_videoWindow.m_hWnd == NULL || !m_videoWindow.IsWindowVisible()) return;
-    // A recording whose file is still empty after its first seconds writes
-    // nothing (a disk that takes no data, a graph that sends none): it is
-    // stopped and said so rather than shown running.
-    if (IsRecording() && !m_strRecordFolder.IsEmpty() && !m_strRecordFile.IsEmpty() &&
-        m_nElapsed >= c_nNothingWrittenSeconds) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        const BOOL bFile = ::GetFileAttributesExA(m_strRecordFile, GetFileExInfoStandard, &data);
-        if (!bFile || (data.nFileSizeLow == 0 && data.nFileSizeHigh == 0)) {
-            const BOOL bTimed = m_bTimedRecording && !m_bManualRecording;
-            StopAnyRecording();
-            if (bTimed) m_bTimedRecording = FALSE;
-            CheckRecordButtons(FALSE);
-            m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nNothingWrittenOsdMs);
-            return;
-        }
+// Whether the running recording's file takes no data: for its first
+// seconds, or for as long since it last grew while the recording was not
+// paused, it stayed empty, missing or the same size (a disk that takes no
+// data or filled up, a graph that sends none). Every record format writes
+// at least once a second. A new file (the next segment, another disk)
+// starts the count again.
+BOOL CMainFrame::RecordFileTakesNoData(BOOL bPaused) {
+    if (!IsRecording() || m_strRecordFolder.IsEmpty() || m_strRecordFile.IsEmpty()) return FALSE;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    __int64 llSize = 0;
+    if (::GetFileAttributesExA(m_strRecordFile, GetFileExInfoStandard, &data))
+        llSize = ((__int64)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    if (bPaused || llSize != m_llRecordFileSize || m_strWatchedRecordFile != m_strRecordFile) {
+        m_strWatchedRecordFile = m_strRecordFile;
+        m_llRecordFileSize = llSize;
+        // An empty file counts from the start of the recording.
+        m_nRecordGrewAt = (llSize == 0 && m_nRecordGrewAt == 0 && !bPaused) ? 0 : m_nElapsed;
     }
+    return !bPaused && m_nElapsed - m_nRecordGrewAt >= c_nNothingWrittenSeconds;
+}
+
+void CMainFrame::OnRecordClockTimer() {
+    const BOOL bPaused = Export_Zol_GetRecordPauseState(m_pCaptureEngine, m_nSource, 1);
     int nShown;
-    if (!Export_Zol_GetRecordPauseState(m_pCaptureEngine, m_nSource, 1)) {
+    if (!bPaused) {
         m_nElapsed = (int)(_time64(NULL) - m_tRecordStart) + m_nElapsedAtPause;
         nShown = m_nElapsed;
     } else {
         if (m_nElapsedAtPause < 0) m_nElapsedAtPause = 0;
         nShown = m_nElapsedAtPause;
     }
+    // A recording that writes nothing (a disk that takes no data, a graph
+    // that sends none) is stopped and said so rather than shown running,
+    // whether or not the picture is shown.
+    if (RecordFileTakesNoData(bPaused)) {
+        const BOOL bTimed = m_bTimedRecording && !m_bManualRecording;
+        StopAnyRecording();
+        if (bTimed) m_bTimedRecording = FALSE;
+        CheckRecordButtons(FALSE);
+        m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nNothingWrittenOsdMs);
+        return;
+    }
+    if (m_videoWindow.m_hWnd == NULL || !m_videoWindow.IsWindowVisible()) return;
     m_videoWindow.ShowOsdText(FormatElapsed(nShown), 1000);
 }

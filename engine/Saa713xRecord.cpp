@@ -56,7 +56,8 @@ BOOL CSaa713xGraph::FileFilterRuns() {
 int CSaa713xGraph::StopRecord() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     m_core.m_bRecording = FALSE;
-    m_core.StopSourceFirst(m_pCapture);
+    // The MPEG encoder goes after the source: what it holds is written.
+    m_core.StopSourceFirst(m_pCapture, m_pEncoder);
     graph.DisconnectAll();
     // The decoder's standard as it is now decides the size of the preview.
     if (m_pCapture) GetMode();

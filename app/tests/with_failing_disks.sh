@@ -7,14 +7,16 @@
 #  P:, full: a small tmpfs filled up, where files can be made but take no
 #      bytes; a network drive to Wine, so the program's disk list (fixed
 #      drives) does not refuse the start for its free space;
-#      KAV_FULL_DISK=tmpfs, or none where the machine allows no mount.
+#      KAV_FULL_DISK=tmpfs, or none where the machine allows no mount;
+#  O:, filling: a 3 MB tmpfs (a network drive too) that a recording fills
+#      within its first seconds; KAV_FILLING_DISK=tmpfs, or none.
 # Afterwards the mounts go or the folder is made writable again.
 #   with_failing_disks.sh COMMAND ARGS...
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../cmake/wine-env.sh"
-ro=${WINEPREFIX:?}/read_only_disk full=$WINEPREFIX/full_disk
-mkdir -p "$ro" "$full"
+ro=${WINEPREFIX:?}/read_only_disk full=$WINEPREFIX/full_disk filling=$WINEPREFIX/filling_disk
+mkdir -p "$ro" "$full" "$filling"
 KAV_READ_ONLY_DISK=none
 if mount -t tmpfs -o size=64m kav_read_only "$ro" 2>/dev/null; then
   mkdir -p "$ro/rec"
@@ -30,20 +32,28 @@ if mount -t tmpfs -o size=256k kav_full "$full" 2>/dev/null; then
   dd if=/dev/zero of="$full/filler" bs=4k >/dev/null 2>&1
   KAV_FULL_DISK=tmpfs
 fi
-export KAV_READ_ONLY_DISK KAV_FULL_DISK
+KAV_FILLING_DISK=none
+if mount -t tmpfs -o size=3m kav_filling "$filling" 2>/dev/null; then
+  mkdir -p "$filling/rec"
+  KAV_FILLING_DISK=tmpfs
+fi
+export KAV_READ_ONLY_DISK KAV_FULL_DISK KAV_FILLING_DISK
 release() {
   case $KAV_READ_ONLY_DISK in
     tmpfs) umount -l "$ro" ;;
     chattr) chattr -i "$ro/rec" ;;
   esac
   [ "$KAV_FULL_DISK" = tmpfs ] && umount -l "$full"
+  [ "$KAV_FILLING_DISK" = tmpfs ] && umount -l "$filling"
 }
 trap 'release; exit 143' TERM INT
 ln -sfn "$ro" "$WINEPREFIX/dosdevices/q:"
 ln -sfn "$full" "$WINEPREFIX/dosdevices/p:"
+ln -sfn "$filling" "$WINEPREFIX/dosdevices/o:"
 # Drive types are read when Wine's mount manager starts: written before the
 # session's programs start, and the server ended so that they take effect.
 kav_wine reg add 'HKLM\Software\Wine\Drives' /v p: /t REG_SZ /d network /f >/dev/null 2>&1 </dev/null
+kav_wine reg add 'HKLM\Software\Wine\Drives' /v o: /t REG_SZ /d network /f >/dev/null 2>&1 </dev/null
 wineserver -k >/dev/null 2>&1
 "$@"
 rc=$?

@@ -132,12 +132,16 @@ void CCardGraphCore::PlaceVideoInWindow() {
 // The source is stopped alone only in a graph that has settled: a run still
 // under way is finished by Wine's graph on a thread of its own, which takes
 // the filters' locks, while a renderer holds the source's thread until it
-// runs; a source stopped then never gets its thread back.
-void CCardGraphCore::StopSourceFirst(CFilterWrapper* pSource) {
+// runs; a source stopped then never gets its thread back. pThen (an
+// encoder) is stopped next, while the writer after it still runs, so that
+// what it holds reaches the file.
+void CCardGraphCore::StopSourceFirst(CFilterWrapper* pSource, CFilterWrapper* pThen) {
     const LONG lSettleMs = 5000;
     OAFilterState state = State_Stopped;
     if (pSource && pSource->GetFilter() && m_graph.GetState() != GRAPH_STOPPED && m_graph.m_pControl &&
-        m_graph.m_pControl->GetState(lSettleMs, &state) == S_OK && state == State_Running)
+        m_graph.m_pControl->GetState(lSettleMs, &state) == S_OK && state == State_Running) {
         pSource->GetFilter()->Stop();
+        if (pThen && pThen->GetFilter()) pThen->GetFilter()->Stop();
+    }
     m_graph.Stop();
 }

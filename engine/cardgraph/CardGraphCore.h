@@ -87,7 +87,7 @@ public:
     int AddXvidAndAudioCodec(CFilterWrapper*& pXvid, CFilterWrapper*& pAudioCompressor);
     // Stops the graph, its source filter first once the graph runs (Wine's
     // AVI mux does not survive a sample that arrives while it stops).
-    void StopSourceFirst(CFilterWrapper* pSource);
+    void StopSourceFirst(CFilterWrapper* pSource, CFilterWrapper* pThen = NULL);
     // Places the video inside the video window: owned by it, messages to
     // the message window, child style, filling its client area. Nothing
     // without a video window.

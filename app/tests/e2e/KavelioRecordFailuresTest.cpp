@@ -179,3 +179,24 @@ TEST_F(KavelioRecordFolders, ARecordingThatWritesNothingStops) {
     EXPECT_TRUE(Answers()) << "the window answers";
     for (const std::string& f : files) EXPECT_EQ(0, kavtest::FileSize("P:\\rec\\" + f)) << f;
 }
+
+// A record disk that fills up while the recording runs (O:, 3 MB): the file
+// stops growing, and five seconds later the recording stops with "录像失败"
+// and is not shown running; what was written stays.
+TEST_F(KavelioRecordFolders, ARecordingWhoseDiskFillsUpStops) {
+    const char* pszKind = getenv("KAV_FILLING_DISK");
+    if (pszKind == NULL || strcmp(pszKind, "none") == 0)
+        GTEST_SKIP() << "no small disk on this machine (with_failing_disks.sh)";
+    StartProgram("record_filling", "O:\\rec");
+    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+    const double dPress = kavtest::NowMs();
+    EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts";
+    std::vector<std::string> files;
+    EXPECT_TRUE(WaitFor([&] { return !(files = ListFiles("O:\\rec\\")).empty(); }, 10000)) << "no file made";
+    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_disk_filled", 40000, false), 0);
+    printf("disk filled: the failure said %.1f s after the start\n", (kavtest::NowMs() - dPress) / 1000);
+    kavtest::PumpMessages(1500);
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
+    EXPECT_TRUE(Answers()) << "the window answers";
+    for (const std::string& f : files) EXPECT_GT(kavtest::FileSize("O:\\rec\\" + f), 1000000) << f;
+}

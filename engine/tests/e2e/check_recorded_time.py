@@ -5,7 +5,8 @@ all holds.
   check_recorded_time.py DURATION RECORDED_SECONDS SHOWN_SECONDS FRAME_RATE
 The duration must be within a GOP (15 pictures at the frame rate, as the
 program's encoder settings give) of the recorded time, the player's whole
-seconds within a second of the duration."""
+seconds within a second and a half of the duration (it shows whole seconds
+cut down, and the stream's first time stamp is not always zero)."""
 import sys
 
 dur, recorded, shown, rate = (sys.argv[1:5] + [""] * 4)[:4]
@@ -20,6 +21,6 @@ except (ValueError, ZeroDivisionError):
 problems = []
 if abs(d - r) > gop:
     problems.append("lasts %.2f s, recorded %.2f s (a GOP: %.2f s)" % (d, r, gop))
-if not shown.isdigit() or abs(int(shown) - d) > 1.0:
+if not shown.isdigit() or abs(int(shown) - d) >= 1.5:
     problems.append("the program's player shows '%s' s for %.2f s" % (shown, d))
 print("; ".join(problems))

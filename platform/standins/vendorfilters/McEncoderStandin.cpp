@@ -260,9 +260,23 @@ STDMETHODIMP CMcEncoderFilter::Pause() {
     return CVendorFilter::Pause();
 }
 
-// What the run still holds has nowhere to go once stopped (the writer
-// downstream stops first): the stream ends at the last pack delivered.
+// What the encoders and the muxer still hold is written, with the end code,
+// while the writer downstream still runs: a recording stopped with its
+// source first and this filter next keeps every picture and sound it
+// encoded. Stopped after the writer (a graph's own order), that has nowhere
+// to go and the stream ends at the last pack delivered.
+void CMcEncoderFilter::FinishStream() {
+    CAutoLock lock(&m_csStream);
+    if (!m_muxer.IsOpen() || m_lFrame == 0 || !Output(0)->IsConnected())
+        return;
+    m_video.Flush(&m_videoRoute);
+    m_audio.Flush(&m_audioRoute);
+    m_muxer.Finish();
+}
+
 STDMETHODIMP CMcEncoderFilter::Stop() {
+    if (m_State != State_Stopped)
+        FinishStream();
     HRESULT hr = CVendorFilter::Stop();
     EndStream();
     return hr;

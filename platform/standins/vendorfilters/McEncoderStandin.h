@@ -83,6 +83,7 @@ private:
     // Opens the run's encoders and muxer with the settings in force.
     void StartStream();
     void EndStream();
+    void FinishStream();
     // One picture, then the silence of its time when no sound is connected.
     HRESULT EncodePicture(IMediaSample* pSample);
     HRESULT EncodeSound(IMediaSample* pSample);
