@@ -128,9 +128,13 @@ for name, (video, audio, min_avix) in cases.items():
             fail(name, f"idx1 has {key} key frames, want {keys}")
         if audio and len(r["idx1"]) - len(vid) != audio[4]:
             fail(name, f"idx1 lists {len(r['idx1']) - len(vid)} sound chunks, want {audio[4]}")
-    # Each stream's super index lists its part of every RIFF it has chunks in.
+    # Each stream's super index lists its part of every RIFF it has chunks
+    # in: no more parts than the file has, and every part indexed by some
+    # stream (a part may hold one stream's chunks alone when the sources'
+    # threads deliver unevenly).
     if len(r["supers"]) != (2 if audio else 1) or min(r["supers"].values()) < 1 or \
-            max(r["supers"].values()) != avix + 1:
+            max(r["supers"].values()) > avix + 1 or sum(r["supers"].values()) < avix + 1 or \
+            (min_avix and max(r["supers"].values()) < avix):
         fail(name, f"super indexes {r['supers']}, {avix + 1} parts")
 
 # Five frames dropped by the source: empty chunks keep their places, so the
