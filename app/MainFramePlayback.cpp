@@ -34,6 +34,16 @@ void CMainFrame::ShowPlaybackPosition(__int64 llPosition) {
 // Timer 5: the file's position on the view, unless its slider is dragged.
 void CMainFrame::UpdatePlaybackPosition() {
     if (m_pView != NULL && m_pView->m_bSeeking) return;
+    // A file just written may not tell its length when opened (the
+    // splitter's first duration query fails): asked again while it plays,
+    // the status shows it once known.
+    if (m_nDuration <= 0 && !m_strPlayFile.IsEmpty()) {
+        const __int64 nDuration = Export_Zol_GetStreamDuration(m_pFilePlayer);
+        if (nDuration > 0) {
+            m_nDuration = nDuration;
+            m_captureBar.ShowPlaybackStatus();
+        }
+    }
     ShowPlaybackPosition(Export_Zol_GetCurrentPosition(m_pFilePlayer));
 }
 

@@ -236,6 +236,13 @@ protected:
         auto lengthShown = [&](int i) {
             OpenItem(hList, i);
             if (!WaitFor([&] { return EndsWith(StatusRow(0), name); }, 20000)) return std::string("-");
+            // A length not known at the open shows once the playing file tells it.
+            WaitFor(
+                [&] {
+                    const std::string r = StatusRow(2);
+                    return EndsWith(r, " s") && r != "0 s" && !EndsWith(r, " 0 s");
+                },
+                3000);
             const std::string row = StatusRow(2);
             size_t n = row.size() - 2;
             if (!EndsWith(row, " s")) return std::string("-");
