@@ -461,9 +461,15 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     EXPECT_TRUE(WaitFor(recording, 20000)) << "365 starts";
     kavtest::PumpMessages(1000);
     // The OSD refresh the frame posts itself: a card source recording shows
-    // "录像".
-    PostMessageA(c.hMain, WM_USER + 112, 0, 1);
-    EXPECT_TRUE(c.OsdShows("录像")) << "the OSD refresh while recording";
+    // "录像". The record clock writes the elapsed time over it every second,
+    // so the text is read as soon as the refresh has run (again if a clock
+    // tick came in between).
+    bool bRecordingShown = false;
+    for (int i = 0; i < 5 && !bRecordingShown; ++i) {
+        SendMessageA(c.hMain, WM_USER + 112, 0, 1);
+        for (const std::string& s : c.Osd()) bRecordingShown |= s == "录像";
+    }
+    EXPECT_TRUE(bRecordingShown) << "the OSD refresh while recording";
     c.Remote(389);  // pause and resume
     kavtest::PumpMessages(500);
     c.Remote(389);
