@@ -2,6 +2,13 @@
 
 #include "SplitterWakeUp.h"
 
+namespace {
+// What a wait serves: messages sent from other threads, painting, posted
+// messages and timers; not the user's input.
+const DWORD c_dwServedQueue = QS_SENDMESSAGE | QS_PAINT | QS_POSTMESSAGE | QS_TIMER;
+const UINT c_dwServedPeek = PM_QS_SENDMESSAGE | PM_QS_PAINT | PM_QS_POSTMESSAGE;
+}  // namespace
+
 void WaitDispatchingMessages(HANDLE hObject) { WaitDispatchingMessages(hObject, INFINITE); }
 
 BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs) {
@@ -12,13 +19,16 @@ BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs) {
             const DWORD dwPassed = GetTickCount() - dwStart;
             dwLeft = dwPassed >= dwTimeoutMs ? 0 : dwTimeoutMs - dwPassed;
         }
-        DWORD dw = MsgWaitForMultipleObjects(1, &hObject, FALSE, dwLeft, QS_ALLINPUT);
+        // The user's mouse and keys wait in the queue until the wait is
+        // over: a click handled in here would start another graph change
+        // inside this one (a graph released while its state still changes).
+        DWORD dw = MsgWaitForMultipleObjects(1, &hObject, FALSE, dwLeft, c_dwServedQueue);
         if (dw == WAIT_TIMEOUT)
             return FALSE;
         if (dw != WAIT_OBJECT_0 + 1)
             return TRUE;
         MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE | c_dwServedPeek)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
@@ -62,9 +72,12 @@ HRESULT ChangeGraphState(IMediaControl* pControl, int nState) {
     // The pins are collected before the stop: a stop holds the graph's lock.
     CSplitterWakeUp wakeUp(nState == State_Stopped ? pControl : NULL);
     StateCall call = {pControl, nState, E_FAIL};
+    // The graph stays alive for the helper thread's call.
+    pControl->AddRef();
     HANDLE hThread = CreateThread(NULL, 0, StateCallProc, &call, 0, NULL);
     if (!hThread) {
         StateCallProc(&call);
+        pControl->Release();
         return call.hr;
     }
     if (nState == State_Stopped) {
@@ -79,5 +92,6 @@ HRESULT ChangeGraphState(IMediaControl* pControl, int nState) {
         WaitDispatchingMessages(hThread);
     }
     CloseHandle(hThread);
+    pControl->Release();
     return call.hr;
 }

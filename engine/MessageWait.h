@@ -7,7 +7,8 @@
 #include <strmif.h>
 #include <control.h>
 
-// Waits until the handle is signalled, dispatching this thread's messages.
+// Waits until the handle is signalled, dispatching this thread's messages
+// but for the user's mouse and keys, which wait until it is over.
 void WaitDispatchingMessages(HANDLE hObject);
 // The same for at most dwTimeoutMs; FALSE when the time ran out first.
 BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs);
