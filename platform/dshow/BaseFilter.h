@@ -52,6 +52,7 @@ public:
 
     BOOL IsActive() const { return m_State != State_Stopped; }
     BOOL IsStopped() const { return m_State == State_Stopped; }
+    BOOL IsRunning() const { return m_State == State_Running; }
     IFilterGraph* GetFilterGraph() const { return m_pGraph; }
 
 protected:

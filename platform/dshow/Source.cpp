@@ -188,6 +188,10 @@ HRESULT CSourceStream::DoBufferProcessingLoop() {
             Reply(S_OK);
             continue;
         }
+        if (!IsReadyToDeliver()) {
+            Sleep(2);
+            continue;
+        }
         IMediaSample* pSample = NULL;
         HRESULT hr = GetDeliveryBuffer(&pSample, NULL, NULL, 0);
         if (FAILED(hr)) {

@@ -43,6 +43,9 @@ protected:
     virtual HRESULT OnThreadCreate() { return S_OK; }
     virtual HRESULT OnThreadDestroy() { return S_OK; }
     virtual HRESULT OnThreadStartPlay() { return S_OK; }
+    // FALSE holds the stream back (a live source sends nothing while its
+    // filter is paused); the thread still answers stop and exit meanwhile.
+    virtual BOOL IsReadyToDeliver() { return TRUE; }
     // Delivers until stopped or at the end of the stream.
     virtual HRESULT DoBufferProcessingLoop();
 

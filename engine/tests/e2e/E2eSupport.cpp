@@ -316,6 +316,17 @@ std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
     return sets;
 }
 
+int LiveStreamStarts(IKavSimCapture* pControl) {
+    std::vector<char> text(1 << 20);
+    LONG cch = (LONG)text.size();
+    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return -1;
+    const std::string log(text.data());
+    int n = 0;
+    for (const char* pszKind : {": MPEG-1 ", ": MPEG-2 "})
+        for (size_t pos = 0; (pos = log.find(pszKind, pos)) != std::string::npos; pos++) n++;
+    return n;
+}
+
 bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText) {
     *pText = "";
     for (const std::string& s : got) *pText += "\n  " + s;

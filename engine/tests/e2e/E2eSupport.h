@@ -118,6 +118,9 @@ IKavSimCapture* EncoderControl(const wchar_t* pszEncoder);
 // The encoder's property sets logged since the last clear, as
 // "id, size, bytes -> result".
 std::vector<std::string> EncoderSets(IKavSimCapture* pControl);
+// How often the simulated card's live MPEG stream started since its log was
+// cleared.
+int LiveStreamStarts(IKavSimCapture* pControl);
 // Whether the sets are the wanted ones, in order; *pText lists those got.
 bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText);
 

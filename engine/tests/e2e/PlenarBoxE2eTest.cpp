@@ -253,6 +253,13 @@ int RecordCaseRun(void* hEngine, HWND hWnd, IKavSimCapture* pControl, const Reco
     e2e::RecordTake(strPath, 2000);
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(nBase + 6, "format %d: stop refused", (int)c.nFormat);
     if (!e2e::PreviewBack(hEngine, hWnd)) return e2e::Fail(nBase + 7, "format %d: no preview after the stop", (int)c.nFormat);
+    // An MPEG recording's stream started for the recording and for the
+    // preview after it, not again while the recording stopped (a new
+    // stream's first packets would end the file).
+    const bool bBoxStream = c.nFormat != TVRF_AVI && c.nFormat != TVRF_MPEG4;
+    if (bBoxStream && e2e::LiveStreamStarts(pControl) != 2)
+        return e2e::Fail(nBase + 9, "format %d: the box's stream started %d times", (int)c.nFormat,
+                         e2e::LiveStreamStarts(pControl));
     return 0;
 }
 

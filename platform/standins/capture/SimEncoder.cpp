@@ -67,6 +67,11 @@ CSimEncoder::CSimEncoder(LPUNKNOWN pUnk, HRESULT* phr)
     }
 }
 
+STDMETHODIMP CSimEncoder::GetState(DWORD dwMSecs, FILTER_STATE* pState) {
+    HRESULT hr = CSource::GetState(dwMSecs, pState);
+    return pState ? SimLiveMpegCueState(this, hr, *pState) : hr;
+}
+
 int CSimEncoder::GetPinCount() { return CSource::GetPinCount() + int(m_inputs.size()); }
 
 CBasePin* CSimEncoder::GetPin(int n) {

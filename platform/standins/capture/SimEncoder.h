@@ -29,6 +29,7 @@ public:
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
     // The stream output first, then the port inputs.
+    STDMETHODIMP GetState(DWORD dwMSecs, FILTER_STATE* pState) override;
     int GetPinCount() override;
     CBasePin* GetPin(int n) override;
 

@@ -65,11 +65,30 @@ HRESULT CSimLiveMpegStream::OnThreadStartPlay() {
     m_bSound = format.bSound;
     m_lFrame = 0;
     m_ullAudioSent = 0;
-    m_dwStartTick = GetTickCount();
-    m_pDevice->Log(m_strPin + ": " + (m_format.bMpeg2 ? "MPEG-2 " : "MPEG-1 ") +
-                             std::to_string(m_format.nWidth) + "x" + std::to_string(m_format.nHeight) +
-                  (m_bSound ? " with sound" : " without sound"));
+    m_bHeld = true;
     return S_OK;
+}
+
+// The stream's clock starts with the run; a pause holds it back and the run
+// after goes on from the picture due.
+BOOL CSimLiveMpegStream::IsReadyToDeliver() {
+    if (!m_pFilter->IsRunning()) {
+        if (m_lFrame > 0) m_bHeld = true;
+        return FALSE;
+    }
+    if (m_bHeld && m_lFrame == 0)
+        m_pDevice->Log(m_strPin + ": " + (m_format.bMpeg2 ? "MPEG-2 " : "MPEG-1 ") + std::to_string(m_format.nWidth) +
+                       "x" + std::to_string(m_format.nHeight) + (m_bSound ? " with sound" : " without sound"));
+    if (m_bHeld) m_dwStartTick = GetTickCount() - DWORD(ULONGLONG(m_lFrame) * (m_format.b30Fps ? 3003 : 3600) / 90);
+    m_bHeld = false;
+    return TRUE;
+}
+
+HRESULT SimLiveMpegCueState(CBaseFilter* pFilter, HRESULT hrState, FILTER_STATE state) {
+    if (hrState != S_OK || state != State_Paused) return hrState;
+    for (int i = 0; i < pFilter->GetPinCount(); i++)
+        if (dynamic_cast<CSimLiveMpegStream*>(pFilter->GetPin(i))) return VFW_S_CANT_CUE;
+    return hrState;
 }
 
 // One picture of the live test card with the sound of its time.

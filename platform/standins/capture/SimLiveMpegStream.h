@@ -4,7 +4,9 @@
 // sound, as an MPEG-1 system stream or an MPEG-2 program stream. The encoder boxes' "Mpeg Out" and the encoder
 // cards' hardware encoder output send it. The format is asked of the owner
 // at every start of the stream; with a frame limit set on the simulated
-// card the pin ends its stream after that many pictures.
+// card the pin ends its stream after that many pictures. Like a live
+// encoder it sends only while its filter runs (paused, the filter reports
+// VFW_S_CANT_CUE); the device logs the stream's start at its first picture.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,8 @@ protected:
     HRESULT GetMediaType(CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT OnThreadStartPlay() override;
+    // A live encoder sends only while its filter runs.
+    BOOL IsReadyToDeliver() override;
     HRESULT FillBuffer(IMediaSample* pSample) override;
 
 private:
@@ -45,9 +49,14 @@ private:
     bool m_bSound = true;
     LONG m_lFrame = 0;
     DWORD m_dwStartTick = 0;
+    bool m_bHeld = false;  // waiting for the run: the stream's clock (re)starts then
     ULONGLONG m_ullAudioSent = 0;  // 90 kHz units of sound sent
     std::vector<BYTE> m_rgb, m_es, m_out, m_silence;
 };
+
+// A paused filter that has a live MPEG pin cannot cue data: VFW_S_CANT_CUE
+// (the graph then waits for no sample of its renderers), else hrState.
+HRESULT SimLiveMpegCueState(CBaseFilter* pFilter, HRESULT hrState, FILTER_STATE state);
 
 // Whether a standard has 525 lines at 30 frames (NTSC, PAL-M, PAL-60).
 bool IsSim525LineStandard(LONG standard);

@@ -410,6 +410,11 @@ CSimVideoCapture::CSimVideoCapture(LPUNKNOWN pUnk, HRESULT* phr)
     m_pDevice->Log(std::string("capture filter created: ") + szName);
 }
 
+STDMETHODIMP CSimVideoCapture::GetState(DWORD dwMSecs, FILTER_STATE* pState) {
+    HRESULT hr = CSource::GetState(dwMSecs, pState);
+    return pState ? SimLiveMpegCueState(this, hr, *pState) : hr;
+}
+
 STDMETHODIMP CSimVideoCapture::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (riid == IID_IKsPropertySet) return GetInterface(static_cast<IKsPropertySet*>(this), ppv);
     if (riid == IID_IAMAnalogVideoDecoder) return GetInterface(static_cast<IAMAnalogVideoDecoder*>(this), ppv);

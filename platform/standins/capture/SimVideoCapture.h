@@ -85,6 +85,7 @@ public:
 
     DECLARE_IUNKNOWN
     STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP GetState(DWORD dwMSecs, FILTER_STATE* pState) override;
 
     // IKsPropertySet: the driver's property sets
     STDMETHODIMP Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData, DWORD cbData) override;
