@@ -257,8 +257,12 @@ protected:
             // length (the splitter's duration query fails): opened again, as
             // a user would, it must show one.
             if (length == "0") {
+                // Live in between, so that the status shows when the second
+                // open is over (it names the same file).
                 ClickControl(Bar(c_nPlaybackBar, c_nStop));
-                kavtest::PumpMessages(2000);
+                ClickControl(Bar(c_nCaptureBar, c_nSourceTv));
+                EXPECT_TRUE(WaitFor([&] { return !EndsWith(StatusRow(0), name); }, 20000)) << "live before the reopen";
+                kavtest::PumpMessages(1000);
                 length = lengthShown(nItem);
                 printf("%s: the player showed 0 s at first, then %s s\n", name.c_str(), length.c_str());
             }
