@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the demultiplexer benchmark's processor time goes: runs one part of
 # demux_bench.exe under perf and prints the shares of all samples by function
-# (our modules by their symbols, the rest as perf names it) and by thread.
+# (our modules and Wine's PE modules by their symbols, the rest as perf
+# names it) and by thread.
 #   bench/profile_demux.sh [core|graph|tiny] [rounds]
 # Run bench/run_demux_bench.sh once first: it makes the two streams.
 # Samples cover the whole run (reading the streams and building the graphs
@@ -44,6 +45,26 @@ for name in ('demux_bench.exe', 'Sorvadex.ax'):
     head = subprocess.run(['x86_64-w64-mingw32-objdump', '-p', path], capture_output=True, text=True).stdout
     base = int(head.split('ImageBase')[1].split()[0], 16)
     mods.append((name, ranges[name], syms, [a for a, _ in syms], base))
+# Wine's own PE modules (ntdll.dll's critical sections and waits): perf names
+# no function there; they sit at their preferred base, so their symbols place
+# the samples directly.
+wine_pe = {}
+def wine_symbol(path, ip):
+    if path not in wine_pe:
+        wine_pe[path] = None
+        head = subprocess.run(['x86_64-w64-mingw32-objdump', '-p', path], capture_output=True, text=True).stdout
+        if 'ImageBase' in head and 'SizeOfImage' in head:
+            base = int(head.split('ImageBase')[1].split()[0], 16)
+            size = int(head.split('SizeOfImage')[1].split()[0], 16)
+            syms = sorted((int(f[0], 16), f[2]) for f in (l.split(' ', 2) for l in subprocess.run(
+                ['x86_64-w64-mingw32-nm', '--defined-only', path], capture_output=True, text=True).stdout.splitlines())
+                if len(f) == 3 and f[1] in 'tT')
+            wine_pe[path] = (base, base + size, syms, [a for a, _ in syms])
+    m = wine_pe[path]
+    if not m or ip is None or not m[0] <= ip < m[1]:
+        return None
+    i = bisect.bisect_right(m[3], ip) - 1
+    return m[2][i][1][:60] if i >= 0 else None
 where, threads, total = collections.Counter(), collections.Counter(), 0
 for line in open(samples):
     f = line.split()
@@ -57,7 +78,9 @@ for line in open(samples):
             i = bisect.bisect_right(addrs, ip - lo + base) - 1
             key = name + ': ' + (syms[i][1][:90] if i >= 0 else '?')
     if key is None:
-        key = f[-1].strip('()').split('/')[-1] + ': ' + (f[-2][:60] if len(f) >= 5 else '?')
+        dso = f[-1].strip('()')
+        name = wine_symbol(dso, ip) if dso.endswith('.dll') and f[-2] == '[unknown]' else None
+        key = dso.split('/')[-1] + ': ' + (name or (f[-2][:60] if len(f) >= 5 else '?'))
     where[key] += 1
     threads[f[0] + ' ' + f[1]] += 1
 print('%d samples' % total)

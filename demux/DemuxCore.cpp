@@ -239,9 +239,13 @@ BOOL CDemuxCore::DeliverWorkReady() {
     return m_bRunning && m_pPacketPool->GetReadyCount() > 0;
 }
 
+// A full pool makes room for the parse thread only when it has emptied by
+// kPacketRoomStep packets, or when nothing is left to deliver (the audio clock
+// lets none out: the parse thread then lets the oldest out itself).
 BOOL CDemuxCore::PacketRoomReady() {
-    return !m_bRunning || !m_pPacketPool ||
-           m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount() < kPacketLimit;
+    if (!m_bRunning || !m_pPacketPool) return TRUE;
+    int queued = m_pPacketPool->GetFilledCount() + m_pPacketPool->GetReadyCount();
+    return queued <= kPacketLimit - kPacketRoomStep || (queued < kPacketLimit && m_pPacketPool->GetReadyCount() == 0);
 }
 
 void CDemuxCore::WakeParseThread() {
@@ -879,11 +883,16 @@ void CDemuxCore::QueueOrDeliverVideo(const BYTE* pPayload, int length, double dT
     }
     // Bytes that lie in the chunk being parsed are referred to, not copied.
     const BYTE* pChunk = m_pLendingChunk ? m_pLendingChunk->GetData() : nullptr;
+    BOOL bFront = FALSE;
     if (pChunk && pPayload >= pChunk && pPayload + length <= pChunk + m_pLendingChunk->GetLength())
-        m_pPacketPool->AddReference(m_pChunkPool, m_pLendingChunk, pPayload, length, dTime, bHasTime, nStreamType);
+        m_pPacketPool->AddReference(m_pChunkPool, m_pLendingChunk, pPayload, length, dTime, bHasTime, nStreamType,
+                                    &bFront);
     else
-        m_pPacketPool->Add(pPayload, length, dTime, bHasTime, nStreamType);
-    ReleaseDueVideo();
+        m_pPacketPool->Add(pPayload, length, dTime, bHasTime, nStreamType, &bFront);
+    // Video behind waiting video has to wait for it (the queue goes out in
+    // order), and that was held against this audio clock already: only a
+    // packet at the front of the queue can be let out now.
+    if (bFront) ReleaseDueVideo();
 }
 
 void CDemuxCore::HandleAudio(const BYTE* pPayload, int length, double dTime, BOOL bHasTime) {
@@ -977,7 +986,7 @@ int CDemuxCore::ReleaseVideoUpTo(double dAudioClock, BOOL bAll, BOOL bOldest) {
         if (!bAll && !bOldest && v > limit) break;
         pPacket->m_dTime = v;
         pPool->FilledFrontToReadyLocked();
-        if (bOldest) break;
+        bOldest = FALSE;   // then what the clock lets out after it
     }
     int ready = pPool->GetReadyCountLocked();
     pPool->Unlock();
@@ -1004,7 +1013,7 @@ int CDemuxCore::DeliverReadyVideo(int nMaxPackets) {
     }
     pPool->GiveBack(batch, n);
     // Room for the parse thread when it waits for it.
-    if (m_bParseWaitingRoom) {
+    if (m_bParseWaitingRoom && PacketRoomReady()) {
         EnterCriticalSection(&m_csWait);
         WakeConditionVariable(&m_cvPacketRoom);
         LeaveCriticalSection(&m_csWait);

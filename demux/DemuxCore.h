@@ -33,6 +33,9 @@ public:
     static const int kChunksPerPass = 2;
     static const int kPacketsPerPass = 5;
     static const int kPacketLimit = 2560;
+    // A parse thread waiting for room in a full packet pool is woken when the
+    // pool has emptied by this many packets, not after every delivery pass.
+    static const int kPacketRoomStep = 512;
     // Ready video that wakes a sleeping deliver thread (less goes when the
     // parse thread runs out of input).
     static const int kDeliverWakePackets = 128;
@@ -151,7 +154,7 @@ private:
     void QueueOrDeliverVideo(const BYTE* pPayload, int length, double dTime, BOOL bHasTime,
                              LONG nStreamType = 0);
     // bAll: everything waiting (end of stream); bOldest: the first one, due or
-    // not. Returns how many packets are ready then.
+    // not, and what is due after it. Returns how many packets are ready then.
     int ReleaseVideoUpTo(double dAudioClock, BOOL bAll = FALSE, BOOL bOldest = FALSE);
     int DeliverReadyVideo(int nMaxPackets);
 

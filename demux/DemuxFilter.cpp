@@ -162,6 +162,10 @@ HRESULT CDemuxFilter::EndFlush() {
 }
 
 HRESULT CDemuxFilter::NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) {
+    // The upstream thread may still run while the graph stops this filter
+    // (downstream filters stop first): the receive lock keeps it out of the
+    // output queues while Stop deletes them.
+    CAutoLock receive(&m_csReceive);
     HRESULT hr = S_OK;
     for (CDemuxOutputPin* p : m_outputPins)
         if (p->IsConnected()) hr = p->DeliverNewSegment(tStart, tStop, dRate);

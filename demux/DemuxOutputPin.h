@@ -34,9 +34,10 @@ public:
     // Buffers asked for (samples go downstream in batches of half as many:
     // the queue's thread and the delivering thread wake once a batch, and
     // 128 took the context switches per packet from about 0.17 to 0.07 in
-    // the benchmark); an allocator that gives fewer, but at least
-    // kMinBufferCount, will do.
-    static const long kBufferCount = 128;
+    // the benchmark; 256 let the delivering thread find a free buffer while
+    // the queue's thread hands a batch on, about a sixth faster in a graph);
+    // an allocator that gives fewer, but at least kMinBufferCount, will do.
+    static const long kBufferCount = 256;
     static const long kMinBufferCount = 4;
 
     CDemuxOutputPin(CDemuxFilter* pFilter, CCritSec* pLock, HRESULT* phr, LPCWSTR pName, int nPinNumber);

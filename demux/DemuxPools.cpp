@@ -181,6 +181,12 @@ CDemuxBuffer* CDemuxPool::TakeAndWrite(const BYTE* pBytes, DWORD length) {
 
 CDemuxBuffer* CDemuxPool::TakeFree() {
     Lock();
+    CDemuxBuffer* p = TakeFreeLocked();
+    Unlock();
+    return p;
+}
+
+CDemuxBuffer* CDemuxPool::TakeFreeLocked() {
     if (m_free.empty() && (int)m_all.size() <= kGrowLimit) Grow(kGrowCount);
     // Growth can make nothing when memory is short: the queue stays empty.
     CDemuxBuffer* p = nullptr;
@@ -188,7 +194,6 @@ CDemuxBuffer* CDemuxPool::TakeFree() {
         p = m_free.front();
         m_free.pop_front();
     }
-    Unlock();
     return p;
 }
 
@@ -251,7 +256,9 @@ CDemuxBuffer* CPacketPool::CreateElement() {
     return new (std::nothrow) CMediaPacket(kElementSize);
 }
 
-int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType) {
+int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType,
+                     BOOL* pFront) {
+    if (pFront) *pFront = FALSE;
     if (!pBytes || length == 0) return 0;
     CDemuxBuffer* p = TakeAndWrite(pBytes, length);
     if (!p) return 0;
@@ -261,22 +268,26 @@ int CPacketPool::Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTi
     pPacket->m_nStreamType = nStreamType;
     Lock();
     PushFilledLocked(p);
+    if (pFront) *pFront = m_filled.size() == 1;
     Unlock();
     return 1;
 }
 
 int CPacketPool::AddReference(CChunkPool* pChunkPool, CDemuxChunk* pChunk, const BYTE* pBytes, DWORD length,
-                              double dTime, LONG bHasTime, LONG nStreamType) {
+                              double dTime, LONG bHasTime, LONG nStreamType, BOOL* pFront) {
+    if (pFront) *pFront = FALSE;
     if (!pBytes || length == 0) return 0;
-    CDemuxBuffer* p = TakeFree();
-    if (!p) return 0;
-    CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
-    pPacket->Refer(pChunkPool, pChunk, pBytes, length);
-    pPacket->m_dTime = dTime;
-    pPacket->m_bHasTime = bHasTime;
-    pPacket->m_nStreamType = nStreamType;
     Lock();
-    PushFilledLocked(p);
+    CDemuxBuffer* p = TakeFreeLocked();
+    if (p) {
+        CMediaPacket* pPacket = static_cast<CMediaPacket*>(p);
+        pPacket->Refer(pChunkPool, pChunk, pBytes, length);
+        pPacket->m_dTime = dTime;
+        pPacket->m_bHasTime = bHasTime;
+        pPacket->m_nStreamType = nStreamType;
+        PushFilledLocked(p);
+        if (pFront) *pFront = m_filled.size() == 1;
+    }
     Unlock();
-    return 1;
+    return p ? 1 : 0;
 }

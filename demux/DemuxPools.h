@@ -100,6 +100,8 @@ protected:
     CDemuxBuffer* TakeAndWrite(const BYTE* pBytes, DWORD length);
     // Takes a free element (growing the pool when none is free), held, or none.
     CDemuxBuffer* TakeFree();
+    // The same under the caller's Lock.
+    CDemuxBuffer* TakeFreeLocked();
     void PushFilledLocked(CDemuxBuffer* pElement) { m_filled.push_back(pElement); }
 
     CRITICAL_SECTION m_csLock;
@@ -145,11 +147,15 @@ public:
     static const DWORD kElementSize = 4096;
     explicit CPacketPool(int count = kInitialCount);
     ~CPacketPool() override;
-    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType = 0);
+    // *pFront (when given) tells whether the packet is the front of the
+    // filled queue, the only one that the audio clock could let out now.
+    int Add(const BYTE* pBytes, DWORD length, double dTime, LONG bHasTime, LONG nStreamType = 0,
+            BOOL* pFront = nullptr);
     // The same without a copy: the packet refers to the bytes in the chunk
-    // (held by the caller) and holds the chunk until it is given back.
+    // (held by the caller) and holds the chunk until it is given back; the
+    // element is taken and queued under one lock.
     int AddReference(CChunkPool* pChunkPool, CDemuxChunk* pChunk, const BYTE* pBytes, DWORD length, double dTime,
-                     LONG bHasTime, LONG nStreamType = 0);
+                     LONG bHasTime, LONG nStreamType = 0, BOOL* pFront = nullptr);
 
 protected:
     CDemuxBuffer* CreateElement() override;

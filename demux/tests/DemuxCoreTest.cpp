@@ -572,35 +572,60 @@ TEST(DemuxCore, FreshGopWithoutSequenceHeaderPassesWithoutTypeChange) {
 
 namespace {
 
-TEST(DemuxCore, InputFasterThanDeliveryLosesNoVideoWithSync) {
-    // Thirty-five copies of a stream pushed at once while every video delivery
-    // takes a while: waiting video fills the packet pool, and the parse
-    // thread waits for it instead of dropping video.
-    std::string one = Fixture("dvd_mp2.mpg"), input;
-    std::string video, audio;
-    for (int i = 0; i < 35; ++i) {
-        input += one;
-        video += Fixture("dvd_mp2.m2v");
-        audio += Fixture("dvd_mp2.mp2");
+// Turns every MPEG audio packet of a program stream into a padding packet.
+void HideAudio(std::string& stream) {
+    BYTE* b = (BYTE*)&stream[0];
+    size_t n = stream.size(), pos = 0;
+    while (pos + 6 <= n) {
+        if (b[pos] != 0 || b[pos + 1] != 0 || b[pos + 2] != 1) {
+            ++pos;
+            continue;
+        }
+        BYTE code = b[pos + 3];
+        if (code == 0xBA) {
+            pos += (b[pos + 4] & 0xC0) == 0x40 ? 14 + (b[pos + 13] & 7) : 12;
+        } else if (code >= 0xBB) {
+            if (code >= 0xC0 && code <= 0xDF) b[pos + 3] = 0xBE;
+            pos += 6 + ((b[pos + 4] << 8) | b[pos + 5]);
+        } else {
+            ++pos;
+        }
     }
-    ASSERT_FALSE(one.empty());
-    CRecordingPinHost host;
-    host.m_nVideoDelayMs = 1;
-    CDemuxCore core(&host);
-    core.m_bAVSync = 1;
-    core.Start();
-    ASSERT_TRUE(core.HasPacketPool());
-    Feed(core, input, kRandomSizes, 21);
-    // Everything is out when the end of stream is handed on, before Stop:
-    // also what the deliver thread was delivering at that moment.
-    EnterCriticalSection(&host.m_cs);
-    size_t atEnd = host.m_video.size();
-    LeaveCriticalSection(&host.m_cs);
-    EXPECT_EQ(video.size(), atEnd);
-    core.Stop();
-    EXPECT_EQ(video.size(), host.m_video.size());
-    EXPECT_TRUE(host.m_video == video);
-    EXPECT_TRUE(host.m_audio == audio);
+}
+
+// Thirty-five copies of a stream pushed at once: waiting video fills the
+// packet pool, and the parse thread waits for room instead of dropping video.
+// With audio, every video delivery takes a while; without audio (both pins
+// connected) the audio clock never moves, and a full pool lets its oldest
+// packet out early. Everything is out when the end of stream is handed on.
+TEST(DemuxCore, InputFasterThanDeliveryLosesNoVideoWithSync) {
+    for (bool withAudio : {true, false}) {
+        std::string one = Fixture("dvd_mp2.mpg"), input;
+        ASSERT_FALSE(one.empty());
+        if (!withAudio) HideAudio(one);
+        std::string video, audio;
+        for (int i = 0; i < 35; ++i) {
+            input += one;
+            video += Fixture("dvd_mp2.m2v");
+            if (withAudio) audio += Fixture("dvd_mp2.mp2");
+        }
+        CRecordingPinHost host;
+        host.m_nVideoDelayMs = withAudio ? 1 : 0;
+        CDemuxCore core(&host);
+        core.m_bAVSync = 1;
+        core.Start();
+        ASSERT_TRUE(core.HasPacketPool());
+        Feed(core, input, kRandomSizes, 21);
+        // Also what the deliver thread was delivering at that moment.
+        EnterCriticalSection(&host.m_cs);
+        size_t atEnd = host.m_video.size();
+        LeaveCriticalSection(&host.m_cs);
+        EXPECT_EQ(video.size(), atEnd) << withAudio;
+        core.Stop();
+        EXPECT_EQ(video.size(), host.m_video.size()) << withAudio;
+        EXPECT_TRUE(host.m_video == video) << withAudio;
+        EXPECT_TRUE(host.m_audio == audio) << withAudio;
+    }
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ public:
     ALLOCATOR_PROPERTIES m_asked = {};
 };
 
-// The output pins ask for 128 buffers of 3072 bytes (so that samples go
+// The output pins ask for 256 buffers of 3072 bytes (so that samples go
 // downstream in large batches) and take an allocator that gives four or more.
 TEST(DemuxFilter, OutputPinsTakeAllocatorsOfFourBuffersOrMore) {
     HRESULT hr = S_OK;
@@ -318,7 +318,7 @@ TEST(DemuxFilter, OutputPinsTakeAllocatorsOfFourBuffersOrMore) {
         CCappedAllocator alloc(cap);
         ALLOCATOR_PROPERTIES request = {};
         HRESULT hrDecide = pFilter->OutputPin(1)->DecideBufferSize(&alloc, &request);
-        EXPECT_EQ(128, alloc.m_asked.cBuffers);
+        EXPECT_EQ(256, alloc.m_asked.cBuffers);
         EXPECT_EQ(3072, alloc.m_asked.cbBuffer);
         EXPECT_EQ(cap >= 4 ? S_OK : E_FAIL, hrDecide) << cap;
     }

@@ -118,13 +118,14 @@ STDMETHODIMP CEsSinkPin::Receive(IMediaSample* pSample) {
         InterlockedExchange(&m_pSink->m_bHoldTimedOut, TRUE);
     HRESULT hr = CBaseInputPin::Receive(pSample);
     if (hr != S_OK) return hr;
-    m_pSink->m_evFirstSample.Set();
     CAutoLock lock(&m_pSink->m_csData);
     const AM_SAMPLE2_PROPERTIES& sp = m_SampleProps;
     if (m_pSink->m_llFirstSample == 0) {
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
         m_pSink->m_llFirstSample = now.QuadPart;
+        // Once: setting an event is a trip through Wine's server.
+        m_pSink->m_evFirstSample.Set();
     }
     m_pSink->m_nBytes += sp.lActual;
     if (m_pSink->m_bCountOnly) return S_OK;
