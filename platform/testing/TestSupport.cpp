@@ -127,6 +127,17 @@ LONGLONG FileSize(const std::string& path) {
     return ((LONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
 }
 
+HWND MakeTestWindow(const char* pszClass, WNDPROC pfnProc, DWORD dwStyle, int cx, int cy, const char* pszTitle) {
+    WNDCLASSA wc = {};
+    if (!GetClassInfoA(GetModuleHandleA(NULL), pszClass, &wc)) {
+        wc.lpfnWndProc = pfnProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = pszClass;
+        RegisterClassA(&wc);
+    }
+    return CreateWindowA(pszClass, pszTitle, dwStyle, 0, 0, cx, cy, NULL, NULL, GetModuleHandleA(NULL), NULL);
+}
+
 void PumpMessages(DWORD ms) {
     DWORD end = GetTickCount() + ms;
     while ((LONG)(end - GetTickCount()) > 0) {

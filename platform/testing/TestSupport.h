@@ -68,6 +68,10 @@ Picture TakeScreenshot(const std::string& name, DWORD timeoutMs = 60000);
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessages(DWORD ms);
 
+// A top-level window of this thread, of a class registered (once) under
+// pszClass with pfnProc as its procedure.
+HWND MakeTestWindow(const char* pszClass, WNDPROC pfnProc, DWORD dwStyle, int cx, int cy, const char* pszTitle = "");
+
 // Milliseconds on the performance counter. Tests that check how long a wait
 // lasted use it: Wine's GetTickCount reads a shared page refreshed about
 // every 16 ms, so two readings of it can be 15 ms short of a short wait.

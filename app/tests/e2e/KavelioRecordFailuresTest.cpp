@@ -61,7 +61,9 @@ protected:
         EXPECT_TRUE(hVideo != NULL);
         if (hVideo == NULL) return -1;
         const double dPress = kavtest::NowMs();
-        if (bPress) EXPECT_TRUE(ClickControl(BarControl(c_nRecord)));
+        if (bPress) {
+            EXPECT_TRUE(ClickControl(BarControl(c_nRecord)));
+        }
         HWND hLabel = NULL;
         const bool bSaid = WaitFor(
             [&] {

@@ -15,16 +15,8 @@ namespace {
 const LONGLONG c_llSecond = 10000000;
 
 HWND MakeWindow(const char* pszTitle) {
-    static ATOM atom = 0;
-    if (!atom) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "KavPlayerTestWnd";
-        atom = RegisterClassA(&wc);
-    }
-    return CreateWindowA("KavPlayerTestWnd", pszTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 400, 300, NULL,
-                         NULL, GetModuleHandleA(NULL), NULL);
+    return kavtest::MakeTestWindow("KavPlayerTestWnd", DefWindowProcA, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 400, 300,
+                                   pszTitle);
 }
 
 // Pumps until a message arrives for the window; TRUE when it did.

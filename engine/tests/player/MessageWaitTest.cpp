@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MessageWait.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -13,19 +14,6 @@ LRESULT CALLBACK RecordingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPara
     if (nMsg == WM_KEYDOWN || nMsg == WM_APP || nMsg == WM_PAINT) g_handled.push_back(nMsg);
     if (nMsg == WM_PAINT) ValidateRect(hWnd, NULL);
     return nMsg == WM_PAINT ? 0 : DefWindowProcA(hWnd, nMsg, wParam, lParam);
-}
-
-HWND MakeRecordingWindow() {
-    static ATOM atom = 0;
-    if (!atom) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = RecordingProc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "KavWaitTestWnd";
-        atom = RegisterClassA(&wc);
-    }
-    return CreateWindowA("KavWaitTestWnd", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL,
-                         GetModuleHandleA(NULL), NULL);
 }
 
 DWORD WINAPI SignalLater(LPVOID pEvent) {
@@ -46,7 +34,7 @@ bool Handled(UINT nMsg) {
 // message, painting) but leaves the user's keys and clicks queued: handled
 // inside the wait they would start another graph change inside this one.
 TEST(MessageWait, ServesTheWindowsButKeepsTheUsersInputForLater) {
-    HWND hWnd = MakeRecordingWindow();
+    HWND hWnd = kavtest::MakeTestWindow("KavWaitTestWnd", RecordingProc, WS_OVERLAPPED | WS_VISIBLE, 50, 50);
     ASSERT_TRUE(hWnd != NULL);
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

@@ -5,21 +5,11 @@
 
 #include "FakeSeeking.h"
 #include "SpeedMover.h"
+#include "TestSupport.h"
 
 namespace {
 
-HWND MakeHiddenWindow() {
-    static ATOM atom = 0;
-    if (!atom) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "KavMoverTestWnd";
-        atom = RegisterClassA(&wc);
-    }
-    return CreateWindowA("KavMoverTestWnd", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, GetModuleHandleA(NULL),
-                         NULL);
-}
+HWND MakeHiddenWindow() { return kavtest::MakeTestWindow("KavMoverTestWnd", DefWindowProcA, WS_OVERLAPPED, 10, 10); }
 
 // Waits (pumping) for the end message on hWnd; returns its wParam, or -1.
 int WaitForDone(HWND hWnd, DWORD dwTimeout) {

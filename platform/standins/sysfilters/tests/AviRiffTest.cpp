@@ -85,7 +85,9 @@ TEST(AviRiff, PartsAndIndexesPastFourGigabytes) {
     for (DWORD i = 0; i < kFrames; i++) {
         REFERENCE_TIME t = (REFERENCE_TIME)i * 400000;
         ASSERT_EQ(S_OK, riff.WriteSample(0, (const BYTE*)frame.data(), cbFrame, i % 12 == 0, &t));
-        if (i % 25 == 0) ASSERT_EQ(S_OK, riff.WriteSample(1, (const BYTE*)pcm.data(), (DWORD)pcm.size(), TRUE, &t));
+        if (i % 25 == 0) {
+            ASSERT_EQ(S_OK, riff.WriteSample(1, (const BYTE*)pcm.data(), (DWORD)pcm.size(), TRUE, &t));
+        }
     }
     EXPECT_EQ(kFrames * 400000LL, riff.Duration());
     ASSERT_EQ(S_OK, riff.Finish(-1));
