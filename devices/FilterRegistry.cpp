@@ -110,9 +110,9 @@ KAV_CLSID_ROW(s_rowOverlayMixer, COverlayMixerWrapper, &CLSID_OverlayMixer, "Ove
 KAV_NAME_ROW(s_rowDvCamera, CMicrosoftDvCameraAndVcrWrapper, &CLSID_VideoInputDeviceCategory, "Microsoft DV Camera and VCR");
 KAV_NAME_ROW(s_rowRaptorEncoder, CConexantRaptorEncoderWrapper, &KSCATEGORY_ENCODER, "Conexant Raptor Encoder");
 KAV_NAME_ROW(s_rowBlackBirdEncoder, CBlackBirdMpegEncoderWrapper, &KSCATEGORY_ENCODER, "BlackBird MPEG Encoder");
-KAV_NAME_ROW(s_rowVkiCodecV3, CMicrosoftMpeg4VkiCodecV3Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V3);
-KAV_NAME_ROW(s_rowVkiCodecV2, CMicrosoftMpeg4VkiCodecV2Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V2);
-KAV_NAME_ROW(s_rowVkiCodecV1, CMicrosoftMpeg4VkiCodecV1Wrapper, &CLSID_VideoCompressorCategory, KAV_VKI_CODEC_NAME_V1);
+KAV_NAME_ROW(s_rowVkiCodecV3, CMicrosoftMpeg4VkiCodecV3Wrapper, &CLSID_VideoCompressorCategory, VKI_CODEC_V3_NAME);
+KAV_NAME_ROW(s_rowVkiCodecV2, CMicrosoftMpeg4VkiCodecV2Wrapper, &CLSID_VideoCompressorCategory, VKI_CODEC_V2_NAME);
+KAV_NAME_ROW(s_rowVkiCodecV1, CMicrosoftMpeg4VkiCodecV1Wrapper, &CLSID_VideoCompressorCategory, VKI_CODEC_V1_NAME);
 KAV_NAME_ROW(s_rowAudioInput, CAudioCaptureWrapper, &CLSID_AudioInputDeviceCategory, KAV_CLASS_FILTER_NAME);
 
 // Capture cards of the second series, their crossbars and TV audio.

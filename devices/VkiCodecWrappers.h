@@ -5,10 +5,7 @@
 
 #include "CaptureWrapperFamilies.h"
 #include "SoftwareFilterWrappers.h"
-
-#define KAV_VKI_CODEC_NAME_V1 "Microsoft MPEG-4  VKI  Codec V1"
-#define KAV_VKI_CODEC_NAME_V2 "Microsoft MPEG-4  VKI  Codec V2"
-#define KAV_VKI_CODEC_NAME_V3 "Microsoft MPEG-4  VKI  Codec V3"
+#include "contracts/CodecFilters.h"
 
 #define KAV_VKI_CODEC_WRAPPER(cls)                                   \
     class cls : public CVideoCompressorWrapper {                     \

@@ -68,9 +68,9 @@ TEST_F(StandinWrappers, VkiCodecRowsBindTheirOwnCodec) {
     struct {
         const char* name;
         const std::type_info& type;
-    } rows[] = {{KAV_VKI_CODEC_NAME_V3, typeid(CMicrosoftMpeg4VkiCodecV3Wrapper)},
-                {KAV_VKI_CODEC_NAME_V1, typeid(CMicrosoftMpeg4VkiCodecV1Wrapper)},
-                {KAV_VKI_CODEC_NAME_V2, typeid(CMicrosoftMpeg4VkiCodecV2Wrapper)}};
+    } rows[] = {{VKI_CODEC_V3_NAME, typeid(CMicrosoftMpeg4VkiCodecV3Wrapper)},
+                {VKI_CODEC_V1_NAME, typeid(CMicrosoftMpeg4VkiCodecV1Wrapper)},
+                {VKI_CODEC_V2_NAME, typeid(CMicrosoftMpeg4VkiCodecV2Wrapper)}};
     for (auto& row : rows) {
         CFilterWrapper* p = graph.AddFilterByName(&CLSID_VideoCompressorCategory, row.name, row.name, 0, 0);
         ASSERT_TRUE(p != NULL) << row.name;
