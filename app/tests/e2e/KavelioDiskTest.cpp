@@ -116,10 +116,7 @@ protected:
         ASSERT_GE(m_nS, 0) << "S: is a fixed drive";
     }
     void TearDown() override {
-        if (m_pCopy != NULL) {
-            EXPECT_EQ(0, m_pCopy->Close());
-            delete m_pCopy;
-        }
+        CloseCopy(m_pCopy);
         DeleteFileA((std::string("R:\\") + c_szBallast).c_str());
     }
     // A copy recording DVD from the TV source into R:\rec; the valid disks

@@ -74,11 +74,7 @@ protected:
         kavtest::PumpMessages(2000);
     }
     static void TearDownTestSuite() {
-        if (s_pCopy != NULL) {
-            EXPECT_EQ(0, s_pCopy->Close());
-            delete s_pCopy;
-        }
-        s_pCopy = NULL;
+        CloseCopy(s_pCopy);
         if (s_hUnplugged != NULL) CloseHandle(s_hUnplugged);
         if (s_hCameraMode != NULL) CloseHandle(s_hCameraMode);
         if (s_hAbort != NULL) CloseHandle(s_hAbort);

@@ -66,11 +66,7 @@ protected:
         ASSERT_TRUE(s_hMain != NULL);
     }
     static void TearDownTestSuite() {
-        if (s_pCopy != NULL) {
-            EXPECT_EQ(0, s_pCopy->Close());
-            delete s_pCopy;
-        }
-        s_pCopy = NULL;
+        CloseCopy(s_pCopy);
         SelectSimCaptureFamily(NULL);
     }
     void SetUp() override { ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain)); }

@@ -30,10 +30,7 @@ protected:
     }
     static void TearDownTestSuite() { SelectSimCaptureFamily(NULL); }
     void TearDown() override {
-        if (m_pCopy != NULL) {
-            EXPECT_EQ(0, m_pCopy->Close()) << "the program closes cleanly";
-            delete m_pCopy;
-        }
+        CloseCopy(m_pCopy);
     }
     // A copy recording from the TV source into the folder (DVD unless told).
     void StartProgram(const char* pszTag, const std::string& folder,

@@ -59,10 +59,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 class KavelioRecordTable : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (m_pCopy != NULL) {
-            EXPECT_EQ(0, m_pCopy->Close()) << "the program closes cleanly";
-            delete m_pCopy;
-        }
+        CloseCopy(m_pCopy);
         SelectSimCaptureFamily(NULL);
     }
 

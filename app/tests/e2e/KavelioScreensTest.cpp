@@ -43,11 +43,7 @@ protected:
         s_hVideo = FindVideoWindow(s_pCopy->ProcessId());
     }
     static void TearDownTestSuite() {
-        if (s_pCopy != NULL) {
-            EXPECT_EQ(0, s_pCopy->Close());
-            delete s_pCopy;
-        }
-        s_pCopy = NULL;
+        CloseCopy(s_pCopy);
         SelectSimCaptureFamily(NULL);
     }
     void SetUp() override {

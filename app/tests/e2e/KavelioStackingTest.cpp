@@ -112,11 +112,7 @@ protected:
         s_hVideo = FindVideoWindow(s_pCopy->ProcessId());
     }
     static void TearDownTestSuite() {
-        if (s_pCopy != NULL) {
-            EXPECT_EQ(0, s_pCopy->Close());
-            delete s_pCopy;
-        }
-        s_pCopy = NULL;
+        CloseCopy(s_pCopy);
         SelectSimCaptureFamily(NULL);
     }
     void SetUp() override {
@@ -237,11 +233,7 @@ protected:
         ASSERT_TRUE(s_hMain != NULL);
     }
     static void TearDownTestSuite() {
-        if (s_pCopy != NULL) {
-            EXPECT_EQ(0, s_pCopy->Close());
-            delete s_pCopy;
-        }
-        s_pCopy = NULL;
+        CloseCopy(s_pCopy);
         SelectSimCaptureFamily(NULL);
     }
 
@@ -294,11 +286,7 @@ protected:
         ASSERT_TRUE(s_hMain != NULL);
     }
     static void TearDownTestSuite() {
-        if (s_pCopy != NULL) {
-            EXPECT_EQ(0, s_pCopy->Close());
-            delete s_pCopy;
-        }
-        s_pCopy = NULL;
+        CloseCopy(s_pCopy);
         SelectSimCaptureFamily(NULL);
     }
 

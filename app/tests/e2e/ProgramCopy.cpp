@@ -1,5 +1,7 @@
 #include "ProgramCopy.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -297,6 +299,14 @@ std::vector<HWND> OsdLabels(HWND hOwner) {
         },
         (LPARAM)&found);
     return found.second;
+}
+
+void CloseCopy(CProgramCopy*& pCopy) {
+    if (pCopy != NULL) {
+        EXPECT_EQ(0, pCopy->Close()) << "the program closes cleanly";
+        delete pCopy;
+    }
+    pCopy = NULL;
 }
 
 std::vector<std::string> ShownOsdTexts(HWND hOwner) {

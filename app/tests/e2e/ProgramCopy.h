@@ -80,6 +80,9 @@ std::vector<HWND> TopWindows(DWORD dwProcessId, const char* pszTitle, const char
 std::vector<HWND> MainWindows(DWORD dwProcessId);
 // The video window of the program: its visible caption-less dialog.
 HWND FindVideoWindow(DWORD dwProcessId);
+// Closes a suite's copy, which must close cleanly, frees it and clears the
+// pointer (nothing when it is NULL).
+void CloseCopy(CProgramCopy*& pCopy);
 // In full screen: the mouse at the video's bottom edge brings the
 // full-screen bar up; the bar, or NULL when it does not show in time.
 HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo);
