@@ -134,6 +134,13 @@ fi
 # and win32u.so.
 objects=$(sed -n 's|^dlls/winex11.drv/winex11.so: ||p' "$build/Makefile" | tr ' ' '\n' | grep '\.o$' || true)
 [ -n "$objects" ] || { echo "wine-runtime: no winex11.so rule in $build/Makefile" >&2; exit 1; }
+# The tools' grammars first, one at a time: Wine's makefile runs bison again
+# for each .tab.c after its .tab.h, rewriting the header while a parallel
+# job may be compiling the lexer that includes it. Made anew each time, so
+# that a header cut short by an earlier run is not taken for up to date.
+grammars=$(grep -oE '^tools/[^ :]*\.tab\.c:' "$build/Makefile" | tr -d ':' || true)
+for g in $grammars; do rm -f "$build/$g" "$build/${g%.c}.h"; done
+[ -z "$grammars" ] || (cd "$build" && make -s -j1 $grammars >/dev/null)
 (cd "$build" && make -s -j4 $objects >/dev/null)
 new=$deps/wine-runtime.new
 rm -rf "$new" && mkdir -p "$new/bin" "$new/lib/wine" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix" "$new/share"
