@@ -32,7 +32,7 @@ namespace {
 
 const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskBar = 103;
 const int c_nRecord = 1035, c_nSnapshot = 4085, c_nStop = 4086;
-const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029;
+const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029, c_nTimeText = 4053;
 const int c_nFormatSlider = 4236, c_nSourceTv = 4114;
 const int c_nFormatPageButton = 4004, c_nSettingsOk = 4300, c_nSettingsCloseBox = 4135;
 const DWORD c_dwRecordMs = 10000;
@@ -264,6 +264,10 @@ protected:
                 printf("%s: the player showed 0 s at first, then %s s\n", name.c_str(), length.c_str());
             }
             EXPECT_NE("0", length) << "the player shows no length: " << StatusRow(2);
+            // The screenshot once the position moves.
+            HWND hTime = ViewControl(m_hMain, c_nTimeText);
+            const std::string first = WindowText(hTime);
+            EXPECT_TRUE(WaitFor([&] { return WindowText(hTime) != first; }, 5000)) << "the position stands at " << first;
             kavtest::TakeScreenshot("kavelio_table_" + m_strPrefix + "_" + f.pszName);
             ClickControl(Bar(c_nPlaybackBar, c_nStop));
             kavtest::PumpMessages(300);
