@@ -87,6 +87,21 @@ protected:
         return (dSaid - dPress) / 1000;
     }
 
+    // Starts a copy recording into the folder, presses record and waits until
+    // the recording runs, its file is made and "录像失败" shows; the files
+    // made go to *pFiles. The seconds from the press to the message are printed.
+    void RecordUntilItFails(const char* pszTag, const std::string& folder, const std::string& shotName,
+                            DWORD dwTimeoutMs, const char* pszCase, std::vector<std::string>* pFiles) {
+        StartProgram(pszTag, folder.substr(0, folder.size() - 1));
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+        const double dPress = kavtest::NowMs();
+        EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts";
+        EXPECT_TRUE(WaitFor([&] { return !(*pFiles = ListFiles(folder)).empty(); }, 10000)) << "no file made";
+        EXPECT_GE(PressRecordAndWaitForFailure(shotName, dwTimeoutMs, false), 0);
+        printf("%s: the failure said %.1f s after the start\n", pszCase, (kavtest::NowMs() - dPress) / 1000);
+    }
+
     CProgramCopy* m_pCopy = NULL;
     HWND m_hMain = NULL;
 };
@@ -164,14 +179,9 @@ TEST_F(KavelioRecordFolders, ARecordingThatWritesNothingStops) {
     const char* pszKind = getenv("KAV_FULL_DISK");
     if (pszKind == NULL || strcmp(pszKind, "none") == 0)
         GTEST_SKIP() << "no full disk on this machine (with_failing_disks.sh)";
-    StartProgram("record_nothing", "P:\\rec");
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    const double dPress = kavtest::NowMs();
-    EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts";
     std::vector<std::string> files;
-    EXPECT_TRUE(WaitFor([&] { return !(files = ListFiles("P:\\rec\\")).empty(); }, 10000)) << "no file made";
-    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_nothing_written", 20000, false), 0);
-    printf("nothing written: the failure said %.1f s after the start\n", (kavtest::NowMs() - dPress) / 1000);
+    RecordUntilItFails("record_nothing", "P:\\rec\\", "kavelio_record_nothing_written", 20000, "nothing written", &files);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(Recording()) << "a recording is shown running";
     kavtest::PumpMessages(1500);
     EXPECT_FALSE(Recording()) << "a recording is shown running";
@@ -186,14 +196,9 @@ TEST_F(KavelioRecordFolders, ARecordingWhoseDiskFillsUpStops) {
     const char* pszKind = getenv("KAV_FILLING_DISK");
     if (pszKind == NULL || strcmp(pszKind, "none") == 0)
         GTEST_SKIP() << "no small disk on this machine (with_failing_disks.sh)";
-    StartProgram("record_filling", "O:\\rec");
-    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
-    const double dPress = kavtest::NowMs();
-    EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts";
     std::vector<std::string> files;
-    EXPECT_TRUE(WaitFor([&] { return !(files = ListFiles("O:\\rec\\")).empty(); }, 10000)) << "no file made";
-    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_disk_filled", 40000, false), 0);
-    printf("disk filled: the failure said %.1f s after the start\n", (kavtest::NowMs() - dPress) / 1000);
+    RecordUntilItFails("record_filling", "O:\\rec\\", "kavelio_record_disk_filled", 40000, "disk filled", &files);
+    if (HasFatalFailure()) return;
     kavtest::PumpMessages(1500);
     EXPECT_FALSE(Recording()) << "a recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";

@@ -298,13 +298,22 @@ IKavSimCapture* EncoderControl(const wchar_t* pszEncoder) {
     return pControl;
 }
 
-std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
+namespace {
+// The simulated card's log since it was last cleared; false when unread.
+bool ReadSimLog(IKavSimCapture* pControl, std::string* pLog) {
     std::vector<char> text(1 << 20);
     LONG cch = (LONG)text.size();
+    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return false;
+    *pLog = text.data();
+    return true;
+}
+}  // namespace
+
+std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
     std::vector<std::string> sets;
-    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return sets;
+    std::string log;
+    if (!ReadSimLog(pControl, &log)) return sets;
     const std::string prefix = "IKsPropertySet::Set (encoder)(";
-    std::string log(text.data());
     for (size_t pos = 0; (pos = log.find(prefix, pos)) != std::string::npos;) {
         size_t end = log.find('\n', pos);
         std::string line =
@@ -317,10 +326,8 @@ std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
 }
 
 int LiveStreamStarts(IKavSimCapture* pControl) {
-    std::vector<char> text(1 << 20);
-    LONG cch = (LONG)text.size();
-    if (!pControl || FAILED(pControl->GetLog(text.data(), &cch))) return -1;
-    const std::string log(text.data());
+    std::string log;
+    if (!ReadSimLog(pControl, &log)) return -1;
     int n = 0;
     for (const char* pszKind : {": MPEG-1 ", ": MPEG-2 "})
         for (size_t pos = 0; (pos = log.find(pszKind, pos)) != std::string::npos; pos++) n++;
