@@ -222,13 +222,13 @@ BOOL CWendrelAudioVideoCaptureWrapper::Init() {
     FindCaptureAndPreviewPins();
     CNamedMutex mutex(KAV_REMOTE_MUTEX_NAME);
     if (!mutex.Lock()) return FALSE;
-    // A card whose device cannot be opened is not there: the wrapper is
-    // given up rather than kept with a tuner that reaches nothing.
-    HRESULT hr = OpenHardwareAccess();
-    BOOL bResult = hr == S_OK && CreateTunerForModel();
+    // The card stays whatever its device answers: without the device its
+    // bus is unattached and the fixed tuner's calls fail.
+    OpenHardwareAccess();
+    CreateTunerForModel();
     m_nHardwareType = 0;
     mutex.Unlock();
-    return bResult;
+    return TRUE;
 }
 
 HRESULT CWendrelAudioVideoCaptureWrapper::OpenHardwareAccess() {

@@ -93,10 +93,17 @@ class CWendrelAudioVideoCaptureWrapper : public CDriverTunerCaptureWrapper {
 public:
     KAV_CARD_CONSTRUCTORS(CWendrelAudioVideoCaptureWrapper);
     ~CWendrelAudioVideoCaptureWrapper() override { StopRemoteKeyThread(); }
-    // FALSE when the card's device cannot be opened or the mutex not taken.
+    // FALSE only when the mutex cannot be taken: a card whose device cannot
+    // be opened is kept, its bus unattached and its tuner reaching nothing.
     BOOL Init() override;
     HRESULT OpenHardwareAccess() override;
     BOOL ReadRemoteKey(BYTE* pKey) override;
+    using CCaptureWrapper::IsSignalLocked;
+    // The card counts as locked without asking its driver.
+    HRESULT IsSignalLocked(long* pLocked) override {
+        if (pLocked) *pLocked = 1;
+        return S_OK;
+    }
 
     enum { kTunerModel = 91 };
 };

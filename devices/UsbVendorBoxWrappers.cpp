@@ -23,10 +23,11 @@ BOOL CUsbVendorBoxCaptureWrapper::Init() {
     if (!CFilterWrapper::Init()) return FALSE;
     CNamedMutex mutex(KAV_REMOTE_MUTEX_NAME);
     if (!mutex.Lock()) return FALSE;
-    // A box that cannot be opened is not there; the hardware type is not
-    // looked at (TridVid's is 0).
+    // A box that cannot be opened is not there, unless its kind is kept with
+    // a failed bus; the hardware type is not looked at (TridVid's is 0).
     BOOL bResult = FALSE;
-    if (OpenHardwareAccess() == S_OK) {
+    HRESULT hr = OpenHardwareAccess();
+    if (hr == S_OK || KeptWithFailedBus()) {
         FindCaptureAndPreviewPins();
         ApplyEepromDefaults();
         bResult = CreateTunerForModel();

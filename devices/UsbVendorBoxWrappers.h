@@ -11,8 +11,9 @@ class CUsbVendorBoxCaptureWrapper : public CDriverTunerCaptureWrapper {
 public:
     // The poller reads keys through this class: it stops first.
     ~CUsbVendorBoxCaptureWrapper() override { StopRemoteKeyThread(); }
-    // Opens the box (the result must be S_OK when m_bOpenMustSucceed), then
-    // pins, EEPROM tuner bytes and the tuner, under the remote-control mutex.
+    // Opens the box (the result must be S_OK unless the box is kept with a
+    // failed bus), then pins, EEPROM tuner bytes and the tuner, under the
+    // remote-control mutex.
     BOOL Init() override;
     void ApplyEepromDefaults() override;
     BOOL ReadRemoteKey(BYTE* pKey) override { return ReadControllerKey(m_pBus, pKey); }
@@ -23,6 +24,9 @@ protected:
     KAV_FAMILY_CONSTRUCTORS(CUsbVendorBoxCaptureWrapper, CDriverTunerCaptureWrapper)
     // Makes pBus the box's bus of hardware type nType, attached to the capture filter.
     HRESULT AttachBoxBus(CBusAccess* pBus, int nType);
+    // Whether the box stays when its bus cannot be attached (its later bus
+    // calls fail, its tuner is the fallback model).
+    virtual BOOL KeptWithFailedBus() const { return FALSE; }
 };
 
 // TridVid: bus A, the driver's tuner filter upstream of the capture pin,
@@ -75,6 +79,7 @@ public:
 
 protected:
     KAV_FAMILY_CONSTRUCTORS(CDrabelBoxCaptureWrapper, CUsbVendorBoxCaptureWrapper)
+    BOOL KeptWithFailedBus() const override { return TRUE; }
 };
 
 class CDrabelCaptureWrapper : public CDrabelBoxCaptureWrapper {

@@ -28,8 +28,8 @@ HRESULT CDeviceIoBus::Attach(IUnknown* pCaptureFilter, void* pOwner) {
     CloseDevice();
     DWORD error = 0;
     m_hDevice = CDeviceControlPort::Current()->OpenDeviceInterface(GUID_DeviceIoCardInterface, DWORD(m_nIndex >> 1), &error);
-    if (m_hDevice != INVALID_HANDLE_VALUE) return S_OK;
-    return HRESULT_FROM_WIN32(error ? error : ERROR_FILE_NOT_FOUND);
+    // Without the device the bus stays unattached (S_FALSE): its controls fail.
+    return m_hDevice != INVALID_HANDLE_VALUE ? S_OK : S_FALSE;
 }
 
 HRESULT CDeviceIoBus::Control(DWORD code, void* pIn, DWORD cbIn, void* pOut, DWORD cbOut) {
@@ -97,12 +97,15 @@ HRESULT CKsIoctlBus::Attach(IUnknown* pCaptureFilter, void* pOwner) {
     if (!pCaptureFilter || !pOwner) return E_POINTER;
     CCriticalSectionLock lock(&m_csBus);
     m_hObject = NULL;
+    // A filter without a kernel object leaves the bus without a handle: every
+    // command fails, the attach still answers S_OK.
     IKsObjectHandle* pObject = NULL;
-    HRESULT hr = pCaptureFilter->QueryInterface(IID_IKsObjectHandle, reinterpret_cast<void**>(&pObject));
-    if (FAILED(hr)) return hr;
-    m_hObject = pObject->KsGetObjectHandle();
-    pObject->Release();
-    return m_hObject && m_hObject != INVALID_HANDLE_VALUE ? S_OK : E_FAIL;
+    if (SUCCEEDED(pCaptureFilter->QueryInterface(IID_IKsObjectHandle, reinterpret_cast<void**>(&pObject))) && pObject) {
+        m_hObject = pObject->KsGetObjectHandle();
+        if (m_hObject == INVALID_HANDLE_VALUE) m_hObject = NULL;
+        pObject->Release();
+    }
+    return S_OK;
 }
 
 HRESULT CKsIoctlBus::Send(BYTE* pBuffer, ULONG cbBuffer, ULONG nId) {
@@ -152,10 +155,11 @@ HRESULT CKsIoctlBus::SetMode(DWORD mode) {
 }
 
 HRESULT CKsIoctlBus::Enable(BYTE bOn) {
-    if (!bOn) return S_OK;
+    if (!bOn) return 0;
     CCriticalSectionLock lock(&m_csBus);
     BYTE data = 0;
-    return ByteCommand(kCmdControl, &data);
+    ByteCommand(kCmdControl, &data);
+    return 0;
 }
 
 // Each step's failure ends the sequence; a started transaction is always
@@ -235,7 +239,8 @@ HRESULT CKsIoctlBus::SetControl(BYTE value) {
     BYTE block[kBlockCommandSize] = {};
     DWORD command = kCmdReadStatus;
     memcpy(block + 24, &command, 4);
-    return BlockCommand(block);
+    BlockCommand(block);
+    return 0;
 }
 
 HRESULT CKsIoctlBus::GpioRead(DWORD* pValue) {

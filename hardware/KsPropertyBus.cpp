@@ -133,10 +133,7 @@ HRESULT CKsPropertyBusBase::SendDeviceIds(WORD* pFirst, WORD* pSecond) {
 
 CKsPropertyBusA::CKsPropertyBusA() : CKsPropertyBusBase(KSPROPSETID_CardBus) {}
 
-HRESULT CKsPropertyBusA::Enable(BYTE bOn) {
-    CCriticalSectionLock lock(&m_csBus);
-    return SendEnable(bOn);
-}
+HRESULT CKsPropertyBusA::Enable(BYTE bOn) { return SendEnable(bOn); }
 
 HRESULT CKsPropertyBusA::ReadByte(BYTE address, int subAddress, BYTE* pValue) {
     CCriticalSectionLock lock(&m_csBus);
@@ -171,10 +168,7 @@ HRESULT CKsPropertyBusA::WriteBytes(BYTE* pBuffer, int count) {
     return SendRawBlock(FALSE, pBuffer, count);
 }
 
-HRESULT CKsPropertyBusA::SetControl(BYTE value) {
-    CCriticalSectionLock lock(&m_csBus);
-    return SendControl(value);
-}
+HRESULT CKsPropertyBusA::SetControl(BYTE value) { return SendControl(value); }
 
 HRESULT CKsPropertyBusA::GpioRead(DWORD* pValue) {
     CCriticalSectionLock lock(&m_csBus);
@@ -251,7 +245,6 @@ HRESULT CKsPropertyBusA::ResetLineSequence(BOOL bLevel) {
 HRESULT CKsPropertyBusA::SetResetLine(BOOL bLevel) { return ResetLineSequence(bLevel); }
 
 HRESULT CKsPropertyBusA::ReadBridgeRegister(DWORD reg, BYTE* pValue) {
-    CCriticalSectionLock lock(&m_csBus);
     if (!pValue) return E_POINTER;
     DWORD value = 0;
     HRESULT hr = SendBridge(TRUE, reg & ~3u, &value);

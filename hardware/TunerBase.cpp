@@ -88,10 +88,10 @@ CTunerBase::~CTunerBase() {
 }
 
 BOOL CTunerBase::SetChannelTable(const float* pTableMHz, long nCount) {
-    if (!pTableMHz || nCount <= 0) pTableMHz = BuiltInChannelTable(&nCount);
+    if (!pTableMHz) pTableMHz = BuiltInChannelTable(&nCount);
     std::vector<float> copy;
     try {
-        copy.assign(pTableMHz, pTableMHz + nCount);
+        if (nCount > 0) copy.assign(pTableMHz, pTableMHz + nCount);
     } catch (...) {
         return FALSE;
     }

@@ -56,8 +56,9 @@ public:
 
     // Channel table of the TV table search (MHz). The tuner keeps its own copy,
     // so the caller's array may go away at once; a search already running keeps
-    // the table it started with. A null table or a count <= 0 restores the
-    // built-in table. FALSE when the copy could not be made.
+    // the table it started with. A count of 0 or less is an empty table (the
+    // search posts only its end); a null table restores the built-in one.
+    // FALSE when the copy could not be made.
     BOOL SetChannelTable(const float* pTableMHz, long nCount);
     // A copy of the current table, taken under the table lock.
     std::vector<float> GetChannelTable() const;

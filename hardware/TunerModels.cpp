@@ -301,14 +301,12 @@ BOOL CPHILIPSFQ1286::SetVideoStandard(long s) { return WriteDemodStandard(*this,
 
 BOOL CPANOSONIC_ENGE4326D::ReadTvStatus(DWORD* p) { return ReadAfcStatus(*this, 0x87, kAfcThreeLevel, p); }
 // The demodulator takes fixed values whatever the standard; the sound
-// processor at 0xB6 takes the sound mode. Success only when all five writes
-// went through.
+// processor at 0xB6 takes the sound mode. The module counts as set whenever
+// it has a bus: what the writes return is not looked at.
 BOOL CPANOSONIC_ENGE4326D::SetVideoStandard(long) {
     if (!m_pBus) return FALSE;
-    BOOL ok = TRUE;
     const BYTE demod[3] = {0xD0, 0x0D, 0x80};
-    for (int reg = 0; reg < 3; ++reg)
-        if (m_pBus->WriteByte(0x86, reg, demod[reg]) != S_OK) ok = FALSE;
+    for (int reg = 0; reg < 3; ++reg) m_pBus->WriteByte(0x86, reg, demod[reg]);
     BYTE mode;
     switch (m_nSoundMode) {
     case 2: mode = 0x80; break;
@@ -316,9 +314,9 @@ BOOL CPANOSONIC_ENGE4326D::SetVideoStandard(long) {
     case 5: mode = 0x01; break;
     default: mode = 0x00; break;
     }
-    if (m_pBus->WriteByte(0xB6, 0, mode) != S_OK) ok = FALSE;
-    if (m_pBus->WriteByte(0xB6, 1, 0x04) != S_OK) ok = FALSE;
-    return ok;
+    m_pBus->WriteByte(0xB6, 0, mode);
+    m_pBus->WriteByte(0xB6, 1, 0x04);
+    return TRUE;
 }
 
 BOOL CFQ1216ME_5::SetTvFrequency(float f) {

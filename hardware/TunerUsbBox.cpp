@@ -150,7 +150,6 @@ CTunerBase* CreateUsbBoxTuner(CBusAccess* pBus, long modelId, CTunerOwner* pOwne
     // An id without a class (an EEPROM byte outside the table) leaves the box defaults.
     if (model) CopyTunerModelParameters(*pTuner, *model);
     pTuner->m_byWriteAddr = 0xC6;
-    pTuner->m_pOwner = pOwner;
     if (pBus) {
         BYTE probe42[1] = {0x42}, probe4B[1] = {0x4B};
         if (pBus->ReadBytes(probe42, 1) != S_OK && pBus->ReadBytes(probe4B, 1) == S_OK) {

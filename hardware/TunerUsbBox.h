@@ -29,5 +29,6 @@ void CopyTunerModelParameters(CTunerBase& target, const CTunerBase& model);
 // (a CFQ1216ME_5 for model 97) with the model's parameters, writing at 0xC6,
 // and the demodulator at 0x4B when only that address answers. An id without a
 // class keeps the box defaults. Null for model 0. With an owner the model
-// object is made through CreateTuner (which probes its address).
+// object is made through CreateTuner (which probes its address); the box
+// tuner itself has no owner (its lock confirmation reads its own status).
 CTunerBase* CreateUsbBoxTuner(CBusAccess* pBus, long modelId, CTunerOwner* pOwner = NULL);

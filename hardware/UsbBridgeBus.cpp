@@ -148,23 +148,25 @@ void CUsbBridgeBus::CloseAccess() {
 HRESULT CUsbBridgeBus::Attach(IUnknown* pCaptureFilter, void* pOwner) {
     CCriticalSectionLock lock(&m_csBus);
     LPCSTR pszName = static_cast<LPCSTR>(pOwner);
-    if (!pszName || !pszName[0]) return E_INVALIDARG;
+    if (!pszName || !pszName[0]) return S_FALSE;  // no name: nothing opened
     CloseAccess();
     delete[] m_pszName;
     size_t n = strlen(pszName);
     m_pszName = new char[n + 1];
     memcpy(m_pszName, pszName, n + 1);
-    // A device that is not present is a failed attach.
-    return OpenAccess() ? S_OK : E_FAIL;
+    // A device that is not present leaves the bus closed: the card is kept,
+    // and every transfer fails.
+    OpenAccess();
+    return S_OK;
 }
 
 HRESULT CUsbBridgeBus::Enable(BYTE bOn) {
     CCriticalSectionLock lock(&m_csBus);
-    if (!bOn) {
+    if (bOn)
+        OpenAccess();
+    else
         CloseAccess();
-        return S_OK;
-    }
-    return OpenAccess() ? S_OK : E_FAIL;
+    return S_OK;
 }
 
 HRESULT CUsbBridgeBus::ReadByte(BYTE address, int subAddress, BYTE* pValue) {

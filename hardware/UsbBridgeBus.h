@@ -65,7 +65,10 @@ public:
     ~CUsbBridgeBus() override;
 
     // pOwner is the device's friendly name (LPCSTR); the filter is not used.
+    // S_OK for a name whether or not its device is present (then the bus
+    // stays closed and every transfer fails); S_FALSE without a name.
     HRESULT Attach(IUnknown* pCaptureFilter, void* pOwner) override;
+    // Opens (on) or closes the bridge access; S_OK either way.
     HRESULT Enable(BYTE bOn) override;
     HRESULT ReadByte(BYTE address, int subAddress, BYTE* pValue) override;
     HRESULT WriteByte(BYTE address, int subAddress, BYTE value) override;

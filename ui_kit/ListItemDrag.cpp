@@ -5,12 +5,19 @@ BOOL CListItemDrag::IsOnIcon(const CListCtrl* pList, int nItem, CPoint point) {
     return nItem >= 0 && pList->GetItemRect(nItem, &rcIcon, LVIR_ICON) && rcIcon.PtInRect(point);
 }
 
+CPoint CListItemDrag::CursorPoint(const CListCtrl* pList) {
+    CPoint point(0, 0);
+    ::GetCursorPos(&point);
+    ::ScreenToClient(pList->m_hWnd, &point);
+    return point;
+}
+
 BOOL CListItemDrag::Begin(CListCtrl* pList, int nItem, CPoint point, CImageList* pImage) {
     delete m_pImage;
     m_pImage = pImage;
     m_nItem = pImage ? nItem : -1;
     if (!pImage) return FALSE;
-    // The hot spot: where the item was taken, from its top left.
+    // The hot spot: where the cursor holds the item, from its top left.
     CRect rcBounds;
     pList->GetItemRect(nItem, &rcBounds, LVIR_BOUNDS);
     m_pImage->BeginDrag(0, CPoint(point.x - rcBounds.left, point.y - rcBounds.top));

@@ -19,8 +19,10 @@ public:
     ~CListItemDrag() { delete m_pImage; }
     // Whether the point (client coordinates) lies on the item's icon.
     static BOOL IsOnIcon(const CListCtrl* pList, int nItem, CPoint point);
-    // Starts dragging the item from the point with the image (taken over);
-    // FALSE without an image.
+    // The cursor's position in the list's client coordinates.
+    static CPoint CursorPoint(const CListCtrl* pList);
+    // Starts dragging the item with the image (taken over), the point
+    // (client coordinates) becoming the hot spot; FALSE without an image.
     BOOL Begin(CListCtrl* pList, int nItem, CPoint point, CImageList* pImage);
     // The image follows the mouse (client coordinates of the list).
     void Move(CListCtrl* pList, CPoint point);

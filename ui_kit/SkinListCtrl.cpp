@@ -301,9 +301,11 @@ CImageList* CSkinListCtrl::CreateDragImageFor(int nItem, LPPOINT) {
     return pList;
 }
 
-void CSkinListCtrl::OnBeginDrag(const NMLISTVIEW* pInfo) {
+void CSkinListCtrl::OnBeginDrag(const NMLISTVIEW*) {
     int nSel = GetSelectedIndex();
-    CPoint point = pInfo->ptAction;
+    // The item goes with the cursor only when the cursor lies on its icon
+    // now, as the list tells of the drag (not where the button went down).
+    CPoint point = CListItemDrag::CursorPoint(this);
     if (!CListItemDrag::IsOnIcon(this, nSel, point)) return;
     CImageList* pImage = CreateDragImageFor(nSel, &point);
     if (!pImage) pImage = CreateDragImage(nSel, &point);

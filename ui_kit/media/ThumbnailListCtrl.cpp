@@ -103,9 +103,11 @@ void CThumbnailListCtrl::PreSubclassWindow() {
 
 // ------------------------------------------------------------------ drag and drop
 
-void CThumbnailListCtrl::OnBeginDrag(const NMLISTVIEW* pInfo) {
+void CThumbnailListCtrl::OnBeginDrag(const NMLISTVIEW*) {
     int nItem = GetFirstSelected();
-    CPoint point = pInfo->ptAction;
+    // The item goes with the cursor only when the cursor lies on its icon
+    // now, as the list tells of the drag (not where the button went down).
+    CPoint point = CListItemDrag::CursorPoint(this);
     if (!CListItemDrag::IsOnIcon(this, nItem, point)) return;
     CImageList* pImage = CreateDragImageFor(nItem, &point);
     if (!pImage) pImage = CreateDragImage(nItem, &point);

@@ -130,4 +130,46 @@ void Click(HWND hWnd, int x, int y) {
 
 void Pump(DWORD ms) { kavtest::PumpMessages(ms); }
 
+namespace {
+
+// Sends one mouse input and runs this thread's messages until the input
+// queue is empty and the cursor stands at ptScreen.
+BOOL SendMouse(DWORD dwFlags, POINT ptScreen) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    // Absolute positions are 1/65536 of the screen: the smallest one that
+    // lands on the pixel.
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dx = (ptScreen.x * 65536 + cx - 1) / cx;
+    in.mi.dy = (ptScreen.y * 65536 + cy - 1) / cy;
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (SendInput(1, &in, sizeof(in)) != 1) return FALSE;
+    double end = kavtest::NowMs() + 10000;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        POINT pt = {};
+        GetCursorPos(&pt);
+        if (HIWORD(GetQueueStatus(QS_INPUT)) == 0 && pt.x == ptScreen.x && pt.y == ptScreen.y) return TRUE;
+        if (kavtest::NowMs() > end) return FALSE;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+}  // namespace
+
+BOOL UserMouseMove(HWND hWnd, POINT ptClient) {
+    ClientToScreen(hWnd, &ptClient);
+    return SendMouse(0, ptClient);
+}
+
+BOOL UserMouseButton(BOOL bDown) {
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return SendMouse(bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, pt);
+}
+
 }  // namespace kittest

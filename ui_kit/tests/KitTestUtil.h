@@ -60,4 +60,11 @@ void Click(HWND hWnd, int x, int y);
 // Runs pending messages of this thread (paints, timers that are due).
 void Pump(DWORD ms = 30);
 
+// The user's own mouse (SendInput): the cursor really moves there and the
+// system sends the window under it (or the capture) its messages. Each
+// returns once this thread has handled the input (TRUE), FALSE when the
+// input did not arrive.
+BOOL UserMouseMove(HWND hWnd, POINT ptClient);
+BOOL UserMouseButton(BOOL bDown);
+
 }  // namespace kittest

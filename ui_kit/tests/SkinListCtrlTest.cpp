@@ -80,20 +80,39 @@ struct ListFixture : ::testing::Test {
         list.GetItemRect(i, &rc, LVIR_ICON);
         return rc;
     }
-    // A press, a move past the drag distance, a move to the target and a
-    // release, queued as the system does with the user's pace.
+    CRect BoundsRect(int i) {
+        CRect rc;
+        list.GetItemRect(i, &rc, LVIR_BOUNDS);
+        return rc;
+    }
+    // The user drags with the mouse: the button goes down at `from`, the
+    // cursor moves to `via` (past the drag distance, where the list view
+    // tells of the drag), then to `to`, where the button comes up. Whether
+    // the drag began at `via` is returned, its hot spot (from the drag
+    // image) in *pHotSpot.
+    bool UserDrag(CPoint from, CPoint via, CPoint to, CPoint* pHotSpot = nullptr) {
+        EXPECT_TRUE(UserMouseMove(list.m_hWnd, from));
+        EXPECT_TRUE(UserMouseButton(TRUE));
+        EXPECT_TRUE(UserMouseMove(list.m_hWnd, via));
+        bool bDragging = list.IsDragging();
+        if (bDragging) {
+            EXPECT_EQ(list.m_hWnd, GetCapture());
+            POINT ptImage = {}, ptHot = {};
+            EXPECT_NE(nullptr, ImageList_GetDragImage(&ptImage, &ptHot));
+            // The image is shown over the desktop where the cursor is.
+            CPoint ptScreen = via;
+            list.ClientToScreen(&ptScreen);
+            EXPECT_EQ(ptScreen, CPoint(ptImage));
+            if (pHotSpot) *pHotSpot = ptHot;
+        }
+        EXPECT_TRUE(UserMouseMove(list.m_hWnd, to));
+        EXPECT_TRUE(UserMouseButton(FALSE));
+        return bDragging;
+    }
+    // A drag taken at the middle of the item's icon.
     void Drag(int nItem, CPoint ptTo) {
         CPoint from = IconRect(nItem).CenterPoint();
-        PostMessageA(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-        Pump(50);
-        PostMessageA(list.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 12, from.y + 2));
-        Pump(50);
-        EXPECT_TRUE(list.IsDragging());
-        EXPECT_EQ(list.m_hWnd, GetCapture());
-        PostMessageA(list.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((short)ptTo.x, (short)ptTo.y));
-        Pump(50);
-        PostMessageA(list.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM((short)ptTo.x, (short)ptTo.y));
-        Pump(50);
+        EXPECT_TRUE(UserDrag(from, from + CPoint(12, 2), ptTo));
     }
 };
 }  // namespace
@@ -286,6 +305,50 @@ TEST_F(ListFixture, DragOutOfTheStripTellsTheParent) {
     EXPECT_EQ((std::vector<int>{100, 101, 102}), Datas());
     EXPECT_FALSE(list.IsDragging());
     EXPECT_EQ(nullptr, GetCapture());
+}
+
+// The list view tells of a drag once the cursor has gone the drag distance
+// from where the button went down. The item goes with the cursor only when
+// the cursor lies on the item's icon then, held where the cursor holds it.
+TEST_F(ListFixture, ADragStartsOnlyWithTheCursorOnTheIcon) {
+    AddItems(3);
+    const CRect rcIcon = IconRect(1), rcBounds = BoundsRect(1);
+    const CPoint centre = rcIcon.CenterPoint();
+    const CPoint ptEmpty(IconRect(2).right + 40, centre.y);  // the strip beyond the last item
+    ASSERT_LT(ptEmpty.x, 400);
+    // The items have no list-view text: a press on an item is a press on
+    // its icon. Its bounds reach beyond the icon.
+    const CPoint ptEdge(rcIcon.right - 2, centre.y), ptBeside(rcIcon.right + 6, centre.y);
+    ASSERT_TRUE(rcBounds.PtInRect(ptBeside));
+    ASSERT_FALSE(rcIcon.PtInRect(ptBeside));
+    struct Row {
+        const char* what;
+        CPoint from, via;
+        bool bDrags;
+    } rows[] = {
+        {"pressed on the icon, moved on it", centre, centre + CPoint(12, 2), true},
+        {"pressed at the icon's edge, moved on into it", ptEdge, centre, true},
+        {"pressed on the icon, moved beside it within the item", ptEdge, ptBeside, false},
+        {"pressed on the icon, moved off the item", centre, ptEmpty, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        list.SelectItem(0);
+        CPoint ptHot(-1, -1);
+        // Released where it was taken: over the item itself, nothing moves.
+        EXPECT_EQ(row.bDrags, UserDrag(row.from, row.via, row.via, &ptHot));
+        if (row.bDrags) {
+            EXPECT_EQ(CPoint(row.via - rcBounds.TopLeft()), ptHot);
+        }
+        EXPECT_FALSE(list.IsDragging());
+        EXPECT_EQ(nullptr, GetCapture());
+        EXPECT_EQ(nullptr, ImageList_GetDragImage(NULL, NULL));
+        EXPECT_EQ((std::vector<int>{100, 101, 102}), Datas());
+        if (row.bDrags) {
+            EXPECT_EQ(1, list.GetSelectedIndex());
+        }
+    }
+    EXPECT_EQ(0, g_nDrops);
 }
 
 TEST_F(ListFixture, CellsTextsAndThumbnailsAsDrawn) {

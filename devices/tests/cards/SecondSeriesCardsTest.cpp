@@ -219,7 +219,8 @@ TEST(SecondSeriesCards, CrossbarRowsMapAndRoute) {
 }
 
 // Wendrel: the card's device is reached through device I/O controls; its
-// tuner is fixed. Without the device the wrapper is not kept.
+// tuner is fixed. Without the device the card is kept all the same: its bus
+// is unattached and its tuner's calls fail.
 TEST(SecondSeriesCards, WendrelOpensItsDevice) {
     CFamilyScope family(L"ORVANTA Wendrel Audio/Video Capture");
     ASSERT_HRESULT_SUCCEEDED(family.Result());
@@ -228,7 +229,22 @@ TEST(SecondSeriesCards, WendrelOpensItsDevice) {
     {
         CFilterGraphWrapper graph;
         ASSERT_TRUE(graph.MakeGraph());
-        EXPECT_EQ(nullptr, graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, pszName, pszName));
+        CWendrelAudioVideoCaptureWrapper* pWrapper = dynamic_cast<CWendrelAudioVideoCaptureWrapper*>(
+            graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, pszName, pszName));
+        ASSERT_NE(nullptr, pWrapper);
+        EXPECT_EQ(0, pWrapper->GetHardwareType());
+        EXPECT_EQ('E', pWrapper->m_nTunerVendor);
+        EXPECT_EQ(91, pWrapper->m_nTunerModel);
+        ASSERT_NE(nullptr, pWrapper->GetTuner());
+        EXPECT_EQ(91, pWrapper->GetTuner()->m_nModelId);
+        EXPECT_FALSE(pWrapper->SetTvFrequency(176250.0f));
+        BYTE key = 0;
+        EXPECT_FALSE(pWrapper->ReadRemoteKey(&key));
+        // The card answers lock without asking its driver.
+        long lLocked = 0;
+        EXPECT_EQ(S_OK, pWrapper->IsSignalLocked(&lLocked));
+        EXPECT_EQ(1, lLocked);
+        graph.RemoveAllFilterWrappers();
         graph.ReleaseGraph();
     }
     IBaseFilter* pHeld = NULL;  // keeps the simulated card of this process

@@ -22,7 +22,9 @@
 #include "HardwareEncoderWrappers.h"
 #include "OverlayMixerWrapper.h"
 #include "TestDevices.h"
+#include "TestFilters.h"
 #include "TestSupport.h"
+#include "UsbVendorBoxWrappers.h"
 // Last: its identifiers are defined here.
 #include <initguid.h>
 #include "KavSimCapture.h"
@@ -70,6 +72,55 @@ protected:
 CMicrosoftDvCameraAndVcrWrapper* AddCamera(CFilterGraphWrapper& graph) {
     return dynamic_cast<CMicrosoftDvCameraAndVcrWrapper*>(
         graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, "Microsoft DV Camera and VCR", "DV Camera"));
+}
+
+// ---------------------------------------------------------------- boxes without their bus
+
+// A USB vendor-request box whose capture filter offers no property set: its
+// bus cannot be attached. The Drabel and Lisomar boxes are kept with the
+// failed bus (their bus calls fail, their tuner is the fallback model); the
+// other boxes are not.
+TEST_F(DeviceWrappers, DrabelAndLisomarBoxesAreKeptWithAFailedBus) {
+    const struct {
+        const char* pszName;
+        bool bKept;
+        int nHardwareType;
+    } rows[] = {
+        {"Drabel Capture", true, 12},
+        {"Lisomar Capture", true, 14},
+        {"Trident USB Capture", false, 0},
+        {"Trident Quillet Capture", false, 0},
+        {"TridVid Capture", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pszName);
+        CTestDevice device(CLSID_VideoInputDeviceCategory, row.pszName, std::string("kav_test_nobus_") + row.pszName,
+                           CLSID_KavPushSource);
+        ASSERT_TRUE(device.Registered());
+        CFilterGraphWrapper graph;
+        ASSERT_TRUE(graph.m_bComInitialised) << g_szGraphError;
+        CFilterWrapper* pFilter = graph.AddFilterByName(&CLSID_VideoInputDeviceCategory, row.pszName, row.pszName);
+        if (!row.bKept) {
+            EXPECT_EQ(nullptr, pFilter);
+            continue;
+        }
+        CUsbVendorBoxCaptureWrapper* pBox = dynamic_cast<CUsbVendorBoxCaptureWrapper*>(pFilter);
+        ASSERT_NE(nullptr, pBox);
+        EXPECT_TRUE(device.Made(pBox->m_pFilter));
+        EXPECT_EQ(row.nHardwareType, pBox->GetHardwareType());
+        // No EEPROM could be read: vendor 'N' and model 0, so the tuner is
+        // the fallback model 4 of maker 'T'.
+        EXPECT_EQ(0, pBox->m_nTunerModel);
+        EXPECT_EQ('T', pBox->m_nTunerVendor);
+        ASSERT_NE(nullptr, pBox->GetTuner());
+        EXPECT_EQ(4, pBox->GetTuner()->m_nModelId);
+        // Every call that needs the bus fails.
+        EXPECT_FALSE(pBox->SetTvFrequency(176250.0f));
+        BYTE key = 0;
+        EXPECT_FALSE(pBox->ReadRemoteKey(&key));
+        EXPECT_EQ(0, pBox->ReadEepromByte7());
+        graph.RemoveAllFilterWrappers();
+    }
 }
 
 // ---------------------------------------------------------------- DV camera

@@ -87,9 +87,10 @@ TEST_F(DeviceIoBusTest, FailuresAreNegativeWin32Results) {
     // Not attached: the error of an invalid handle, nothing sent.
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), bus.ReadByte(0xC0, 0, &value));
     EXPECT_TRUE(port.Log().empty());
-    // No such interface.
-    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS), bus.Attach(NULL, Index(4)));
+    // No such interface: the attach answers 1 (not done) and the bus stays closed.
+    EXPECT_EQ(S_FALSE, bus.Attach(NULL, Index(4)));
     EXPECT_FALSE(bus.IsOpen());
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), bus.ReadByte(0xC0, 0, &value));
     ASSERT_EQ(S_OK, bus.Attach(NULL, Index(0)));
     port.FailNextControl(ERROR_GEN_FAILURE);
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_GEN_FAILURE), bus.WriteByte(0xC0, 0, 0));
@@ -236,25 +237,32 @@ TEST_F(KsIoctlBusTest, GpioSavesAndRestoresTheModeWord) {
     EXPECT_EQ((std::vector<DWORD>{CKsIoctlBus::kCmdControl, CKsIoctlBus::kCmdReadStatus}), Sets());
 }
 
+// Without the filter's kernel object the attach still answers S_OK, and
+// every command fails; Enable and SetControl answer 0 whatever the driver.
 TEST_F(KsIoctlBusTest, AttachNeedsTheKernelObject) {
     CKsIoctlBus other;
     EXPECT_EQ(E_POINTER, other.Attach(first.Unknown(), NULL));
     EXPECT_EQ(E_POINTER, other.Attach(NULL, this));
     CSimCard unplugged;
-    EXPECT_EQ(E_NOINTERFACE, other.Attach(unplugged.Unknown(), this));
+    EXPECT_EQ(S_OK, other.Attach(unplugged.Unknown(), this));
     BYTE value = 0;
     EXPECT_EQ(E_FAIL, other.ReadByte(0xC0, 0, &value));
+    DWORD d = 0;
+    EXPECT_EQ(E_FAIL, other.GpioRead(&d));
+    EXPECT_EQ(0, other.Enable(1));
+    EXPECT_EQ(0, other.SetControl(1));
 }
 
 }  // namespace
 
 namespace {
 
-// The real port: SetupAPI finds no such interface on this machine.
-TEST(DeviceIoBusRealPort, NoDeviceIsANegativeResult) {
+// The real port: SetupAPI finds no such interface on this machine; the
+// attach answers 1 (not done) and every control fails.
+TEST(DeviceIoBusRealPort, NoDeviceLeavesTheBusClosed) {
     CDeviceIoBus bus;
     HRESULT hr = bus.Attach(NULL, reinterpret_cast<void*>(UINT_PTR(0)));
-    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+    EXPECT_EQ(S_FALSE, hr) << std::hex << hr;
     EXPECT_FALSE(bus.IsOpen());
     BYTE value = 0;
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), bus.ReadByte(0xC0, 0, &value));

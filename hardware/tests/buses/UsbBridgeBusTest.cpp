@@ -67,11 +67,14 @@ TEST_F(UsbBridgeBusTest, FallsBackToTheBuiltInNames) {
     EXPECT_TRUE(bus.IsOpen());
 }
 
-TEST_F(UsbBridgeBusTest, AbsentDeviceFailsTheAttachAndEveryTransfer) {
+// A name whose device is not present: the attach answers S_OK (the card is
+// kept), the bus stays closed and every transfer fails. No name: 1, nothing
+// opened.
+TEST_F(UsbBridgeBusTest, AbsentDeviceLeavesTheBusClosedAndFailsEveryTransfer) {
     CUsbBridgeBus bus;
-    EXPECT_EQ(E_INVALIDARG, bus.Attach(NULL, const_cast<char*>("")));
-    EXPECT_EQ(E_INVALIDARG, bus.Attach(NULL, NULL));
-    EXPECT_EQ(E_FAIL, bus.Attach(NULL, const_cast<char*>("No Such Video")));
+    EXPECT_EQ(S_FALSE, bus.Attach(NULL, const_cast<char*>("")));
+    EXPECT_EQ(S_FALSE, bus.Attach(NULL, NULL));
+    EXPECT_EQ(S_OK, bus.Attach(NULL, const_cast<char*>("No Such Video")));
     EXPECT_FALSE(bus.IsOpen());
     BYTE value = 0, buf[4] = {0xC0, 1, 2, 3};
     DWORD d = 0;
@@ -81,7 +84,8 @@ TEST_F(UsbBridgeBusTest, AbsentDeviceFailsTheAttachAndEveryTransfer) {
     EXPECT_EQ(E_FAIL, bus.WriteBytes(buf, 3));
     EXPECT_EQ(E_FAIL, bus.GpioRead(&d));
     EXPECT_EQ(E_FAIL, bus.GpioWrite(1, 1));
-    EXPECT_EQ(E_FAIL, bus.Enable(1));
+    EXPECT_EQ(S_OK, bus.Enable(1));  // still nothing to open
+    EXPECT_FALSE(bus.IsOpen());
 
     CUsbBridgeAccess access;
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), access.I2cReadSubHr(0xA0, 0, 1, &value));

@@ -177,6 +177,21 @@ TEST(ChannelSearch, TheTableIsCopiedWhenSet) {
     EXPECT_EQ(95, rig.tuner->m_nChannelCount);
 }
 
+// A table of no entries (count 0 or less) is searched as it is: the search
+// posts only its end.
+TEST(ChannelSearch, AnEmptyTablePostsOnlyTheEnd) {
+    for (long count : {0L, -3L}) {
+        Rig rig(4);
+        rig.band.SetCarriers({{503250000, 3}});
+        float table[] = {503.25f};
+        ASSERT_TRUE(rig.tuner->SetChannelTable(table, count));
+        EXPECT_EQ(0, rig.tuner->m_nChannelCount);
+        ASSERT_TRUE(rig.tuner->StartChannelSearch(TRUE, FALSE));
+        ASSERT_TRUE(rig.window.WaitDone());
+        EXPECT_TRUE(rig.window.steps.empty()) << count;
+    }
+}
+
 TEST(ChannelSearch, StopEndsTheSearchWithTheEndMessage) {
     Rig rig(4);
     rig.tuner->m_nSettleMs = 200;

@@ -829,13 +829,27 @@ TEST(TunerModels, StandardSetupReportsFailedWrites) {
     board.bus.m_nFailWrites = 0;
     board.i2c.DetachDevice(0x43);
     EXPECT_FALSE(tcl->SetVideoStandard(kStdPAL_B));
-    // Model 100 fails when its sound processor does not answer.
+}
+
+// Model 100 writes its demodulator's fixed values and the sound mode, and
+// answers TRUE whenever it has a bus, whatever the writes returned: also
+// when neither its demodulator nor its sound processor answers.
+TEST(TunerModels, Model100StandardIsSetWhateverItsWritesReturn) {
+    Board board;
     std::unique_ptr<CTunerBase> pana = Make(100, &board.bus);
+    board.demod.m_writes.clear();
     EXPECT_TRUE(pana->SetVideoStandard(kStdNTSC_M_J));
-    EXPECT_EQ((std::vector<BYTE>{0x00, 0x80}), board.sound.m_writes[0]);
+    EXPECT_EQ((std::vector<std::vector<BYTE>>{{0x00, 0xD0}, {0x01, 0x0D}, {0x02, 0x80}}), board.demod.m_writes);
+    ASSERT_EQ(2u, board.sound.m_writes.size());
+    EXPECT_EQ((std::vector<BYTE>{0x00, 0x80}), board.sound.m_writes[0]);  // sound mode 2
     EXPECT_EQ((std::vector<BYTE>{0x01, 0x04}), board.sound.m_writes[1]);
     board.i2c.DetachDevice(0xB6);
-    EXPECT_FALSE(pana->SetVideoStandard(kStdNTSC_M_J));
+    board.i2c.DetachDevice(0x86);
+    board.bus.m_nFailWrites = 5;
+    EXPECT_TRUE(pana->SetVideoStandard(kStdPAL_D));
+    EXPECT_EQ(2u, board.sound.m_writes.size());  // nothing reached it
+    std::unique_ptr<CTunerBase> unbound = Make(100, nullptr);
+    EXPECT_FALSE(unbound->SetVideoStandard(kStdNTSC_M_J));
 }
 
 TEST(TunerModels, FmSetupOfTheDemodulatorAndRadioChips) {

@@ -41,6 +41,37 @@ struct BoxRig {
 
 }  // namespace
 
+// The box makes its tuner itself (not through the factory): the tuner has
+// no owner, and its lock confirmation falls back to its own status reads.
+TEST(UsbBoxTuner, TheBoxTunerHasNoOwner) {
+    struct COwner : CTunerOwner {
+        explicit COwner(CBusAccess* pBus) : m_pBus(pBus) {}
+        HRESULT IsSignalLocked(DWORD* p) override {
+            ++m_nAsked;
+            *p = 1;
+            return S_OK;
+        }
+        long GetHardwareType() override { return 4; }
+        CBusAccess* GetBus() override { return m_pBus; }
+        BOOL ProbeTuner(CTunerBase* t) override { return t != nullptr; }
+        BOOL ProbeTunerAddress(CTunerBase*) override { return FALSE; }
+        CBusAccess* m_pBus;
+        int m_nAsked = 0;
+    };
+    BoxRig rig;
+    COwner owner(&rig.bus);
+    for (long id : {72L, 97L}) {
+        std::unique_ptr<CTunerBase> t(CreateUsbBoxTuner(&rig.bus, id, &owner));
+        ASSERT_NE(nullptr, t) << id;
+        EXPECT_EQ(id, t->m_nModelId);
+        EXPECT_EQ(nullptr, t->m_pOwner) << id;
+        DWORD locked = 7;
+        EXPECT_FALSE(t->WaitSignalLock(&locked)) << id;
+        EXPECT_EQ(7u, locked);
+    }
+    EXPECT_EQ(0, owner.m_nAsked);
+}
+
 TEST(UsbBoxTuner, BoxVariantsTuneWithoutRangeChecks) {
     struct Case {
         long id;

@@ -40,17 +40,48 @@ POINT ListItemCenter(HWND hList, int i) {
     return {rc.left + LOWORD(dwSpacing) / 2 + 2, rc.top + cy * i + cy / 2};
 }
 
+namespace {
+
+// One input of the user's own mouse at a screen point.
+void SendMouse(DWORD dwFlags, POINT pt) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    // Absolute positions are 1/65536 of the screen: the smallest that lands on the pixel.
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dx = (pt.x * 65536 + cx - 1) / cx;
+    in.mi.dy = (pt.y * 65536 + cy - 1) / cy;
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+// Waits until the list's thread holds the mouse capture on the list (a drag
+// under way) or, with bHeld false, no longer does.
+bool WaitForListCapture(HWND hList, bool bHeld) {
+    const DWORD dwThread = GetWindowThreadProcessId(hList, NULL);
+    const double end = kavtest::NowMs() + 20000;
+    for (;;) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        bool bCaptured = GetGUIThreadInfo(dwThread, &info) && info.hwndCapture == hList;
+        if (bCaptured == bHeld) return true;
+        if (kavtest::NowMs() > end) return false;
+        kavtest::PumpMessages(10);
+    }
+}
+
+}  // namespace
+
 void DragListItem(HWND hList, POINT from, POINT to) {
-    POINT a = from, b = to;
-    ScreenToClient(hList, &a);
-    ScreenToClient(hList, &b);
-    // Queued at once, with the cursor already where the item is dropped: the
-    // list's drag detection finds the move behind the press.
-    SetCursorPos(to.x, to.y);
-    PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
-    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.x + 15, a.y + 5));
-    PostMessageA(hList, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
-    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+    // The user's own mouse: pressed on the item's picture and moved on it past
+    // the drag distance (the list takes the item only while the cursor lies on
+    // its picture as it tells of the drag), then to the target and let go.
+    SendMouse(0, from);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+    SendMouse(0, {from.x + 15, from.y + 2});
+    WaitForListCapture(hList, true);
+    SendMouse(0, to);
+    SendMouse(MOUSEEVENTF_LEFTUP, to);
+    WaitForListCapture(hList, false);
     kavtest::PumpMessages(800);
 }
 

@@ -23,8 +23,9 @@ int ItemCount(HWND hList);
 POINT Center(HWND hWnd);
 // The centre of the i-th shown item of an icon list laid out one item a row.
 POINT ListItemCenter(HWND hList, int i);
-// An item of a list dragged to a screen point: the press, the moves and the
-// release the list gets from the mouse, with the cursor where they happen.
+// An item of a list dragged to a screen point with the user's own mouse
+// (SendInput): the press and a move on the item's picture, then the move to
+// the point and the release.
 void DragListItem(HWND hList, POINT from, POINT to);
 // Item n of the list (scrolled into view first) dragged to the point.
 void DragListItem(HWND hList, int nItem, POINT to);

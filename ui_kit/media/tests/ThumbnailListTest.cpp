@@ -151,7 +151,7 @@ TEST_F(PictureListTest, SelectedItemTextIsWhiteOnBlack) {
     EXPECT_EQ(RGB(104, 104, 110), kittest::WindowPixel(list.m_hWnd, rcLabel.left + 1, rcLabel.top + 1));
 }
 
-TEST_F(PictureListTest, DraggingAnItemOutTellsTheParent) {
+TEST_F(PictureListTest, DraggingAnItemFromItsIconTellsTheParent) {
     static_assert(sizeof(((SkinListDrop*)0)->hdr.hwndFrom) == sizeof(HWND), "the record keeps a whole handle");
     ASSERT_TRUE(CopyFixture("pic.bmp", dir + "one.bmp"));
     ASSERT_TRUE(CopyFixture("pic.jpg", dir + "two.jpg"));
@@ -167,35 +167,59 @@ TEST_F(PictureListTest, DraggingAnItemOutTellsTheParent) {
     };
     int nItem = Find("two");
     list.SelectItem(nItem);
-    CRect rcIcon, rcLabel;
+    CRect rcIcon, rcLabel, rcBounds;
     list.GetItemRect(nItem, &rcIcon, LVIR_ICON);
     list.GetItemRect(nItem, &rcLabel, LVIR_LABEL);
+    list.GetItemRect(nItem, &rcBounds, LVIR_BOUNDS);
+    const CPoint ptIcon = rcIcon.CenterPoint(), ptLabel = rcLabel.CenterPoint();
+    ASSERT_FALSE(rcIcon.PtInRect(ptLabel));
 
-    // A press on the label starts no drag.
-    auto drag = [&](CPoint from) {
-        PostMessageA(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-        kittest::Pump(50);
-        PostMessageA(list.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 15, from.y + 5));
-        kittest::Pump(50);
-        PostMessageA(list.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(600, 300));
-        kittest::Pump(50);
-        PostMessageA(list.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(600, 300));
-        kittest::Pump(50);
+    // The user's drag: the button goes down at `from`, the cursor goes on to
+    // `via` (past the drag distance: there the list view tells of the drag)
+    // and on out of the list, where the button comes up. The list tells of
+    // the drag only when the cursor lay on the icon at `via`, and holds the
+    // item where the cursor held it then.
+    struct Row {
+        const char* what;
+        CPoint from, via;
+        bool bDrags;
+    } rows[] = {
+        {"pressed on the label, moved along it", ptLabel, ptLabel + CPoint(15, 0), false},
+        {"pressed on the icon, moved onto the label", ptIcon, ptLabel, false},
+        {"pressed on the label, moved onto the icon", ptLabel, ptIcon, true},
+        {"pressed on the icon, moved on it", ptIcon, ptIcon + CPoint(15, 5), true},
     };
-    drag(rcLabel.CenterPoint());
-    EXPECT_EQ(0, s_nDrops);
-    EXPECT_FALSE(list.IsDragging());
-
-    drag(rcIcon.CenterPoint());
-    ASSERT_EQ(1, s_nDrops);
-    EXPECT_EQ(list.m_hWnd, s_drop.hdr.hwndFrom);
-    EXPECT_EQ((UINT_PTR)kListID, s_drop.hdr.idFrom);
-    EXPECT_EQ(0u, s_drop.hdr.code);
-    EXPECT_EQ(nItem, s_drop.iItem);
-    EXPECT_EQ(0, s_drop.iSubItem);
-    EXPECT_EQ(0u, s_drop.uNewState);
-    EXPECT_FALSE(list.IsDragging());
-    EXPECT_EQ(nullptr, ::GetCapture());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        s_nDrops = 0;
+        list.SelectItem(nItem);
+        ASSERT_TRUE(kittest::UserMouseMove(list.m_hWnd, row.from));
+        ASSERT_TRUE(kittest::UserMouseButton(TRUE));
+        ASSERT_TRUE(kittest::UserMouseMove(list.m_hWnd, row.via));
+        EXPECT_EQ(row.bDrags, list.IsDragging() != FALSE);
+        if (row.bDrags) {
+            POINT ptHot = {};
+            EXPECT_NE(nullptr, ImageList_GetDragImage(NULL, &ptHot));
+            EXPECT_EQ(CPoint(row.via - rcBounds.TopLeft()), CPoint(ptHot));
+            EXPECT_EQ(list.m_hWnd, ::GetCapture());
+        }
+        ASSERT_TRUE(kittest::UserMouseMove(list.m_hWnd, CPoint(rcBounds.left + 5, -5)));  // above the list
+        ASSERT_TRUE(kittest::UserMouseButton(FALSE));
+        EXPECT_FALSE(list.IsDragging());
+        EXPECT_EQ(nullptr, ::GetCapture());
+        EXPECT_EQ(nullptr, ImageList_GetDragImage(NULL, NULL));
+        if (!row.bDrags) {
+            EXPECT_EQ(0, s_nDrops);
+            continue;
+        }
+        ASSERT_EQ(1, s_nDrops);
+        EXPECT_EQ(list.m_hWnd, s_drop.hdr.hwndFrom);
+        EXPECT_EQ((UINT_PTR)kListID, s_drop.hdr.idFrom);
+        EXPECT_EQ(0u, s_drop.hdr.code);
+        EXPECT_EQ(nItem, s_drop.iItem);
+        EXPECT_EQ(0, s_drop.iSubItem);
+        EXPECT_EQ(0u, s_drop.uNewState);
+    }
 }
 
 // ------------------------------------------------------------------ videos
