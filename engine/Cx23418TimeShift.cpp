@@ -94,6 +94,5 @@ int CCx23418Graph::StopTimeShift() {
     MutePlayLine(FALSE);
     SwitchInputLine(FALSE);
     RestoreInputMonitor();
-    m_core.m_timeShift.RemoveBufferUnlessKept();
     return nResult;
 }
