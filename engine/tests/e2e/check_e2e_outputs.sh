@@ -113,7 +113,7 @@ appcx16_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 appcx16_mpeg4.avi          avi   mpeg4       352x288  -    no
 appcx18_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
 appcx18_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
-appcx18_mpeg1.mpg          mpeg  mpeg1video  720x576  mp2+tone  bars
+appcx18_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
 appcx18_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 appcx18_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
 appbox_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
