@@ -22,8 +22,8 @@ int CCx23418Graph::Run(int, int) {
         return 0;
     }
     SetTunerNotifyWindow();
-    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
     ApplyVideoProcAmp();
+    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
     return graph.Run() ? 1 : 0;
 }
 
@@ -125,7 +125,10 @@ BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAud
         !c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
         !c.ConnectTraced(m_pAudioDecoder, pSound, "", ""))
         return FALSE;
-    return pSound && UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());
+    // The sound renderer's clock runs the graph; whether the graph took it is
+    // not looked at.
+    UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());
+    return TRUE;
 }
 
 int CCx23418Graph::Stop(int nFlag) {
