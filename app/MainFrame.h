@@ -572,7 +572,7 @@ public:
 
     int m_nDvWorkModeAtStart;  // 0 the camcorder was in VCR mode at start, 1 camera mode
     HDEVNOTIFY m_hDevNotify;   // the capture devices' notification
-    __int64 m_llTimeShiftWritePos;  // where the time-shift buffer is written
+    __int64 m_llTimeShiftWritePos;  // the live edge: the length the buffer holds (GetTFCurBufLen)
     int m_nTimeShiftScale;          // slider position = bytes >> this
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).

@@ -13,13 +13,12 @@ void CCx23416Graph::SetAudioDevInput(const char* pszName) {
     if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
 }
 
-// The card's sound of the routed input (line 0 for the tuner, 2 otherwise)
-// off (nonzero) or on, as the SAA713x graph does. 1 when the driver took
-// it; 0 when it refused (the BlackBird driver has no such switch) or there
-// is no card.
-int CCx23416Graph::MuteCard(int bMute) {
+// The card's audio input of the routed input (line 0 for the tuner, 2
+// otherwise) with the flag as given; the driver's answer is returned (the
+// BlackBird driver's is E_NOTIMPL). 0 without a card.
+int CCx23416Graph::MuteCard(int bFlag) {
     if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->SetAudioInput(m_nCrossbarCode == 3 ? 0 : 2, !bMute)) ? 1 : 0;
+    return (int)m_pCapture->SetAudioInput(m_nCrossbarCode == 3 ? 0 : 2, bFlag);
 }
 
 // Whether the recording destination or the capture input line is muted; 0

@@ -70,7 +70,7 @@ void CCx23416Graph::ResetMembers() {
 // The card is muted as it is left, in the SAA713x graph's sense.
 void CCx23416Graph::Close() {
     if (m_pCapture) m_pCapture->StopRemoteKeyThread();
-    MuteCard(1);
+    MuteCard(0);
     m_core.m_graph.Stop();
     m_core.m_graph.RemoveAllFilterWrappers();
     m_core.m_graph.ReleaseGraph();

@@ -119,6 +119,5 @@ int CCx23416Graph::StopTimeShift() {
     m_tfMixer.BeginStop(m_core, m_core.m_timeShift.m_bRunning);
     int nResult = StopRecord();
     m_tfMixer.EndStop(m_core);
-    m_core.m_timeShift.RemoveBufferUnlessKept();
     return nResult;
 }

@@ -25,12 +25,11 @@ GUID FourCcSubtype(DWORD dwFourCc) {
     return subtype;
 }
 
-// A rate in Mbit/s as bit/s, fractions kept; defaults for values that are
-// not positive or do not fit.
-DWORD MbitToBits(float fMbit, DWORD dwDefault) {
-    double d = (double)fMbit * 1000000.0;
-    if (!(d > 0.0) || d > 4000000000.0) return dwDefault;
-    return (DWORD)(d + 0.5);
+// The whole Mbit/s of a rate, as bit/s in the encoder's 32-bit word (10.08
+// gives 10,000,000). A value without a whole part in 32 bits counts as 0.
+DWORD WholeMbitToBits(float fMbit) {
+    if (!(fMbit > -2147483648.0f && fMbit < 2147483648.0f)) return 0;
+    return (DWORD)(LONG)fMbit * 1000000u;
 }
 
 }  // namespace
@@ -72,11 +71,12 @@ void CCx23418Graph::AdjustProfileResolution(CPlenarBoxRecordParm* pProfile, BOOL
 
 // ---------------------------------------------------------------- input format and picture size
 
+// Without an encoder that can be added there is nothing to write: TRUE.
 BOOL CCx23418Graph::SetEncoderInputFormat(const char* pszName) {
     BOOL bAdded = m_pEncoder == NULL;
     if (bAdded && !AddEncoder()) {
         DebugTrace("CX23418: no encoder for the input format %s", pszName);
-        return FALSE;
+        return TRUE;
     }
     Cx23418Property write = {9, 4, {strcmp(pszName, "CFX1") == 0 ? (DWORD)CX18_INPUT_CFX1 : (DWORD)CX18_INPUT_CFX2}};
     BOOL bOk = WriteProperties(&write, 1);
@@ -215,17 +215,17 @@ BOOL CCx23418Graph::WriteVcdSettings() {
     return WriteProperties(writes, (int)(sizeof(writes) / sizeof(writes[0])));
 }
 
+// The DVD writes after the stream type, in the encoder's order: the peak
+// rate is always 9.8 Mbit/s (the record's own is kept, not sent) and the mux
+// rate is the record's whole Mbit/s.
 void CCx23418Graph::DvdProperties(const str23418Param& d, Cx23418Property* pWrites, int* pnCount) {
-    static const DWORD kStreamTypes[5] = {10, 10, 13, 14, 10};  // by profile kind 0..4
     static const DWORD kAudioModes[3] = {0, 3, 2};
     static const DWORD kSampleRates[3] = {1, 0, 2};
-    DWORD dwStreamType = d.nProfileKind >= 1 && d.nProfileKind <= 4 ? kStreamTypes[d.nProfileKind] : 10;
     DWORD dwAudioMode = d.nAudioMode >= 0 && d.nAudioMode <= 2 ? kAudioModes[d.nAudioMode] : 0;
     DWORD dwSampleRate = d.nAudioSMBit >= 0 && d.nAudioSMBit <= 2 ? kSampleRates[d.nAudioSMBit] : 1;
     DWORD dwAudioRate = d.nAudioBit >= 0 && d.nAudioBit <= 4 ? 10 + (DWORD)d.nAudioBit : 11;
-    DWORD dwVideoRate = d.nVideoBit == 1 ? 1500000 : d.nVideoBit <= 0 ? 1000000 : (DWORD)d.nVideoBit * 1000000;
+    DWORD dwVideoRate = d.nVideoBit == 0 ? 1000000 : d.nVideoBit == 1 ? 1500000 : (DWORD)d.nVideoBit * 1000000u;
     const Cx23418Property writes[] = {
-        {9, 4, {dwStreamType}},
         {7, 4, {dwAudioMode}},
         {8, 4, {dwSampleRate}},
         {6, 1, {d.bAudioCRC ? 1u : 0u}},
@@ -233,17 +233,29 @@ void CCx23418Graph::DvdProperties(const str23418Param& d, Cx23418Property* pWrit
         {13, 4, {d.bAC3 ? 1u : 0u}},
         {3, 1, {15}},
         {2, 4, {0}},
-        {1, 12, {d.bVideoCBR ? 1u : 0u, dwVideoRate, MbitToBits(d.fPeakData, kDvdPeakRate)}},
+        {1, 12, {d.bVideoCBR ? 1u : 0u, dwVideoRate, kDvdPeakRate}},
         {12, 4, {d.bNAVPack ? 1u : 0u}},
-        {11, 4, {MbitToBits(d.fMuxData, 0)}},
+        {11, 4, {WholeMbitToBits(d.fMuxData)}},
     };
     *pnCount = (int)(sizeof(writes) / sizeof(writes[0]));
     memcpy(pWrites, writes, sizeof(writes));
 }
 
-// The picture size is set first: it writes the input format into property
-// 9, which the DVD profile's stream type then replaces.
+DWORD CCx23418Graph::DvdStreamType(int nProfileKind) {
+    switch (nProfileKind) {
+    case 2: return 13;
+    case 3: return 14;
+    }
+    return 10;
+}
+
+// The profile kind's stream type first; the capture-size calls then write
+// the input format's stream type (10 for the full-size 'CFX2' input) over
+// it, so every DVD recording leaves 10 with the encoder; then the record's
+// values.
 BOOL CCx23418Graph::WriteDvdSettings() {
+    Cx23418Property streamType = {9, 4, {DvdStreamType(m_dvdParam.nProfileKind)}};
+    if (!WriteProperties(&streamType, 1)) return FALSE;
     if (!SetCaptureSize(720, 576) || !SetEncoderInputSize(720, 576)) return FALSE;
     Cx23418Property writes[16];
     int nCount = 0;

@@ -160,7 +160,8 @@ public:
     // stored back into the profile.
     void AdjustProfileResolution(CPlenarBoxRecordParm* pProfile, BOOL bMpeg2) const;
     // Property 9 = 11 for "CFX1", 10 otherwise; the encoder is added for
-    // the write when the graph has none. FALSE when it cannot be added.
+    // the write when the graph has none. TRUE without writing when it cannot
+    // be added.
     BOOL SetEncoderInputFormat(const char* pszName);
     BOOL SetCaptureSize(int nWidth, int nHeight);
     BOOL SetEncoderInputSize(int nWidth, int nHeight);
@@ -172,8 +173,12 @@ public:
     BOOL WriteDvdSettings();
     BOOL WritePreviewEncoderSettings(int nWidth, int nHeight);
     BOOL WriteTimeShiftEncoderSettings();
-    // The DVD writes in the encoder's order (the stream type first).
+    // The DVD writes that follow the stream type and the capture size, in
+    // the encoder's order.
     static void DvdProperties(const str23418Param& param, Cx23418Property* pWrites, int* pnCount);
+    // Property 9 of the DVD sequence: 13 for the kind 2 ("DVDS"), 14 for 3
+    // ("DVDM"), 10 for any other.
+    static DWORD DvdStreamType(int nProfileKind);
     // Writes the properties in order; FALSE at the first the encoder refuses.
     BOOL WriteProperties(const Cx23418Property* pWrites, int nCount);
 
@@ -197,7 +202,7 @@ public:
     // ---- time shift (Cx23418TimeShift.cpp) ----
     int StartTimeShift();
     int StopTimeShift();
-    KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pTimeShiftSound)
+    KAV_CARD_TIME_SHIFT_OPERATIONS_TRACED(m_pTimeShift, m_pTimeShiftSound)
     // The time-shift sound on the mixers (the playback volume is read by
     // CTimeShiftMixer::ReadPlayVolume, the buffer set by the core's
     // CTimeShiftSettings::SetTimeShiftBuffer, as every card graph does).

@@ -22,8 +22,8 @@ int CCx23418Graph::Run(int, int) {
         return 0;
     }
     SetTunerNotifyWindow();
-    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
     ApplyVideoProcAmp();
+    if (m_pCapture) m_pCapture->StartRemoteKeyThread();
     return graph.Run() ? 1 : 0;
 }
 
@@ -45,13 +45,16 @@ BOOL CCx23418Graph::ApplyPreviewSettings() {
     return bOk;
 }
 
-// Index 0 352 wide, 2 720 wide, any other 640 wide; 288 or 576 lines (240
-// or 480 on a 525-line standard).
+// Index 0 352 wide, 2 720 wide, any other 640 wide; 288 or 576 lines for a
+// 625-line source (the tuner, or an input whose standard is PAL-D or PAL-I),
+// 240 or 480 otherwise. The capture size mapping then fits the standard.
 void CCx23418Graph::DefaultPreviewSize(int* pnWidth, int* pnHeight) const {
-    BOOL b525 = Is525Lines();
+    long lStandard = 0;
+    BOOL b625 = m_nCurrentSource == MMS_TUNER || (CurrentStandard(&lStandard) && (lStandard == AnalogVideo_PAL_D ||
+                                                                                   lStandard == AnalogVideo_PAL_I));
     int nIndex = m_nDefaultViewSizeIndex;
     *pnWidth = nIndex == 0 ? 352 : nIndex == 2 ? 720 : 640;
-    *pnHeight = nIndex == 0 ? (b525 ? 240 : 288) : (b525 ? 480 : 576);
+    *pnHeight = nIndex == 0 ? (b625 ? 288 : 240) : (b625 ? 576 : 480);
 }
 
 BOOL CCx23418Graph::ConnectPreview() {
@@ -122,7 +125,10 @@ BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAud
         !c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
         !c.ConnectTraced(m_pAudioDecoder, pSound, "", ""))
         return FALSE;
-    return pSound && UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());
+    // The sound renderer's clock runs the graph; whether the graph took it is
+    // not looked at.
+    UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());
+    return TRUE;
 }
 
 int CCx23418Graph::Stop(int nFlag) {
@@ -144,16 +150,13 @@ int CCx23418Graph::Stop(int nFlag) {
 
 // ---------------------------------------------------------------- inputs and standards
 
-// The current input's standard on the decoder (and the tuner), then the
-// capture size once more.
+// The current input's standard on the decoder, then the capture size once
+// more. (The tuner gets its standard from SetMode.)
 void CCx23418Graph::ApplyVideoStandard() {
     m_core.m_graph.DisconnectAll();
     if (!m_pCapture) return;
     long lStandard = 0;
-    if (CurrentStandard(&lStandard)) {
-        if (m_nCurrentSource == MMS_TUNER) m_pCapture->SetTunerStandard(lStandard);
-        m_pCapture->SetVideoStandard(lStandard);
-    }
+    if (CurrentStandard(&lStandard)) m_pCapture->SetVideoStandard(lStandard);
     SetCaptureSize(m_core.m_nCaptureWidth, m_core.m_nCaptureHeight);
 }
 
@@ -201,9 +204,9 @@ void CCx23418Graph::SetTunerVideoStandard(int nSource, long lStandard) {
 
 // ---------------------------------------------------------------- capture sizes
 
-// A 704- or 720-wide half picture of a 625-line standard is 288 lines high.
+// A 704- or 720-wide half picture of a 625-line standard is 352 lines high.
 void CCx23418Graph::MapCaptureSize(int* pnWidth, int* pnHeight) const {
-    MapEncoderCaptureSize(pnWidth, pnHeight, Is525Lines(), 288);
+    MapEncoderCaptureSize(pnWidth, pnHeight, Is525Lines());
 }
 
 int CCx23418Graph::SetVidoViewSize(int nSource, int nIndex) {

@@ -94,17 +94,11 @@ int CCx23418Graph::ConfigureFromProfile(CPlenarBoxRecordParm* pProfile, BOOL bMp
     return bOk && WriteProfileSettings(pProfile, bMpeg2);
 }
 
-// The user's DVD parameters of MPEG-1 ("DVDS", kind 2) and MPEG-2 ("DVDM",
-// kind 3) shape those recordings when the card holds them: the DVD sequence
-// sends the kind's stream type with the record's values. Any other record
-// leaves the format to its profile.
-int CCx23418Graph::ConfigureMpeg1() {
-    return m_dvdParam.nProfileKind == 2 ? ConfigureDvd() : ConfigureFromProfile(&m_mpeg1Profile, FALSE);
-}
+// MPEG-1 and MPEG-2 record with their profiles; the DVD parameter record
+// serves DVD recordings only.
+int CCx23418Graph::ConfigureMpeg1() { return ConfigureFromProfile(&m_mpeg1Profile, FALSE); }
 
-int CCx23418Graph::ConfigureMpeg2() {
-    return m_dvdParam.nProfileKind == 3 ? ConfigureDvd() : ConfigureFromProfile(&m_mpeg2Profile, TRUE);
-}
+int CCx23418Graph::ConfigureMpeg2() { return ConfigureFromProfile(&m_mpeg2Profile, TRUE); }
 
 int CCx23418Graph::ConfigureVcd() {
     if (!m_core.HasRecordPath()) return 0;
@@ -140,9 +134,9 @@ int CCx23418Graph::ConfigureMpeg4() {
 // ---------------------------------------------------------------- connecting
 
 // The encoder's stream into the tee: one branch to the demultiplexer and
-// the decoders on screen (its connection checked like every other), one
-// through the HAL switch (and for MPEG-1 the pre-dump filter) to the dump
-// filter.
+// the decoders on screen (the tee's connection to the demultiplexer is not
+// looked at; the rest of that branch is), one through the HAL switch (and
+// for MPEG-1 the pre-dump filter) to the dump filter.
 int CCx23418Graph::ConnectMpeg() {
     CCardGraphCore& c = m_core;
     RouteCrossbar(CrossbarCodeOfSource());
@@ -156,7 +150,7 @@ int CCx23418Graph::ConnectMpeg() {
     m_pDemux->RefreshPins();
     SetFrequence(m_lFrequency);
     m_pTee->RefreshPins();
-    if (!ConnectDemuxBranch(m_pTee->FindPin(PINDIR_OUTPUT, TRUE), TRUE, m_pSound)) {
+    if (!ConnectDemuxBranch(m_pTee->FindPin(PINDIR_OUTPUT, TRUE), FALSE, m_pSound)) {
         DebugTrace("CX23418 record: the tee's picture and sound are not shown");
         return 0;
     }

@@ -26,8 +26,8 @@ BOOL CCx23418Graph::BuildTimeShift() {
 }
 
 // The preview filters, then the encoder, the time-shift filter, the
-// demultiplexer, the decoders and the deinterlace filter. The preview's
-// sound renderer plays the buffered sound.
+// demultiplexer, the decoders, a DirectSound renderer of its own for the
+// buffered sound and the deinterlace filter.
 BOOL CCx23418Graph::AddTimeShiftFilters() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     BOOL bOk = AddPreviewFilters();
@@ -36,7 +36,7 @@ BOOL CCx23418Graph::AddTimeShiftFilters() {
     if (!m_pDemux) m_pDemux = graph.AddFilterByClsid(&CLSID_MPEG2Demultiplexer, kCx18Demux);
     if (m_pDemux) m_pDemux->SetDynamicPins(TRUE);
     if (!m_pVideoDecoder || !m_pAudioDecoder) AddDecoders();
-    m_pTimeShiftSound = m_pSound;
+    if (!m_pTimeShiftSound) m_pTimeShiftSound = m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, kCx18Sound);
     if (!m_pTimeShift || !m_pDemux || !m_pVideoDecoder || !m_pAudioDecoder || !m_pTimeShiftSound) {
         DebugTrace("Time shift: filters missing (time shift %d, demultiplexer %d, decoders %d %d, sound %d)",
                    m_pTimeShift != NULL, m_pDemux != NULL, m_pVideoDecoder != NULL, m_pAudioDecoder != NULL,
@@ -94,6 +94,5 @@ int CCx23418Graph::StopTimeShift() {
     MutePlayLine(FALSE);
     SwitchInputLine(FALSE);
     RestoreInputMonitor();
-    m_core.m_timeShift.RemoveBufferUnlessKept();
     return nResult;
 }

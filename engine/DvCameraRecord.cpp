@@ -49,11 +49,10 @@ int CDvCameraGraph::StopRecord() {
     m_core.m_bRecording = FALSE;
     ResetMembers();
     if (!graph.MakeGraph()) return 0;
-    // The result says whether the preview runs again; only then is the
-    // message window told.
-    int nRunning = Run(0, 1);
-    if (nRunning && m_core.m_hMsgWnd) PostMessageA(m_core.m_hMsgWnd, WM_DV_RECORD_STOPPED, 0, 0);
-    return nRunning;
+    // The message window is told only when the preview runs again; the
+    // recording has stopped either way: 1.
+    if (Run(0, 1) && m_core.m_hMsgWnd) PostMessageA(m_core.m_hMsgWnd, WM_DV_RECORD_STOPPED, 0, 0);
+    return 1;
 }
 
 int CDvCameraGraph::PauseRecord(int bPause) {

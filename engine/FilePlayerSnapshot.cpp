@@ -199,12 +199,18 @@ HRESULT CFilePlayerEngine::SnapFromGrabber(IBaseFilter* pFilter, const char* psz
 }
 
 int CFilePlayerEngine::SnapToFile(HDC, MMSource source, const char* pszPath, int nBitmap, int nQuality) {
-    // Nothing to take: reported as not done, since no file was written.
-    if (source != MMS_MEDIAFILE || !m_bSnapEnabled || m_nFileType == EMFMT_AUDIO || !pszPath || !*pszPath)
-        return FALSE;
+    // Another source, snapshots disabled or a sound file: nothing to do, done.
+    if (source != MMS_MEDIAFILE || !m_bSnapEnabled || m_nFileType == EMFMT_AUDIO) return TRUE;
+    // No path: no file to write, reported as not done.
+    if (!pszPath || !*pszPath) return FALSE;
     HRESULT hr = E_FAIL;
     IBaseFilter* pDeinterlace = FindFilter(L"Deinterlace");
     IBaseFilter* pGrabber = pDeinterlace ? NULL : FindFilter(L"Grabber");
+    if (pGrabber && !nBitmap && (nQuality < 0 || nQuality > 100)) {
+        // A JPEG quality the writer does not take: nothing written, done.
+        pGrabber->Release();
+        return TRUE;
+    }
     if (pDeinterlace)
         hr = SnapThroughDeinterlace(pDeinterlace, pszPath, nBitmap, nQuality);
     else if (pGrabber)

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The box counts its bit rate in steps of 2500 bit/s (460: 1.15 Mbit/s).
-const DWORD c_dwRateStep = 2500;
-
 struct EncoderRow {
     BYTE byStreamType, byResolution, byVideoEncode;
     WORD wRateValue;
@@ -68,23 +65,29 @@ BoxEncoderUse CPlenarBoxGraph::CaptureSizeUse(int nRequestedWidth) {
     return BOX_ENCODE_SIZE_OTHER;
 }
 
-// The profile's stream settings on the row of its kind (MPEG-1: stream type
-// 2 at SIF size; MPEG-2: stream type 10 at full size): its rate control as
-// it holds it, its bit rate in the box's steps (the row's rate when the
-// profile's does not fit), its GOP and sound. Values out of the box's ranges
-// are sent as 0.
-EncoderSettings CPlenarBoxGraph::FillEncoderSettings(const CPlenarBoxRecordParm& p, BOOL bMpeg2) {
-    EncoderSettings s = Settings(c_rows[bMpeg2 ? BOX_ENCODE_DVD : BOX_ENCODE_MPEG1]);
+// The MPEG-2 record from the "Mpeg2" profile: stream type 10 at full size,
+// RateValue 1800, RateLimit 15000; the opposite of the profile's rate
+// control word (0 for 1, 1 for 0, 0 for any other), the low 16 bits of its
+// GOP length, its sound settings where they are in the box's ranges (else
+// 0) and its closed-GOP flag. The profile's stream type, frame size and bit
+// rates do not reach the encoder.
+EncoderSettings CPlenarBoxGraph::FillEncoderSettings(const CPlenarBoxRecordParm& p) {
+    EncoderSettings s;
+    memset(&s, 0, sizeof(s));
+    s.StreamType = 10;
+    s.ResolutionMode = 0;
+    s.RateValue = 1800;
     s.RateLimit = 15000;
-    s.VideoEncode = p.VideoEncode <= 1 ? BYTE(p.VideoEncode) : 0;
-    const DWORD dwRate = p.VideoRate / c_dwRateStep;
-    if (dwRate > 0 && dwRate <= 0xFFFF) s.RateValue = WORD(dwRate);
+    s.VideoEncode = p.VideoEncode == 1 ? 0 : p.VideoEncode == 0 ? 1 : 0;
     s.GOPSIZE = WORD(p.GOPSIZE & 0xFFFF);
+    s.GopSpacing = 3;
+    s.Reserved1 = 1;
     s.AudioRate = p.AudioRate <= 2 ? BYTE(p.AudioRate) : 0;
     s.AudioDataRate = p.AudioDataRate >= 10 && p.AudioDataRate <= 14 ? BYTE(p.AudioDataRate) : 0;
     s.AudioPut = p.AudioPut <= 3 ? BYTE(p.AudioPut) : 0;
     s.AudioCrc = p.AudioCrc <= 1 ? BYTE(p.AudioCrc) : 0;
     s.CloseGop = p.CloseGop;
+    s.Reserved2 = 2;
     return s;
 }
 

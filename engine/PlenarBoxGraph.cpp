@@ -91,12 +91,10 @@ int CPlenarBoxGraph::Detect() {
         ResetMembers();
         return 0;
     }
-    if (m_core.m_pAudioCapture) {
-        ChooseAudioInputLine();
-        ReadCaptureLevel();
-        SetCaptureLevel(m_nCaptureLevel);
-        m_core.FillAudioInputNames();
-    }
+    ChooseAudioInputLine();
+    ReadCaptureLevel();
+    SetCaptureLevel(m_nCaptureLevel);
+    m_core.FillAudioInputNames();
     return 1;
 }
 
@@ -154,13 +152,15 @@ BOOL CPlenarBoxGraph::ReplaceDemux(const GUID* pClsid, const char* pszGraphName)
     return TRUE;
 }
 
-// A box whose system has no audio capture device is still taken: its MPEG
-// stream carries the sound of the preview, the recordings and the time
-// shift; only MPEG-4 recordings and the capture line have no sound then.
+// The box, its crossbar and a usable audio capture device: a box without
+// one is not taken. Then the decoders, the demultiplexer (PlenarBox), the
+// deinterlace filter and the renderers.
 int CPlenarBoxGraph::FindDevices() {
     if (!FindBox()) return 0;
-    if (!m_core.AddAudioCapture())
-        DebugTrace("Encoder box: no audio capture device; the box's MPEG stream carries the sound");
+    if (!m_core.AddAudioCapture()) {
+        DebugTrace("Encoder box: no usable audio capture device");
+        return 0;
+    }
     BOOL bOk = TRUE;
     if (m_nBoxKind == KSHAL_HALMOR) {
         m_core.RemoveFilter(m_pVideoDecoder);

@@ -146,8 +146,9 @@ public:
 
     // ---- encoder records and stream set-up (PlenarBoxEncoder.cpp) ----
     static EncoderSettings EncoderSettingsFor(BoxEncoderUse use);
-    // The MPEG-1 or MPEG-2 record from the profile of that kind.
-    static EncoderSettings FillEncoderSettings(const CPlenarBoxRecordParm& profile, BOOL bMpeg2);
+    // The MPEG-2 record filled from the "Mpeg2" profile. (The MPEG-1 record
+    // is the fixed row BOX_ENCODE_MPEG1.)
+    static EncoderSettings FillEncoderSettings(const CPlenarBoxRecordParm& profile);
     static BoxEncoderUse CaptureSizeUse(int nRequestedWidth);
     // Sends the record to the box; FALSE without a box kind or when the box
     // refused a property (traced).

@@ -39,14 +39,17 @@ void CPlenarBoxGraph::SwitchSourVideo(int nSource) {
     SetFrequence(m_lFrequency);
 }
 
+// The current source's standard on the box's decoder (the VCD configure
+// step); ApplySourceStandard first disconnects the graph and also gives the
+// tuner its standard.
 void CPlenarBoxGraph::ApplyDecoderStandard() {
     if (!m_pCapture) return;
-    if (m_nCurrentSource == MMS_TUNER) m_pCapture->SetTunerStandard(m_lTunerStandard);
     if (StandardOfSource(m_nCurrentSource)) m_pCapture->SetVideoStandard(GetSourceStandard());
 }
 
 void CPlenarBoxGraph::ApplySourceStandard() {
     m_core.m_graph.DisconnectAll();
+    if (m_pCapture && m_nCurrentSource == MMS_TUNER) m_pCapture->SetTunerStandard(m_lTunerStandard);
     ApplyDecoderStandard();
 }
 
@@ -117,22 +120,22 @@ void CPlenarBoxGraph::SetAudioInput(const char* pszName) {
 }
 
 // The device of that name replaces the audio capture device when its
-// volume can be read (the device name follows it); the graph is left as it
-// was found: a running preview runs again.
+// volume can be read (the device name follows it). The graph stays stopped
+// and disconnected: the caller runs it again.
 void CPlenarBoxGraph::SetAudioDevInput(const char* pszName) {
-    const BOOL bWasRunning = m_core.GetGraphState() == GRAPH_RUNNING;
     if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
-    if (bWasRunning) Run(0, 0);
 }
 
 // Whether the audio capture device or the capture line is muted; 0 when
-// either cannot be read. A box with its own "Audio" pin answers with its
-// sound renderer's volume. Reading changes nothing in the graph.
+// either cannot be read. A box with its own "Audio" pin switches the graph
+// to synchronise by stream offsets and answers with its sound renderer's
+// volume (muted at -10000).
 int CPlenarBoxGraph::GetVolumeMute() {
     CAudioCaptureWrapper* pDevice = m_core.m_pAudioCapture;
     BOOL bDeviceMuted = FALSE, bSecondMuted = FALSE;
     if (!pDevice || !pDevice->GetMute(&bDeviceMuted)) return 0;
     if (m_pCapture && m_pCapture->FindPinByName("Audio")) {
+        m_core.m_graph.SyncUsingStreamOffset(TRUE);
         long lVolume = 0;
         if (!m_pSound || !m_pSound->m_pBasicAudio || FAILED(m_pSound->m_pBasicAudio->get_Volume(&lVolume))) return 0;
         bSecondMuted = lVolume == KAV_VOLUME_MUTED;

@@ -13,16 +13,17 @@
 // ---------------------------------------------------------------- capture sizes
 
 void CPlenarBoxGraph::MapCaptureSize(int* pnWidth, int* pnHeight, BOOL bNtsc) {
-    MapEncoderCaptureSize(pnWidth, pnHeight, bNtsc, 288);
+    MapEncoderCaptureSize(pnWidth, pnHeight, bNtsc);
 }
 
 // Index 0 small, 1 640 wide (720 on the Halmor box), 2 full size; any other
 // the full 625-line picture or 640 by 480. Composite and S-Video take the
-// 60-Hz sizes when their standard has 525 lines, every other source the
-// 50-Hz sizes (the tuner's as the box has always shown it).
+// 50-Hz sizes when their standard is PAL-D and the 60-Hz sizes with any
+// other; every other source, the tuner whatever its standard, the 50-Hz
+// sizes. The capture size fitting then follows the standard.
 void CPlenarBoxGraph::ViewSizeFromIndex() {
     const BOOL bCameraInput = m_nCurrentSource == MMS_COMPOSITE || m_nCurrentSource == MMS_SVIDEO;
-    const BOOL b60Hz = bCameraInput && Is525LineStandard(GetSourceStandard());
+    const BOOL b60Hz = bCameraInput && GetSourceStandard() != AnalogVideo_PAL_D;
     const int cyFull = b60Hz ? 480 : 576;
     int& cx = m_core.m_nCaptureWidth;
     int& cy = m_core.m_nCaptureHeight;

@@ -118,8 +118,9 @@ void CPlenarBoxGraph::ConfigureMpeg4Deinterlace() {
 // The tuner's stored channel once more; 1 on the other inputs.
 int CPlenarBoxGraph::Retune() { return m_nCurrentSource == MMS_TUNER ? SetFrequence(m_lFrequency) : 1; }
 
-// Every configure step needs a record path, and the encoder's settings must
-// be taken: a recording never starts without its file or its format.
+// Every configure step needs a record path (a recording never starts
+// without its file). A step sends the encoder record of its format; the
+// send's result is not part of the step's.
 int CPlenarBoxGraph::ConfigureAvi() {
     if (!m_core.HasRecordPath() || !m_pAviWriter) return 0;
     BOOL bOk = m_pAviWriter->SetFileName(m_core.m_szRecordPath);
@@ -129,13 +130,16 @@ int CPlenarBoxGraph::ConfigureAvi() {
     return bOk;
 }
 
+// The fixed MPEG-1 record: of the "Mpeg1" profile only its frame-size index
+// is adjusted to the standard.
 int CPlenarBoxGraph::ConfigureMpeg1() {
     if (!m_pCapture || !m_core.HasRecordPath()) return 0;
     BOOL bOk = SetDumpFile();
     bOk = ConfigureRecordDeinterlace(FALSE) && bOk;
     m_mpeg1Profile.VideoResolution =
         AdjustRecordProfileResolution(m_mpeg1Profile.VideoResolution, FALSE, GetSourceStandard());
-    return SendEncoderSettingsToBox(FillEncoderSettings(m_mpeg1Profile, FALSE)) && bOk;
+    SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_MPEG1));
+    return bOk;
 }
 
 int CPlenarBoxGraph::ConfigureMpeg2() {
@@ -144,7 +148,7 @@ int CPlenarBoxGraph::ConfigureMpeg2() {
     bOk = ConfigureRecordDeinterlace(FALSE) && bOk;
     m_mpeg2Profile.VideoResolution =
         AdjustRecordProfileResolution(m_mpeg2Profile.VideoResolution, TRUE, GetSourceStandard());
-    bOk = SendEncoderSettingsToBox(FillEncoderSettings(m_mpeg2Profile, TRUE)) && bOk;
+    SendEncoderSettingsToBox(FillEncoderSettings(m_mpeg2Profile));
     return Retune() && bOk;
 }
 
@@ -155,20 +159,23 @@ int CPlenarBoxGraph::ConfigureVcd() {
     const int nInput = CrossbarInputOfSource(m_nCurrentSource);
     if (nInput) RouteCrossbar(nInput);
     ApplyDecoderStandard();
-    return SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_VCD)) && bOk;
+    SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_VCD));
+    return bOk;
 }
 
 int CPlenarBoxGraph::ConfigureSvcd() {
     if (!m_core.HasRecordPath()) return 0;
     BOOL bOk = SetDumpFile();
-    return SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_SVCD)) && bOk;
+    SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_SVCD));
+    return bOk;
 }
 
 int CPlenarBoxGraph::ConfigureDvd() {
     if (!m_core.HasRecordPath()) return 0;
     BOOL bOk = SetDumpFile();
     if (m_pDeinterlace) m_pDeinterlace->SetOption13(FALSE);
-    return SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_DVD)) && bOk;
+    SendEncoderSettingsToBox(EncoderSettingsFor(BOX_ENCODE_DVD));
+    return bOk;
 }
 
 int CPlenarBoxGraph::ConfigureMpeg4() {
@@ -284,12 +291,15 @@ int CPlenarBoxGraph::ConnectVcd() {
 }
 
 // The PlenarBox's uncompressed picture through the Smart Tee into XviD and
-// the AVI mux, its "Preview" to the deinterlace filter and the renderer.
+// the AVI mux, its "Preview" to the deinterlace filter and the renderer;
+// the box's "Audio Preview" ends in the audio Smart Tee. The recorded sound
+// comes from the audio capture device through the audio codec: without a
+// codec (an empty codec name) that connection fails and with it the step;
+// an audio device without an output pin (Wine's) records the picture alone.
 // The mux's output goes to the writer before its inputs connect (a mux may
 // reconnect connected inputs when its output connects, which Wine's does
-// not survive). The sound comes from the audio capture device when it gives
-// one; a mux that takes no sound (Wine's) records the picture alone. The
-// Halmor box has no uncompressed picture: nothing to record.
+// not survive); a mux that takes no sound (Wine's) records the picture
+// alone. The Halmor box has no uncompressed picture: nothing to record.
 int CPlenarBoxGraph::ConnectMpeg4() {
     CCardGraphCore& c = m_core;
     c.m_graph.DisconnectAll();
@@ -306,12 +316,17 @@ int CPlenarBoxGraph::ConnectMpeg4() {
         return 0;
     m_pAviMux->Configure(1);
     if (!ConnectFilters(m_pCapture, m_pAudioTee, kBoxAudioPreviewPin, "")) return 0;
-    CPinWrapper* pSound = c.m_pAudioCapture ? c.m_pAudioCapture->FindPin(PINDIR_OUTPUT, TRUE) : NULL;
-    if (!pSound || !m_pAudioCompressor) {
-        DebugTrace("Encoder box record: no sound for MPEG-4; the picture alone");
+    if (!c.m_pAudioCapture) return 1;
+    CPinWrapper* pSound = c.m_pAudioCapture->FindPin(PINDIR_OUTPUT, TRUE);
+    if (!pSound) {
+        // Wine's audio capture filter has no pins: the picture alone.
+        DebugTrace("Encoder box record: the audio device gives no sound; the picture alone");
         return 1;
     }
-    if (!c.m_graph.ConnectPins(pSound, m_pAudioCompressor->FindPin(PINDIR_INPUT, TRUE))) return 0;
+    if (!m_pAudioCompressor || !c.m_graph.ConnectPins(pSound, m_pAudioCompressor->FindPin(PINDIR_INPUT, TRUE))) {
+        DebugTrace("Encoder box record: the sound does not reach an audio codec");
+        return 0;
+    }
     if (!ConnectFilters(m_pAudioCompressor, m_pAviMux, "", "")) {
         DebugTrace("Encoder box record: the AVI mux takes no sound; the picture is recorded alone");
         c.m_graph.DisconnectFilter(m_pAudioCompressor);

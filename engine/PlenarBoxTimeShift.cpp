@@ -123,6 +123,5 @@ int CPlenarBoxGraph::StopTimeShift() {
     MuteOutputLine(FALSE);
     SwitchInputLine(FALSE);
     RestoreInputMonitor();
-    m_core.m_timeShift.RemoveBufferUnlessKept();
     return nResult;
 }

@@ -173,6 +173,5 @@ int CSaa713xGraph::StopTimeShift() {
     m_tfMixer.BeginStop(m_core, bStarted);
     int nResult = StopRecord();
     m_tfMixer.EndStop(m_core);
-    tf.RemoveBufferUnlessKept();
     return nResult;
 }

@@ -79,7 +79,7 @@ BOOL IsPalFamily(long lStandard) {
     return FALSE;
 }
 
-void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWideHalfHeight625) {
+void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines) {
     if (!pnWidth || !pnHeight) return;
     const BOOL bTall = *pnHeight >= 480;
     const int cyFull = b525Lines ? 480 : 576, cyHalf = b525Lines ? 240 : 288;
@@ -101,7 +101,7 @@ void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWid
     case 704:
     case 720:
         if (b525Lines || *pnWidth == 720) cx = 720;
-        cy = bTall ? cyFull : (b525Lines ? 240 : nWideHalfHeight625);
+        cy = bTall ? cyFull : (b525Lines ? 240 : 352);
         break;
     default:
         return;

@@ -17,10 +17,9 @@ BOOL IsPalFamily(long lStandard);
 
 // The encoder cards' capture sizes: maps a requested size to the size the
 // card is set to (a tall request has a height of 480 or more); sizes
-// without a rule stay. nWideHalfHeight625: the height of a 704- or 720-wide
-// half picture of a 625-line standard (the CX23416 driver's 352, or the
-// true half of 576).
-void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines, int nWideHalfHeight625 = 352);
+// without a rule stay. A 704- or 720-wide half picture of a 625-line
+// standard is 352 lines high, as the encoders' drivers take it.
+void MapEncoderCaptureSize(int* pnWidth, int* pnHeight, BOOL b525Lines);
 
 // Whether a standard has 525 lines at 30 frames a second: the NTSC family,
 // PAL-M and PAL-60. Every other standard (PAL B to N, SECAM, PAL-N

@@ -37,8 +37,9 @@ void CCardGraphCore::ResetMembers() {
 }
 
 BOOL CCardGraphCore::SetRecordFormat(int nFormat) {
-    // Negative values are no format either: refused like those above 8.
-    if (nFormat < TVRF_AVI || nFormat > TVRF_NONE) return FALSE;
+    // Values above 8 are refused; a negative value is kept (a start then
+    // finds no entry of it and runs the first one, AVI).
+    if (nFormat > TVRF_NONE) return FALSE;
     m_nRecordFormat = nFormat;
     return TRUE;
 }
@@ -100,6 +101,7 @@ int CCardGraphCore::AddXvidAndAudioCodec(CFilterWrapper*& pXvid, CFilterWrapper*
     if (!pXvid) pXvid = m_graph.AddFilterByName(&CLSID_VideoCompressorCategory, XVID_CODEC_NAME, XVID_CODEC_NAME);
     if (!pXvid) return 0;
     if (pAudioCompressor || !m_szAudioCompressor[0]) return 1;
+    CopyAnsiBounded(m_szAudioCompressor, (int)sizeof(m_szAudioCompressor), AUDIO_CODEC_MS_ADPCM_NAME);
     DebugTrace("%s", m_szAudioCompressor);
     pAudioCompressor = m_graph.AddFilterByName(&CLSID_AudioCompressorCategory, m_szAudioCompressor, m_szAudioCompressor);
     return pAudioCompressor != NULL;

@@ -81,9 +81,11 @@ public:
         if (pWrapper) m_graph.RemoveFilterWrapper(pWrapper);
         pWrapper = NULL;
     }
-    // The XviD codec (when missing) and the audio codec the user names (when
-    // missing; none for an empty name), each kept in its reference. 0 without
-    // XviD or when the named audio codec cannot be added, else 1.
+    // The XviD codec (when missing) and, when no audio compressor is there
+    // and an audio codec name is set, the "Microsoft ADPCM" compressor: the
+    // name becomes "Microsoft ADPCM" whatever it was (an empty name adds
+    // none). Each is kept in its reference. 0 without XviD or when the audio
+    // compressor cannot be added, else 1.
     int AddXvidAndAudioCodec(CFilterWrapper*& pXvid, CFilterWrapper*& pAudioCompressor);
     // Stops the graph, its source filter first once the graph runs (Wine's
     // AVI mux does not survive a sample that arrives while it stops).

@@ -14,13 +14,6 @@ CTimeShiftSettings::CTimeShiftSettings()
     m_szFilePath[0] = '\0';
 }
 
-void CTimeShiftSettings::RemoveBufferUnlessKept() const {
-    if (m_nMode != 0 || m_szFilePath[0] == '\0') return;
-    char szIndex[MAX_PATH];
-    DeleteFileA(m_szFilePath);
-    if (MakeIndexPath(m_szFilePath, szIndex, sizeof(szIndex))) DeleteFileA(szIndex);
-}
-
 void CTimeShiftSettings::Reset() {
     m_bRunning = FALSE;
     m_nState = TF_STATE_STOPPED;

@@ -41,9 +41,6 @@ public:
     // SetTimeShiftBuffer step (ApplyToFilter is the SAA713x graph's name).
     BOOL SetTimeShiftBuffer(CTimeShiftWrapper* pFilter) const;
     BOOL ApplyToFilter(CTimeShiftWrapper* pFilter) const { return SetTimeShiftBuffer(pFilter); }
-    // The buffer file and the index beside it are removed unless the mode
-    // keeps them; a stop calls it once the graph has let them go.
-    void RemoveBufferUnlessKept() const;
     // Ends a time-shift start on an encoder card: when the graph was built
     // (`bBuilt`), the filter gets its buffer and `run` starts the graph; the
     // running state follows the outcome, which is returned.

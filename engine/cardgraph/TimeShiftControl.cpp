@@ -1,6 +1,7 @@
 #include "TimeShiftControl.h"
 
 #include "AudioOutputWrapper.h"
+#include "DebugTrace.h"
 #include "TimeShiftWrapper.h"
 
 int TimeShiftTogglePause(CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter) {
@@ -10,25 +11,42 @@ int TimeShiftTogglePause(CTimeShiftSettings& settings, CTimeShiftWrapper* pFilte
     return 1;
 }
 
-int TimeShiftQueryPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, TimeShiftQuery query,
-                           __int64* pllValue) {
+namespace {
+
+int QueryPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, TimeShiftQuery query,
+                  __int64* pllValue) {
     if (!pllValue) return 0;
-    *pllValue = 0;
-    LONGLONG llHeld = 0, llRead = 0, llTotal = 0;
-    if (!settings.m_bRunning || !pFilter || !pFilter->GetPositions(&llHeld, &llRead, &llTotal)) return 0;
+    LONGLONG llHeld = 0, llCurrent = 0, llTotal = 0;
+    if (!settings.m_bRunning || !pFilter || !pFilter->GetPositions(&llHeld, &llCurrent, &llTotal)) return 0;
     switch (query) {
-    case TF_QUERY_BUFFER_LENGTH:
-    case TF_QUERY_WRITE_POS: *pllValue = llHeld; break;
-    case TF_QUERY_READ_POS: *pllValue = llRead; break;
+    case TF_QUERY_BUFFER_LENGTH: *pllValue = llHeld; break;
+    case TF_QUERY_READ_POS:
+    case TF_QUERY_WRITE_POS: *pllValue = llCurrent; break;
     case TF_QUERY_TOTAL_SIZE: *pllValue = llTotal; break;
     }
     return 1;
 }
 
-int TimeShiftSetReadPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, __int64 llPosition) {
-    if (!settings.m_bRunning || !pFilter) return 0;
-    LONGLONG llValue = llPosition;
-    return pFilter->SetReadPosition(&llValue) ? 1 : 0;
+}  // namespace
+
+int TimeShiftQueryPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, TimeShiftQuery query,
+                           __int64* pllValue, const char* pszTraceName) {
+    if (pszTraceName) DebugTrace("Start %s", pszTraceName);
+    int nResult = QueryPosition(settings, pFilter, query, pllValue);
+    if (pszTraceName) DebugTrace("End %s", pszTraceName);
+    return nResult;
+}
+
+int TimeShiftSetReadPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, __int64 llPosition,
+                             const char* pszTraceName) {
+    if (pszTraceName) DebugTrace("Start %s", pszTraceName);
+    int nResult = 0;
+    if (settings.m_bRunning && pFilter) {
+        LONGLONG llValue = llPosition;
+        nResult = pFilter->SetReadPosition(&llValue) ? 1 : 0;
+    }
+    if (pszTraceName) DebugTrace("End %s", pszTraceName);
+    return nResult;
 }
 
 void TimeShiftSetVolume(CAudioOutputWrapper* pRenderer, int nVolume, int nMute) {

@@ -12,31 +12,32 @@
 class CTimeShiftWrapper;
 class CAudioOutputWrapper;
 
-// What a position query answers. The time-shift filter counts its read
-// position from the oldest byte it holds; the writer is always at the end of
-// what is held, so the write position in the same units is the held length.
-// The distance from the read to the write position is how far the playback
-// lags behind the live picture.
+// What a position query answers: the three values of the filter's position
+// query are the length it holds, its current position and its total size.
+// The read and the write position queries both answer the current
+// position; the live edge (where the writer is) is the length held.
 enum TimeShiftQuery {
-    TF_QUERY_BUFFER_LENGTH,  // bytes held in the buffer
-    TF_QUERY_READ_POS,       // where the playback reads
-    TF_QUERY_WRITE_POS,      // where the writer is (the held length)
-    TF_QUERY_TOTAL_SIZE,     // size of the buffer
+    TF_QUERY_BUFFER_LENGTH,  // first value: bytes held in the buffer
+    TF_QUERY_READ_POS,       // second value: the current position
+    TF_QUERY_WRITE_POS,      // second value as well
+    TF_QUERY_TOTAL_SIZE,     // third value: size of the buffer
 };
 
 // Toggles the filter's pause while the time shift runs; the state becomes 2
 // (paused) or 1 (playing) and the paused flag follows. 1 on success, else 0.
 int TimeShiftTogglePause(CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter);
 
-// One value of the filter's positions. 0 (and *pllValue 0) when the time
-// shift is not running, the filter is missing or the filter cannot answer;
-// otherwise 1 with the value.
+// One value of the filter's positions. 0, with *pllValue untouched, when the
+// time shift is not running, the filter is missing or the filter cannot
+// answer; otherwise 1 with the value. With a name, "Start <name>" and "End <name>"
+// go to the trace log around the query, whether the time shift runs or not.
 int TimeShiftQueryPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, TimeShiftQuery query,
-                           __int64* pllValue);
+                           __int64* pllValue, const char* pszTraceName = NULL);
 
 // Moves the playback to a position counted like TF_QUERY_READ_POS; only
-// while running.
-int TimeShiftSetReadPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, __int64 llPosition);
+// while running. A name traces the call as above.
+int TimeShiftSetReadPosition(const CTimeShiftSettings& settings, CTimeShiftWrapper* pFilter, __int64 llPosition,
+                             const char* pszTraceName = NULL);
 
 // A volume of 0 or more sets the renderer's volume in percent; a negative
 // volume sets its mute to nMute. Nothing without a renderer.
@@ -69,23 +70,34 @@ int StartCardTimeShift(TCard& card, CTimeShiftWrapper* const& pFilter, Build bui
 // its time-shift filter and the renderer that plays the buffered sound:
 // GetTFState, SetTFMode, SetTFSpace, SetTFFilePath, GetTFBufFileSize,
 // PauseTimeShift, SetTFReadPos, GetTFCurBufLen, GetTFCurReadPos,
-// GetTFCurWritePos, GetTFTotalSize and SetTFVolumeParam.
-#define KAV_CARD_TIME_SHIFT_OPERATIONS(pFilter, pSound)                                                   \
+// GetTFCurWritePos, GetTFTotalSize and SetTFVolumeParam. The _TRACED form
+// traces the read position, the write position, the buffer length and the
+// read position's move as "Start <operation>" and "End <operation>".
+#define KAV_CARD_TIME_SHIFT_OPERATIONS(pFilter, pSound) KAV_CARD_TIME_SHIFT_OPERATIONS_EX(pFilter, pSound, FALSE)
+#define KAV_CARD_TIME_SHIFT_OPERATIONS_TRACED(pFilter, pSound) KAV_CARD_TIME_SHIFT_OPERATIONS_EX(pFilter, pSound, TRUE)
+#define KAV_TF_TRACE_NAME(bTraced, name) ((bTraced) ? name : (const char*)0)
+#define KAV_CARD_TIME_SHIFT_OPERATIONS_EX(pFilter, pSound, bTraced)                                        \
     int GetTFState() const { return m_core.m_timeShift.m_bRunning; }                                      \
     int SetTFMode(int nMode) { return m_core.m_timeShift.SetMode(nMode); }                                \
     int SetTFSpace(unsigned long ulSeconds) { return m_core.m_timeShift.SetSpace(ulSeconds); }            \
     void SetTFFilePath(const char* pszPath) { m_core.m_timeShift.SetFilePath(pszPath); }                  \
     long GetTFBufFileSize() const { return m_core.m_timeShift.GetBufFileSize(); }                         \
     int PauseTimeShift() { return TimeShiftTogglePause(m_core.m_timeShift, pFilter); }                    \
-    int SetTFReadPos(__int64& llPos) { return TimeShiftSetReadPosition(m_core.m_timeShift, pFilter, llPos); } \
+    int SetTFReadPos(__int64& llPos) {                                                                    \
+        return TimeShiftSetReadPosition(m_core.m_timeShift, pFilter, llPos,                               \
+                                        KAV_TF_TRACE_NAME(bTraced, "SetTFReadPos"));                      \
+    }                                                                                                     \
     int GetTFCurBufLen(__int64& llLen) {                                                                  \
-        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_BUFFER_LENGTH, &llLen);       \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_BUFFER_LENGTH, &llLen,        \
+                                      KAV_TF_TRACE_NAME(bTraced, "GetTFCurBufLen"));                      \
     }                                                                                                     \
     int GetTFCurReadPos(__int64& llPos) {                                                                 \
-        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_READ_POS, &llPos);            \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_READ_POS, &llPos,             \
+                                      KAV_TF_TRACE_NAME(bTraced, "GetTFCurReadPos"));                     \
     }                                                                                                     \
     int GetTFCurWritePos(__int64& llPos) {                                                                \
-        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_WRITE_POS, &llPos);           \
+        return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_WRITE_POS, &llPos,            \
+                                      KAV_TF_TRACE_NAME(bTraced, "GetTFCurWritePos"));                    \
     }                                                                                                     \
     int GetTFTotalSize(__int64& llSize) {                                                                 \
         return TimeShiftQueryPosition(m_core.m_timeShift, pFilter, TF_QUERY_TOTAL_SIZE, &llSize);         \

@@ -57,33 +57,32 @@ TEST(CaptureSize, PalFamily) {
         EXPECT_FALSE(IsPalFamily(s)) << s;
 }
 
-// The encoder cards' table: 320 and 352 keep their width, 480 and 640 take
-// the standard's full height; a full-width picture below 480 lines of a
-// 625-line standard has the height asked for (352 by default; the CX23418
-// card and the encoder boxes ask for the standard's 288).
+// The encoder cards' and boxes' table: 320 and 352 keep their width, 480
+// and 640 take the standard's full height; a 704- or 720-wide picture below
+// 480 lines of a 625-line standard is 352 lines high (704 x 288 on PAL gives
+// 704 x 352, 720 x 288 gives 720 x 352).
 TEST(CaptureSize, EncoderCardMapTable) {
     const struct {
         int cx, cy;
         BOOL b525;
-        int nWideHalf;
         int cxOut, cyOut;
     } cases[] = {
-        {160, 120, TRUE, 352, 160, 120},  {176, 144, FALSE, 352, 176, 144}, {160, 100, FALSE, 352, 176, 144},
-        {320, 480, TRUE, 352, 320, 480},  {320, 500, FALSE, 352, 320, 576}, {320, 240, TRUE, 352, 320, 240},
-        {320, 200, FALSE, 352, 320, 288}, {352, 480, TRUE, 352, 352, 480},  {352, 576, FALSE, 352, 352, 576},
-        {352, 240, TRUE, 352, 352, 240},  {352, 288, FALSE, 352, 352, 288}, {480, 100, TRUE, 352, 480, 480},
-        {480, 480, FALSE, 352, 480, 576}, {640, 480, TRUE, 352, 640, 480},  {640, 480, FALSE, 352, 640, 576},
-        {704, 480, TRUE, 352, 720, 480},  {704, 576, FALSE, 352, 704, 576}, {704, 300, TRUE, 352, 720, 240},
-        {704, 300, FALSE, 352, 704, 352}, {720, 480, TRUE, 352, 720, 480},  {720, 576, FALSE, 352, 720, 576},
-        {720, 240, TRUE, 352, 720, 240},  {720, 288, FALSE, 352, 720, 352}, {800, 600, TRUE, 352, 800, 600},
-        {704, 288, FALSE, 288, 704, 288}, {704, 240, TRUE, 288, 720, 240},  {720, 288, FALSE, 288, 720, 288},
-        {720, 350, FALSE, 288, 720, 288}, {720, 576, FALSE, 288, 720, 576}, {480, 240, FALSE, 288, 480, 576},
+        {160, 120, TRUE, 160, 120},  {176, 144, FALSE, 176, 144}, {160, 100, FALSE, 176, 144},
+        {320, 480, TRUE, 320, 480},  {320, 500, FALSE, 320, 576}, {320, 240, TRUE, 320, 240},
+        {320, 200, FALSE, 320, 288}, {352, 480, TRUE, 352, 480},  {352, 576, FALSE, 352, 576},
+        {352, 240, TRUE, 352, 240},  {352, 288, FALSE, 352, 288}, {480, 100, TRUE, 480, 480},
+        {480, 480, FALSE, 480, 576}, {640, 480, TRUE, 640, 480},  {640, 480, FALSE, 640, 576},
+        {704, 480, TRUE, 720, 480},  {704, 576, FALSE, 704, 576}, {704, 300, TRUE, 720, 240},
+        {704, 300, FALSE, 704, 352}, {720, 480, TRUE, 720, 480},  {720, 576, FALSE, 720, 576},
+        {720, 240, TRUE, 720, 240},  {720, 288, FALSE, 720, 352}, {800, 600, TRUE, 800, 600},
+        {704, 288, FALSE, 704, 352}, {704, 240, TRUE, 720, 240},  {720, 350, FALSE, 720, 352},
+        {480, 240, FALSE, 480, 576},
     };
     for (const auto& c : cases) {
         int cx = c.cx, cy = c.cy;
-        MapEncoderCaptureSize(&cx, &cy, c.b525, c.nWideHalf);
-        EXPECT_EQ(c.cxOut, cx) << c.cx << "x" << c.cy << " 525 lines " << c.b525 << " wide half " << c.nWideHalf;
-        EXPECT_EQ(c.cyOut, cy) << c.cx << "x" << c.cy << " 525 lines " << c.b525 << " wide half " << c.nWideHalf;
+        MapEncoderCaptureSize(&cx, &cy, c.b525);
+        EXPECT_EQ(c.cxOut, cx) << c.cx << "x" << c.cy << " 525 lines " << c.b525;
+        EXPECT_EQ(c.cyOut, cy) << c.cx << "x" << c.cy << " 525 lines " << c.b525;
     }
     MapEncoderCaptureSize(NULL, NULL, TRUE);  // no crash
 }

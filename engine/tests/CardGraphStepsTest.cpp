@@ -141,8 +141,11 @@ TEST(CardGraphCore, RecordSettings) {
     EXPECT_TRUE(core.m_bUseTable1);
     for (int f = 0; f <= 8; f++) EXPECT_TRUE(core.SetRecordFormat(f)) << f;
     EXPECT_FALSE(core.SetRecordFormat(9));
-    EXPECT_FALSE(core.SetRecordFormat(-1));
     EXPECT_EQ(TVRF_NONE, core.GetRecordFormat());
+    // Not greater than 8: a negative format is kept (a start runs the first
+    // entry for it).
+    EXPECT_TRUE(core.SetRecordFormat(-1));
+    EXPECT_EQ(-1, (int)core.GetRecordFormat());
 
     core.SetRecdDispQuality(1);
     EXPECT_FALSE(core.m_bUseTable1);

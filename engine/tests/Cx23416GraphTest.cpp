@@ -112,8 +112,10 @@ KAV_TEST_CHILD(cx23416_inputs) {
     return nCode;
 }
 
-// Child: MPEG-4 records with the audio codec the user names (argv[0]: the
-// output folder, without a final backslash).
+// Child: MPEG-4 records its sound with "Microsoft ADPCM" whatever audio codec
+// the user names ("IMA ADPCM" included), and the name becomes that; an empty
+// name adds no audio codec (argv[0]: the output folder, without a final
+// backslash).
 KAV_TEST_CHILD(cx23416_audio_codec) {
     if (argc < 1) return 2;
     ComApartment com;
@@ -123,11 +125,15 @@ KAV_TEST_CHILD(cx23416_audio_codec) {
     graph.SetRecordFormat(TVRF_MPEG4);
     int nCode = 0;
     const std::string path = std::string(argv[0]) + "\\codec.avi";
-    for (const char* pszCodec : {"IMA ADPCM", "Microsoft ADPCM"}) {
+    for (const char* pszCodec : {"IMA ADPCM", "Microsoft ADPCM", ""}) {
         graph.SetMPEG4AudioCode(pszCodec);
         graph.SetRecordFilePath(path.c_str());
+        const char* pszTaken = *pszCodec ? "Microsoft ADPCM" : NULL;
         if (graph.StartRecord() != 1) nCode = 10;
-        else if (!graph.m_pAudioCompressor || strcmp(graph.m_pAudioCompressor->GetName(), pszCodec) != 0) nCode = 11;
+        else if (pszTaken ? !graph.m_pAudioCompressor || strcmp(graph.m_pAudioCompressor->GetName(), pszTaken) != 0 ||
+                                strcmp(graph.m_core.m_szAudioCompressor, pszTaken) != 0
+                          : graph.m_pAudioCompressor != NULL)
+            nCode = 11;
         // Wine's AVI mux cannot stop before its first picture.
         for (double t0 = kavtest::NowMs(); kavtest::FileSize(path) < 100000 && kavtest::NowMs() - t0 < 15000;)
             kavtest::PumpMessages(20);
@@ -359,7 +365,7 @@ TEST_F(Cx23416Card, InputsCountryAndAudioDevice) {
     EXPECT_EQ(0, kavtest::RunChild("cx23416_inputs", {}, 60000));
 }
 
-TEST_F(Cx23416Card, Mpeg4TakesTheUsersAudioCodec) {
+TEST_F(Cx23416Card, Mpeg4RecordsWithMicrosoftAdpcm) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
     std::string dir = kavtest::MakeTempDir("cx23416_codec");
     dir.pop_back();  // no backslash before the closing quote of the child's command line

@@ -193,7 +193,8 @@ std::string CaptureFormatText(CCx23418Graph& graph) {
 
 // Child: the capture sizes' input formats: CIF (and a request of 320 by
 // 240) as 'CFX1' (encoder property 9 = 11, capture format 7), the others as
-// 'CFX2' (10, format 8); the "656" pin follows.
+// 'CFX2' (10, format 8); the "656" pin follows. A 704- or 720-wide picture
+// below 480 lines on PAL-D is set 352 lines high.
 KAV_TEST_CHILD(cx23418_input_formats) {
     ComApartment com;
     CCx23418Graph graph;
@@ -209,8 +210,8 @@ KAV_TEST_CHILD(cx23418_input_formats) {
     } cases[] = {
         {320, 240, AnalogVideo_PAL_D, "7 352x288", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x288"},
         {640, 480, AnalogVideo_PAL_D, "8 640x576", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 640x576"},
-        {704, 288, AnalogVideo_PAL_D, "8 704x288", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 704x288"},
-        {720, 200, AnalogVideo_PAL_D, "8 720x288", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x288"},
+        {704, 288, AnalogVideo_PAL_D, "8 704x352", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 704x352"},
+        {720, 200, AnalogVideo_PAL_D, "8 720x352", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x352"},
         {320, 240, AnalogVideo_NTSC_M, "7 352x240", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x240"},
         {704, 288, AnalogVideo_NTSC_M, "8 720x240", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x240"},
     };
@@ -302,11 +303,11 @@ KAV_TEST_CHILD(cx23418_inputs) {
 }
 
 // Child on a card without the Raptor encoder: the input format cannot be
-// written and says so.
+// written; the call answers TRUE without writing and leaves no filter.
 KAV_TEST_CHILD(cx23418_no_encoder) {
     ComApartment com;
     CCx23418Graph graph;
-    int nCode = graph.SetEncoderInputFormat("CFX1") ? 10 : 0;
+    int nCode = graph.SetEncoderInputFormat("CFX1") ? 0 : 10;
     if (!nCode && (graph.m_pEncoder || CountFilters(graph) != 0)) nCode = 11;
     graph.Close();
     return nCode;
@@ -507,7 +508,7 @@ TEST_F(Cx23418Card, InputsEncoderSoundAndCountry) {
     EXPECT_EQ(0, kavtest::RunChild("cx23418_inputs", {}, 90000));
 }
 
-TEST_F(Cx23418Card, InputFormatFailsWithoutAnEncoder) {
+TEST_F(Cx23418Card, InputFormatAnswersTrueWithoutAnEncoder) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
     EXPECT_EQ(0, kavtest::RunChild("cx23418_no_encoder", {}, 60000));
 }
@@ -557,8 +558,8 @@ TEST(Cx23418Tables, EightEntriesInFormatOrderWithTheStubs) {
     EXPECT_TRUE(graph.m_core.m_bUseTable1);
 }
 
-// Settings and refusals without a card: record format 8 at first and 0..8
-// only; the time-shift length from 600 s to a day (negative values refused);
+// Settings and refusals without a card: record format 8 at first, values
+// above 8 refused (a negative one is kept); the time-shift length from 600 s to a day (negative values refused);
 // sizes at the defaults; no position and no pause without a time shift; the
 // caller's record path copied; snapshots only with a show quality.
 TEST(Cx23418Settings, DefaultsAndRefusals) {
@@ -566,8 +567,9 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     CCx23418Graph graph;
     EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
     EXPECT_EQ(0, graph.SetRecordFormat(9));
-    EXPECT_EQ(0, graph.SetRecordFormat(-1));
     EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
+    EXPECT_EQ(1, graph.SetRecordFormat(-1));
+    EXPECT_EQ(-1, graph.GetRecordFormat());
     EXPECT_EQ(1, graph.SetRecordFormat(TVRF_DVD));
     const struct {
         unsigned long ulSeconds;
@@ -580,6 +582,7 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     EXPECT_EQ(4310650000LL, graph.m_core.m_timeShift.GetBufferBytes());
     __int64 llValue = 5;
     EXPECT_EQ(0, graph.GetTFCurWritePos(llValue));
+    EXPECT_EQ(5, llValue) << "the out value is left alone";
     EXPECT_EQ(0, graph.PauseTimeShift());
     EXPECT_EQ(0, graph.GetTFState());
     graph.SetTFFilePath("C:\\tf.dat");
@@ -615,28 +618,39 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     EXPECT_EQ(0, graph.MuteCard(1));
 }
 
-// Position polls leave the trace log alone.
-TEST(Cx23418Settings, PositionPollsAreNotTraced) {
+// The read and write positions, the buffer length and the read position's
+// move are traced "Start ..." and "End ..." around the query, with or without
+// a time shift; the total size is not.
+TEST(Cx23418Settings, PositionQueriesAreTraced) {
     ComApartment com;
     CCx23418Graph graph;
-    DebugTrace("CX23418 position polls follow");
+    DebugTrace("CX23418 position queries follow");
     char szModule[MAX_PATH];
     GetModuleFileNameA(NULL, szModule, MAX_PATH);
     std::string log = std::string(szModule) + ".log";
-    LONGLONG llBefore = kavtest::FileSize(log);
-    ASSERT_GT(llBefore, 0);
+    const size_t nBefore = kavtest::ReadWholeFile(log).size();
+    ASSERT_GT(nBefore, 0u);
     __int64 llValue = 0;
-    for (int i = 0; i < 200; i++) {
-        graph.GetTFCurWritePos(llValue);
-        graph.GetTFCurReadPos(llValue);
-        graph.GetTFCurBufLen(llValue);
-        graph.SetTFReadPos(llValue);
+    EXPECT_EQ(0, graph.GetTFCurWritePos(llValue));
+    EXPECT_EQ(0, graph.GetTFCurReadPos(llValue));
+    EXPECT_EQ(0, graph.GetTFCurBufLen(llValue));
+    EXPECT_EQ(0, graph.SetTFReadPos(llValue));
+    EXPECT_EQ(0, graph.GetTFTotalSize(llValue));
+    const std::string added = kavtest::ReadWholeFile(log).substr(nBefore);
+    std::vector<std::string> lines;
+    for (const char* pszName : {"GetTFCurWritePos", "GetTFCurReadPos", "GetTFCurBufLen", "SetTFReadPos"})
+        for (const char* pszEdge : {"Start ", "End "}) lines.push_back(std::string(pszEdge) + pszName);
+    size_t nAt = 0;
+    for (const std::string& line : lines) {
+        size_t nFound = added.find(line + "\r\n", nAt);
+        ASSERT_NE(std::string::npos, nFound) << line << " in order in:\n" << added;
+        nAt = nFound + line.size();
     }
-    EXPECT_EQ(llBefore, kavtest::FileSize(log));
+    EXPECT_EQ(std::string::npos, added.find("GetTFTotalSize")) << added;
 }
 
 // The capture sizes by request and line count: a wide half picture of a
-// 625-line standard is 288 lines high.
+// 625-line standard is 352 lines high (704 x 288 on PAL-D gives 704 x 352).
 TEST(Cx23418Sizes, MappedByStandard) {
     ComApartment com;
     const struct {
@@ -650,9 +664,9 @@ TEST(Cx23418Sizes, MappedByStandard) {
         {352, 500, AnalogVideo_NTSC_M, 352, 480}, {352, 100, AnalogVideo_PAL_D, 352, 288},
         {480, 100, AnalogVideo_NTSC_M, 480, 480}, {640, 100, AnalogVideo_PAL_D, 640, 576},
         {704, 480, AnalogVideo_NTSC_M, 720, 480}, {704, 480, AnalogVideo_PAL_D, 704, 576},
-        {704, 288, AnalogVideo_NTSC_M, 720, 240}, {704, 288, AnalogVideo_PAL_D, 704, 288},
+        {704, 288, AnalogVideo_NTSC_M, 720, 240}, {704, 288, AnalogVideo_PAL_D, 704, 352},
         {720, 576, AnalogVideo_NTSC_M, 720, 480}, {720, 576, AnalogVideo_PAL_I, 720, 576},
-        {720, 200, AnalogVideo_NTSC_M, 720, 240}, {720, 200, AnalogVideo_PAL_D, 720, 288},
+        {720, 200, AnalogVideo_NTSC_M, 720, 240}, {720, 200, AnalogVideo_PAL_D, 720, 352},
         {500, 300, AnalogVideo_PAL_D, 500, 300},  {640, 480, AnalogVideo_PAL_M, 640, 480},
     };
     for (const auto& c : cases) {
@@ -701,11 +715,17 @@ TEST(Cx23418Profiles, DefaultsAndTheUsersCopy) {
     EXPECT_EQ(0, graph.SetCustionRecFormatParam(NULL));
 }
 
-// The DVD parameter record as the encoder receives it (stream type first):
-// the profile kind's stream type, the audio tables with their defaults, the
-// video rate, the peak rate the user gives and the mux rate with its
-// fraction.
+// The DVD parameter record as the encoder receives it: the profile kind's
+// stream type (written first, before the capture size), then the audio
+// tables with their defaults, the video rate, the peak rate always 9.8
+// Mbit/s whatever the record holds and the whole Mbit/s of the mux rate
+// (10.08 gives 10,000,000).
 TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
+    const struct {
+        int nKind;
+        DWORD dwStreamType;
+    } kinds[] = {{1, 10}, {2, 13}, {3, 14}, {4, 10}, {7, 10}, {0, 10}, {-1, 10}};
+    for (const auto& k : kinds) EXPECT_EQ(k.dwStreamType, CCx23418Graph::DvdStreamType(k.nKind)) << k.nKind;
     str23418Param def;
     CCx23418Graph::InitDefaultDvdParam(&def);
     struct Case {
@@ -716,21 +736,18 @@ TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
         DWORD dwValue;
     };
     const Case cases[] = {
-        {"kind DVD", [](str23418Param& d) { d.nProfileKind = 1; }, 9, 0, 10},
-        {"kind DVDS", [](str23418Param& d) { d.nProfileKind = 2; }, 9, 0, 13},
-        {"kind DVDM", [](str23418Param& d) { d.nProfileKind = 3; }, 9, 0, 14},
-        {"kind DVDV", [](str23418Param& d) { d.nProfileKind = 4; }, 9, 0, 10},
-        {"kind 7", [](str23418Param& d) { d.nProfileKind = 7; }, 9, 0, 10},
         {"video 0", [](str23418Param& d) { d.nVideoBit = 0; }, 1, 1, 1000000},
         {"video 1", [](str23418Param& d) { d.nVideoBit = 1; }, 1, 1, 1500000},
         {"video 8", [](str23418Param& d) { d.nVideoBit = 8; }, 1, 1, 8000000},
         {"video default", [](str23418Param&) {}, 1, 1, 5000000},
+        {"video -2", [](str23418Param& d) { d.nVideoBit = -2; }, 1, 1, (DWORD)-2000000},
         {"CBR", [](str23418Param&) {}, 1, 0, 1},
         {"VBR", [](str23418Param& d) { d.bVideoCBR = 0; }, 1, 0, 0},
         {"peak default", [](str23418Param&) {}, 1, 2, 9800000},
-        {"peak 8.5", [](str23418Param& d) { d.fPeakData = 8.5f; }, 1, 2, 8500000},
+        {"peak 8.5", [](str23418Param& d) { d.fPeakData = 8.5f; }, 1, 2, 9800000},
         {"peak negative", [](str23418Param& d) { d.fPeakData = -1.0f; }, 1, 2, 9800000},
-        {"mux 10.08", [](str23418Param& d) { d.fMuxData = 10.08f; }, 11, 0, 10080000},
+        {"mux 10.08", [](str23418Param& d) { d.fMuxData = 10.08f; }, 11, 0, 10000000},
+        {"mux 3.99", [](str23418Param& d) { d.fMuxData = 3.99f; }, 11, 0, 3000000},
         {"mux default", [](str23418Param&) {}, 11, 0, 0},
         {"audio mode 1", [](str23418Param& d) { d.nAudioMode = 1; }, 7, 0, 3},
         {"audio mode 2", [](str23418Param& d) { d.nAudioMode = 2; }, 7, 0, 2},
@@ -744,8 +761,8 @@ TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
         {"AC-3", [](str23418Param& d) { d.bAC3 = 1; }, 13, 0, 1},
         {"NAV packs", [](str23418Param& d) { d.bNAVPack = 1; }, 12, 0, 1},
     };
-    const ULONG order[] = {9, 7, 8, 6, 5, 13, 3, 2, 1, 12, 11};
-    const ULONG sizes[] = {4, 4, 4, 1, 1, 4, 1, 4, 12, 4, 4};
+    const ULONG order[] = {7, 8, 6, 5, 13, 3, 2, 1, 12, 11};
+    const ULONG sizes[] = {4, 4, 1, 1, 4, 1, 4, 12, 4, 4};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         str23418Param d = def;
@@ -753,7 +770,7 @@ TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
         Cx23418Property writes[16];
         int nCount = 0;
         CCx23418Graph::DvdProperties(d, writes, &nCount);
-        ASSERT_EQ(11, nCount);
+        ASSERT_EQ(10, nCount);
         for (int i = 0; i < nCount; i++) {
             EXPECT_EQ(order[i], writes[i].ulId);
             EXPECT_EQ(sizes[i], writes[i].cbSize);

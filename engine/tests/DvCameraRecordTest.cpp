@@ -236,13 +236,14 @@ TEST_F(DvRecordTest, NoPathFailsAndThePreviewComesBack) {
     ExpectPreviewRuns();
 }
 
-// When the preview cannot run again, StopRecord says so and no notice goes.
+// When the preview cannot run again, no notice goes; the recording has
+// stopped and StopRecord answers 1.
 TEST_F(DvRecordTest, NoNoticeWhenThePreviewCannotRun) {
     m_pGraph->SetRecordFilePath(Path("dv_nopreview.avi").c_str());
     ASSERT_EQ(1, m_pGraph->StartRecord());
     kavtest::PumpMessages(300);
     SetEnvironmentVariableA("KAV_SYSFILTERS_FAIL", "DvSplitter.Connect");
-    EXPECT_EQ(0, m_pGraph->StopRecord());
+    EXPECT_EQ(1, m_pGraph->StopRecord());
     SetEnvironmentVariableA("KAV_SYSFILTERS_FAIL", NULL);
     kavtest::PumpMessages(300);
     EXPECT_EQ(0, m_window.Count(WM_DV_RECORD_STOPPED));

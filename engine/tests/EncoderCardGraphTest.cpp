@@ -97,8 +97,9 @@ TYPED_TEST(EncoderCardKinds, InputStandardsAreTheHelpers) {
     EXPECT_FALSE(graph.IsNtsc());
 }
 
-// Before a time shift runs: nothing to pause or move, every position 0, the
-// length bounds of the settings, the sound left alone.
+// Before a time shift runs: nothing to pause or move, every position query
+// 0 with its out value untouched, the length bounds of the settings, the
+// sound left alone.
 TYPED_TEST(CardGraphKinds, TimeShiftOperationsBeforeATimeShift) {
     auto& graph = this->m_graph;
     EXPECT_EQ(0, graph.GetTFState());
@@ -109,7 +110,7 @@ TYPED_TEST(CardGraphKinds, TimeShiftOperationsBeforeATimeShift) {
                        &TypeParam::GetTFTotalSize}) {
         llValue = 7;
         EXPECT_EQ(0, (graph.*query)(llValue));
-        EXPECT_EQ(0, llValue);
+        EXPECT_EQ(7, llValue);
     }
     EXPECT_EQ(0, graph.SetTFSpace(599));
     EXPECT_EQ(0, graph.SetTFSpace((unsigned long)-1));

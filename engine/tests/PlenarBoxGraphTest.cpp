@@ -16,7 +16,9 @@
 
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
+#include "DriverTunerCardWrappers.h"
 #include "EngineApi.h"
+#include "KavSimCapture.h"
 #include "MixerControl.h"
 #include "PlenarBoxGraph.h"
 #include "SimCaptureFamily.h"
@@ -201,18 +203,20 @@ KAV_TEST_CHILD(box_operations) {
     if (!Same("after the mute query", kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()), before) ||
         graph.GetGraphState() != GRAPH_RUNNING)
         return 7;
-    // A device that is not there: name and device stay, the preview runs.
+    // A device that is not there: name and device stay; the graph is left
+    // stopped and disconnected (the caller runs it again).
     const std::string device = graph.m_core.m_szAudioDevice;
     CAudioCaptureWrapper* pDevice = graph.m_core.m_pAudioCapture;
     graph.SetAudioDevInput("No Such Audio Device");
     if (device != graph.m_core.m_szAudioDevice || graph.m_core.m_pAudioCapture != pDevice ||
-        graph.GetGraphState() != GRAPH_RUNNING)
+        graph.GetGraphState() != GRAPH_STOPPED || !kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()).empty())
         return 8;
     // The device that is there, asked for by name: kept with its line.
     graph.SetAudioDevInput("In: default");
     if (strcmp(graph.m_core.m_szAudioDevice, "In: default") != 0 || !graph.m_core.m_pAudioCapture ||
-        !CaptureLineIsTheFirstSourceLine(graph) || graph.GetGraphState() != GRAPH_RUNNING)
+        !CaptureLineIsTheFirstSourceLine(graph) || graph.GetGraphState() != GRAPH_STOPPED)
         return 21;
+    if (graph.Run(0, 0) != 1) return 22;
     // The graph gone: every call copes.
     graph.m_core.m_graph.ReleaseGraph();
     graph.ResetMembers();
@@ -236,17 +240,43 @@ KAV_TEST_CHILD(box_operations) {
     return 0;
 }
 
-// Child on the PlenarBox with no audio capture device listed: the box is
-// kept, and its preview (the sound from its MPEG stream) runs.
+// Child on the PlenarBox with no audio capture device listed: the devices
+// are not taken (FindDevices 0, which makes Detect fail) and no preview runs.
 KAV_TEST_CHILD(box_without_audio_device) {
     ComApartment com;
     CPlenarBoxGraph graph;
     graph.FreeDeviceLists();
-    if (!graph.FindDevices() || graph.m_core.m_pAudioCapture || !graph.HasBox()) return 3;
-    if (graph.Run(0, 0) != 1 || graph.GetGraphState() != GRAPH_RUNNING) return 4;
-    if (!Same("preview", kavstandin::GraphConnections(graph.m_core.m_graph.GetGraph()), c_plenarPreview)) return 5;
+    if (graph.FindDevices() != 0 || graph.m_core.m_pAudioCapture || !graph.HasBox()) return 3;
+    if (graph.Run(0, 0) != 0) return 4;
     graph.Close();
     return 0;
+}
+
+// Child with a capture filter that has its own "Audio" pin (the Selmora
+// card's, in the box's place): the mute query switches the graph to
+// synchronise by stream offsets and reads the sound renderer's volume
+// (argv[0]: the graph extension's log file).
+KAV_TEST_CHILD(box_mute_query) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    SetEnvironmentVariableA("KAV_GRAPHEXT_LOG", argv[0]);
+    int nCode = 0;
+    {
+        CPlenarBoxGraph graph;
+        graph.m_core.m_lists.Fill();
+        CBlackBirdVideoCaptureWrapper capture(&graph.m_core.m_graph, &CLSID_KavSimCapture);
+        if (!capture.m_bBound || !capture.FindPinByName("Audio") || !graph.m_core.AddAudioCapture()) return 3;
+        graph.m_pSound = graph.m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, "Default DirectSound Device");
+        if (!graph.m_pSound) return 4;
+        graph.m_pCapture = &capture;
+        if (kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos) nCode = 10;
+        graph.GetVolumeMute();
+        if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset 1") == std::string::npos) nCode = 11;
+        graph.m_pCapture = NULL;
+        graph.FreeDeviceLists();
+        graph.Close();
+    }
+    return nCode;
 }
 
 class EncoderBox : public ::testing::Test {
@@ -281,15 +311,16 @@ TEST(PlenarBoxTables, EightEntriesInFormatOrderWithTheStubs) {
     EXPECT_TRUE(graph.m_core.m_bUseTable1);
 }
 
-// The record format starts defined (the AVI entry runs for it); 9 and
-// negative formats are refused.
+// The record format starts defined (the AVI entry runs for it); 9 is
+// refused, -1 kept.
 TEST(PlenarBoxTables, Defaults) {
     ComApartment com;
     CPlenarBoxGraph graph;
     EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
     EXPECT_EQ(0, graph.SetRecordFormat(9));
     EXPECT_EQ(TVRF_NONE, graph.GetRecordFormat());
-    EXPECT_EQ(0, graph.SetRecordFormat(-1));
+    EXPECT_EQ(1, graph.SetRecordFormat(-1));
+    EXPECT_EQ(-1, (int)graph.GetRecordFormat());
     EXPECT_EQ(1, graph.SetRecordFormat(TVRF_DVD));
     EXPECT_EQ(KSHAL_NONE, graph.GetHALChipType());
     EXPECT_EQ(86u, graph.m_ulCountryCode);
@@ -301,9 +332,9 @@ TEST(PlenarBoxTables, Defaults) {
     EXPECT_EQ(0, graph.GetRecordPauseState());
     // Without a box nothing is sent.
     EXPECT_FALSE(graph.SendEncoderSettingsToBox(CPlenarBoxGraph::EncoderSettingsFor(BOX_ENCODE_DVD)));
-    // The user's audio codec is kept, an empty one records no sound.
-    graph.SetMPEG4AudioCode("Microsoft ADPCM");
-    EXPECT_STREQ("Microsoft ADPCM", graph.m_core.m_szAudioCompressor);
+    // The codec name is stored as given (the MPEG-4 step replaces it).
+    graph.SetMPEG4AudioCode("IMA ADPCM");
+    EXPECT_STREQ("IMA ADPCM", graph.m_core.m_szAudioCompressor);
 }
 
 // The rows of the box's records, field by field.
@@ -345,39 +376,48 @@ TEST(PlenarBoxEncoder, Rows) {
     EXPECT_EQ(BOX_ENCODE_SIZE_OTHER, CPlenarBoxGraph::CaptureSizeUse(704));
 }
 
-// The profile reaches the box as the user set it: rate control as it holds
-// it, its bit rate in the box's 2500 bit/s steps; out-of-range values as 0.
-TEST(PlenarBoxEncoder, FilledFromTheProfile) {
+// The MPEG-2 record from the profile: stream type 10, resolution 0,
+// RateValue 1800 and RateLimit 15000 whatever the profile holds; the
+// opposite of its rate control word, the low 16 bits of its GOP length, its
+// sound fields in the box's ranges (else 0) and its closed-GOP flag. The
+// profile's GOPSIZE 6, CloseGop 1, AudioRate 2 and VideoEncode 1 give 6, 1,
+// 2 and 0; an AudioDataRate of 9 or 15 gives 0.
+TEST(PlenarBoxEncoder, Mpeg2FilledFromTheProfile) {
     struct Case {
-        BOOL bMpeg2;
         DWORD dwVideoEncode, dwVideoRate, dwGop, dwAudioRate, dwAudioDataRate, dwAudioPut, dwAudioCrc, dwCloseGop;
-        int nStreamType, nVideoEncode, nRateValue, nGop, nAudioRate, nAudioDataRate, nAudioPut, nAudioCrc;
+        int nVideoEncode, nGop, nAudioRate, nAudioDataRate, nAudioPut, nAudioCrc;
     };
     const Case cases[] = {
-        {TRUE, 1, 5000000, 6, 2, 11, 0, 1, 1, 10, 1, 2000, 6, 2, 11, 0, 1},
-        {TRUE, 0, 3000000, 0x10012, 1, 9, 3, 0, 0, 10, 0, 1200, 0x12, 1, 0, 3, 0},
-        {TRUE, 5, 0, 15, 3, 15, 4, 2, 0, 10, 0, 1800, 15, 0, 0, 0, 0},
-        {FALSE, 1, 2000000, 15, 0, 14, 0, 1, 0, 2, 1, 800, 15, 0, 14, 0, 1},
-        {FALSE, 0, 1150000, 15, 0, 10, 1, 1, 0, 2, 0, 460, 15, 0, 10, 1, 1},
+        {1, 5000000, 6, 2, 11, 0, 1, 1, 0, 6, 2, 11, 0, 1},
+        {0, 3000000, 0x10012, 1, 9, 3, 0, 0, 1, 0x12, 1, 0, 3, 0},
+        {5, 0, 15, 3, 15, 4, 2, 0, 0, 15, 0, 0, 0, 0},
+        {1, 12000000, 15, 0, 14, 0, 1, 0, 0, 15, 0, 14, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dwVideoRate);
         CPlenarBoxRecordParm p = {};
+        p.streamType = 2;
+        p.VideoResolution = 7;
         p.VideoEncode = c.dwVideoEncode;
         p.VideoRate = c.dwVideoRate;
+        p.VideoVBR = 9000000;
         p.GOPSIZE = c.dwGop;
         p.AudioRate = c.dwAudioRate;
         p.AudioDataRate = c.dwAudioDataRate;
         p.AudioPut = c.dwAudioPut;
         p.AudioCrc = c.dwAudioCrc;
         p.CloseGop = c.dwCloseGop;
-        EncoderSettings s = CPlenarBoxGraph::FillEncoderSettings(p, c.bMpeg2);
-        EXPECT_EQ(c.nStreamType, s.StreamType);
-        EXPECT_EQ(c.bMpeg2 ? 0 : 2, s.ResolutionMode);
+        EncoderSettings s = CPlenarBoxGraph::FillEncoderSettings(p);
+        EXPECT_EQ(10, s.StreamType);
+        EXPECT_EQ(0, s.ResolutionMode);
         EXPECT_EQ(c.nVideoEncode, s.VideoEncode);
-        EXPECT_EQ(c.nRateValue, s.RateValue);
+        EXPECT_EQ(1800, s.RateValue);
         EXPECT_EQ(15000u, s.RateLimit);
+        EXPECT_EQ(0u, s.RateExtra1 | s.RateExtra2);
         EXPECT_EQ(c.nGop, s.GOPSIZE);
+        EXPECT_EQ(3, s.GopSpacing);
+        EXPECT_EQ(1, s.Reserved1);
+        EXPECT_EQ(2u, s.Reserved2);
         EXPECT_EQ(c.nAudioRate, s.AudioRate);
         EXPECT_EQ(c.nAudioDataRate, s.AudioDataRate);
         EXPECT_EQ(c.nAudioPut, s.AudioPut);
@@ -387,8 +427,9 @@ TEST(PlenarBoxEncoder, FilledFromTheProfile) {
 }
 
 // The view-size index by source, standard and box: composite and S-Video
-// at 525-line standards take 480 lines, every 625-line standard (PAL-I
-// too) and the tuner 576 (288 at the small index).
+// take the 50-Hz sizes with PAL-D and the 60-Hz sizes with any other
+// standard (PAL-I too); every other source, the tuner included, the 50-Hz
+// sizes.
 TEST(PlenarBoxPreview, ViewSizeFromIndex) {
     struct Case {
         int nKind, nSource;
@@ -396,8 +437,11 @@ TEST(PlenarBoxPreview, ViewSizeFromIndex) {
         int nIndex, cx, cy;
     };
     const Case cases[] = {
-        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 0, 352, 288},
-        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 2, 720, 576},
+        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 0, 352, 240},
+        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 2, 720, 480},
+        {KSHAL_PLENARBOX, MMS_COMPOSITE, AnalogVideo_PAL_I, 1000, 640, 480},
+        {KSHAL_PLENARBOX, MMS_SVIDEO, AnalogVideo_PAL_D, 0, 352, 288},
+        {KSHAL_PLENARBOX, MMS_TUNER, AnalogVideo_NTSC_M, 1000, 720, 576},
         {KSHAL_PLENARBOX, MMS_SVIDEO, AnalogVideo_NTSC_M, 0, 352, 240},
         {KSHAL_PLENARBOX, MMS_SVIDEO, AnalogVideo_NTSC_M, 1, 640, 480},
         {KSHAL_HALMOR, MMS_COMPOSITE, AnalogVideo_PAL_D, 1, 720, 576},
@@ -418,14 +462,14 @@ TEST(PlenarBoxPreview, ViewSizeFromIndex) {
     }
 }
 
-// A full-width half picture of a 625-line standard has 288 lines.
+// A full-width half picture of a 625-line standard has 352 lines (not 288).
 TEST(PlenarBoxPreview, CaptureSizes) {
     struct Case {
         int cxIn, cyIn;
         BOOL bNtsc;
         int cx, cy;
     };
-    const Case cases[] = {{704, 288, FALSE, 704, 288}, {720, 240, FALSE, 720, 288}, {720, 288, TRUE, 720, 240},
+    const Case cases[] = {{704, 288, FALSE, 704, 352}, {720, 240, FALSE, 720, 352}, {720, 288, TRUE, 720, 240},
                           {352, 480, FALSE, 352, 576}, {720, 576, TRUE, 720, 480}};
     for (const Case& c : cases) {
         int cx = c.cxIn, cy = c.cyIn;
@@ -538,9 +582,18 @@ TEST_F(EncoderBox, PreviewGraphs) {
     EXPECT_EQ(0, kavtest::RunChild("box_preview", {"1"}));
 }
 
-TEST_F(EncoderBox, KeptWithoutAnAudioDevice) {
+TEST_F(EncoderBox, NotTakenWithoutAnAudioDevice) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
     EXPECT_EQ(0, kavtest::RunChild("box_without_audio_device"));
+}
+
+TEST_F(EncoderBox, MuteQuerySynchronisesByStreamOffsetsWithAnAudioPin) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+    std::string dir = kavtest::MakeTempDir("box_mute");
+    std::string log = dir + "graphext.log";
+    EXPECT_EQ(0, kavtest::RunChild("box_mute_query", {log}, 60000));
+    DeleteFileA(log.c_str());
+    RemoveDirectoryA(dir.c_str());
 }
 
 TEST_F(EncoderBox, OperationsLeaveTheGraphAsTheyFoundIt) {

@@ -103,8 +103,8 @@ KAV_TEST_CHILD(saa713x_timeshift) {
         graph.SetDisplayWindow(hVideo, hVideo);
         graph.SetTFFilePath(buffer.c_str());
         graph.SetTFMode(nKeep);
-        // Not running: every query is 0 with a 0 value.
-        if (!nCode && (graph.GetTFCurWritePos(llValue) != 0 || llValue != 0 || graph.PauseTimeShift() != 0 ||
+        // Not running: every query is 0 and leaves its value alone.
+        if (!nCode && (graph.GetTFCurWritePos(llValue) != 0 || llValue != 77 || graph.PauseTimeShift() != 0 ||
                        graph.SetTFReadPos(llValue) != 0))
             nCode = 102;
         if (!nCode && graph.StartTimeShift() != 1) nCode = 103;
@@ -125,8 +125,9 @@ KAV_TEST_CHILD(saa713x_timeshift) {
             if (!PinTypeIs(graph.m_pDemux, "Video Out", video)) nCode = 106;
             if (!nCode && !PinTypeIs(graph.m_pDemux, "Audio Out", audio)) nCode = 107;
         }
-        // The buffer fills: the file grows, the writer moves on, the reader
-        // follows behind it.
+        // The buffer fills: the file grows, the length held grows, the reader
+        // follows behind it; the read and the write position queries both
+        // answer the current position.
         __int64 llTotal = 0, llHeld = 0, llWrite = 0, llRead = 0;
         if (!nCode && (graph.GetTFTotalSize(llTotal) != 1 || llTotal != 354300000)) nCode = 108;
         if (!nCode && !WaitFor([&] { return kavtest::FileSize(buffer) > 0; })) nCode = 109;
@@ -136,21 +137,24 @@ KAV_TEST_CHILD(saa713x_timeshift) {
         // The buffered picture fills the video window as the live one does.
         if (!nCode && !RendererFillsWindow(hVideo)) nCode = 127;
         if (!nCode && (graph.GetTFCurBufLen(llHeld) != 1 || graph.GetTFCurWritePos(llWrite) != 1 ||
-                       llWrite != llHeld || llWrite < llRead || llWrite <= 0))
+                       llWrite > llHeld || llRead > llHeld || llHeld <= 0))
             nCode = 112;
         // Pause: the state goes 1 -> 2 -> 1 with the paused flag; while
         // paused the read position is set back to the oldest byte held and
-        // stays there, while the writer goes on.
+        // stays there (the write position query says the same), while the
+        // buffer goes on filling.
         if (!nCode && (graph.PauseTimeShift() != 1 || graph.m_core.m_timeShift.m_nState != TF_STATE_PAUSED ||
                        !graph.m_core.m_timeShift.m_bPaused || graph.GetTFState() != 1))
             nCode = 113;
         __int64 llStart = 0;
         if (!nCode && (graph.SetTFReadPos(llStart) != 1 || graph.GetTFCurReadPos(llRead) != 1 || llRead != 0))
             nCode = 114;
-        __int64 llWriteBefore = llWrite;
-        if (!nCode && !WaitFor([&] { return graph.GetTFCurWritePos(llWrite) == 1 && llWrite > llWriteBefore; }))
+        __int64 llHeldBefore = llHeld;
+        if (!nCode && !WaitFor([&] { return graph.GetTFCurBufLen(llHeld) == 1 && llHeld > llHeldBefore; }))
             nCode = 115;
-        if (!nCode && (graph.GetTFCurReadPos(llRead) != 1 || llRead != 0)) nCode = 116;
+        if (!nCode && (graph.GetTFCurReadPos(llRead) != 1 || llRead != 0 || graph.GetTFCurWritePos(llWrite) != 1 ||
+                       llWrite != 0))
+            nCode = 116;
         if (!nCode && (graph.PauseTimeShift() != 1 || graph.m_core.m_timeShift.m_nState != TF_STATE_PLAYING ||
                        graph.m_core.m_timeShift.m_bPaused))
             nCode = 117;
@@ -172,8 +176,9 @@ KAV_TEST_CHILD(saa713x_timeshift) {
         // is not left muted.
         if (!nCode) {
             if (graph.StopTimeShift() != 1) nCode = 122;
+            llValue = 77;
             if (!nCode && (graph.GetTFState() != 0 || graph.m_core.m_timeShift.m_nState != TF_STATE_STOPPED ||
-                           graph.GetTFCurBufLen(llValue) != 0 || llValue != 0))
+                           graph.GetTFCurBufLen(llValue) != 0 || llValue != 77))
                 nCode = 123;
             std::vector<std::string> names = FilterNames(graph);
             if (!nCode && (graph.GetGraphState() != GRAPH_RUNNING || graph.m_pTimeShift || !graph.m_pVideoRenderer ||
@@ -185,7 +190,8 @@ KAV_TEST_CHILD(saa713x_timeshift) {
             if (!nCode && (!speakers.Open(NULL, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, NULL) ||
                            !speakers.GetControlValue(MIXERCONTROL_CONTROLTYPE_MUTE, NULL, &dwMute) || dwMute != 0))
                 nCode = 125;
-            // The buffer and its index stay only when kept.
+            // The time-shift filter deleted the buffer and its index at the
+            // stop unless the mode keeps them.
             const bool bKept = kavtest::FileExists(buffer) && kavtest::FileExists(std::string(argv[0]) + "\\shift.idx");
             const bool bGone = !kavtest::FileExists(buffer) && !kavtest::FileExists(std::string(argv[0]) + "\\shift.idx");
             if (!nCode && !(nKeep ? bKept : bGone)) nCode = 127;
@@ -237,7 +243,7 @@ KAV_TEST_CHILD(saa713x_timeshift_refused_file) {
         if (!nCode && graph.StartTimeShift() != 0) nCode = 302;
         __int64 llValue = 5;
         if (!nCode && (graph.GetTFState() != 0 || graph.m_core.m_timeShift.m_nState != TF_STATE_STOPPED ||
-                       graph.GetTFCurReadPos(llValue) != 0 || llValue != 0 || graph.PauseTimeShift() != 0))
+                       graph.GetTFCurReadPos(llValue) != 0 || llValue != 5 || graph.PauseTimeShift() != 0))
             nCode = 303;
         // The preview came back.
         if (!nCode && (graph.GetGraphState() != GRAPH_RUNNING || graph.m_pTimeShift || !graph.m_pVideoRenderer))

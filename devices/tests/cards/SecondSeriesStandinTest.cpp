@@ -335,11 +335,15 @@ KAV_TEST_CHILD(plenarbox_filters) {
     // The composite input's picture: the test card's bars.
     if (pXbar->Route(0, 0) != S_OK) return 19;
     const std::string dir = argv[0];
+    // The sound at the sample rate of property 11 (AudioRate: 0 44.1 kHz).
+    if (SetEncoderProperty(pBox.p, 11, 0) != S_OK) return 20;
     if (RecordMpegOut(pBox.p, pSim.p, dir + "\\box_mpeg1.mpg")) return 15;
-    if (SetEncoderProperty(pBox.p, 0, 10) != S_OK || SetEncoderProperty(pBox.p, 3, 0) != S_OK) return 16;
+    if (SetEncoderProperty(pBox.p, 0, 10) != S_OK || SetEncoderProperty(pBox.p, 3, 0) != S_OK ||
+        SetEncoderProperty(pBox.p, 11, 1) != S_OK)
+        return 16;
     if (RecordMpegOut(pBox.p, pSim.p, dir + "\\box_mpeg2.mpg")) return 17;
-    if (LogLinesOf(pSim.p, "Mpeg Out") != std::vector<std::string>{"Mpeg Out: MPEG-1 352x288 with sound",
-                                                             "Mpeg Out: MPEG-2 720x576 with sound"})
+    if (LogLinesOf(pSim.p, "Mpeg Out") != std::vector<std::string>{"Mpeg Out: MPEG-1 352x288 with sound at 44100 Hz",
+                                                             "Mpeg Out: MPEG-2 720x576 with sound at 48000 Hz"})
         return 18;
     return 0;
 }

@@ -111,9 +111,12 @@ KAV_TEST_CHILD(cx23416_preview) {
             nCode = e2e::Fail(14, "SetMode(PAL) not applied");
             break;
         }
-        // The card has no sound switch of its own: muting is refused, and
-        // the result says so.
-        if (Export_Zol_MuteCard(hEngine, MMS_TUNER, 1) != 0) { nCode = e2e::Fail(15, "MuteCard reported done"); break; }
+        // The card has no sound switch of its own: MuteCard answers the
+        // driver's result, E_NOTIMPL.
+        if (Export_Zol_MuteCard(hEngine, MMS_TUNER, 1) != (int)E_NOTIMPL) {
+            nCode = e2e::Fail(15, "MuteCard does not answer the driver's E_NOTIMPL");
+            break;
+        }
         nCode = e2e::CheckChannelSearch(hEngine, window, true);
         if (nCode) break;
         if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 0) { nCode = e2e::Fail(16, "graph not stopped"); break; }

@@ -88,14 +88,15 @@ int LongNamedProfile(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
     if (!e2e::SameSets(e2e::EncoderSets(pControl), c_mpeg1LongName, &strSets))
         return e2e::Fail(92, "encoder property sets:%s", strSets.c_str());
     e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000);
+    e2e::RecordTake(strPath, 1500);  // over a second of the card's tone for the Linux side
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !e2e::PreviewBack(hEngine, hWnd))
         return e2e::Fail(93, "no preview after the stop");
     return 0;
 }
 
 // The HAL switch holds the encoder's stream back while an MPEG-2 recording
-// pauses; without a path nothing records; an unknown MPEG-4 audio codec
-// refuses MPEG-4.
+// pauses; without a path nothing records. (Whatever audio codec is named,
+// MPEG-4 records its sound with "Microsoft ADPCM": engine_cx23416_tests.)
 int PauseAndRefusals(void* hEngine, HWND hWnd) {
     int nCode = e2e::CheckPausedMpeg2(hEngine, hWnd, e2e::OutputDir() + "cx_paused_mpeg2.mpg");
     if (nCode) return nCode;
@@ -103,7 +104,7 @@ int PauseAndRefusals(void* hEngine, HWND hWnd) {
         TVRecordFormat nFormat;
         const char* pszPath;
         const char* pszAudioCodec;
-    } refusals[] = {{TVRF_MPEG1, "", NULL}, {TVRF_DVD, "", NULL}, {TVRF_MPEG4, "cx_nocodec.avi", "No Such Codec"}};
+    } refusals[] = {{TVRF_MPEG1, "", NULL}, {TVRF_DVD, "", NULL}, {TVRF_MPEG4, "", "No Such Codec"}};
     for (const auto& r : refusals) {
         std::string strFile = r.pszPath[0] ? e2e::OutputDir() + r.pszPath : "";
         if (r.pszAudioCodec) Export_Zol_SetMPEG4AudioCode(hEngine, MMS_TUNER, r.pszAudioCodec);

@@ -3,9 +3,10 @@
 // each start against a table of golden logs, the program streams of the
 // encoder's live picture (the Linux side reads MPEG-1 or MPEG-2 video showing
 // the test card), MPEG-4 into AVI, the refusals with the preview back, a refused
-// property ending its sequence and the start, the DVD profile kind reaching
-// the encoder, and the user's DVD parameters of MPEG-1 and MPEG-2 (kinds 2
-// and 3, as the DVD parameters page keeps them) shaping those recordings.
+// property ending its sequence and the start, the DVD profile kind's stream
+// type written first and then replaced by the full-size input's (10), and
+// MPEG-1 and MPEG-2 recorded with their profiles whatever DVD parameters
+// (kinds 2 and 3, as the DVD parameters page keeps them) the card holds.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -43,25 +44,19 @@ const std::vector<const char*> c_mpeg2 = {
 const std::vector<const char*> c_vcd = {
     CIF, CIF, "7, 4, 00000000" OK, "8, 4, 00000000" OK, "6, 1, 00" OK, "5, 1, 0b" OK, "13, 4, 00000000" OK,
     "3, 1, 0f" OK, "2, 4, 00000000" OK, "1, 12, 0100000000093d00808d5b00" OK};
-// The DVD record's values after its stream type: audio mode 1 and 48 kHz,
-// CRC, 384 kbit/s, no AC3, VBR at 6 Mbit/s with the user's peak (8.5
-// Mbit/s), NAV packs and the mux rate with its fraction (10.08 Mbit/s).
+// The DVD record's values after its stream type and the full-size input:
+// audio mode 1 and 44.1 kHz, CRC, 384 kbit/s, no AC3, VBR at 6 Mbit/s with
+// the peak always 9.8 Mbit/s (the record's 8.5 is not sent), NAV packs and
+// the whole Mbit/s of the mux rate (10.08 gives 10 Mbit/s).
 #define DVD_VALUES                                                                                                \
     "7, 4, 03000000" OK, "8, 4, 00000000" OK, "6, 1, 01" OK, "5, 1, 0e" OK, "13, 4, 00000000" OK, "3, 1, 0f" OK, \
-        "2, 4, 00000000" OK, "1, 12, 00000000808d5b0020b38100" OK, "12, 4, 01000000" OK, "11, 4, 00cf9900" OK
-// DVD of kind 1 ("DVD"): the full-size input, then the stream type 10 of
-// the kind and the record's values.
-const std::vector<const char*> c_dvd = {CIF, FULL, "9, 4, 0a000000" OK, DVD_VALUES};
-// MPEG-1 with the record of kind 2 ("DVDS"): the DVD sequence with the
-// kind's stream type 13 instead of the MPEG-1 profile.
-const std::vector<const char*> c_dvdsMpeg1 = {CIF, FULL, "9, 4, 0d000000" OK, DVD_VALUES};
-// MPEG-2 with the record of kind 3 ("DVDM"): stream type 14, stereo at
-// 48 kHz without CRC, 256 kbit/s, AC3, CBR at 3 Mbit/s, no NAV packs, no
-// mux rate.
-const std::vector<const char*> c_dvdmMpeg2 = {
-    CIF, FULL, "9, 4, 0e000000" OK, "7, 4, 00000000" OK, "8, 4, 01000000" OK, "6, 1, 00" OK, "5, 1, 0c" OK,
-    "13, 4, 01000000" OK, "3, 1, 0f" OK, "2, 4, 00000000" OK, "1, 12, 01000000c0c62d0020b38100" OK,
-    "12, 4, 00000000" OK, "11, 4, 00000000" OK};
+        "2, 4, 00000000" OK, "1, 12, 00000000808d5b0040899500" OK, "12, 4, 01000000" OK, "11, 4, 80969800" OK
+// DVD of kind 1 ("DVD"): the kind's stream type 10, the full-size input
+// (10 again) and the record's values.
+const std::vector<const char*> c_dvd = {CIF, "9, 4, 0a000000" OK, FULL, DVD_VALUES};
+// DVD of kind 2 ("DVDS"): its stream type 13 first, then the full-size
+// input leaves 10 with the encoder (an MPEG-2 recording).
+const std::vector<const char*> c_dvdsDvd = {CIF, "9, 4, 0d000000" OK, FULL, DVD_VALUES};
 #undef DVD_VALUES
 // A refused property ends the sequence and the start.
 const std::vector<const char*> c_vcdFailedAt5 = {
@@ -88,9 +83,14 @@ const e2e::EncoderRecordCase c_cases[] = {
     {TVRF_NONE, "cx18_none.avi", false, &c_refused, NULL},  // the AVI entry
 };
 
-// The recordings the DVD parameters page shapes, each after its record.
-const e2e::EncoderRecordCase c_dvdsCase[] = {{TVRF_MPEG1, "cx18_dvds_mpeg1.mpg", true, &c_dvdsMpeg1, NULL}};
-const e2e::EncoderRecordCase c_dvdmCase[] = {{TVRF_MPEG2, "cx18_m2v_dvdm_mpeg2.mpg", true, &c_dvdmMpeg2, NULL}};
+// The recordings after the DVD parameters page handed over its records of
+// kind 2 and 3: MPEG-1 and MPEG-2 take their profiles (the same property
+// writes as above), DVD the record.
+const e2e::EncoderRecordCase c_dvdsCases[] = {
+    {TVRF_MPEG1, "cx18_m1v_dvds_mpeg1.mpg", true, &c_mpeg1, NULL},
+    {TVRF_DVD, "cx18_m2v_dvds_dvd.mpg", true, &c_dvdsDvd, NULL},
+};
+const e2e::EncoderRecordCase c_dvdmCase[] = {{TVRF_MPEG2, "cx18_m2v_dvdm_mpeg2.mpg", true, &c_mpeg2, NULL}};
 
 str23418Param UserDvdParam(int nKind) {
     str23418Param d = {};
@@ -135,7 +135,7 @@ int RecordEveryFormat(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
 int RecordWithThePagesValues(void* hEngine, HWND hWnd, IKavSimCapture* pControl) {
     str23418Param dvds = UserDvdParam(2);
     Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvds);
-    int nCode = e2e::RecordEncoderCases(hEngine, hWnd, pControl, c_dvdsCase, 1, true);
+    int nCode = e2e::RecordEncoderCases(hEngine, hWnd, pControl, c_dvdsCases, 2, true);
     if (nCode) return 300 + nCode;
     str23418Param dvdm = UserDvdmParam();
     Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvdm);

@@ -8,6 +8,7 @@
 
 #include "AviFrames.h"
 #include "StandinTesting.h"
+#include "TestSupport.h"
 #include "TestCard.h"
 #include "TunerBase.h"
 
@@ -169,9 +170,30 @@ CPicture GrabClient(HWND hWnd) {
     return pic;
 }
 
+namespace {
+
+// Pictures of an MPEG file: its picture start codes (00 00 01 00).
+int CountMpegPictures(const std::string& strPath) {
+    const std::string bytes = kavtest::ReadWholeFile(strPath);
+    int n = 0;
+    for (size_t i = 0; i + 3 < bytes.size(); i++)
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0) n++;
+    return n;
+}
+
+bool IsMpegName(const std::string& strPath) {
+    return strPath.size() >= 4 && _stricmp(strPath.c_str() + strPath.size() - 4, ".mpg") == 0;
+}
+
+}  // namespace
+
 void RecordTake(const std::string& strPath, DWORD dwMs) {
     Pump(dwMs);
     if (kavtest::IsAviName(strPath)) kavtest::PumpUntilAviFrames(strPath, 45, 30000);
+    // Over a second of pictures (and of their sound) for the outputs check.
+    if (IsMpegName(strPath))
+        for (DWORD dwEnd = GetTickCount() + 30000; CountMpegPictures(strPath) < 32 && (LONG)(dwEnd - GetTickCount()) > 0;)
+            Pump(100);
 }
 
 void Pump(DWORD dwMs) {

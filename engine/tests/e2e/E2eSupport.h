@@ -67,9 +67,9 @@ bool VideoCoversWindow(HWND hWnd);
 // Pumps messages until the predicate holds or the time is up.
 bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs);
 void Pump(DWORD dwMs);
-// A recording's take: pumps for the time given and, for an AVI file, on
-// until it holds enough frames for the outputs check (a busy machine's live
-// source delivers fewer per second).
+// A recording's take: pumps for the time given and, for an AVI file or an
+// MPEG file, on until it holds enough frames for the outputs check (over a
+// second; a busy machine's live source delivers fewer per second).
 void RecordTake(const std::string& strPath, DWORD dwMs);
 
 // Whether a picture shows video rather than the empty window.

@@ -94,6 +94,8 @@ int CheckPausedMpeg2(void* hEngine, HWND hWnd, const std::string& strPath) {
         return Fail(104, "resume refused");
     if (!WaitFor([&] { return kavtest::FileSize(strPath) > llPaused; }, 15000))
         return Fail(105, "the file does not grow after the resume");
+    // Over a second of picture and sound for the Linux side's check.
+    RecordTake(strPath, 1500);
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !PreviewBack(hEngine, hWnd))
         return Fail(106, "no preview after the paused recording");
     return 0;

@@ -25,24 +25,28 @@ int StartShifting(void* hEngine, const std::string& strBuffer) {
     return 0;
 }
 
+// The held length grows; the read and the write position queries both
+// answer the current position (the same value while paused, within what is
+// held); the writer goes on while the playback is paused.
 int ShiftPauseResume(void* hEngine, HWND hWnd, const std::string& strBuffer) {
-    __int64 llWrite0 = 0, llWrite1 = 0, llRead = 0, llTotal = 0;
-    Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llWrite0);
+    __int64 llHeld0 = 0, llHeld1 = 0, llRead = 0, llWrite = 0, llTotal = 0;
+    Export_Zol_GetTFCurBufLen(hEngine, MMS_TUNER, llHeld0);
     LONGLONG llSize0 = kavtest::FileSize(strBuffer);
     if (!WaitFor([&] { return kavtest::FileSize(strBuffer) > llSize0; }, 15000))
         return Fail(30, "the buffer file does not grow");
     Pump(1000);
-    if (!Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llWrite1) || llWrite1 <= llWrite0)
-        return Fail(31, "the write position stays at %lld", (long long)llWrite1);
-    if (!Export_Zol_GetTFCurReadPos(hEngine, MMS_TUNER, llRead) || llRead > llWrite1)
-        return Fail(32, "read position %lld past %lld", (long long)llRead, (long long)llWrite1);
+    if (!Export_Zol_GetTFCurBufLen(hEngine, MMS_TUNER, llHeld1) || llHeld1 <= llHeld0)
+        return Fail(31, "the held length stays at %lld", (long long)llHeld1);
     if (!Export_Zol_GetTFTotalSize(hEngine, MMS_TUNER, llTotal) || llTotal != c_llBufferBytes)
         return Fail(33, "buffer of %lld bytes", (long long)llTotal);
     if (Export_Zol_PauseTimeShift(hEngine, MMS_TUNER) != 1) return Fail(34, "pause refused");
     Pump(1500);
+    if (!Export_Zol_GetTFCurReadPos(hEngine, MMS_TUNER, llRead) || !Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llWrite) ||
+        llRead != llWrite)
+        return Fail(32, "read position %lld, write position %lld", (long long)llRead, (long long)llWrite);
     __int64 llPaused = 0;
-    Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llPaused);
-    if (llPaused <= llWrite1) return Fail(35, "writing stopped while paused");
+    Export_Zol_GetTFCurBufLen(hEngine, MMS_TUNER, llPaused);
+    if (llPaused <= llHeld1 || llRead > llPaused) return Fail(35, "writing stopped while paused");
     if (Export_Zol_PauseTimeShift(hEngine, MMS_TUNER) != 1) return Fail(36, "resume refused");
     if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 || !VideoCoversWindow(hWnd) ||
         !WaitForPicture(hEngine, MMS_TUNER, ShowsColourBars, 15000))
@@ -61,6 +65,7 @@ int RecordOverTimeShift(void* hEngine, HWND hWnd, const std::string& strPrefix) 
     if (Export_Zol_GetTFState(hEngine, MMS_TUNER) || !Export_Zol_GetRecordState(hEngine, MMS_TUNER))
         return Fail(41, "time shift and recording flags disagree");
     if (!WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 15000)) return Fail(42, "nothing recorded");
+    RecordTake(strPath, 1500);  // over a second of the card's tone for the Linux side
     if (Export_Zol_StartTimeShift(hEngine, MMS_TUNER) != 0) return Fail(43, "time shift while recording");
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !LiveBack(hEngine, hWnd))
         return Fail(44, "no live picture after the recording");
@@ -84,10 +89,11 @@ int RunChecks(void* hEngine, HWND hWnd, const std::string& strPrefix, const std:
     if (Export_Zol_StopTimeShift(hEngine, MMS_TUNER) != 1 || Export_Zol_GetTFState(hEngine, MMS_TUNER))
         return Fail(4, "StopTimeShift");
     __int64 llPos = 5;
-    if (Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llPos) != 0 || llPos != 0)
+    if (Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llPos) != 0 || llPos != 5)
         return Fail(5, "a position without time shift");
     if (!LiveBack(hEngine, hWnd)) return Fail(6, "live picture not back");
-    // Not kept, the buffer and its index went with the stop; kept, they stay.
+    // Not kept, the time-shift filter deleted the buffer and its index at the
+    // stop; kept, they stay.
     const std::string strIndex = strBuffer.substr(0, strBuffer.size() - 4) + ".idx";
     if (kavtest::FileExists(strBuffer) || kavtest::FileExists(strIndex)) return Fail(7, "the buffer stays after the stop");
     Export_Zol_SetTFMode(hEngine, MMS_TUNER, 1);

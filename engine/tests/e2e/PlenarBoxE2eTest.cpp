@@ -59,7 +59,7 @@ IKavSimCapture* BoxControl(void* hEngine) {
 // One record as the box logs it, in its property order: stream type (0),
 // resolution (3), GOP length and spacing (6), audio rate (11), audio output
 // (12), audio data rate (5, one byte), audio CRC (13), closed GOP (7), rate
-// control with its rate in 2500 bit/s steps and limit (1, short form),
+// control with its RateValue and limit (1, short form),
 // reserved (62).
 struct BoxRecord {
     int nStreamType, nResolution, nGop, nAudioRate, nAudioDataRate, nCloseGop, nVideoEncode, nRate, nLimit;
@@ -84,13 +84,14 @@ void AddRecord(const BoxRecord& r, std::vector<std::string>* pLines) {
 }
 
 // The records of the uses: capture sizes by requested width, the fixed
-// formats, and MPEG-1 and MPEG-2 from the built-in profiles (rate control
-// as the profile holds it, 2,000,000 and 5,000,000 bit/s).
+// formats (MPEG-1 among them: RateValue 460, none of the profile's values),
+// and MPEG-2 filled from the built-in "Mpeg2" profile (RateValue 1800, the
+// opposite of its rate control word 1, its GOP of 15 and sound settings).
 const BoxRecord c_size640 = {10, 4, 15, 1, 11, 0, 1, 2400, 0};
 const BoxRecord c_size720 = {10, 0, 15, 1, 11, 0, 1, 2400, 0};
 const BoxRecord c_size352 = {2, 2, 15, 0, 11, 0, 0, 2400, 0};
-const BoxRecord c_mpeg1 = {2, 2, 15, 0, 11, 0, 1, 800, 15000};
-const BoxRecord c_mpeg2 = {10, 0, 15, 0, 11, 0, 1, 2000, 15000};
+const BoxRecord c_mpeg1 = {2, 2, 15, 0, 11, 1, 0, 460, 15000};
+const BoxRecord c_mpeg2 = {10, 0, 15, 0, 11, 0, 0, 1800, 15000};
 const BoxRecord c_vcd = {11, 2, 15, 0, 11, 0, 0, 460, 0};
 const BoxRecord c_svcd = {12, 1, 15, 0, 11, 0, 0, 880, 15000};
 const BoxRecord c_dvd = {10, 0, 15, 1, 11, 0, 1, 1800, 0};
@@ -305,13 +306,17 @@ int SorvadexStoppedOnce(void* hEngine, HWND hWnd) {
         return e2e::Fail(200, "MPEG-1 not through the Sorvadex demultiplexer");
     const int nBefore = SorvadexStops();
     e2e::WaitFor([&] { return kavtest::FileSize(strPath) > 100000; }, 20000);
+    e2e::RecordTake(strPath, 1500);  // over a second of the box's tone for the Linux side
     if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || !e2e::PreviewBack(hEngine, hWnd) || BoxGraph(hEngine)->m_bSorvadex)
         return e2e::Fail(201, "no preview after the stop");
     if (SorvadexStops() != nBefore + 1) return e2e::Fail(202, "%d stops of the demultiplexer", SorvadexStops() - nBefore);
     Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, TVRF_MPEG2);
-    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, (e2e::OutputDir() + "halmor_m2v_after.mpg").c_str());
-    if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 1 || Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1)
-        return e2e::Fail(203, "MPEG-2 after MPEG-1");
+    const std::string strAfter = e2e::OutputDir() + "halmor_m2v_after.mpg";
+    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, strAfter.c_str());
+    if (Export_Zol_StartRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(203, "MPEG-2 after MPEG-1");
+    e2e::WaitFor([&] { return kavtest::FileSize(strAfter) > 0; }, 20000);
+    e2e::RecordTake(strAfter, 1500);
+    if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1) return e2e::Fail(203, "MPEG-2 after MPEG-1");
     if (SorvadexStops() != nBefore + 1) return e2e::Fail(204, "the demultiplexer stopped again");
     return 0;
 }

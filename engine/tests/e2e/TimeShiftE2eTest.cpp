@@ -1,6 +1,6 @@
 // Time shift on the simulated Selmora card's tuner through the exported API
 // only: the buffer file grows, the positions move, pause and resume, and the
-// stop brings the live picture back.
+// stop brings the live picture back and leaves no buffer behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -32,33 +32,40 @@ KAV_TEST_CHILD(time_shift) {
         }
         if (!Export_Zol_StartTimeShift(hEngine, MMS_TUNER)) { nCode = e2e::Fail(4, "StartTimeShift refused"); break; }
         if (!Export_Zol_GetTFState(hEngine, MMS_TUNER)) { nCode = e2e::Fail(5, "not running"); break; }
-        // The buffer file grows and the write position moves.
-        __int64 llWrite0 = 0, llWrite1 = 0, llTotal = 0;
+        // The buffer file grows and so does the length held.
+        __int64 llHeld0 = 0, llHeld1 = 0, llTotal = 0, llRead = 0, llWrite = 0;
         LONGLONG llSize0 = 0;
         if (!e2e::WaitFor([&] { return (llSize0 = kavtest::FileSize(strBuffer)) > 0; }, 15000)) {
             nCode = e2e::Fail(6, "no buffer file");
             break;
         }
-        Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llWrite0);
+        Export_Zol_GetTFCurBufLen(hEngine, MMS_TUNER, llHeld0);
         if (!e2e::WaitFor([&] { return kavtest::FileSize(strBuffer) > llSize0; }, 15000)) {
             nCode = e2e::Fail(7, "buffer file does not grow");
             break;
         }
         e2e::Pump(1000);
-        if (!Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llWrite1) || llWrite1 <= llWrite0) {
-            nCode = e2e::Fail(8, "write position stays at %lld", (long long)llWrite1);
+        if (!Export_Zol_GetTFCurBufLen(hEngine, MMS_TUNER, llHeld1) || llHeld1 <= llHeld0) {
+            nCode = e2e::Fail(8, "the held length stays at %lld", (long long)llHeld1);
             break;
         }
         if (!Export_Zol_GetTFTotalSize(hEngine, MMS_TUNER, llTotal) || llTotal <= 0) {
             nCode = e2e::Fail(9, "no buffer size");
             break;
         }
-        // Pause and resume playback of the buffer.
+        // Pause and resume playback of the buffer: while paused the read and
+        // the write position queries give the same current position and the
+        // buffer goes on filling.
         if (Export_Zol_PauseTimeShift(hEngine, MMS_TUNER) != 1) { nCode = e2e::Fail(10, "pause refused"); break; }
         e2e::Pump(1500);
         __int64 llAfterPause = 0;
-        Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llAfterPause);
-        if (llAfterPause <= llWrite1) { nCode = e2e::Fail(11, "writing stopped while paused"); break; }
+        Export_Zol_GetTFCurBufLen(hEngine, MMS_TUNER, llAfterPause);
+        if (llAfterPause <= llHeld1) { nCode = e2e::Fail(11, "writing stopped while paused"); break; }
+        if (!Export_Zol_GetTFCurReadPos(hEngine, MMS_TUNER, llRead) ||
+            !Export_Zol_GetTFCurWritePos(hEngine, MMS_TUNER, llWrite) || llRead != llWrite) {
+            nCode = e2e::Fail(17, "read position %lld, write position %lld", (long long)llRead, (long long)llWrite);
+            break;
+        }
         if (Export_Zol_PauseTimeShift(hEngine, MMS_TUNER) != 1) { nCode = e2e::Fail(12, "resume refused"); break; }
         if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 || !e2e::VideoCoversWindow(hWnd)) {
             nCode = e2e::Fail(13, "no video while shifting");
@@ -70,6 +77,11 @@ KAV_TEST_CHILD(time_shift) {
         if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
             !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000) || !e2e::VideoCoversWindow(hWnd)) {
             nCode = e2e::Fail(16, "live picture not back");
+            break;
+        }
+        // "Keep" not set: the time-shift filter deleted its buffer and index.
+        if (kavtest::FileExists(strBuffer) || kavtest::FileExists(e2e::OutputDir() + "timeshift.idx")) {
+            nCode = e2e::Fail(18, "the buffer stays after the stop");
             break;
         }
     } while (false);

@@ -4,7 +4,8 @@
 # of its first video stream and its sound stream (mp2, pcm_s16le, "any"
 # codec, or "-" for none; PCM must be 48 kHz stereo, and "+tone" asks that
 # the sound carries the simulated card's 1 kHz test tone, by ffmpeg's sound
-# statistics); recordings made through the program's window also their
+# statistics); some hardware encoders' recordings also the sample rate their
+# encoder was set to; recordings made through the program's window also their
 # duration and the length its player showed (recorded.txt).
 # AVI files and the "+tone" MPEG rows must last at least a second; MPEG
 # recordings of the live picture ("bars" rows: the simulated encoders encode
@@ -23,9 +24,10 @@ shopt -s nullglob
 # belongs to another folder. Columns: file, container, video codec,
 # width x height, sound, bars (whether the first picture shows the bars).
 # The simulated encoders follow their settings: MPEG-1 video for the stream
-# types of MPEG-1 and VCD (and the DVD settings' MPEG-1 kind), MPEG-2
-# otherwise, at the size set on the capture pin (the boxes: the size of
-# their encoder record), with MP2 sound where the encoder takes the sound.
+# types of MPEG-1 and VCD, MPEG-2 otherwise, at the size set on the capture
+# pin (the boxes: the size of their encoder record), with the card's 1 kHz
+# tone as MP2, at the sample rate they are set to, where the encoder takes
+# the sound.
 # The MPEG-4 recordings hold what the XviD stand-in compresses: MPEG-4 Part 2
 # at the capture pin's size. AVI and MPEG-4 recordings carry the
 # card's own sound as PCM (Wine has no audio compressor) where the card has a
@@ -53,39 +55,43 @@ card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
 dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
 dv_mpeg4.avi               avi   mpeg4       360x288  pcm_s16le  no
 dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
-# --- the CX23416 card (BlackBird): sound through the encoder's "I2S" port
-cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
-cx_longname_mpeg1.mpg      mpeg  mpeg1video  352x288  mp2  bars
-cx_m2v_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
-cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
-cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
-cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
-cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2  bars
+# --- the CX23416 card (BlackBird): the card's tone through the encoder's
+# "I2S" port
+cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
+cx_longname_mpeg1.mpg      mpeg  mpeg1video  352x288  mp2+tone  bars
+cx_m2v_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
+cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_mpeg4.avi               avi   mpeg4       352x288  -    no
-# --- the CX23418 card (Raptor): sound routed to the encoder's inputs
-cx18_m1v_mpeg1.mpg         mpeg  mpeg1video  352x288  mp2  bars
-cx18_dvds_mpeg1.mpg        mpeg  mpeg1video  720x576  mp2  bars
-cx18_m2v_mpeg2.mpg         mpeg  mpeg2video  720x576  mp2  bars
-cx18_m2v_dvdm_mpeg2.mpg    mpeg  mpeg2video  720x576  mp2  bars
-cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2  bars
-cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2  bars
-cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2  bars
-cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2  bars
+# --- the CX23418 card (Raptor): the card's tone routed to the encoder's
+# inputs; MPEG-1 and MPEG-2 with their profiles whatever DVD parameters the
+# card holds
+cx18_m1v_mpeg1.mpg         mpeg  mpeg1video  352x288  mp2+tone  bars
+cx18_m1v_dvds_mpeg1.mpg    mpeg  mpeg1video  352x288  mp2+tone  bars
+cx18_m2v_dvds_dvd.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_m2v_mpeg2.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_m2v_dvdm_mpeg2.mpg    mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
+cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2+tone  bars
 cx18_mpeg4.avi             avi   mpeg4       720x576  pcm_s16le+tone  no
-# --- the PlenarBox and the Halmor box: their own sound in every stream
-box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
-box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
-box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
-box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2  bars
-box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
+# --- the PlenarBox and the Halmor box: their own tone in every stream
+box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
+box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
+box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
+box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
 box_mpeg4.avi              avi   mpeg4       352x288  -    no
-halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2  bars
-halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2  bars
-halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2  bars
-halmor_m2v_after.mpg       mpeg  mpeg2video  720x576  mp2  bars
-halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2  bars
-halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2  bars
-halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2  bars
+halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
+halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2+tone  bars
+halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_m2v_after.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2+tone  bars
+halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2+tone  bars
+halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
 # --- recorded through the program's window with its record button
 # (app/tests/e2e/KavelioRecordTableTest.cpp), ten seconds each. The
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
@@ -99,27 +105,42 @@ appsel_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 appsel_hidvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 appsel_avi.avi             avi   rawvideo    640x480  pcm_s16le+tone  no
 appsel_mpeg4.avi           avi   mpeg4       352x288  any  no
-# --- the encoder cards through the program's window
-appcx16_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
-appcx16_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
-appcx16_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2  bars
-appcx16_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
+# --- the encoder cards through the program's window: the card's tone as
+# MP2 in every MPEG format. The program records MPEG-1 and MPEG-2 on the
+# CX23418 card as DVD with its [DVDS] or [DVDM] record, whose stream type the
+# full-size input's (10) replaces: MPEG-2 video
+appcx16_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
+appcx16_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+appcx16_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
+appcx16_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 appcx16_mpeg4.avi          avi   mpeg4       352x288  -    no
-appcx18_dvd.mpg            mpeg  mpeg2video  720x576  mp2  bars
-appcx18_vcd.mpg            mpeg  mpeg1video  352x288  mp2  bars
-appcx18_mpeg1.mpg          mpeg  mpeg1video  720x576  mp2  bars
-appcx18_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2  bars
+appcx18_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
+appcx18_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+appcx18_mpeg1.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
+appcx18_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 appcx18_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
-appbox_dvd.mpg             mpeg  mpeg2video  720x576  mp2  bars
-appbox_vcd.mpg             mpeg  mpeg1video  352x288  mp2  bars
-appbox_svcd.mpg            mpeg  mpeg2video  480x576  mp2  bars
-appbox_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2  bars
-appbox_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2  bars
-apphalmor_dvd.mpg          mpeg  mpeg2video  720x576  mp2  bars
-apphalmor_vcd.mpg          mpeg  mpeg1video  352x288  mp2  bars
-apphalmor_svcd.mpg         mpeg  mpeg2video  480x576  mp2  bars
-apphalmor_mpeg1.mpg        mpeg  mpeg1video  352x288  mp2  bars
-apphalmor_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2  bars
+appbox_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
+appbox_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
+appbox_svcd.mpg            mpeg  mpeg2video  480x576  mp2+tone  bars
+appbox_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
+appbox_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
+apphalmor_dvd.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
+apphalmor_vcd.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
+apphalmor_svcd.mpg         mpeg  mpeg2video  480x576  mp2+tone  bars
+apphalmor_mpeg1.mpg        mpeg  mpeg1video  352x288  mp2+tone  bars
+apphalmor_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2+tone  bars
+EOF
+
+# The sample rate of the sound the simulated hardware encoders were set to,
+# for some recordings of each (file, rate in Hz, what set it).
+read -r -d '' rates <<'EOF'
+cx_m1v_mpeg1.mpg      44100  the profile's AudioRate 0 (property 7)
+cx_m2v_dvd.mpg        48000  the DVD preset's 1 (property 7)
+cx18_m1v_vcd.mpg      44100  the VCD sequence's property 8 = 0
+cx18_m2v_dvd.mpg      44100  the DVD record's nAudioSMBit 1 (property 8 = 0)
+cx18_m2v_mpeg2.mpg    48000  the profile's property 8 (its frame-size index 3)
+box_m1v_mpeg1.mpg     44100  the MPEG-1 record's AudioRate 0
+box_m2v_dvd.mpg       48000  the 720-wide capture-size record's AudioRate 1, sent after the DVD record
 EOF
 
 probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
@@ -170,6 +191,11 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
     python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1
   fi
 done
+while read -r name rate _; do
+  [ -f "$dir/$name" ] || continue
+  got=$(ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate -of csv=p=0 "$dir/$name" 2>/dev/null | head -1)
+  [ "$got" = "$rate" ] || { echo "$name: sound at $got Hz, want $rate"; fail=1; }
+done <<<"$rates"
 # Recordings made through the program's window have a line in recorded.txt:
 # file, seconds recorded (from the recording shown running to the stop
 # press), the length in whole seconds the program's player showed. The

@@ -393,22 +393,23 @@ TEST_F(FilePlayerTest, SnapshotsComeFromTheDeinterlaceFilterOrTheGrabber) {
         if (strstr(s.pszFile, ".avi")) {
             // The grabber's 320 x 240 RGB picture behind the file header.
             EXPECT_EQ(54 + 230400, kavtest::FileSize(bmp));
-            // A quality out of range writes nothing and says so.
-            EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 0, 101));
+            // A JPEG quality of 101 writes nothing and is still done.
+            EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 0, 101));
             EXPECT_FALSE(kavtest::FileExists(refused));
         }
-        EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_TUNER, refused.c_str(), 1, 0));
+        // Another source, or snapshots not allowed: nothing written, done.
+        EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_TUNER, refused.c_str(), 1, 0));
         m_pPlayer->SetSnapEnable(0);
-        EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 1, 0)) << "snapshots not allowed";
+        EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, refused.c_str(), 1, 0)) << "snapshots not allowed";
         EXPECT_FALSE(kavtest::FileExists(refused));
         EXPECT_TRUE(WaitForGraphEvent(EC_COMPLETE, 15000));
         m_pPlayer->DestoryGraph();
     }
-    // An audio file has no picture.
+    // An audio file has no picture: nothing written, done.
     m_pPlayer->SetSnapEnable(1);
     ASSERT_EQ(S_FALSE, Load("tone.wav"));
     std::string none = SnapPath("tone.jpg");
-    EXPECT_FALSE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, none.c_str(), 0, 50));
+    EXPECT_TRUE(m_pPlayer->SnapToFile(NULL, MMS_MEDIAFILE, none.c_str(), 0, 50));
     EXPECT_FALSE(kavtest::FileExists(none));
 }
 

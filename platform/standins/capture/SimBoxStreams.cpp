@@ -47,5 +47,9 @@ LiveStreamFormat BoxStreamFormat(CSimCaptureDevice& device) {
     default: f.nWidth = 720; break;
     }
     box.bSound = true;  // the box encodes its own line sound
+    // The record's AudioRate (property 11): 0 44.1 kHz, 2 32 kHz, others 48 kHz.
+    DWORD dwRateCode = 1;
+    settings.CurrentValue(11, &dwRateCode);
+    box.dwAudioRate = SimAudioRateOfCode(dwRateCode);
     return box;
 }

@@ -21,7 +21,7 @@ int WholeMacroblocks(LONG l) { return int((l + 15) / 16 * 16); }
 // The stream has sound while the encoder takes it: from the capture
 // filter's "I2S" port where the card has one (BlackBird), else through the
 // crossbar's routes to the encoder's sound inputs (audio output 1 from
-// input 5 or 6, the Raptor card).
+// input 5 or 6, the Raptor card); the card's tone at the sample rate set.
 LiveStreamFormat CSimEncoder::StreamFormat() {
     CSimCaptureDevice& device = *m_pDevice;
     DWORD dwStreamType = 10;
@@ -39,10 +39,17 @@ LiveStreamFormat CSimEncoder::StreamFormat() {
         f.picture.nWidth = f.picture.bMpeg2 ? 720 : 352;
         f.picture.nHeight = (b525 ? 480 : 576) / (f.picture.bMpeg2 ? 1 : 2);
     }
-    if (m_pSoundPort)
+    // The sample rate: property 7 of the BlackBird encoder, property 8 of
+    // the Raptor's (0 44.1 kHz, 2 32 kHz, others 48 kHz).
+    DWORD dwRateCode = 1;
+    if (m_pSoundPort) {
         f.bSound = m_pSoundPort->IsConnected() != FALSE;
-    else
+        device.Card().EncoderSet().CurrentValue(7, &dwRateCode);
+    } else {
         f.bSound = device.AudioInput() == 5 || device.AudioInput() == 6;
+        device.Extras().EncoderSetting(8, &dwRateCode);
+    }
+    f.dwAudioRate = SimAudioRateOfCode(dwRateCode);
     return f;
 }
 

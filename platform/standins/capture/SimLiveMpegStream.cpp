@@ -10,7 +10,6 @@ namespace {
 
 const LONG c_cbBuffer = 256 * 1024;
 const ULONGLONG c_ullStartPts = 18000;  // 0.2 s of decoder delay
-const ULONGLONG c_ullAudioFrame = 90000ULL * mpegdc::c_nAudioFrameSamples / mpegdc::c_dwAudioRate;
 
 }  // namespace
 
@@ -25,8 +24,7 @@ CSimLiveMpegStream::CSimLiveMpegStream(HRESULT* phr, CSource* pFilter, CSimCaptu
                                        StreamFormatFn formatOf)
     : CSourceStream(TEXT("Simulated live MPEG pin"), phr, pFilter, pszPin),
       m_pDevice(pDevice),
-      m_formatOf(formatOf),
-      m_silence(mpegdc::SilentAudioFrame()) {
+      m_formatOf(formatOf) {
     char szPin[64];
     WideCharToMultiByte(CP_ACP, 0, pszPin, -1, szPin, sizeof(szPin), NULL, NULL);
     m_strPin = szPin;
@@ -63,8 +61,8 @@ HRESULT CSimLiveMpegStream::OnThreadStartPlay() {
     const LiveStreamFormat format = m_formatOf();
     m_format = format.picture;
     m_bSound = format.bSound;
+    if (m_bSound) m_tone.Start(format.dwAudioRate);
     m_lFrame = 0;
-    m_ullAudioSent = 0;
     m_bHeld = true;
     return S_OK;
 }
@@ -78,7 +76,8 @@ BOOL CSimLiveMpegStream::IsReadyToDeliver() {
     }
     if (m_bHeld && m_lFrame == 0)
         m_pDevice->Log(m_strPin + ": " + (m_format.bMpeg2 ? "MPEG-2 " : "MPEG-1 ") + std::to_string(m_format.nWidth) +
-                       "x" + std::to_string(m_format.nHeight) + (m_bSound ? " with sound" : " without sound"));
+                       "x" + std::to_string(m_format.nHeight) +
+                       (m_bSound ? " with sound at " + std::to_string(m_tone.Rate()) + " Hz" : " without sound"));
     if (m_bHeld) m_dwStartTick = GetTickCount() - DWORD(ULONGLONG(m_lFrame) * (m_format.b30Fps ? 3003 : 3600) / 90);
     m_bHeld = false;
     return TRUE;
@@ -111,9 +110,12 @@ HRESULT CSimLiveMpegStream::FillBuffer(IMediaSample* pSample) {
     const ULONGLONG ullScr = ullFrame * ULONGLONG(m_lFrame);
     m_out.clear();
     writer.AddPacket(mpegdc::c_byVideoStream, m_es.data(), m_es.size(), c_ullStartPts + ullScr, ullScr, &m_out);
-    for (; m_bSound && m_ullAudioSent < ullScr + ullFrame; m_ullAudioSent += c_ullAudioFrame)
-        writer.AddPacket(mpegdc::c_byAudioStream, m_silence.data(), m_silence.size(), c_ullStartPts + m_ullAudioSent,
-                         ullScr + 1, &m_out);
+    // The sound up to the end of this picture's time, in 90 kHz units.
+    for (ULONGLONG ullSent = 0; m_bSound && (ullSent = m_tone.SamplesSent() * 90000 / m_tone.Rate()) < ullScr + ullFrame;) {
+        const std::vector<BYTE>& frame = m_tone.NextFrame();
+        writer.AddPacket(mpegdc::c_byAudioStream, frame.data(), frame.size(), c_ullStartPts + ullSent, ullScr + 1,
+                         &m_out);
+    }
 
     BYTE* pData = NULL;
     HRESULT hr = pSample->GetPointer(&pData);

@@ -1,8 +1,9 @@
 // A source pin that encodes the simulated card's live picture: one picture
 // of the test card (the tuned frequency, the input, the standard) per frame
-// time, with the silent MPEG audio (MP2) of its time when the encoder takes
-// sound, as an MPEG-1 system stream or an MPEG-2 program stream. The encoder boxes' "Mpeg Out" and the encoder
-// cards' hardware encoder output send it. The format is asked of the owner
+// time, with the card's 1 kHz tone as MPEG audio (MP2, at the sample rate
+// the encoder is set to) of its time when the encoder takes sound, as an
+// MPEG-1 system stream or an MPEG-2 program stream. The encoder boxes' "Mpeg
+// Out" and the encoder cards' hardware encoder output send it. The format is asked of the owner
 // at every start of the stream; with a frame limit set on the simulated
 // card the pin ends its stream after that many pictures. Like a live
 // encoder it sends only while its filter runs (paused, the filter reports
@@ -14,15 +15,17 @@
 #include <vector>
 
 #include "MpegDcPicture.h"
+#include "SimToneAudio.h"
 #include "Streams.h"
 
 class CSimCaptureDevice;
 
-// What the encoder's settings ask for now: the picture and whether the
-// stream carries sound.
+// What the encoder's settings ask for now: the picture, whether the stream
+// carries sound and its sample rate.
 struct LiveStreamFormat {
     mpegdc::PictureFormat picture;
     bool bSound = true;
+    DWORD dwAudioRate = 48000;
 };
 
 class CSimLiveMpegStream : public CSourceStream {
@@ -50,8 +53,8 @@ private:
     LONG m_lFrame = 0;
     DWORD m_dwStartTick = 0;
     bool m_bHeld = false;  // waiting for the run: the stream's clock (re)starts then
-    ULONGLONG m_ullAudioSent = 0;  // 90 kHz units of sound sent
-    std::vector<BYTE> m_rgb, m_es, m_out, m_silence;
+    CSimToneMp2 m_tone;    // the sound of this run
+    std::vector<BYTE> m_rgb, m_es, m_out;
 };
 
 // A paused filter that has a live MPEG pin cannot cue data: VFW_S_CANT_CUE

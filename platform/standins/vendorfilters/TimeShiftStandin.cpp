@@ -25,6 +25,7 @@ CTimeShiftFilter::CTimeShiftFilter(HRESULT* phr)
       m_hThread(NULL),
       m_hWake(CreateEventW(NULL, FALSE, FALSE, NULL)),
       m_bStopReader(0) {
+    m_szDataPath[0] = m_szIndexPath[0] = '\0';
     AddInput(TIMESHIFT_INPUT_PIN, NULL, phr);
     CVendorOutputPin* pOut = AddOutput(TIMESHIFT_OUTPUT_PIN, 0, phr);
     if (pOut)
@@ -33,7 +34,10 @@ CTimeShiftFilter::CTimeShiftFilter(HRESULT* phr)
 
 CTimeShiftFilter::~CTimeShiftFilter() {
     StopReader();
-    CloseFiles();
+    {
+        CAutoLock lock(&m_csData);
+        ReleaseFiles();
+    }
     if (m_hWake)
         CloseHandle(m_hWake);
 }
@@ -50,6 +54,17 @@ void CTimeShiftFilter::CloseFiles() {
     if (m_hIndex != INVALID_HANDLE_VALUE)
         CloseHandle(m_hIndex);
     m_hData = m_hIndex = INVALID_HANDLE_VALUE;
+}
+
+void CTimeShiftFilter::ReleaseFiles() {
+    CloseFiles();
+    if (!m_bMode) {
+        if (m_szDataPath[0])
+            DeleteFileA(m_szDataPath);
+        if (m_szIndexPath[0])
+            DeleteFileA(m_szIndexPath);
+    }
+    m_szDataPath[0] = m_szIndexPath[0] = '\0';
 }
 
 void CTimeShiftFilter::WriteIndex() {
@@ -211,11 +226,19 @@ STDMETHODIMP CTimeShiftFilter::Stop() {
     InterlockedExchange(&m_bStopReader, 1);
     SetEvent(m_hWake);
     HRESULT hr;
+    BOOL bWasStreaming;
     {
         CAutoLock lock(&m_csFilter);
+        bWasStreaming = m_State != State_Stopped;
         hr = CVendorFilter::Stop();  // decommits our allocator: a waiting delivery returns
     }
     StopReader();
+    if (bWasStreaming) {
+        // The buffer ends with the stream: deleted unless the mode keeps it.
+        CAutoLock lock(&m_csData);
+        if (!m_bMode)
+            ReleaseFiles();
+    }
     return hr;
 }
 
@@ -298,6 +321,8 @@ STDMETHODIMP CTimeShiftFilter::SetFile(const char* pszDataPath, const char* pszI
     if (hr == S_OK) {
         CAutoLock lock(&m_csData);
         CloseFiles();
+        lstrcpynA(m_szDataPath, pszDataPath, MAX_PATH);
+        lstrcpynA(m_szIndexPath, pszIndexPath, MAX_PATH);
         m_hData = CreateFileA(pszDataPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         m_hIndex = CreateFileA(pszIndexPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,
@@ -305,6 +330,7 @@ STDMETHODIMP CTimeShiftFilter::SetFile(const char* pszDataPath, const char* pszI
         if (m_hData == INVALID_HANDLE_VALUE || m_hIndex == INVALID_HANDLE_VALUE) {
             hr = HRESULT_FROM_WIN32(GetLastError());
             CloseFiles();
+            m_szDataPath[0] = m_szIndexPath[0] = '\0';
         } else {
             m_llWritten = m_llRead = 0;
             m_bPaused = FALSE;

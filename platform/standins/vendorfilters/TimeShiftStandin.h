@@ -8,6 +8,10 @@
 // Positions, all in bytes of the buffer: first = bytes held, second = read
 // position counted from the oldest byte held (0..held), third = buffer size.
 // SetReadPosition takes the second value's units.
+//
+// The mode flag of SetBuffer keeps the files: with it clear, a stop (and the
+// filter's end) closes the buffer file and its index and deletes both; set,
+// both stay where SetFile put them.
 #pragma once
 
 #include "contracts/TimeShiftFilter.h"
@@ -57,6 +61,9 @@ private:
     void ReaderLoop();
     void StopReader();
     void CloseFiles();
+    // Closes the files and, unless the mode keeps them, deletes them
+    // (under m_csData).
+    void ReleaseFiles();
     void WriteIndex();  // under m_csData
     BOOL WriteRing(LONGLONG llOffset, const BYTE* pb, LONG cb);
     BOOL ReadRing(LONGLONG llOffset, BYTE* pb, LONG cb);
@@ -64,6 +71,8 @@ private:
     CCritSec m_csData;
     HANDLE m_hData;
     HANDLE m_hIndex;
+    char m_szDataPath[MAX_PATH];
+    char m_szIndexPath[MAX_PATH];
     LONGLONG m_llBufferSize;
     BOOL m_bMode;
     LONGLONG m_llWritten;

@@ -235,7 +235,7 @@ TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
     std::string data = m_dir + "\\shift.mpg", index = m_dir + "\\shift.idx", file = m_dir + "\\played.mpg";
     LONGLONG llSize = 354300000;
     ASSERT_EQ(S_OK, control->SetFile(data.c_str(), index.c_str()));
-    ASSERT_EQ(S_OK, control->SetBuffer(&llSize, FALSE));
+    ASSERT_EQ(S_OK, control->SetBuffer(&llSize, TRUE));  // kept: the buffer is read after the stop
     ComPtr<IFileSinkFilter> sink;
     ASSERT_HRESULT_SUCCEEDED(dump->QueryInterface(IID_IFileSinkFilter, (void**)&sink));
     ASSERT_HRESULT_SUCCEEDED(sink->SetFileName(Wide(file).c_str(), NULL));

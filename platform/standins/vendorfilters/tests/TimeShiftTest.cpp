@@ -1,5 +1,6 @@
 // The time-shift stand-in between the test source and sink: a bounded ring
-// file with its index, pause, read position, positions, injected failures.
+// file with its index, pause, read position, positions, injected failures,
+// and the files deleted at the stop unless the mode keeps them.
 #include "TimeShiftStandin.h"
 #include "VendorGraphTest.h"
 
@@ -33,7 +34,7 @@ TEST_F(TimeShiftTest, PlaysTheStreamThroughTheBufferFileUnchanged) {
     ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(5000, -1, 0, 0, 0));
     LONGLONG llSize = 1000000;
     EXPECT_EQ(S_OK, m_ts->SetFile(m_data.c_str(), m_index.c_str()));
-    EXPECT_EQ(S_OK, m_ts->SetBuffer(&llSize, FALSE));
+    EXPECT_EQ(S_OK, m_ts->SetBuffer(&llSize, TRUE));  // kept: read after the stop
     ASSERT_HRESULT_SUCCEEDED(m_control->Run());
     EXPECT_EQ(S_OK, m_source->WaitForIdle(10000));
     EXPECT_EQ(250000, WaitSinkBytes(250000));
@@ -115,6 +116,36 @@ TEST_F(TimeShiftTest, ControlCallsAreLoggedAndCanBeFailed) {
     EXPECT_EQ("TimeShift TogglePause - -> 0x00000001", lines[2]);
     EXPECT_EQ("TimeShift GetPositions 0 0 354300000 -> 0x80004005", lines[3]);
     EXPECT_EQ("TimeShift SetBuffer 0 0 -> 0x80070057", lines[5]);
+}
+
+// With the mode clear the stop deletes the buffer file and its index; a
+// stop of a filter that never ran leaves them (the files are set before the
+// graph runs).
+TEST_F(TimeShiftTest, TheStopDeletesTheFilesUnlessTheModeKeepsThem) {
+    const std::string data = MakeData(50000, 5);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)data.data(), (LONG)data.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples(2000, -1, 0, 0, 0));
+    LONGLONG llSize = 1000000;
+    EXPECT_EQ(S_OK, m_ts->SetFile(m_data.c_str(), m_index.c_str()));
+    EXPECT_EQ(S_OK, m_ts->SetBuffer(&llSize, FALSE));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_data.c_str())) << "a stopped filter keeps its files";
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    EXPECT_EQ(S_OK, m_source->WaitForIdle(10000));
+    EXPECT_EQ(50000, WaitSinkBytes(50000));
+    EXPECT_EQ(data, kavtest::ReadWholeFile(m_data));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_data.c_str())) << m_data;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_index.c_str())) << m_index;
+
+    // Kept: both stay after the stop and after the filter's end.
+    EXPECT_EQ(S_OK, m_ts->SetFile(m_data.c_str(), m_index.c_str()));
+    EXPECT_EQ(S_OK, m_ts->SetBuffer(&llSize, TRUE));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_data.c_str())) << m_data;
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_index.c_str())) << m_index;
+    EXPECT_EQ(1u, ReadIndex().dwMode);
 }
 
 TEST_F(TimeShiftTest, FileAndBufferAreRefusedWhileRunning) {
