@@ -75,7 +75,7 @@ HRESULT CSimAudioStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
 HRESULT CSimAudioStream::OnThreadStartPlay() {
     m_lBuffer = 0;
     m_llSample = 0;
-    m_dwStartTick = GetTickCount();
+    m_clock.Start(0, BufferTime());
     return S_OK;
 }
 
@@ -84,10 +84,9 @@ HRESULT CSimAudioStream::FillBuffer(IMediaSample* pSample) {
     LONG limit = device.FrameLimit();
     if (limit > 0 && m_lBuffer >= limit) return S_FALSE;
     REFERENCE_TIME rtBuffer = BufferTime();
-    // Ready, like the video frames, one buffer time after another.
-    DWORD dueMs = DWORD(m_lBuffer * rtBuffer / 10000);
-    DWORD elapsed = GetTickCount() - m_dwStartTick;
-    if (elapsed < dueMs) Sleep(dueMs - elapsed);
+    // Ready, like the video frames, one buffer time after another; the
+    // card keeps its sound until it is taken, so none is dropped.
+    if (m_lBuffer > 0) m_clock.Next(m_lBuffer - 1, true);
 
     REFERENCE_TIME tStart = m_lBuffer * rtBuffer, tStop = tStart + rtBuffer;
     LONG lSamples = SamplesIn(tStop) - SamplesIn(tStart);

@@ -6,6 +6,7 @@
 // same clock as the video pins.
 #pragma once
 
+#include "LiveFrameClock.h"
 #include "Streams.h"
 
 class CSimVideoCapture;
@@ -35,5 +36,5 @@ private:
     CSimVideoCapture* m_pCapture;
     LONG m_lBuffer = 0;
     LONGLONG m_llSample = 0;  // samples sent since the start
-    DWORD m_dwStartTick = 0;
+    CLiveFrameClock m_clock;
 };

@@ -78,7 +78,7 @@ BOOL CSimLiveMpegStream::IsReadyToDeliver() {
         m_pDevice->Log(m_strPin + ": " + (m_format.bMpeg2 ? "MPEG-2 " : "MPEG-1 ") + std::to_string(m_format.nWidth) +
                        "x" + std::to_string(m_format.nHeight) +
                        (m_bSound ? " with sound at " + std::to_string(m_tone.Rate()) + " Hz" : " without sound"));
-    if (m_bHeld) m_dwStartTick = GetTickCount() - DWORD(ULONGLONG(m_lFrame) * (m_format.b30Fps ? 3003 : 3600) / 90);
+    if (m_bHeld) m_clock.Start(m_lFrame, m_format.b30Fps ? 333667 : 400000);
     m_bHeld = false;
     return TRUE;
 }
@@ -96,9 +96,8 @@ HRESULT CSimLiveMpegStream::FillBuffer(IMediaSample* pSample) {
     LONG limit = device.FrameLimit();
     if (limit > 0 && m_lFrame >= limit) return S_FALSE;
     const ULONGLONG ullFrame = m_format.b30Fps ? 3003 : 3600;  // 90 kHz units
-    DWORD dueMs = DWORD(ULONGLONG(m_lFrame) * ullFrame / 90);
-    DWORD elapsed = GetTickCount() - m_dwStartTick;
-    if (elapsed < dueMs) Sleep(dueMs - elapsed);
+    // The picture due; a stream of a fixed number of pictures keeps every one.
+    m_lFrame = LONG(m_clock.Next(m_lFrame - 1, limit > 0));
 
     const int nStride = (m_format.nWidth * 3 + 3) & ~3;
     m_rgb.resize(size_t(nStride) * size_t(m_format.nHeight));

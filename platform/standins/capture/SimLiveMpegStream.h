@@ -8,12 +8,16 @@
 // card the pin ends its stream after that many pictures. Like a live
 // encoder it sends only while its filter runs (paused, the filter reports
 // VFW_S_CANT_CUE); the device logs the stream's start at its first picture.
+// Pictures come at the clock's pace: those the machine was too busy to
+// encode in time are dropped (their time and sound stay in the stream), so
+// the stream's time stamps follow the time recorded.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "LiveFrameClock.h"
 #include "MpegDcPicture.h"
 #include "SimToneAudio.h"
 #include "Streams.h"
@@ -50,8 +54,8 @@ private:
     std::string m_strPin;  // for the log
     mpegdc::PictureFormat m_format;
     bool m_bSound = true;
-    LONG m_lFrame = 0;
-    DWORD m_dwStartTick = 0;
+    LONG m_lFrame = 0;  // the next picture's number
+    CLiveFrameClock m_clock;
     bool m_bHeld = false;  // waiting for the run: the stream's clock (re)starts then
     CSimToneMp2 m_tone;    // the sound of this run
     std::vector<BYTE> m_rgb, m_es, m_out;

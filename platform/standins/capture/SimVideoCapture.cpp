@@ -189,8 +189,9 @@ HRESULT CSimVideoStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
 }
 
 HRESULT CSimVideoStream::OnThreadStartPlay() {
-    m_lFrame = 0;
-    m_dwStartTick = GetTickCount();
+    const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(m_mt.Format());
+    m_lFrame = -1;
+    m_clock.Start(0, pvi && pvi->AvgTimePerFrame > 0 ? pvi->AvgTimePerFrame : FrameTime());
     return S_OK;
 }
 
@@ -252,13 +253,13 @@ void CSimVideoStream::ConvertPicture(const BYTE* pCard, BYTE* pOut) const {
 HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     CSimCaptureDevice& device = m_pCapture->Device();
     LONG limit = device.FrameLimit();
-    if (limit > 0 && m_lFrame >= limit) return S_FALSE;
+    if (limit > 0 && m_lFrame + 1 >= limit) return S_FALSE;
     const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(m_mt.Format());
     REFERENCE_TIME rtFrame = pvi->AvgTimePerFrame > 0 ? pvi->AvgTimePerFrame : FrameTime();
-    // A live source: frame n is ready n frame times after the start.
-    DWORD dueMs = DWORD(m_lFrame * rtFrame / 10000);
-    DWORD elapsed = GetTickCount() - m_dwStartTick;
-    if (elapsed < dueMs) Sleep(dueMs - elapsed);
+    // A live source: frame n is taken n frame times after the start, and
+    // those the machine was too busy to take are dropped (a stream of a
+    // fixed number of frames keeps every one).
+    m_lFrame = LONG(m_clock.Next(m_lFrame, limit > 0));
 
     int width = pvi->bmiHeader.biWidth;
     int height = pvi->bmiHeader.biHeight < 0 ? -pvi->bmiHeader.biHeight : pvi->bmiHeader.biHeight;
@@ -280,7 +281,6 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     REFERENCE_TIME tStart = m_lFrame * rtFrame, tStop = tStart + rtFrame;
     pSample->SetTime(&tStart, &tStop);
     pSample->SetSyncPoint(TRUE);
-    ++m_lFrame;
     return S_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "contracts/UsbBridgeFilter.h"
 #include "SecondSeriesCards.h"
 #include "SimControl.h"
+#include "LiveFrameClock.h"
 #include "Streams.h"
 #include "TestCard.h"
 
@@ -68,8 +69,8 @@ private:
     CSimVideoCapture* m_pCapture;
     GUID m_category;
     CMediaType m_mtFormat;  // chosen by SetFormat (empty: the first format)
-    LONG m_lFrame = 0;
-    DWORD m_dwStartTick = 0;
+    LONG m_lFrame = -1;  // the last frame sent, -1 before the first
+    CLiveFrameClock m_clock;
     CTestCardFrames m_card;
     std::vector<BYTE> m_picture;  // the card's last frame in the pin's format
 };

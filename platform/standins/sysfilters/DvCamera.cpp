@@ -42,8 +42,7 @@ BOOL IsTransportMode(LONG lMode) {
 CDvCameraStream::CDvCameraStream(HRESULT* phr, CDvCamera* pFilter)
     : CSourceStream(TEXT("DV camera output"), phr, pFilter, L"DV A/V Out"),
       m_pCamera(pFilter),
-      m_iFrame(0),
-      m_dwStartTick(0) {}
+      m_iFrame(0) {}
 
 HRESULT CDvCameraStream::GetMediaType(CMediaType* pmt) {
     DVINFO info = {};
@@ -81,7 +80,7 @@ HRESULT CDvCameraStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
 
 HRESULT CDvCameraStream::OnThreadStartPlay() {
     m_iFrame = 0;
-    m_dwStartTick = GetTickCount();
+    m_clock.Start(0, m_pCamera->IsPal() ? 400000 : 333667);
     return S_OK;
 }
 
@@ -99,7 +98,7 @@ BOOL CDvCameraStream::WaitWhileUnplugged() {
     m_pCamera->NotifyEvent(EC_DEVICE_LOST, (LONG_PTR)(IBaseFilter*)m_pCamera, 1);
     // The frames go on from now, none made up for the time away.
     const LONGLONG llFrameTime = m_pCamera->IsPal() ? 400000 : 333667;
-    m_dwStartTick = GetTickCount() - (DWORD)(m_iFrame * llFrameTime / 10000);
+    m_clock.Start(m_iFrame, llFrameTime);
     return TRUE;
 }
 
@@ -119,10 +118,10 @@ HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
         m_pCamera->NotifyEvent(EC_ERRORABORT, E_FAIL, 0);
         return S_FALSE;
     }
-    DWORD dwDue = m_dwStartTick + (DWORD)(m_iFrame * llFrameTime / 10000);
-    LONG lWait = (LONG)(dwDue - GetTickCount());
-    if (lWait > 0)
-        Sleep((DWORD)lWait);
+    // Frames the machine was too busy to take in time are dropped, as the
+    // bus drops them: the frame due now comes next.
+    const bool bFirst = m_iFrame == 0;
+    m_iFrame = m_clock.Next(m_iFrame - 1);
     BYTE* pb = NULL;
     pSample->GetPointer(&pb);
     m_pCamera->MakeFrame(m_iFrame, pb);
@@ -130,7 +129,7 @@ HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
     REFERENCE_TIME tStart = m_iFrame * llFrameTime, tStop = tStart + llFrameTime;
     pSample->SetTime(&tStart, &tStop);
     pSample->SetSyncPoint(TRUE);
-    pSample->SetDiscontinuity(m_iFrame == 0);
+    pSample->SetDiscontinuity(bFirst);
     m_iFrame++;
     return S_OK;
 }

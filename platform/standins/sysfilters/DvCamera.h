@@ -28,6 +28,7 @@
 
 #include <vector>
 
+#include "LiveFrameClock.h"
 #include "contracts/DvInterfaces.h"
 #include "Streams.h"
 
@@ -53,8 +54,8 @@ private:
     BOOL WaitWhileUnplugged();
 
     CDvCamera* m_pCamera;
-    LONGLONG m_iFrame;
-    DWORD m_dwStartTick;
+    LONGLONG m_iFrame;  // the next frame's number
+    CLiveFrameClock m_clock;
 };
 
 class CDvCamera : public CSource, public IAMExtDevice, public IAMExtTransport, public IAMTimecodeReader {

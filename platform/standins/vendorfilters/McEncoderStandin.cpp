@@ -231,6 +231,8 @@ void CMcEncoderFilter::StartStream() {
                                ? c_apszMuxers[m_lStreamType]
                                : (bMpeg2 ? "vob" : "mpeg");
     m_lFrame = 0;
+    m_pictureTimes.Reset(m_frameRate);
+    m_soundTimes.Reset(AVRational{nRate, 1});
     m_hrDeliver = S_OK;
     m_bPicturesEnded = m_bSoundEnded = FALSE;
     if (!m_video.Open(video, in) ||
@@ -302,9 +304,15 @@ HRESULT CMcEncoderFilter::EncodePicture(IMediaSample* pSample) {
     BYTE* pIn = NULL;
     if (FAILED(pSample->GetPointer(&pIn)))
         pIn = NULL;
+    // A picture goes where its time says: the time of pictures the source
+    // dropped passes in the stream as it passed while recording.
+    int64_t lPlace = m_lFrame;
+    REFERENCE_TIME tStart = 0, tStop = 0;
+    if (SUCCEEDED(pSample->GetTime(&tStart, &tStop)))
+        lPlace = m_pictureTimes.Place(tStart, m_lFrame);
     // An unreadable sample repeats the last picture.
-    m_video.Encode(pIn, pIn ? pSample->GetActualDataLength() : 0, m_lFrame, &m_videoRoute);
-    ++m_lFrame;
+    m_video.Encode(pIn, pIn ? pSample->GetActualDataLength() : 0, lPlace, &m_videoRoute);
+    m_lFrame = LONG(lPlace + 1);
     if (!m_bSoundIn) {
         const int64_t lUntil = av_rescale_q(m_lFrame, av_inv_q(m_frameRate), AVRational{1, m_audio.Rate()});
         if (lUntil > m_audio.Samples())
@@ -322,6 +330,14 @@ HRESULT CMcEncoderFilter::EncodeSound(IMediaSample* pSample) {
     if (FAILED(pSample->GetPointer(&pIn)) || !pIn)
         return S_OK;
     const size_t cFrames = size_t(pSample->GetActualDataLength()) / (sizeof(short) * size_t(m_nSoundChannels));
+    // Sound the source dropped is silence of its time (gaps under 20 ms
+    // are the rounding of the times).
+    REFERENCE_TIME tStart = 0, tStop = 0;
+    if (SUCCEEDED(pSample->GetTime(&tStart, &tStop))) {
+        const int64_t lGap = m_soundTimes.Place(tStart, m_audio.Samples()) - m_audio.Samples();
+        if (lGap > m_audio.Rate() / 50)
+            m_audio.Encode(NULL, size_t(lGap), &m_audioRoute);
+    }
     m_audio.Encode((const short*)pIn, cFrames, &m_audioRoute);
     return m_hrDeliver;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AvEncoders.h"
+#include "SampleTimeline.h"
 #include "VendorFilter.h"
 #include "contracts/MainConceptFilters.h"
 
@@ -118,7 +119,9 @@ private:
     BOOL m_bSoundIn;  // PCM arrives on "Input Audio"
     int m_nSoundChannels;
     AVRational m_frameRate;
-    LONG m_lFrame;
+    LONG m_lFrame;  // the next picture's place
+    // The pictures' and the sound's places by the samples' times.
+    CSampleTimeline m_pictureTimes, m_soundTimes;
     HRESULT m_hrDeliver;  // the first failure of a delivery in this run
     BOOL m_bPicturesEnded, m_bSoundEnded;  // end of stream on either input
 };

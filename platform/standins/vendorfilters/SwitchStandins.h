@@ -1,6 +1,8 @@
 // Switch stand-ins: the HAL switch ("Stream In" to "Stream Out"), which
 // drops what arrives while paused, and the AV switch (video and audio
-// routes), which drops both while not selected.
+// routes), which drops both while not selected and takes the time it held
+// them back out of the times of what it passes afterwards (a paused
+// recording goes on where it stopped).
 #pragma once
 
 #include "VendorFilter.h"
@@ -51,9 +53,14 @@ public:
 
     STDMETHODIMP Reserved3() override { return Logged("Reserved3", E_NOTIMPL); }
     STDMETHODIMP Select(LONG lOn) override;
+    // A run from stopped starts with nothing held back.
+    STDMETHODIMP Pause() override;
 
     BOOL Passes(int) override { return m_bSelected; }
+    HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
 
 private:
     volatile BOOL m_bSelected;
+    volatile LONGLONG m_llHeldSince;  // 100-ns units of the performance counter
+    volatile LONGLONG m_llHeld;       // the time held back in this run
 };
