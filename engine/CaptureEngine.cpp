@@ -1,11 +1,13 @@
 #include "CaptureEngine.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "Cx23416Graph.h"
 #include "Cx23418Graph.h"
 #include "DvCameraGraph.h"
+#include "EmptyRecording.h"
 #include "EngineFactory.h"
 #include "FilterGraphWrapper.h"
 #include "PlenarBoxGraph.h"
@@ -315,10 +317,18 @@ long CCaptureEngine::StopRecord(MMSource nSource) {
     // Callers read a nonzero result as "stopped": a stop that could not be
     // routed or that failed answers 0, never an error code.
     int nResult = 0;
-    if (CDvCameraGraph* pDv = DvFor(nSource))
+    BOOL bWasRecording = FALSE;
+    std::string strFile;
+    if (CDvCameraGraph* pDv = DvFor(nSource)) {
+        bWasRecording = pDv->GetRecordState();
+        strFile = pDv->m_core.RecordFilePath();
         nResult = pDv->StopRecord();
-    else if (ICardGraph* pCard = CardFor(nSource))
+    } else if (ICardGraph* pCard = CardFor(nSource)) {
+        bWasRecording = pCard->GetRecordState();
+        strFile = pCard->RecordFilePath();
         nResult = pCard->StopRecord();
+    }
+    if (bWasRecording) RemoveRecordingWithoutData(strFile);
     return nResult > 0 ? nResult : 0;
 }
 

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -58,6 +59,8 @@ public:
     virtual void SetRecordFilePath(const char* pszPath) = 0;
     virtual int StartRecord() = 0;
     virtual int StopRecord() = 0;
+    // The file the recording writes (the path last set).
+    virtual std::string RecordFilePath() = 0;
     virtual int PauseRecord(int bPause) = 0;
     virtual int GetRecordState() = 0;
     virtual int GetRecordPauseState() = 0;
@@ -189,6 +192,7 @@ public:
     void SetRecordFilePath(const char* pszPath) override { m_pGraph->SetRecordFilePath(pszPath); }
     int StartRecord() override { return m_pGraph->StartRecord(); }
     int StopRecord() override { return m_pGraph->StopRecord(); }
+    std::string RecordFilePath() override { return m_pGraph->m_core.RecordFilePath(); }
     int PauseRecord(int bPause) override { return m_pGraph->PauseRecord(bPause); }
     int GetRecordState() override { return m_pGraph->GetRecordState(); }
     int GetRecordPauseState() override { return m_pGraph->GetRecordPauseState(); }

@@ -45,6 +45,7 @@ public:
     void SetPlayDevice(const char* pszDevice);
     void SetPlayOutput(const char* pszOutput);
     BOOL HasRecordPath() const { return m_szRecordPath[0] != '\0'; }
+    const char* RecordFilePath() const { return m_szRecordPath; }
     int GetRecordState() const { return m_bRecording; }
     // Stores the value; the card classes' paused flag follows (1 when the
     // value is 0, else 0).

@@ -1,6 +1,6 @@
 // Every record format the program offers on a card, as a user records it:
 // the format chosen on the capture bar (its buttons and slider) or on the
-// record-format page of the settings, about ten seconds recorded with the
+// record-format page of the settings, about three seconds recorded with the
 // record button, the file opened from the media browser in the program's
 // own player, whose status shows its length. Each file is then named after
 // the card and the format (e.g. "appsel_dvd.mpg") in the card's outputs
@@ -35,7 +35,7 @@ const int c_nRecord = 1035, c_nSnapshot = 4085, c_nStop = 4086;
 const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029, c_nTimeText = 4053;
 const int c_nFormatSlider = 4236, c_nSourceTv = 4114;
 const int c_nFormatPageButton = 4004, c_nSettingsOk = 4300, c_nSettingsCloseBox = 4135;
-const DWORD c_dwRecordMs = 10000;
+const DWORD c_dwRecordMs = 3000;  // enough for the duration check, a GOP being 0.6 s
 
 // How the user picks a format: a capture bar button, a place on the format
 // slider (in fiftieths of its width), or a radio of the record-format page.
@@ -185,7 +185,7 @@ protected:
         PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
 
-    // Records about ten seconds in the format, plays the file from the
+    // Records about three seconds in the format, plays the file from the
     // browser, names it after the card and the format.
     void RecordAndPlay(const Format& f) {
         SCOPED_TRACE(f.pszName);

@@ -167,6 +167,10 @@ KAV_TEST_CHILD(cx23418_record) {
     int nCode = pControl ? RecordEveryFormat(hEngine, hWnd, pControl) : e2e::Fail(1, "no control of the card");
     if (!nCode) nCode = RecordWithThePagesValues(hEngine, hWnd, pControl);
     if (!nCode) nCode = PauseAndRefusals(hEngine, hWnd);
+    // Started and stopped before the encoder sent anything.
+    if (!nCode)
+        nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, TVRF_DVD, e2e::OutputDir() + "cx18_nodata_dvd.mpg",
+                                             [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); }, 110);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

@@ -92,6 +92,19 @@ KAV_TEST_CHILD(dv_preview_record) {
             else if (Export_Zol_GetRecordState(hEngine, MMS_DV1394) || Export_Zol_GetGraphState(hEngine, MMS_DV1394) != 1)
                 nCode = e2e::Fail(35 + i, "%s: preview not back", records[i].pszFile);
         }
+        // Started and stopped before the camcorder sent a frame (its hold
+        // event, named by the test, set meanwhile).
+        HANDLE hHold = CreateEventA(NULL, TRUE, FALSE, getenv("KAV_DVCAM_HOLD_EVENT"));
+        const struct {
+            TVRecordFormat nFormat;
+            const char* pszFile;
+        } nodata[] = {{TVRF_AVI, "dv_nodata_avi.avi"}, {TVRF_DVD, "dv_nodata_dvd.mpg"}};
+        for (int i = 0; i < 2 && !nCode; i++)
+            nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_DV1394, nodata[i].nFormat,
+                                                 e2e::OutputDir() + nodata[i].pszFile,
+                                                 [hHold](bool bHold) { bHold ? SetEvent(hHold) : ResetEvent(hHold); },
+                                                 50 + 10 * i);
+        CloseHandle(hHold);
         // Graph events: each one taken is freed once; one never handed out is not.
         long lCode = 0, lParam1 = 0, lParam2 = 0;
         for (int n = 0; n < 100 && !nCode &&
@@ -113,5 +126,8 @@ KAV_TEST_CHILD(dv_preview_record) {
 }  // namespace
 
 TEST(DvCamcorder, PreviewViewSizeRecordingAndSnapshots) {
+    // The camcorder sends nothing while this event is set.
+    SetEnvironmentVariableA("KAV_DVCAM_HOLD_EVENT", "kav_e2e_dv_hold");
     EXPECT_EQ(0, kavtest::RunChild("dv_preview_record", {}, 200000));
+    SetEnvironmentVariableA("KAV_DVCAM_HOLD_EVENT", NULL);
 }

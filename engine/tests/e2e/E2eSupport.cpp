@@ -320,6 +320,15 @@ IKavSimCapture* EncoderControl(const wchar_t* pszEncoder) {
     return pControl;
 }
 
+IKavSimCapture* CardControl(const wchar_t* pszCapture) {
+    kavstandin::ComPtr<IBaseFilter> pCapture;
+    IKavSimCapture* pControl = NULL;
+    if (FAILED(kavstandin::BindDevice(CLSID_VideoInputDeviceCategory, pszCapture, &pCapture)) ||
+        FAILED(pCapture->QueryInterface(IID_IKavSimCapture, reinterpret_cast<void**>(&pControl))))
+        return NULL;
+    return pControl;
+}
+
 namespace {
 // The simulated card's log since it was last cleared; false when unread.
 bool ReadSimLog(IKavSimCapture* pControl, std::string* pLog) {
@@ -345,6 +354,23 @@ std::vector<std::string> EncoderSets(IKavSimCapture* pControl) {
         pos = end == std::string::npos ? log.size() : end;
     }
     return sets;
+}
+
+int RecordStoppedBeforeData(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const std::string& strPath,
+                            const std::function<void(bool)>& hold, int nBase) {
+    DeleteFileA(strPath.c_str());
+    Export_Zol_SetRecordFormat(hEngine, nSource, nFormat);
+    Export_Zol_SetRecordFilePath(hEngine, nSource, strPath.c_str());
+    hold(true);
+    const int nStart = Export_Zol_StartRecord(hEngine, nSource);
+    const long lStop = nStart ? Export_Zol_StopRecord(hEngine, nSource) : 0;
+    hold(false);
+    if (nStart != 1) return Fail(nBase + 1, "%s: StartRecord gave %d", strPath.c_str(), nStart);
+    if (lStop != 1) return Fail(nBase + 2, "%s: StopRecord gave %ld", strPath.c_str(), lStop);
+    if (Export_Zol_GetRecordState(hEngine, nSource) || Export_Zol_GetGraphState(hEngine, nSource) != 1 ||
+        !WaitForPicture(hEngine, nSource, ShowsVideo, 15000))
+        return Fail(nBase + 3, "%s: no preview after the stop", strPath.c_str());
+    return 0;
 }
 
 int LiveStreamStarts(IKavSimCapture* pControl) {

@@ -115,6 +115,8 @@ void* OpenTunerPreview(HWND hWnd, long lKHz, int nDefaultViewSize = -1);
 // of the card's encoder filter (the engine's filters and it share the
 // card); NULL when the encoder is not listed.
 IKavSimCapture* EncoderControl(const wchar_t* pszEncoder);
+// The same through a second instance of the card's capture filter.
+IKavSimCapture* CardControl(const wchar_t* pszCapture);
 // The encoder's property sets logged since the last clear, as
 // "id, size, bytes -> result".
 std::vector<std::string> EncoderSets(IKavSimCapture* pControl);
@@ -123,6 +125,15 @@ std::vector<std::string> EncoderSets(IKavSimCapture* pControl);
 int LiveStreamStarts(IKavSimCapture* pControl);
 // Whether the sets are the wanted ones, in order; *pText lists those got.
 bool SameSets(const std::vector<std::string>& got, const std::vector<const char*>& want, std::string* pText);
+
+// A recording stopped before its first data: hold(true) keeps the source's
+// data back from before the start until after the stop (the simulated
+// card's IKavSimCapture::HoldData, the camcorder's hold event). 0 when the
+// start and the stop answer 1 and the preview runs again with a picture;
+// else nBase plus the number of the failed check (printed). The outputs
+// check's table says what such a recording leaves.
+int RecordStoppedBeforeData(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const std::string& strPath,
+                            const std::function<void(bool)>& hold, int nBase);
 
 // Fails the current check: prints the text and returns the code.
 int Fail(int nCode, const char* pszFormat, ...);

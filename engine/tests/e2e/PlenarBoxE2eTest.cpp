@@ -390,6 +390,11 @@ KAV_TEST_CHILD(box_e2e_record) {
     Export_Zol_SetMPeg4Size(hEngine, MMS_TUNER, 352, 288);
     for (int i = 0; !nCode && i < nCases; i++) nCode = RecordCaseRun(hEngine, hWnd, pControl, pCases[i], 10 * (i + 1));
     if (!nCode && nKind == KSHAL_HALMOR) nCode = SorvadexStoppedOnce(hEngine, hWnd);
+    // Started and stopped before the box sent anything.
+    if (!nCode)
+        nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, TVRF_DVD,
+                                             e2e::OutputDir() + (nKind == KSHAL_HALMOR ? "halmor" : "box") + "_nodata_dvd.mpg",
+                                             [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); }, 210);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

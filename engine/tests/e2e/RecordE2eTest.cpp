@@ -84,6 +84,20 @@ KAV_TEST_CHILD(record_formats) {
         else if (!e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000) || !e2e::VideoCoversWindow(hWnd))
             nCode = e2e::Fail(nBase + 10, "%s: no picture after the stop", c.pszFile);
     }
+    // Started and stopped before the card sent anything: an MPEG format
+    // through the software encoder, AVI and MPEG-4 through the AVI Mux.
+    IKavSimCapture* pControl = e2e::CardControl(L"Orvanta Selmora Capture");
+    if (!nCode && !pControl) nCode = e2e::Fail(200, "no control of the card");
+    const struct {
+        TVRecordFormat nFormat;
+        const char* pszFile;
+    } nodata[] = {{TVRF_DVD, "card_nodata_dvd.mpg"}, {TVRF_AVI, "card_nodata_avi.avi"}, {TVRF_MPEG4, "card_nodata_mpeg4.avi"}};
+    Export_Zol_SetRecdDispQuality(hEngine, MMS_TUNER, GOODDISPLAY_GOOD);
+    for (int i = 0; i < 3 && !nCode; i++)
+        nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, nodata[i].nFormat, e2e::OutputDir() + nodata[i].pszFile,
+                                             [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); },
+                                             200 + 10 * i);
+    if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);
     return nCode;

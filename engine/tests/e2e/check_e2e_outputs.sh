@@ -11,7 +11,9 @@
 # recordings of the live picture ("bars" rows: the simulated encoders encode
 # the card's picture) must show the test card's colour bars in their first
 # picture. A recording
-# without a row, or a row whose file is missing, fails. Snapshots and
+# without a row, or a row whose file is missing, fails. A recording stopped
+# before its first data (the simulated source held back) leaves no file:
+# its row says "none", and a file of that name fails. Snapshots and
 # screenshots are read with ImageMagick (format and size).
 #   check_e2e_outputs.sh <outputs folder>
 set -uo pipefail
@@ -50,11 +52,17 @@ card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t2_avi.avi            avi   rawvideo    352x288  pcm_s16le+tone  no
 card_t2_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
 card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+# stopped before the card sent anything: nothing left, whatever the format
+card_nodata_dvd.mpg        none
+card_nodata_avi.avi        none
+card_nodata_mpeg4.avi      none
 # --- the DV camcorder (its clip through the MPEG encoder; AVI with the
 # splitter's silent sound)
 dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
 dv_mpeg4.avi               avi   mpeg4       360x288  pcm_s16le  no
 dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
+dv_nodata_avi.avi          none
+dv_nodata_dvd.mpg          none
 # --- the CX23416 card (BlackBird): the card's tone through the encoder's
 # "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
@@ -65,6 +73,7 @@ cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_mpeg4.avi               avi   mpeg4       352x288  -    no
+cx_nodata_dvd.mpg          none
 # --- the CX23418 card (Raptor): the card's tone routed to the encoder's
 # inputs; MPEG-1 and MPEG-2 with their profiles whatever DVD parameters the
 # card holds
@@ -78,6 +87,7 @@ cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2+tone  bars
 cx18_mpeg4.avi             avi   mpeg4       720x576  pcm_s16le+tone  no
+cx18_nodata_dvd.mpg        none
 # --- the PlenarBox and the Halmor box: their own tone in every stream
 box_m1v_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
 box_m2v_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -85,6 +95,7 @@ box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
 box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
 box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
 box_mpeg4.avi              avi   mpeg4       352x288  -    no
+box_nodata_dvd.mpg         none
 halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -92,8 +103,9 @@ halmor_m2v_after.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2+tone  bars
 halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_nodata_dvd.mpg      none
 # --- recorded through the program's window with its record button
-# (app/tests/e2e/KavelioRecordTableTest.cpp), ten seconds each. The
+# (app/tests/e2e/KavelioRecordTableTest.cpp), three seconds each. The
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
 # its PCM sound, MPEG-4 MPEG-4 video with sound ("any": a sound stream of
 # any codec)
@@ -143,70 +155,71 @@ box_m1v_mpeg1.mpg     44100  the MPEG-1 record's AudioRate 0
 box_m2v_dvd.mpg       48000  the 720-wide capture-size record's AudioRate 1, sent after the DVD record
 EOF
 
-probe() { ffprobe -v error -show_entries "$2" -of csv=p=0 "$1" 2>/dev/null | head -1; }
-media=$(dirname "$0")/../../../platform/testing/python/recorded_media.py
-# Whether the first sound stream carries the 1 kHz tone: its level well
-# above silence and the first channel's zero crossings those of 1 kHz.
-has_tone() {
-  local rate
-  rate=$(ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate -of csv=p=0 "$1" 2>/dev/null | head -1)
-  ffmpeg -nostdin -i "$1" -map 0:a:0 -af astats -f null - 2>&1 |
-    awk -v r="${rate:-0}" '/Channel: 2/ { exit } /RMS level dB:/ { l = $NF } /Zero crossings rate:/ { z = $NF }
-      END { p = z * r / 2; print "  sound " l " dB, " int(p) " Hz"
-            exit !(l != "-inf" && l > -40 && p > 950 && p < 1050) }'
-}
-declare -A rows
+read_recording=$(dirname "$0")/read_recording.py
+declare -A rows durations fps sample_rates
 while read -r name container video size sound bars; do
   [[ -z $name || $name == \#* ]] && continue
   rows[$name]="$container $video $size $sound $bars"
 done <<<"$table"
 
-# Every recording of this folder has its row and matches it.
+# Every recording of this folder has its row and matches it. Each file is
+# read once (read_recording.py: one ffprobe, and one ffmpeg for the first
+# picture and the sound's statistics when the row asks for them).
 for f in "$dir"/*.mpg "$dir"/*.avi; do
   name=$(basename "$f")
   if [ -z "${rows[$name]+x}" ]; then echo "$name: a recording the table does not know"; fail=1; continue; fi
   read -r container video size sound bars <<<"${rows[$name]}"
+  if [ "$container" = none ]; then echo "$name: left by a recording stopped before its first data"; fail=1; continue; fi
   tone=no
   [ "$sound" != "${sound%+tone}" ] && tone=yes
-  fmt=$(probe "$f" format=format_name)
-  got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
-  got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
-  got="$fmt ${got_video%%,*} $(echo "$got_video" | cut -d, -f2)x$(echo "$got_video" | cut -d, -f3) ${got_sound:--}"
-  [ "${sound%+tone}" = any ] && [ -n "$got_sound" ] && sound=$got_sound${sound#any}
+  asks=()
+  [ "$bars" = bars ] && asks+=(--bars)
+  [ $tone = yes ] && asks+=(--tone)
+  eval "$(python3 "$read_recording" "$f" "${asks[@]}")"
+  durations[$name]=$r_duration
+  fps[$name]=$r_fps
+  sample_rates[$name]=$r_rate
+  got_size=$r_size
+  [ -z "$r_video" ] && got_size=x
+  got="$r_format ${r_video} $got_size ${r_sound:--}"
+  [ "${sound%+tone}" = any ] && [ -n "$r_sound" ] && sound=$r_sound${sound#any}
   if [ "$got" != "$container $video $size ${sound%+tone}" ]; then
     echo "$name: $got, want $container $video $size ${sound%+tone}"; fail=1; continue
   fi
   if [ "${sound%+tone}" = pcm_s16le ]; then
-    read -r _ rate channels samples level <<<"$(python3 "$media" sound "$f")"
-    [ "$rate $channels" = "48000 2" ] || { echo "$name: sound $rate Hz, $channels channels"; fail=1; }
+    [ "$r_rate $r_channels" = "48000 2" ] || { echo "$name: sound $r_rate Hz, $r_channels channels"; fail=1; }
   fi
   if [ "$container" = avi ] || { [ $tone = yes ] && [ "$container" = mpeg ]; }; then
-    dur=$(probe "$f" format=duration)
-    python3 -c "import sys; sys.exit(0 if float('$dur') >= 1.0 else 1)" 2>/dev/null || { echo "$name: duration '$dur'"; fail=1; }
+    python3 -c "import sys; sys.exit(0 if float('$r_duration') >= 1.0 else 1)" 2>/dev/null || { echo "$name: duration '$r_duration'"; fail=1; }
   fi
   if [ $tone = yes ]; then
-    has_tone "$f" || { echo "$name: no 1 kHz tone in its sound"; fail=1; }
+    # The tone: its level well above silence, the first channel's zero
+    # crossings those of 1 kHz.
+    echo "  sound $r_level dB, $r_pitch Hz"
+    awk -v l="$r_level" -v p="${r_pitch:-0}" 'BEGIN { exit !(l != "" && l != "-inf" && l > -40 && p > 950 && p < 1050) }' ||
+      { echo "$name: no 1 kHz tone in its sound"; fail=1; }
   fi
-  if [ "$bars" = bars ]; then
-    python3 "$(dirname "$0")/../../../platform/standins/testing/first_picture_bars.py" "$f" || fail=1
+  if [ "$bars" = bars ] && [ -n "$r_bars" ]; then
+    echo "$f: $r_bars"; fail=1
   fi
 done
 while read -r name rate _; do
   [ -f "$dir/$name" ] || continue
-  got=$(ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate -of csv=p=0 "$dir/$name" 2>/dev/null | head -1)
+  got=${sample_rates[$name]:-}
   [ "$got" = "$rate" ] || { echo "$name: sound at $got Hz, want $rate"; fail=1; }
 done <<<"$rates"
 # Recordings made through the program's window have a line in recorded.txt:
 # file, seconds recorded (from the recording shown running to the stop
-# press), the length in whole seconds the program's player showed. The
-# duration is within a GOP (15 pictures, as the program's encoder settings
-# give) of the recorded time, and the player's length within a second of it.
+# press), the length in whole seconds the program's player showed, the
+# seconds the start and the stop took. The duration is within a GOP (15
+# pictures, as the program's encoder settings give) of the time the
+# recording surely ran and of that with the start and the stop, and the
+# player's length within a second and a half of it.
 if [ -f "$dir/recorded.txt" ]; then
-  while read -r name recorded shown _; do
+  while read -r name recorded shown started stopped _; do
     [ -f "$dir/$name" ] || continue
-    dur=$(probe "$dir/$name" format=duration)
-    rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$dir/$name" 2>/dev/null | head -1 | cut -d, -f1)
-    msg=$(python3 "$(dirname "$0")/check_recorded_time.py" "$dur" "$recorded" "$shown" "$rate")
+    msg=$(python3 "$(dirname "$0")/check_recorded_time.py" "${durations[$name]:-}" "$recorded" "$shown" \
+      "${fps[$name]:-}" "$started" "$stopped")
     [ -n "$msg" ] && { echo "$name: $msg"; fail=1; }
   done <"$dir/recorded.txt"
 fi
@@ -215,6 +228,7 @@ fi
 prefixes=$(for f in "$dir"/*.mpg "$dir"/*.avi; do basename "$f" | cut -d_ -f1; done | sort -u)
 for name in "${!rows[@]}"; do
   for p in $prefixes; do
+    [ "${rows[$name]%% *}" = none ] && continue
     if [ "${name%%_*}" = "$p" ] && [ ! -s "$dir/$name" ]; then echo "$name: missing"; fail=1; fi
   done
 done

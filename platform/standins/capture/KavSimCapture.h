@@ -47,6 +47,9 @@ IKavSimCapture : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetFamily(WCHAR* pszName, LONG cch) = 0;
     // Simulated card internals (simhw::CSimCard*), for tests built with kav_simhw.
     virtual void* STDMETHODCALLTYPE Card() = 0;
+    // TRUE: every pin of the card sends nothing (a card with no data yet),
+    // until FALSE again; a recording can be stopped before its first data.
+    virtual HRESULT STDMETHODCALLTYPE HoldData(BOOL bHold) = 0;
 };
 #ifdef __CRT_UUID_DECL
 __CRT_UUID_DECL(IKavSimCapture, 0x5a1cca10, 0x3d2e, 0x4f61, 0x9a, 0x57, 0x6b, 0x0c, 0x2e, 0x41, 0xd7, 0x01)

@@ -76,8 +76,11 @@ HRESULT CSimAudioStream::OnThreadStartPlay() {
     m_lBuffer = 0;
     m_llSample = 0;
     m_clock.Start(0, BufferTime());
+    m_clock.RunBegun(false);
     return S_OK;
 }
+
+BOOL CSimAudioStream::IsReadyToDeliver() { return !m_pCapture->Device().DataHeld(); }
 
 HRESULT CSimAudioStream::FillBuffer(IMediaSample* pSample) {
     CSimCaptureDevice& device = m_pCapture->Device();
@@ -86,6 +89,13 @@ HRESULT CSimAudioStream::FillBuffer(IMediaSample* pSample) {
     REFERENCE_TIME rtBuffer = BufferTime();
     // Ready, like the video frames, one buffer time after another; the
     // card keeps its sound until it is taken, so none is dropped.
+    // Running, the buffers keep to the graph's stream time (a buffer sent
+    // while paused stays the first).
+    if (m_clock.RunBegun(m_pFilter->IsRunning() != FALSE)) {
+        CRefTime rtStream;
+        if (SUCCEEDED(m_pFilter->StreamTime(rtStream))) m_clock.StartAtStreamTime(rtStream.m_time);
+        else m_clock.Start(m_lBuffer, rtBuffer);
+    }
     if (m_lBuffer > 0) m_clock.Next(m_lBuffer - 1, true);
 
     REFERENCE_TIME tStart = m_lBuffer * rtBuffer, tStop = tStart + rtBuffer;

@@ -28,6 +28,8 @@ protected:
     HRESULT GetMediaType(int iPosition, CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT OnThreadStartPlay() override;
+    // Nothing while the card holds its data back.
+    BOOL IsReadyToDeliver() override;
     HRESULT FillBuffer(IMediaSample* pSample) override;
 
 private:

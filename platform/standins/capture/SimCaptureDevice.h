@@ -60,6 +60,9 @@ public:
     void CaptureSize(LONG* plWidth, LONG* plHeight) const;
     LONG FrameLimit() const { return m_lFrameLimit; }
     void SetFrameLimit(LONG frames) { m_lFrameLimit = frames; }
+    // Whether the card's pins hold their data back (IKavSimCapture::HoldData).
+    BOOL DataHeld() const { return m_bDataHeld; }
+    void HoldData(BOOL bHold) { m_bDataHeld = bHold; }
     // Physical kind of a crossbar input, in the driver's order: tuner
     // video, composite and S-Video (S-Video first on some cards), tuner
     // audio, then line audio; the encoder boxes have their own order.
@@ -98,6 +101,7 @@ private:
     LONG m_lStandard;
     LONG m_alProcAmp[5] = {128, 128, 128, 128, 128};
     volatile LONG m_lFrameLimit = 0;
+    volatile BOOL m_bDataHeld = FALSE;
     LONG m_lCaptureWidth = 0;
     LONG m_lCaptureHeight = 0;
 };

@@ -46,6 +46,11 @@ STDMETHODIMP CSimControl::SetFrameLimit(LONG frames) {
     return S_OK;
 }
 
+STDMETHODIMP CSimControl::HoldData(BOOL bHold) {
+    m_pDevice->HoldData(bHold);
+    return S_OK;
+}
+
 STDMETHODIMP CSimControl::GetFamily(WCHAR* pszName, LONG cch) {
     if (!pszName || cch <= 0) return E_POINTER;
     lstrcpynW(pszName, m_pDevice->Family().pszCapture, cch);

@@ -24,6 +24,7 @@ public:
     STDMETHODIMP SetFrameLimit(LONG frames) override;
     STDMETHODIMP GetFamily(WCHAR* pszName, LONG cch) override;
     void* STDMETHODCALLTYPE Card() override { return &m_pDevice->Card(); }
+    STDMETHODIMP HoldData(BOOL bHold) override;
 
 protected:
     // A write to the hardware encoder's property set, as the encoder filters

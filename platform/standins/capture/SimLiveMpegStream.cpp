@@ -70,6 +70,7 @@ HRESULT CSimLiveMpegStream::OnThreadStartPlay() {
 // The stream's clock starts with the run; a pause holds it back and the run
 // after goes on from the picture due.
 BOOL CSimLiveMpegStream::IsReadyToDeliver() {
+    if (m_pDevice->DataHeld()) return FALSE;
     if (!m_pFilter->IsRunning()) {
         if (m_lFrame > 0) m_bHeld = true;
         return FALSE;

@@ -192,6 +192,7 @@ HRESULT CSimVideoStream::OnThreadStartPlay() {
     const VIDEOINFOHEADER* pvi = reinterpret_cast<const VIDEOINFOHEADER*>(m_mt.Format());
     m_lFrame = -1;
     m_clock.Start(0, pvi && pvi->AvgTimePerFrame > 0 ? pvi->AvgTimePerFrame : FrameTime());
+    m_clock.RunBegun(false);
     return S_OK;
 }
 
@@ -250,6 +251,8 @@ void CSimVideoStream::ConvertPicture(const BYTE* pCard, BYTE* pOut) const {
     }
 }
 
+BOOL CSimVideoStream::IsReadyToDeliver() { return !m_pCapture->Device().DataHeld(); }
+
 HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     CSimCaptureDevice& device = m_pCapture->Device();
     LONG limit = device.FrameLimit();
@@ -258,7 +261,14 @@ HRESULT CSimVideoStream::FillBuffer(IMediaSample* pSample) {
     REFERENCE_TIME rtFrame = pvi->AvgTimePerFrame > 0 ? pvi->AvgTimePerFrame : FrameTime();
     // A live source: frame n is taken n frame times after the start, and
     // those the machine was too busy to take are dropped (a stream of a
-    // fixed number of frames keeps every one).
+    // fixed number of frames keeps every one). Running, the frames keep to
+    // the graph's stream time, as a driver stamps them with the graph's
+    // clock (a frame sent while paused stays the first).
+    if (m_clock.RunBegun(m_pFilter->IsRunning() != FALSE)) {
+        CRefTime rtStream;
+        if (SUCCEEDED(m_pFilter->StreamTime(rtStream))) m_clock.StartAtStreamTime(rtStream.m_time);
+        else m_clock.Start(m_lFrame + 1, rtFrame);
+    }
     m_lFrame = LONG(m_clock.Next(m_lFrame, limit > 0));
 
     int width = pvi->bmiHeader.biWidth;

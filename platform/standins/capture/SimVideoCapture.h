@@ -58,6 +58,8 @@ protected:
     HRESULT SetMediaType(const CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT OnThreadStartPlay() override;
+    // Nothing while the card holds its data back.
+    BOOL IsReadyToDeliver() override;
     HRESULT FillBuffer(IMediaSample* pSample) override;
 
 private:

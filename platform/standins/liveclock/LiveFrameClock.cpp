@@ -13,8 +13,9 @@ LONGLONG CLiveFrameClock::Now100ns() const {
 void CLiveFrameClock::Start(LONGLONG llFrame, LONGLONG llFrameTime) {
     m_llFrameTime = llFrameTime > 0 ? llFrameTime : 400000;
     m_llStart = Now100ns() - llFrame * m_llFrameTime;
-    m_llDropped = 0;
 }
+
+void CLiveFrameClock::StartAtStreamTime(LONGLONG llStreamTime) { m_llStart = Now100ns() - llStreamTime; }
 
 LONGLONG CLiveFrameClock::FrameNow() const { return (Now100ns() - m_llStart) / m_llFrameTime; }
 

@@ -81,8 +81,11 @@ HRESULT CDvCameraStream::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPE
 HRESULT CDvCameraStream::OnThreadStartPlay() {
     m_iFrame = 0;
     m_clock.Start(0, m_pCamera->IsPal() ? 400000 : 333667);
+    m_clock.RunBegun(false);
     return S_OK;
 }
+
+BOOL CDvCameraStream::IsReadyToDeliver() { return !m_pCamera->IsHeld(); }
 
 BOOL CDvCameraStream::WaitWhileUnplugged() {
     if (!m_pCamera->IsUnplugged())
@@ -121,6 +124,12 @@ HRESULT CDvCameraStream::FillBuffer(IMediaSample* pSample) {
     // Frames the machine was too busy to take in time are dropped, as the
     // bus drops them: the frame due now comes next.
     const bool bFirst = m_iFrame == 0;
+    // Running, the frames keep to the graph's stream time.
+    if (m_clock.RunBegun(m_pCamera->IsRunning() != FALSE)) {
+        CRefTime rtStream;
+        if (SUCCEEDED(m_pCamera->StreamTime(rtStream))) m_clock.StartAtStreamTime(rtStream.m_time);
+        else m_clock.Start(m_iFrame, llFrameTime);
+    }
     m_iFrame = m_clock.Next(m_iFrame - 1);
     BYTE* pb = NULL;
     pSample->GetPointer(&pb);
@@ -167,7 +176,8 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
       m_dwModeTick(GetTickCount()),
       m_hUnplugged(NULL),
       m_hCameraMode(NULL),
-      m_hAbort(NULL) {
+      m_hAbort(NULL),
+      m_hHeld(NULL) {
     char sz[MAX_PATH];
     if (EnvText("KAV_DVCAM_UNPLUG_EVENT", sz, sizeof(sz)))
         m_hUnplugged = CreateEventA(NULL, TRUE, FALSE, sz);
@@ -175,6 +185,8 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
         m_hCameraMode = CreateEventA(NULL, TRUE, FALSE, sz);
     if (EnvText("KAV_DVCAM_ABORT_EVENT", sz, sizeof(sz)))
         m_hAbort = CreateEventA(NULL, FALSE, FALSE, sz);
+    if (EnvText("KAV_DVCAM_HOLD_EVENT", sz, sizeof(sz)))
+        m_hHeld = CreateEventA(NULL, TRUE, FALSE, sz);
     if (EnvText("KAV_DVCAM_DEVICE_TYPE", sz, sizeof(sz)))
         m_lDeviceType = strtol(sz, NULL, 0);
     if (EnvText("KAV_DVCAM_SYSTEM", sz, sizeof(sz)))
@@ -207,6 +219,8 @@ CDvCamera::~CDvCamera() {
         CloseHandle(m_hCameraMode);
     if (m_hAbort != NULL)
         CloseHandle(m_hAbort);
+    if (m_hHeld != NULL)
+        CloseHandle(m_hHeld);
 }
 
 BOOL CDvCamera::TakeAbort() { return m_hAbort != NULL && WaitForSingleObject(m_hAbort, 0) == WAIT_OBJECT_0; }

@@ -47,6 +47,8 @@ public:
     HRESULT GetMediaType(CMediaType* pmt) override;
     HRESULT DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) override;
     HRESULT OnThreadStartPlay() override;
+    // Nothing while the test holds the tape's data back.
+    BOOL IsReadyToDeliver() override;
 
 private:
     // While the camcorder is unplugged: waits until it is back (TRUE) or the
@@ -119,6 +121,7 @@ public:
     // The test asked for an error abort (the request is used up).
     BOOL TakeAbort();
     BOOL IsUnplugged() const { return m_hUnplugged != NULL && WaitForSingleObject(m_hUnplugged, 0) == WAIT_OBJECT_0; }
+    BOOL IsHeld() const { return m_hHeld != NULL && WaitForSingleObject(m_hHeld, 0) == WAIT_OBJECT_0; }
 
 private:
     // Tape position in frames now (the transport moves it with time).
@@ -136,4 +139,5 @@ private:
     HANDLE m_hUnplugged;       // KAV_DVCAM_UNPLUG_EVENT, or NULL
     HANDLE m_hCameraMode;      // KAV_DVCAM_CAMERA_EVENT, or NULL
     HANDLE m_hAbort;           // KAV_DVCAM_ABORT_EVENT, or NULL
+    HANDLE m_hHeld;            // KAV_DVCAM_HOLD_EVENT, or NULL
 };
