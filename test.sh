@@ -18,10 +18,13 @@ session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" down' EXIT
 cd "$BUILD_DIR"
-# Live-video tests (kav_live_video_test, cmake/Project.cmake) take a slot of
-# the "live" resource each: one per three processors, at least one.
-slots=$(nproc)
-live=$((slots / 3)); [ "$live" -ge 1 ] || live=1
+# A check waits on real time for much of its run (pictures at their rate,
+# program starts, recordings) and verdicts do not depend on the machine's
+# load: two tests a processor keep the processors busy. Live-video tests
+# (kav_live_video_test, cmake/Project.cmake) take a slot of the "live"
+# resource each: one a processor. KAV_TEST_JOBS and KAV_LIVE_SLOTS set others.
+slots=${KAV_TEST_JOBS:-$(( $(nproc) * 2 ))}
+live=${KAV_LIVE_SLOTS:-$(nproc)}; [ "$live" -ge 1 ] || live=1
 {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"live": ['
   for i in $(seq 1 "$live"); do printf '%s{"id": "%d", "slots": 1}' "$([ "$i" -gt 1 ] && echo ', ')" "$i"; done

@@ -148,9 +148,11 @@ function(kav_add_test name)
 endfunction()
 
 # Live-video tests each take a slot of the "live" resource, of which test.sh
-# gives ctest one per three processors, at least one: on a machine of two,
-# one of them runs at a time with one light test beside it.
-# They run first. They ask for one processor slot only: a test that needs two
+# gives ctest one per processor (beside two tests a processor in all): on a
+# machine of two, two of them run at a time with two light tests beside
+# them. Each runs in a session of its own (its own prefix copy and display,
+# its own outputs folder), so they do not disturb each other; a busy machine
+# only slows them. They run first. They ask for one processor slot only: a test that needs two
 # free slots at once waits while light tests come and go, until none is left,
 # and the live tests then run one after another on a half-idle machine.
 function(kav_live_video_test name)

@@ -12,6 +12,11 @@ export WINEPREFIX=${KAV_SESSION_PREFIX:-$KAV_BUILD/wine/prefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Direct3D (the video renderers draw through it) without its command-stream
+# thread: that thread busy-waits some ten million turns after every command,
+# a processor's worth of spinning for each video window (measured: a third
+# of a live check's processor time).
+export WINE_D3D_CONFIG=${WINE_D3D_CONFIG:-csmt=0}
 export HOME=$KAV_BUILD/wine/home
 # The library stand-ins (scheduling, burner, authoring, MPEG-4 settings) are
 # found on Wine's search path, never beside the programs.
