@@ -55,6 +55,15 @@ ensure_deb_src() {
   fi
 }
 
+# The Wine the tests run under: the installed one with its X11 driver
+# rebuilt (cmake/wine-runtime.sh says why). It builds beside the libraries
+# below: much of either is one process at a time (configure scripts,
+# downloads), so together they keep two processors busy.
+ensure_deb_src
+wine_log=$(mktemp)
+"$top/cmake/wine-runtime.sh" "$deps" >"$wine_log" 2>&1 &
+wine_pid=$!
+
 # GoogleTest, cross-built from Debian's source tree.
 if [ ! -f "$prefix/lib/libgtest.a" ]; then
   echo "install-deps: building GoogleTest for MinGW"
@@ -110,9 +119,10 @@ if [ "$(cat "$ffmpeg_stamp" 2>/dev/null)" != "${ffmpeg_config[*]}" ]; then
   rm -rf "$scratch"
 fi
 
-# The Wine the tests run under: the installed one with its X11 driver
-# rebuilt (cmake/wine-runtime.sh says why).
-ensure_deb_src
-"$top/cmake/wine-runtime.sh" "$deps"
+wine_status=0
+wait "$wine_pid" || wine_status=$?
+cat "$wine_log"
+rm -f "$wine_log"
+[ "$wine_status" = 0 ] || exit "$wine_status"
 
 echo "install-deps: ready ($prefix)"
