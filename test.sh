@@ -30,4 +30,12 @@ live=${KAV_LIVE_SLOTS:-$(nproc)}; [ "$live" -ge 1 ] || live=1
   for i in $(seq 1 "$live"); do printf '%s{"id": "%d", "slots": 1}' "$([ "$i" -gt 1 ] && echo ', ')" "$i"; done
   printf ']}]}\n'
 } > "$BUILD_DIR/ctest-resources.json"
+# ctest starts the longest tests first when it knows their times: a build
+# tree that has none yet gets those of a measured run (cmake/test-durations.txt;
+# ctest keeps its own from then on).
+costs=$BUILD_DIR/Testing/Temporary/CTestCostData.txt
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$top/cmake/test-durations.txt" "$costs"
+fi
 ctest --output-on-failure -j"$slots" --resource-spec-file "$BUILD_DIR/ctest-resources.json" "$@"

@@ -229,6 +229,10 @@ COLORREF Picture::At(int x, int y) const {
     return RGB(px[2], px[1], px[0]);
 }
 
+void ReportWaitRunOut(DWORD dwAskedMs, double dWaitedMs) {
+    fprintf(stderr, "[ wait ] no event after %.0f ms (asked %lu ms)\n", dWaitedMs, (unsigned long)dwAskedMs);
+}
+
 double NowMs() {
     LARGE_INTEGER frequency, now;
     QueryPerformanceFrequency(&frequency);

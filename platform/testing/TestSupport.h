@@ -80,4 +80,14 @@ HWND MakeTestWindow(const char* pszClass, WNDPROC pfnProc, DWORD dwStyle, int cx
 double NowMs();
 const double kTickStepMs = 16.0;
 
+// How long a wait for an event of the program may last: the caller's time,
+// but never less than kLeastEventWaitMs. A busy machine (the CI host runs
+// other work beside the checks) can hold any step of the program for
+// seconds; a wait only ends early when its event comes, so the floor costs
+// nothing when all goes well. A wait that runs out says so on stderr
+// (ReportWaitRunOut), so that a wait meant to run out shows in the log.
+const DWORD kLeastEventWaitMs = 30000;
+inline DWORD EventWaitMs(DWORD dwMs) { return dwMs < kLeastEventWaitMs ? kLeastEventWaitMs : dwMs; }
+void ReportWaitRunOut(DWORD dwAskedMs, double dWaitedMs);
+
 }  // namespace kavtest

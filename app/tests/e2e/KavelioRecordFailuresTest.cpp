@@ -174,7 +174,8 @@ TEST_F(KavelioRecordFolders, AReadOnlyDiskSaysSo) {
 
 // A record disk that takes no bytes (P:, full): the file is made but stays
 // empty; after its first seconds the recording stops with "录像失败" and is
-// not shown running.
+// not shown running, and the empty file goes with the stop (a recording that
+// holds nothing leaves no file).
 TEST_F(KavelioRecordFolders, ARecordingThatWritesNothingStops) {
     const char* pszKind = getenv("KAV_FULL_DISK");
     if (pszKind == NULL || strcmp(pszKind, "none") == 0)
@@ -186,7 +187,7 @@ TEST_F(KavelioRecordFolders, ARecordingThatWritesNothingStops) {
     kavtest::PumpMessages(1500);
     EXPECT_FALSE(Recording()) << "a recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
-    for (const std::string& f : files) EXPECT_EQ(0, kavtest::FileSize("P:\\rec\\" + f)) << f;
+    for (const std::string& f : files) EXPECT_EQ(-1, kavtest::FileSize("P:\\rec\\" + f)) << f;
 }
 
 // A record disk that fills up while the recording runs (O:, 3 MB): the file

@@ -264,10 +264,17 @@ protected:
                 printf("%s: the player showed 0 s at first, then %s s\n", name.c_str(), length.c_str());
             }
             EXPECT_NE("0", length) << "the player shows no length: " << StatusRow(2);
-            // The screenshot once the position moves.
+            // The screenshot once the position moves (from where it stood,
+            // or off zero: a short file may have played to its end already).
             HWND hTime = ViewControl(m_hMain, c_nTimeText);
             const std::string first = WindowText(hTime);
-            EXPECT_TRUE(WaitFor([&] { return WindowText(hTime) != first; }, 5000)) << "the position stands at " << first;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::string now = WindowText(hTime);
+                    return now != first || now.find_first_not_of("0:") != std::string::npos;
+                },
+                5000))
+                << "the position stands at " << first;
             kavtest::TakeScreenshot("kavelio_table_" + m_strPrefix + "_" + f.pszName);
             ClickControl(Bar(c_nPlaybackBar, c_nStop));
             kavtest::PumpMessages(300);

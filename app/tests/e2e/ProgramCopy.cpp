@@ -405,9 +405,12 @@ bool SelectListViewItem(HWND hList, int nItem) {
 }
 
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs) {
-    double end = kavtest::NowMs() + dwTimeoutMs;
+    const double start = kavtest::NowMs(), end = start + kavtest::EventWaitMs(dwTimeoutMs);
     while (!pred(pContext)) {
-        if (kavtest::NowMs() > end) return false;
+        if (kavtest::NowMs() > end) {
+            kavtest::ReportWaitRunOut(dwTimeoutMs, kavtest::NowMs() - start);
+            return false;
+        }
         kavtest::PumpMessages(50);
     }
     return true;

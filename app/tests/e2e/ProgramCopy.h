@@ -138,7 +138,8 @@ std::string ListViewCell(HWND hList, int nRow, int nColumn);
 std::vector<std::string> ListViewTexts(HWND hList);
 // Selects and focuses a list view item in another process.
 bool SelectListViewItem(HWND hList, int nItem);
-// Pumps messages until the predicate holds or the time is up.
+// Pumps messages until the predicate holds or the time is up (at least
+// kavtest::kLeastEventWaitMs: a busy machine may hold the program that long).
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs);
 template <class F>
 bool WaitFor(F pred, DWORD dwTimeoutMs) {

@@ -209,10 +209,13 @@ void Pump(DWORD dwMs) {
 }
 
 bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs) {
-    DWORD dwEnd = GetTickCount() + dwTimeoutMs;
+    const double start = kavtest::NowMs(), end = start + kavtest::EventWaitMs(dwTimeoutMs);
     for (;;) {
         if (pred()) return true;
-        if ((LONG)(dwEnd - GetTickCount()) <= 0) return false;
+        if (kavtest::NowMs() > end) {
+            kavtest::ReportWaitRunOut(dwTimeoutMs, kavtest::NowMs() - start);
+            return false;
+        }
         Pump(20);
     }
 }

@@ -64,7 +64,8 @@ bool WaitForPicture(void* hEngine, MMSource nSource, const std::function<bool(co
 // area of the video window.
 bool VideoCoversWindow(HWND hWnd);
 
-// Pumps messages until the predicate holds or the time is up.
+// Pumps messages until the predicate holds or the time is up (at least
+// kavtest::kLeastEventWaitMs: a busy machine may hold the engine that long).
 bool WaitFor(const std::function<bool()>& pred, DWORD dwTimeoutMs);
 void Pump(DWORD dwMs);
 // A recording's take: pumps for the time given and, for an AVI file or an
