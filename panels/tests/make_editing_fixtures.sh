@@ -16,11 +16,15 @@ stamp=$(md5sum <"$0")
 [ "$(cat "$out/done" 2>/dev/null)" = "$stamp" ] && exit 0
 q="-hide_banner -loglevel error -y"
 quad="format=gbrp,geq=r='if(eq(lt(X,W/2),lt(Y,H/2)),255,0)':g='if(gte(X,W/2),255,0)':b='if(gte(Y,H/2),255,0)'"
+# The quarters drawn once (geq computes every pixel) and looped under the bar.
+ffmpeg $q -f lavfi -i "color=black:s=720x576:d=1,$quad" -frames:v 1 "$out/quarters.png" </dev/null
 for clip in a:12 b:6; do
   name=${clip%%:*}; d=${clip##*:}
-  ffmpeg $q -f lavfi -i "color=black:s=720x576:r=25:d=$d,$quad[bg];color=white:s=16x576:r=25[bar];[bg][bar]overlay=x='t*100':y=0:shortest=1" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$d" \
-    -ac 2 -c:v mpeg2video -q:v 3 -g 12 -c:a mp2 -b:a 224k -f vob "$out/rec_$name.mpg" </dev/null
+  ffmpeg $q -loop 1 -framerate 25 -i "$out/quarters.png" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$d" \
+    -filter_complex "[0:v]format=gbrp,trim=duration=$d[bg];color=white:s=16x576:r=25[bar];[bg][bar]overlay=x='t*100':y=0:shortest=1[v]" \
+    -map "[v]" -map 1:a -ac 2 -c:v mpeg2video -q:v 3 -g 12 -c:a mp2 -b:a 224k -f vob "$out/rec_$name.mpg" </dev/null
 done
+rm -f "$out/quarters.png"
 ffmpeg $q -f lavfi -i "color=black:s=352x288:r=25:d=3,$quad" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=3" \
   -c:v mpeg1video -q:v 3 -g 12 -c:a mp2 -b:a 192k -f mpeg "$out/vcd.mpg" </dev/null
 ffmpeg $q -f lavfi -i "color=black:s=160x120:d=1,$quad" -frames:v 1 "$out/pic.bmp" </dev/null

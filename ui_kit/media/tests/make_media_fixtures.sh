@@ -16,12 +16,19 @@ stamp=$(md5sum <"$0")
 q="-hide_banner -loglevel error -y"
 quad="format=gbrp,geq=r='if(eq(lt(X,W/2),lt(Y,H/2)),255,0)':g='if(gte(X,W/2),255,0)':b='if(gte(Y,H/2),255,0)'"
 sine() { echo "sine=frequency=440:sample_rate=$1:duration=$2"; }
-ffmpeg $q -f lavfi -i "color=black:s=320x240:r=10:d=3,$quad" -c:v rawvideo -pix_fmt bgr24 "$out/quad.avi" </dev/null
-ffmpeg $q -f lavfi -i "color=black:s=352x288:r=25:d=3,$quad" -f lavfi -i "$(sine 44100 3)" \
+# The quarters of a size drawn once (geq computes every pixel), looped for
+# the clip's seconds: quarters SIZE RATE SECONDS
+quarters() {
+  ffmpeg $q -f lavfi -i "color=black:s=$1:d=1,$quad" -frames:v 1 "$out/quarters_$1.png" </dev/null
+  echo "-loop 1 -framerate $2 -t $3 -i $out/quarters_$1.png"
+}
+ffmpeg $q $(quarters 320x240 10 3) -vf format=gbrp -c:v rawvideo -pix_fmt bgr24 "$out/quad.avi" </dev/null
+ffmpeg $q $(quarters 352x288 25 3) -f lavfi -i "$(sine 44100 3)" -vf format=gbrp \
   -c:v mpeg1video -q:v 2 -g 12 -c:a mp2 -b:a 192k -f mpeg "$out/quad.mpg" </dev/null
-ffmpeg $q -f lavfi -i "color=black:s=720x576:r=25:d=3,$quad" -f lavfi -i "$(sine 48000 3)" -ac 2 \
+ffmpeg $q $(quarters 720x576 25 3) -f lavfi -i "$(sine 48000 3)" -vf format=gbrp -ac 2 \
   -c:v mpeg2video -q:v 2 -g 12 -c:a mp2 -b:a 224k -f vob "$out/quad2.mpg" </dev/null
-ffmpeg $q -f lavfi -i "color=black:s=352x288:r=25:d=6,format=gbrp,geq=r='if(lt(T,3),255,0)':g=0:b='if(gte(T,3),255,0)'" \
+rm -f "$out"/quarters_*.png
+ffmpeg $q -f lavfi -i "color=0xFF0000:s=352x288:r=25:d=3,format=gbrp[r];color=0x0000FF:s=352x288:r=25:d=3,format=gbrp[b];[r][b]concat" \
   -c:v mpeg1video -q:v 2 -g 12 -f mpeg "$out/timed.mpg" </dev/null
 ffmpeg $q -f lavfi -i "color=0x00FF00:s=352x288:r=25:d=2" -c:v mpeg1video -q:v 2 -g 12 -f mpeg "$out/green.mpg" </dev/null
 for ext in bmp jpg gif; do
