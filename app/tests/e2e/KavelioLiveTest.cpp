@@ -836,7 +836,8 @@ protected:
 std::string KavelioGlue::s_strVendorLog;
 
 // The TV source at start and again after the edit mode: its channels in the
-// browser, its tuning, colours, record formats and standards usable.
+// browser, its tuning, colours and record formats usable; the standards are
+// not (a card without encoder).
 TEST_F(KavelioGlue, EditThenCaptureBringsTheSourceControlsBack) {
     const struct {
         int nBar, nID;
@@ -845,20 +846,24 @@ TEST_F(KavelioGlue, EditThenCaptureBringsTheSourceControlsBack) {
         {c_nCaptureBar, 4101, "DVD format"},       {c_nCaptureBar, 4236, "format slider"},
         {c_nCaptureBar, 4120, "brightness"},       {c_nCaptureBar, 4125, "colour default"},
         {c_nCaptureBar, 4128, "volume"},           {c_nCaptureBar, 4097, "tuning enter"},
-        {c_nCaptureBar, 4108, "AUTO"},             {c_nCaptureBar, 4109, "PAL"},
-        {c_nCaptureBar, 4110, "NTSC"},             {c_nPlaybackBar, c_nRecord, "record"},
+        {c_nPlaybackBar, c_nRecord, "record"},
         {c_nPlaybackBar, c_nSnapshot, "snapshot"}, {c_nPlaybackBar, 4090, "channel up"},
         {c_nDiskBar, 4007, "TV page"},             {c_nMediaBar, 2054, "channel list"},
     };
+    const int standards[] = {4108, 4109, 4110};  // AUTO, PAL, NTSC
     auto allUsable = [&] {
         for (const auto& c : controls)
             if (!Enabled(c.nBar, c.nID)) return false;
+        for (int nID : standards)
+            if (Enabled(c_nCaptureBar, nID)) return false;
         return IsWindowVisible(ChannelList()) != FALSE;
     };
     auto report = [&] {
         std::string off;
         for (const auto& c : controls)
             if (!Enabled(c.nBar, c.nID)) off += std::string(c.pszWhat) + "; ";
+        for (int nID : standards)
+            if (Enabled(c_nCaptureBar, nID)) off += "standard " + std::to_string(nID) + " on; ";
         return off + (IsWindowVisible(ChannelList()) ? "" : "channel list hidden");
     };
     EXPECT_TRUE(WaitFor(allUsable, 10000)) << "at start: " << report();
