@@ -216,7 +216,6 @@ int CMainFrame::SelectTimedChannel(UINT nFrequency) {
         if (pCurrent == NULL) return TIMED_NO_CURRENT_CHANNEL;
         m_nCurrentFrequency = (int)pCurrent->m_nFrequency;
         m_nCurrentChannel = nChannel;
-        return TIMED_CHANNEL_SELECTED;
     } else {
         return TIMED_CHANNEL_SELECTED;
     }
