@@ -167,8 +167,7 @@ CMainFrame::CMainFrame()
       m_nFirstDigit(0),
       m_nSecondDigit(-1),
       m_nColourSliderStep(0),
-      m_nFocusedColourSlider(0),
-      m_bHandlingScheduleEvent(FALSE) {
+      m_nFocusedColourSlider(0) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));

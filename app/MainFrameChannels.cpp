@@ -171,10 +171,15 @@ void CMainFrame::SelectCurrentChannelInListBox() {
         SelectChannelListItem(m_nCurrentChannel);
         return;
     }
-    int nPosition = -1;
-    for (int i = 0; i <= m_nCurrentChannel && i < (int)m_channelList.m_entries.size(); ++i)
-        if (m_channelList.m_entries[i].IsFavourite()) ++nPosition;
+    const int nPosition = FavouritePosition(m_nCurrentChannel);
     if (nPosition >= 0) SelectChannelListItem(nPosition);
+}
+
+int CMainFrame::FavouritePosition(int nChannel) const {
+    int nPosition = -1;
+    for (int i = 0; i <= nChannel && i < (int)m_channelList.m_entries.size(); ++i)
+        if (m_channelList.m_entries[i].IsFavourite()) ++nPosition;
+    return nPosition;
 }
 
 void CMainFrame::CreateChannelFileIfMissing() {

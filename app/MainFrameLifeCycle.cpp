@@ -6,6 +6,7 @@
 
 #include "KavelioApp.h"
 #include "PlenarBoxView.h"
+#include "StaticSlider.h"
 #include "resource.h"
 
 namespace {
@@ -17,7 +18,19 @@ void ReturnFrameToCapture() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame != NULL) pFrame->ReturnToCapture();
 }
+
+// A double click on the time-shift slider: the position timer stops while
+// the user holds it (the view restarts it when the drag ends).
+void StopFrameTimeShiftTimer() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL) pFrame->StopTimeShiftTimer();
+}
 }  // namespace
+
+void CMainFrame::InstallControlHooks() {
+    CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
+    CBitmapSlider::s_pfnStopTimeShiftTimer = StopFrameTimeShiftTimer;
+}
 
 void CMainFrame::InitRuntimeState() {
     m_strOpenFolder = GetProgramFolderOf(NULL);
@@ -33,7 +46,7 @@ void CMainFrame::InitRuntimeState() {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
+    InstallControlHooks();
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
     BuildDefaultSettings();
     CheckCardKind();
@@ -47,8 +60,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         m_captureBar.SetDefaultPropertyRanges();
     }
     SetMixerMasterMute(TRUE);
-    OSVERSIONINFOA version = {sizeof(version)};
-    m_bIsNtPlatform = !::GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS;
+    m_bIsNtPlatform = IsNtPlatform();
     InitDevices();
     SetMixerMasterMute(TRUE);
     SetTimer(0, 500, NULL);

@@ -34,7 +34,6 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         m_videoWindow.InvalidateRect(NULL, TRUE);
         KillTimer(c_nShowVideoTimer);
         break;
-    case kScheduleQueueTimer: RunQueuedScheduleEvents(); break;
     case c_nVideoListTimer: OnVideoListTimer(); break;
     }
     CBaseMainFrame::OnTimer(nIDEvent);
@@ -47,8 +46,8 @@ void CMainFrame::ShowLoad() {
     if (nCpu == -999) nCpu = 0;
     if (nMemory == -999) nMemory = 0;
     if (m_playbackBar.m_hWnd != NULL) {
-        m_playbackBar.m_barCpu.SetPos(nCpu);
-        m_playbackBar.m_barMemory.SetPos(nMemory);
+        m_playbackBar.SetCpuUsage(nCpu);
+        m_playbackBar.SetMemoryUsage(nMemory);
     }
     if (m_fullScreenBar.m_hWnd != NULL) {
         m_fullScreenBar.SetCpuUsage(nCpu);

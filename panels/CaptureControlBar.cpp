@@ -277,14 +277,14 @@ void CCaptureControlBar::OnAutoStandard() {
 void CCaptureControlBar::OnPalButton() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
-    pFrame->SelectPal();
+    if (g_bHalCard) pFrame->SelectPal();
     ShowCaptureStatus();
 }
 
 void CCaptureControlBar::OnNtscButton() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
-    pFrame->SelectNtsc();
+    if (g_bHalCard) pFrame->SelectNtsc();
     ShowCaptureStatus();
 }
 
@@ -522,7 +522,8 @@ void CCaptureControlBar::OnFineTune(int nPos) {
 }
 
 // "Enter": the channel selected on the channel page keeps the frequency the
-// fine tuning reached, and the tuning starts again from it.
+// fine tuning reached (the channel file takes it at exit), and the tuning
+// starts again from it.
 void CCaptureControlBar::StoreFineTune() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
@@ -541,8 +542,6 @@ void CCaptureControlBar::StoreFineTune() {
     m_sldFineTune.SetPos(800);
     m_nFineTuneBase = nKHz;
     page.ShowRowInEdits(nRow);
-    // Kept in the channel file at once, as the page's other changes are.
-    pFrame->CreateChannelFileIfMissing();
 }
 
 // "Favor": the channel page's favourites filter on when it is off and off

@@ -425,9 +425,7 @@ void CChannelPage::RefreshFavouritesListBox(int nRow) {
     else if (nFirst >= 0) pFrame->m_nCurrentChannel = nFirst;
     const int nCurrent = pFrame->m_nCurrentChannel;
     if (!list.IsValidIndex(nCurrent)) return;
-    int nPosition = -1;
-    for (int i = 0; i <= nCurrent; ++i)
-        if (list.m_entries[i].IsFavourite()) ++nPosition;
+    const int nPosition = pFrame->FavouritePosition(nCurrent);
     if (box.GetSafeHwnd() != NULL && nPosition >= 0) box.SetCurSel(nPosition);
     SelectChannel(nCurrent);
     ShowRowInEdits(nCurrent);
