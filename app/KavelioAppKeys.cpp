@@ -19,6 +19,12 @@ BOOL CKavelioApp::PreTranslateMessage(MSG* pMsg) {
     CMainFrame* pFrame = GetMainFrame();
     if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10 && pFrame != NULL && g_bHalCard)
         RemoteAction(pFrame, 248);
+    // Escape leaves full screen, in every frame mode.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && pFrame != NULL &&
+        pFrame->m_videoWindow.m_hWnd != NULL && pFrame->m_videoWindow.m_bFullScreen) {
+        pFrame->m_videoWindow.SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN && pFrame != NULL && pFrame->m_nFrameMode == FrameMode_Capture &&
         HandleCaptureShortcut(pMsg))
         return TRUE;
