@@ -116,6 +116,17 @@ bool AnswerSaveDialog(DWORD dwProcessId, const std::string& name) {
     return WaitFor([&] { return !IsWindow(hSave); }, 10000);
 }
 
+// The last save dialog opened centred on the main window, in the record
+// folder (where the program was started from is no place for it).
+void ExpectSaveDialogCentredInRecordFolder(HWND hMain) {
+    RECT rcMain;
+    GetWindowRect(hMain, &rcMain);
+    const RECT& rcSave = g_lastSaveDialog.rc;
+    EXPECT_LE(abs((rcSave.left + rcSave.right) - (rcMain.left + rcMain.right)), 4) << rcSave.left;
+    EXPECT_LE(abs((rcSave.top + rcSave.bottom) - (rcMain.top + rcMain.bottom)), 4) << rcSave.top;
+    EXPECT_EQ(0, lstrcmpiA("C:\\Video", g_lastSaveDialog.folder.c_str())) << g_lastSaveDialog.folder;
+}
+
 // The disk status bar's create-file button, the save dialog answered.
 bool CreateFileNamed(DWORD dwProcessId, HWND hMain, const std::string& name) {
     if (!WaitFor([&] { return ClickLeftBarButton(hMain, 4008); }, 5000)) return false;
@@ -343,14 +354,7 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     DeleteFileA(out.c_str());
     g_lastSaveDialog = SaveDialogSeen();
     ASSERT_TRUE(CreateFileNamed(out));
-    // The save dialog opened centred on the main window, in the record
-    // folder (where the program was started from is no place for it).
-    RECT rcMain;
-    GetWindowRect(s_hMain, &rcMain);
-    const RECT& rcSave = g_lastSaveDialog.rc;
-    EXPECT_LE(abs((rcSave.left + rcSave.right) - (rcMain.left + rcMain.right)), 4) << rcSave.left;
-    EXPECT_LE(abs((rcSave.top + rcSave.bottom) - (rcMain.top + rcMain.bottom)), 4) << rcSave.top;
-    EXPECT_EQ(0, lstrcmpiA("C:\\Video", g_lastSaveDialog.folder.c_str())) << g_lastSaveDialog.folder;
+    ExpectSaveDialogCentredInRecordFolder(s_hMain);
     HWND hProgress = NULL;
     ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
     EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
@@ -418,14 +422,7 @@ TEST_F(EditingE2e, ClosingDuringAnExportEndsCleanly) {
     std::string out = OutputDir() + "at_close.mpg";
     g_lastSaveDialog = SaveDialogSeen();
     ASSERT_TRUE(CreateFileNamed(out));
-    // The save dialog opened centred on the main window, in the record
-    // folder (where the program was started from is no place for it).
-    RECT rcMain;
-    GetWindowRect(s_hMain, &rcMain);
-    const RECT& rcSave = g_lastSaveDialog.rc;
-    EXPECT_LE(abs((rcSave.left + rcSave.right) - (rcMain.left + rcMain.right)), 4) << rcSave.left;
-    EXPECT_LE(abs((rcSave.top + rcSave.bottom) - (rcMain.top + rcMain.bottom)), 4) << rcSave.top;
-    EXPECT_EQ(0, lstrcmpiA("C:\\Video", g_lastSaveDialog.folder.c_str())) << g_lastSaveDialog.folder;
+    ExpectSaveDialogCentredInRecordFolder(s_hMain);
     HWND hProgress = NULL;
     ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
