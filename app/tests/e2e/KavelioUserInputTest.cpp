@@ -293,9 +293,11 @@ protected:
     // clicks it, the frame's mode followed on the disk status bar.
     static bool ClickMode(int nMode, int nShownButton) {
         const int cx = GetSystemMetrics(SM_CXSCREEN);
+        Settle();
         UserClick({cx / 2 - 408 + 92 * nMode, 15});
+        // The switch stops or starts the live graph: slow on a loaded machine.
         HWND hButton = BarControl(c_nDiskBar, nShownButton);
-        return WaitFor([&] { return hButton != NULL && IsWindowVisible(hButton); }, 10000);
+        return WaitFor([&] { return hButton != NULL && IsWindowVisible(hButton); }, 30000);
     }
     static HWND SettingsDialog() {
         for (HWND h : TopWindows(Pid(), NULL, "#32770"))
