@@ -137,6 +137,7 @@ CMainFrame::CMainFrame()
       m_scanTableMHz(NULL),
       m_nDvdProfileIndex(-1),
       m_nCurrentFrequency(-1),
+      m_nTunedKHz(0),
       m_hExportEvent(NULL),
       m_pExportThread(NULL),
       m_bPendingDisc(FALSE),

@@ -571,6 +571,9 @@ public:
     float* m_scanTableMHz;  // owned
     int m_nDvdProfileIndex;
     int m_nCurrentFrequency;
+    // The frequency (kHz) the frame last left the tuner on (the probe's
+    // carrier when the tuner refuses the frequency 0 after it); 0 none.
+    int m_nTunedKHz;
     HANDLE m_hExportEvent;
     CWorkerThread* m_pExportThread;
     CCutJoinLibrary m_cutJoinLibrary;

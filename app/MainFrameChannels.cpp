@@ -52,7 +52,7 @@ void CMainFrame::TuneFrequency(UINT nKHz) {
     m_captureBar.m_nFineTuneBase = (int)nKHz;
     m_captureBar.m_sldFineTune.SetPos(800);
     m_captureBar.m_lblFrequency.SetWindowText(IntToString((int)nKHz));
-    Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz);
+    if (Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz)) m_nTunedKHz = (int)nKHz;
 }
 
 // The lists show the current channel (the browser's list box by its

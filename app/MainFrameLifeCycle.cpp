@@ -112,7 +112,9 @@ void CMainFrame::CreateGraphsAndDetectCards() {
 BOOL CMainFrame::ProbeTuner() {
     if (m_pCaptureEngine == NULL || !m_bHasCaptureCard) return FALSE;
     BOOL bTuned = Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, c_nTunerProbeKHz);
-    if (bTuned) Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, 0);
+    // A tuner that refuses the frequency 0 stays on the probe's carrier,
+    // which the picture then shows until a channel is tuned.
+    if (bTuned) m_nTunedKHz = Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, 0) ? 0 : c_nTunerProbeKHz;
     return bTuned;
 }
 

@@ -100,4 +100,7 @@ void CMainFrame::TakeSnapshot() {
     ::ReleaseDC(NULL, hDC);
     if (bDone && m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible())
         m_videoWindow.ShowNoticeString(IDS_SNAPSHOT_DONE, 1000);
+    // The browser lists the new picture at once when it shows the snapshot
+    // folder (as it lists a recording when it stops).
+    if (bDone) m_mediaBrowserBar.AddNewPicture(strPath);
 }

@@ -129,10 +129,18 @@ void CCaptureControlBar::ShowCaptureStatus() {
     m_lstStatus.DeleteAllItems();
     const MMSource nSource = pFrame->m_nSource;
     if (nSource == MMS_TUNER) {
-        if (pFrame->m_nCurrentChannel < 0) return;
-        CChannelEntry* pEntry = pFrame->m_channelList.GetAt(pFrame->m_nCurrentChannel);
-        if (pEntry != NULL) {
-            m_nFineTuneBase = (int)pEntry->m_nFrequency;
+        // Without a current channel the tuner still shows the carrier it was
+        // left on (at the first start the probe's): the bar tells that one.
+        CChannelEntry* pEntry =
+            pFrame->m_nCurrentChannel >= 0 ? pFrame->m_channelList.GetAt(pFrame->m_nCurrentChannel) : NULL;
+        if (pFrame->m_nCurrentChannel < 0 && pFrame->m_nTunedKHz <= 0) return;
+        int nKHz = 0;
+        if (pEntry != NULL)
+            nKHz = (int)pEntry->m_nFrequency;
+        else if (pFrame->m_nCurrentChannel < 0)
+            nKHz = pFrame->m_nTunedKHz;
+        if (nKHz > 0) {
+            m_nFineTuneBase = nKHz;
             m_sldFineTune.SetPos(800);
             m_lblFrequency.SetWindowText(IntToString(m_nFineTuneBase));
         }

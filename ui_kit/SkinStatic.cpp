@@ -288,9 +288,13 @@ BOOL CSkinToolTip::AddTool(UINT nControlID, UINT nStringID) {
     return AddTool(nControlID, str);
 }
 
+// The control is a child of the window the tooltip was created for (kept as
+// its owner object): the popup's owner in the system is that window's
+// top-level window, which holds none of the bar's controls.
 BOOL CSkinToolTip::AddTool(UINT nControlID, const char* pszText) {
-    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (!hOwner) hOwner = ::GetParent(m_hWnd);
+    CWnd* pOwner = GetOwner();
+    HWND hOwner = pOwner != NULL ? pOwner->GetSafeHwnd() : NULL;
+    if (!hOwner) hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     TOOLINFOA ti;
     memset(&ti, 0, sizeof(ti));
     ti.cbSize = TTTOOLINFOA_V1_SIZE;
