@@ -85,14 +85,15 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   cmake --install "$deps/jpeg-build" >/dev/null
 fi
 # FFmpeg's MPEG encoders, decoders and program-stream muxers for the
-# stand-ins, from Debian's ffmpeg source package: static, only what they use,
+# stand-ins (and libswresample: the MPEG encoder gives each disc format its
+# sample rate), from Debian's ffmpeg source package: static, only what they use,
 # with the x86 assembly (nasm; it makes the encoders two to four times
 # cheaper). Built in a scratch folder; only the install touches the prefix.
 # The stamp names the configuration installed; another one builds again.
 ffmpeg_config=(--enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32-
   --enable-static --disable-shared --disable-debug
   --disable-everything --disable-programs --disable-doc --disable-network --disable-autodetect
-  --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc
+  --disable-avdevice --disable-avfilter --disable-postproc
   --enable-encoder=mpeg1video,mpeg2video,mpeg4,mp2 --enable-decoder=mpeg1video,mpeg2video
   --enable-parser=mpegvideo --enable-muxer=mpeg1system,mpeg1vcd,mpeg2vob,mpeg2svcd,mpeg2dvd)
 ffmpeg_stamp=$prefix/lib/kav-ffmpeg.stamp
