@@ -6,8 +6,10 @@
 // onto the burn strip and burnt with the disk status bar's burn button,
 // alone on its disc (a blank DVD+RW in the DVD writer for the DVD, a blank
 // CD-R put in it for the VCD and the SVCD). The strip takes each (no
-// refusal), the burn ends with "刻录完毕！" and the disc holds the format's
-// layout with the recording as its stream; check_disc_recordings.sh then
+// refusal), the burn shows its progress in the dialog's bar while the
+// recorder writes (at 300 kB/s here, so that it lasts a few seconds), ends
+// with "刻录完毕！", the burner says where the disc is, and the disc holds
+// the format's layout with the recording as its stream; check_disc_recordings.sh then
 // has ffprobe read each disc's stream (the format's sound rate, 44.1 kHz on
 // VCD and SVCD, 48 kHz on DVD) and compares it with the recording.
 #include <gtest/gtest.h>
@@ -63,6 +65,7 @@ protected:
         Burner().DeleteKey();
         Author().DeleteKey();
         Burner().SetString("LogFile", OutputDir() + "burner.log");
+        Burner().SetDword("KBps", 300);
         s_strRec = OutputDir() + "rec\\";
         CreateDirectoryA(s_strRec.c_str(), NULL);
         s_pCopy = new CProgramCopy("disc_recordings", false);
@@ -205,8 +208,23 @@ TEST_F(DiscRecordingsE2e, EachDiscFormatRecordedIsBurnt) {
         ASSERT_TRUE(ClickLeftBarButton(s_hMain, c_nBurn)) << "the burn button";
         HWND hDialog = NULL;
         ASSERT_TRUE(WaitFor([&] { return (hDialog = BurnDialog()) != NULL; }, 15000)) << "the burn dialog";
+        // While it writes, the bar stands between empty and full.
+        HWND hBar = GetDlgItem(hDialog, 4196);
+        int nPartial = -1;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const int nPos = (int)SendMessageA(hBar, PBM_GETPOS, 0, 0);
+                if (Text(GetDlgItem(hDialog, 4197)) == "刻录中..." && nPos > 0 && nPos < 100) nPartial = nPos;
+                return nPartial > 0 || Text(GetDlgItem(hDialog, 4199)) == "确  定";
+            },
+            300000));
+        EXPECT_GT(nPartial, 0) << "no progress shown while the disc was written";
         EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(hDialog, 4199)) == "确  定"; }, 300000)) << "the run's end";
         EXPECT_EQ("刻录完毕！", Text(GetDlgItem(hDialog, 4197)));
+        EXPECT_EQ(100, (int)SendMessageA(hBar, PBM_GETPOS, 0, 0));
+        EXPECT_NE(std::string::npos, kavtest::ReadWholeFile(OutputDir() + "burner.log")
+                                         .find("Disc written: " + disc + "\\Device1"))
+            << "the burner does not say where the disc is";
         ShowForScreenshot(hDialog);
         kavtest::TakeScreenshot(std::string("disc_burnt_") + f.pszName);
         PostMessageA(GetDlgItem(hDialog, 4199), BM_CLICK, 0, 0);
