@@ -57,10 +57,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CM
 find_package(GTest CONFIG REQUIRED)
 find_package(JPEG REQUIRED)
 
-# FFmpeg's MPEG encoders and program-stream muxers, static (cmake/install-deps.sh);
-# linked by stand-ins only.
+# FFmpeg's MPEG encoders and program-stream muxers, its scaler and resampler,
+# static (cmake/install-deps.sh); linked by stand-ins only.
 set(_kav_ffmpeg_libs)
-foreach(_lib avformat avcodec swscale avutil)
+foreach(_lib avformat avcodec swscale swresample avutil)
   find_library(KAV_FFMPEG_${_lib} NAMES lib${_lib}.a PATHS ${KAV_DEPS_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)
   list(APPEND _kav_ffmpeg_libs ${KAV_FFMPEG_${_lib}})
 endforeach()

@@ -2,7 +2,9 @@
 # Reads what the end-to-end checks wrote. Every recording is a row of the
 # table below: ffprobe must find its container, the codec and picture size
 # of its first video stream and its sound stream (mp2, pcm_s16le, "any"
-# codec, or "-" for none; PCM must be 48 kHz stereo, and "+tone" asks that
+# codec, or "-" for none; ":<rate>" after the codec asks that sample rate,
+# as the disc formats' standards do: VCD and SVCD 44.1 kHz, DVD 48 kHz;
+# PCM must be 48 kHz stereo, and "+tone" asks that
 # the sound carries the simulated card's 1 kHz test tone, by ffmpeg's sound
 # statistics); some hardware encoders' recordings also the sample rate their
 # encoder was set to; recordings made through the program's window also their
@@ -43,18 +45,18 @@ card_t1_avi.avi            avi   rawvideo    640x480  pcm_s16le+tone  no
 card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
 card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t1_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
-card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
-card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
-card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
+card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
+card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2:44100+tone  bars
+card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
 card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t2_avi.avi            avi   rawvideo    352x288  pcm_s16le+tone  no
 card_t2_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
-card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
 # --- the DV camcorder (its clip through the MPEG encoder; AVI with the
 # splitter's silent sound)
 dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
 dv_mpeg4.avi               avi   mpeg4       360x288  pcm_s16le  no
-dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
+dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2:48000  no
 # --- the CX23416 card (BlackBird): the card's tone through the encoder's
 # "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
@@ -97,9 +99,9 @@ halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
 # its PCM sound, MPEG-4 MPEG-4 video with sound ("any": a sound stream of
 # any codec)
-appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
-appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
-appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2+tone  bars
+appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2:48000+tone  bars
+appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2:44100+tone  bars
+appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2:44100+tone  bars
 appsel_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 appsel_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 appsel_hidvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -168,6 +170,11 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   read -r container video size sound bars <<<"${rows[$name]}"
   tone=no
   [ "$sound" != "${sound%+tone}" ] && tone=yes
+  want_rate=
+  if [[ $sound == *:* ]]; then
+    want_rate=${sound#*:}; want_rate=${want_rate%+tone}
+    sound=${sound%%:*}$([ $tone = yes ] && echo +tone)
+  fi
   fmt=$(probe "$f" format=format_name)
   got_video=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1-3)
   got_sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$f" 2>/dev/null | head -1 | cut -d, -f1)
@@ -175,6 +182,10 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   [ "${sound%+tone}" = any ] && [ -n "$got_sound" ] && sound=$got_sound${sound#any}
   if [ "$got" != "$container $video $size ${sound%+tone}" ]; then
     echo "$name: $got, want $container $video $size ${sound%+tone}"; fail=1; continue
+  fi
+  if [ -n "$want_rate" ]; then
+    got_rate=$(ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate -of csv=p=0 "$f" 2>/dev/null | head -1)
+    [ "$got_rate" = "$want_rate" ] || { echo "$name: sound at ${got_rate:-no} Hz, want $want_rate Hz"; fail=1; }
   fi
   if [ "${sound%+tone}" = pcm_s16le ]; then
     read -r _ rate channels samples level <<<"$(python3 "$media" sound "$f")"

@@ -496,8 +496,18 @@ TEST_F(SettingsDialogE2e, StoragePageRefusesBadValuesAndStoresGoodOnes) {
     EXPECT_TRUE(IniBecomes("Disk", "MaxLength", "90"));
     EXPECT_EQ("700", Ini("Disk", "ReservedSpace"));
     EXPECT_EQ("1", Ini("Disk", "NoSpaceStop"));
-    // Wine's drives C: and Z:: the valid disks are list indexes.
-    EXPECT_EQ("0&1", Ini("Disk", "ValidDisk"));
+    // The valid disks are the list's indexes, one per fixed drive of the
+    // prefix (C:; Wine's Z:, the host's root, is a network drive).
+    std::string disks;
+    char szDrives[MAX_PATH] = "";
+    GetLogicalDriveStringsA(MAX_PATH, szDrives);
+    int nFixed = 0;
+    for (const char* p = szDrives; *p; p += strlen(p) + 1)
+        if (GetDriveTypeA(p) == DRIVE_FIXED) {
+            if (nFixed > 0) disks += "&";
+            disks += std::to_string(nFixed++);
+        }
+    EXPECT_EQ(disks, Ini("Disk", "ValidDisk"));
     EXPECT_EQ("0", Ini("Disk", "nDisk"));
     Press(kOk);
 }
