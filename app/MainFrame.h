@@ -78,6 +78,9 @@ public:
     BOOL SettingsFileOpens();
     void CheckCardKind();
     void ResetSettingsForCardKind(int nKind);
+    // A settings file that is not text is renamed (the name it got, or empty
+    // when it stays): the defaults written next never overwrite it.
+    CString KeepUnreadableSettingsAside();
 
     // ---- encoder profiles from the settings (MainFrameProfiles.cpp)
     void LoadMpegProfiles();

@@ -35,6 +35,7 @@ void CMainFrame::InitRuntimeState() {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
+    KeepUnreadableSettingsAside();
     BuildDefaultSettings();
     CheckCardKind();
     LoadMpegProfiles();
