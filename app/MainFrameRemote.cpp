@@ -2,6 +2,7 @@
 // itself and offsets every other code into one common table of actions; the
 // TV keys and the channel digits follow for the TV source.
 #include "MainFrame.h"
+#include "ModalBoxes.h"
 
 #include "CaptureControlBar.h"
 #include "resource.h"
@@ -107,6 +108,9 @@ BOOL CMainFrame::HandleFamilyKey(int nRaw) {
 }
 
 LRESULT CMainFrame::OnRemoteKey(WPARAM wParam, LPARAM) {
+    // The remote's keys are the frame's shortcuts too: none while a modal
+    // box is open.
+    if (IsModalBoxOpen()) return 0;
     const int nRaw = (int)wParam;
     if (HandleFamilyKey(nRaw)) return 0;
     if (m_bHasCaptureCard) ProcessRemoteCode(nRaw + RemoteFamilyOffset());
