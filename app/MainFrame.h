@@ -73,6 +73,7 @@ public:
     int ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey);
     float ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey);
     CString ReadSettingString(LPCSTR pszSection, LPCSTR pszKey);
+    CString DefaultSettingText(LPCSTR pszSection, LPCSTR pszKey) const;
     void BuildDefaultSettings();
     void WriteDefaultSettingsIfMissing();
     BOOL SettingsFileOpens();

@@ -48,7 +48,33 @@ CString CMainFrame::ReadSettingString(LPCSTR pszSection, LPCSTR pszKey) {
 // outside the range the pages give its key, reads as the key's default.
 int CMainFrame::ReadSettingInt(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return -1;
-    return SettingNumberOf(pszSection, pszKey, ReadSettingString(pszSection, pszKey));
+    BOOL bDefault = FALSE;
+    const int nValue = SettingNumberOf(pszSection, pszKey, ReadSettingString(pszSection, pszKey), &bDefault);
+    if (!bDefault) return nValue;
+    // The default lines built for this card, when they hold the key.
+    int nDefault = nValue;
+    const CString strDefault = DefaultSettingText(pszSection, pszKey);
+    return !strDefault.IsEmpty() && ParseSettingNumber(strDefault, nDefault) ? nDefault : nValue;
+}
+
+// The value of a key in the default lines (m_defaultSettings), or empty.
+CString CMainFrame::DefaultSettingText(LPCSTR pszSection, LPCSTR pszKey) const {
+    BOOL bInSection = FALSE;
+    for (int i = 0; i < m_defaultSettings.GetSize(); ++i) {
+        CString strLine = m_defaultSettings[i];
+        strLine.Trim();
+        if (strLine.Left(1) == "[") {
+            bInSection = strLine.CompareNoCase(CString("[") + pszSection + "]") == 0;
+            continue;
+        }
+        const int nEquals = strLine.Find('=');
+        if (!bInSection || nEquals < 0) continue;
+        CString strKey = strLine.Left(nEquals), strValue = strLine.Mid(nEquals + 1);
+        strKey.Trim();
+        strValue.Trim();
+        if (strKey.CompareNoCase(pszKey) == 0) return strValue;
+    }
+    return CString();
 }
 
 int CMainFrame::ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey) {

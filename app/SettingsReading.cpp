@@ -29,6 +29,13 @@ const SettingNumberRange c_ranges[] = {
     {"TVSet", "channel", -1, INT_MAX, -1},          // -1: none
     {"MPEG4", "VARBIT", 1, 10000, 7},               // quantizer 1..31 or bit rate 1..10000
     {"VideoSet", "Noise", 0, 10, 0},
+    // The colour values: every card's slider range lies well inside; the
+    // default is the card's default line.
+    {"Video", "Brightness", -100000, 100000, 114},
+    {"Video", "Contrast", -100000, 100000, 62},
+    {"Video", "Hue", -100000, 100000, 0},
+    {"Video", "Saturation", -100000, 100000, 66},
+    {"Video", "Sharpness", -100000, 100000, 8},
     {"Format 0", "nFormat", 0, 7, 6},               // the schedule page's formats
     {"Format 0", "nsource", 0, 3, 2},               // and sources
     {"Format 0", "Length", 0, 86399, 3600},         // seconds, a time of day on the page
@@ -121,13 +128,15 @@ BOOL ParseSettingNumber(LPCSTR pszText, int& nValue) {
     return !bHeld;
 }
 
-int SettingNumberOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText) {
+int SettingNumberOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText, BOOL* pbDefault) {
+    if (pbDefault != NULL) *pbDefault = FALSE;
     int nValue = 0;
     const BOOL bWhole = ParseSettingNumber(pszText, nValue);
     if (pszText == NULL || *pszText == 0) return 0;
     const SettingNumberRange* pRange = FindSettingNumberRange(pszSection, pszKey);
-    if (pRange != NULL && (!bWhole || nValue < pRange->nMin || nValue > pRange->nMax)) return pRange->nDefault;
-    return nValue;
+    if (pRange == NULL || (bWhole && nValue >= pRange->nMin && nValue <= pRange->nMax)) return nValue;
+    if (pbDefault != NULL) *pbDefault = TRUE;
+    return pRange->nDefault;
 }
 
 float SettingFloatOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText) {

@@ -20,7 +20,8 @@ struct SettingNumberRange {
     const char* pszSection;
     const char* pszKey;
     int nMin, nMax;
-    int nDefault;  // the value of the default settings file
+    int nDefault;  // the value of the default settings file (the frame takes
+                   // its own default lines first: [Video] differs by card)
 };
 
 struct SettingFloatRange {
@@ -42,8 +43,8 @@ const SettingNumberRange* SettingNumberRanges(int& nCount);
 BOOL ParseSettingNumber(LPCSTR pszText, int& nValue);
 // The key's value: the number read, or the key's default when the number is
 // outside the key's range or past 32 bits (an empty value reads 0, as a
-// missing key does).
-int SettingNumberOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText);
+// missing key does); *pbDefault tells whether the default was taken.
+int SettingNumberOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText, BOOL* pbDefault = NULL);
 // The same for the DVD sections' rates ("%f" text read with atof): outside
 // 0..the maximum, or not a number, gives the default.
 float SettingFloatOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText);

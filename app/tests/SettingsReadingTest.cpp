@@ -97,6 +97,38 @@ TEST_F(SettingsReading, EveryRangedKeyAgainstItsLimitsAndNumbersPast32Bits) {
     EXPECT_EQ(120, frame.ReadSettingInt("disk", "maxlength"));
 }
 
+// The defaults are the default file's: each ranged key's default is its line
+// in the defaults of a card without encoder; a card of encoder kind 1 reads
+// its own [Video] defaults.
+TEST_F(SettingsReading, TheDefaultsAreTheDefaultFileLinesOfTheCard) {
+    {
+        CMainFrame frame;
+        g_bHalCard = FALSE;
+        g_nHalChipType = KSHAL_NONE;
+        frame.BuildDefaultSettings();
+        int nCount = 0;
+        const SettingNumberRange* pRanges = SettingNumberRanges(nCount);
+        for (int i = 0; i < nCount; ++i) {
+            const CString strDefault = frame.DefaultSettingText(pRanges[i].pszSection, pRanges[i].pszKey);
+            if (!strDefault.IsEmpty())
+                EXPECT_EQ(std::to_string(pRanges[i].nDefault), (LPCSTR)strDefault)
+                    << pRanges[i].pszSection << " " << pRanges[i].pszKey;
+        }
+        EXPECT_STREQ("50", frame.DefaultSettingText("StreamProp", "VolumnData")) << "blanks around '='";
+    }
+    DeleteFileA(SettingsPath().c_str());
+    CMainFrame frame;
+    g_bHalCard = TRUE;
+    g_nHalChipType = KSHAL_CX23418;
+    frame.BuildDefaultSettings();
+    Set("Video", "Brightness", "2147483648");
+    Set("Video", "Sharpness", "-1");
+    EXPECT_EQ(5000, frame.ReadSettingInt("Video", "Brightness"));
+    EXPECT_EQ(-1, frame.ReadSettingInt("Video", "Sharpness"));
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+}
+
 // Keys without a range (flags, and keys whose readers replace what they do
 // not take) keep any 32-bit number and are held, never wrapped, past it.
 TEST_F(SettingsReading, UnrangedKeysAreHeldNotWrapped) {
