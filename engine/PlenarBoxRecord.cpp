@@ -60,16 +60,13 @@ int CPlenarBoxGraph::StartRecord() {
     return nResult;
 }
 
-// Set while recording: the recording goes on in the new file without a
-// pause of the capture for a new graph (a split at the maximum length lost
-// the seconds that tearing down and building the graphs took); when the
-// running graph cannot take the new file, the recording stops and starts
-// again in it (also while Sorvadex shows the picture: it is stopped apart).
+// Set while recording: the recording stops and starts again in the new
+// file. The boxes' record graphs are not run again in place as the cards'
+// are: the Halmor box's stream was seen to stand after such a restart, its
+// second file holding half a second.
 void CPlenarBoxGraph::SetRecordFilePath(const char* pszPath) {
     m_core.SetRecordFilePath(pszPath);
     if (!m_core.m_bRecording) return;
-    CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
-    if (!m_bSorvadex && m_core.ContinueRecordInFile(m_pCapture, NULL, pSink)) return;
     StopRecord();
     StartRecord();
 }

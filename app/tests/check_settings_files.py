@@ -91,7 +91,10 @@ def check_junk(out):
         with open(bad, "rb") as f:
             if f.read() != junk:
                 problems.append("random: the file kept aside is not the file the user had")
-    problems += [f"random: {p}" for p in check_settings.check(os.path.join(out, "junk_random.ini"), True, ["0", "-1"])]
+    try:
+        problems += [f"random: {p}" for p in check_settings.check(os.path.join(out, "junk_random.ini"), True, ["0", "-1"])]
+    except (OSError, configparser.Error, UnicodeDecodeError) as e:
+        problems.append(f"random: the settings file left is no default file: {e}")
     for name in ("cut", "valid"):
         if os.path.exists(os.path.join(out, f"junk_{name}.bad")):
             problems.append(f"{name}: kept aside")

@@ -280,7 +280,7 @@ TEST_F(KavelioSettingsFiles, RandomBytesAreKeptAsideCutAndValidFilesAreRead) {
         ASSERT_TRUE(hMain != NULL) << "the program does not start";
         const std::string aside = copy.Folder() + "ZolMaster.ini.bad";
         if (f.bAside) {
-            EXPECT_EQ(f.bytes, kavtest::ReadWholeFile(aside)) << "not kept aside as it was";
+            EXPECT_TRUE(f.bytes == kavtest::ReadWholeFile(aside)) << "not kept aside as it was";
         } else {
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(aside.c_str())) << "a text file was put aside";
         }

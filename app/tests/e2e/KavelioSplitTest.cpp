@@ -1,10 +1,11 @@
 // A recording split at the maximum length through the real program on the
 // Selmora card: [Disk] MaxLength=1 and MaxStop=0, the record button, a
 // little more than a minute; the recording goes on in a second file at the
-// minute. split.txt names the files in order and the seconds recorded (from
-// the press's return to the stop press, as the record table counts them);
-// check_split.py reads the files with ffprobe: their durations add up to the
-// seconds recorded within a GOP (the next file starts where the last ended).
+// minute. split.txt holds the seconds recorded (from the press's return to
+// the stop press, as the record table counts them) and the files in order;
+// engine/tests/e2e/check_split.py reads them with ffprobe: the first lasts
+// the minute, and they add up to the seconds recorded within a GOP (the next
+// file starts where the last one ended).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -56,8 +57,9 @@ TEST(KavelioSplit, ARecordingSplitAtTheMaximumLengthLosesNothing) {
     std::ofstream list(out + "split.txt");
     char szRecorded[32];
     snprintf(szRecorded, sizeof(szRecorded), "%.2f", (dStop - dStarted) / 1000);
-    list << szRecorded << "\n";
-    for (const std::string& name : files) list << "rec/" << name << "\n";
+    list << szRecorded;
+    for (const std::string& name : files) list << " rec/" << name;
+    list << "\n";
     printf("recorded %s s in %s and %s\n", szRecorded, files[0].c_str(), files[1].c_str());
     SelectSimCaptureFamily(NULL);
 }
