@@ -1,5 +1,6 @@
 // Construction, message map and the frame's own messages.
 #include "MainFrame.h"
+#include "ModalBoxes.h"
 
 #include "DvCameraGraph.h"
 #include "FilePlayerEngine.h"
@@ -225,9 +226,13 @@ LRESULT CMainFrame::OnShowVideoWindow(WPARAM, LPARAM) {
 void CMainFrame::OnHelpFile() { OpenHelpFile(); }
 
 void CMainFrame::OnClose() {
-    if (!m_bViewReady) {
+    // Before the view's first layout, or while a modal box runs its loop on
+    // the frame's commands (the frame would go under them), the close waits:
+    // the view's layout and the application's idle time ask it again.
+    if (!m_bViewReady || IsModalBoxOpen()) {
         m_bClosePending = TRUE;
         return;
     }
+    m_bClosePending = FALSE;
     CBaseMainFrame::OnClose();
 }

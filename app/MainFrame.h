@@ -75,11 +75,15 @@ public:
     int ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey);
     float ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey);
     CString ReadSettingString(LPCSTR pszSection, LPCSTR pszKey);
+    CString DefaultSettingText(LPCSTR pszSection, LPCSTR pszKey) const;
     void BuildDefaultSettings();
     void WriteDefaultSettingsIfMissing();
     BOOL SettingsFileOpens();
     void CheckCardKind();
     void ResetSettingsForCardKind(int nKind);
+    // A settings file that is not text is renamed (the name it got, or empty
+    // when it stays): the defaults written next never overwrite it.
+    CString KeepUnreadableSettingsAside();
 
     // ---- encoder profiles from the settings (MainFrameProfiles.cpp)
     void LoadMpegProfiles();

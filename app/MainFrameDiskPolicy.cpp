@@ -56,7 +56,7 @@ int CMainFrame::FindNextDiskWithSpace() {
         if (strToken.IsEmpty() || strToken.SpanIncluding("0123456789") != strToken) continue;
         // An index from the settings may name a disk that is gone.
         CDiskInfo* pDisk = disks.GetAt(atoi(strToken));
-        if (pDisk != NULL && pDisk->m_nFreeMB > m_nReservedSpaceMB + c_nMarginMB) return atoi(strToken);
+        if (pDisk != NULL && pDisk->m_nFreeMB > (__int64)m_nReservedSpaceMB + c_nMarginMB) return atoi(strToken);
     }
     return -1;
 }
@@ -99,7 +99,7 @@ void CMainFrame::CheckDiskSpace() {
     // The disk status bar shows this check's figure (not the last one's).
     m_nRecordDiskFreeMB = nFreeMB;
     SelectDiskForPath(m_strRecordFolder);
-    if (nFreeMB - m_nReservedSpaceMB > c_nMarginMB) return;
+    if ((__int64)nFreeMB - m_nReservedSpaceMB > c_nMarginMB) return;
 
     const int nNext = m_bSwitchDiskWhenFull ? FindNextDiskWithSpace() : -1;
     CDiskInfo* pNext = disks.GetAt(nNext);

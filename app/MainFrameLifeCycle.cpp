@@ -48,6 +48,7 @@ void CMainFrame::InitRuntimeState() {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     InstallControlHooks();
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
+    KeepUnreadableSettingsAside();
     BuildDefaultSettings();
     CheckCardKind();
     LoadMpegProfiles();

@@ -180,7 +180,7 @@ LRESULT CMainFrame::ChooseTimedRecordDisk() {
     CDiskList& disks = m_diskMonitor.GetDiskList();
     disks.RefreshAll();
     const CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-    if (pDisk == NULL || pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
+    if (pDisk == NULL || (__int64)pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
     if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
         CheckRecordButtons(FALSE);
         return TIMED_DISK_DECLINED;
@@ -284,7 +284,8 @@ void CMainFrame::LoadScheduleDefaults() {
     page.m_current.strTime = page.m_saved.strTime = ReadSettingString("Format 0", "Time");
     page.m_stStartDate = page.m_stStartTime = stNow;
     page.m_current.strLength = page.m_saved.strLength = ReadSettingString("Format 0", "Length");
-    const int nLength = atoi(page.m_saved.strLength);
+    // Seconds of a time of day: a number outside one day reads as the default.
+    const int nLength = ReadSettingInt("Format 0", "Length");
     SYSTEMTIME stLength = {};
     stLength.wYear = 2004;
     stLength.wMonth = 10;

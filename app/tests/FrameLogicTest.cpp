@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 #include "CaptureControlBar.h"
@@ -134,6 +135,10 @@ TEST_F(FrameLogic, RecordDiskAndNextDisk) {
     frame.m_nReservedSpaceMB = 2000000000;
     frame.m_strValidDisks.Format("%d", nWithSpace);
     EXPECT_EQ(-1, frame.FindNextDiskWithSpace()) << "the reserve leaves no room";
+    // The free-space test in 64 bits: the largest reserve leaves no room
+    // (reserve + margin overflowed and every disk had room).
+    frame.m_nReservedSpaceMB = INT_MAX;
+    EXPECT_EQ(-1, frame.FindNextDiskWithSpace()) << "the largest reserve leaves no room";
 }
 
 // A timed TV item's channel: the first shown channel of its frequency (by

@@ -172,10 +172,11 @@ void CStoragePage::ShowRadios(const Values& v) {
 void CStoragePage::LoadSettings() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
-    m_current.nMaxLength = m_saved.nMaxLength = ::StrToIntA(pFrame->ReadSettingString("Disk", "MaxLength"));
-    m_current.nReservedMB = m_saved.nReservedMB = ::StrToIntA(pFrame->ReadSettingString("Disk", "ReservedSpace"));
-    m_current.bStopAtMaxLength = m_saved.bStopAtMaxLength = ::StrToIntA(pFrame->ReadSettingString("Disk", "MaxStop")) == 1;
-    m_current.bStopWhenFull = m_saved.bStopWhenFull = ::StrToIntA(pFrame->ReadSettingString("Disk", "NoSpaceStop")) == 1;
+    // The frame's reading: numbers never wrapped, and held in the page's ranges.
+    m_current.nMaxLength = m_saved.nMaxLength = pFrame->ReadSettingInt("Disk", "MaxLength");
+    m_current.nReservedMB = m_saved.nReservedMB = pFrame->ReadSettingInt("Disk", "ReservedSpace");
+    m_current.bStopAtMaxLength = m_saved.bStopAtMaxLength = pFrame->ReadSettingInt("Disk", "MaxStop") == 1;
+    m_current.bStopWhenFull = m_saved.bStopWhenFull = pFrame->ReadSettingInt("Disk", "NoSpaceStop") == 1;
     ShowRadios(m_current);
     m_current.strValidDisks = m_saved.strValidDisks = pFrame->ReadSettingString("Disk", "ValidDisk");
     if (m_current.strValidDisks.IsEmpty()) {
@@ -187,7 +188,7 @@ void CStoragePage::LoadSettings() {
         CheckDisks(m_current.strValidDisks);
     }
     CString strDisk = pFrame->ReadSettingString("Disk", "nDisk");
-    if (!strDisk.IsEmpty()) m_current.nDisk = m_saved.nDisk = ::StrToIntA(strDisk);
+    if (!strDisk.IsEmpty()) m_current.nDisk = m_saved.nDisk = pFrame->ReadSettingInt("Disk", "nDisk");
     m_saved.strFolder = pFrame->ReadSettingString("Disk", "strFolder");
     m_current.strFolder = m_saved.strFolder.IsEmpty() ? CString("Video") : m_saved.strFolder;
     ShowValues();

@@ -127,6 +127,9 @@ KAV_TEST_CHILD(cx23416_record) {
     int nCode = pControl ? RecordEveryFormat(hEngine, hWnd, pControl) : e2e::Fail(1, "no control of the card");
     if (!nCode) nCode = LongNamedProfile(hEngine, hWnd, pControl);
     if (!nCode) nCode = PauseAndRefusals(hEngine, hWnd);
+    // An MPEG-2 recording goes on in a second file given while it records.
+    if (!nCode) nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "cx_split_mpeg2_1.mpg",
+                                                "cx_split_mpeg2_2.mpg", 300);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

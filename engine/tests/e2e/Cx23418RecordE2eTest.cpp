@@ -167,6 +167,11 @@ KAV_TEST_CHILD(cx23418_record) {
     int nCode = pControl ? RecordEveryFormat(hEngine, hWnd, pControl) : e2e::Fail(1, "no control of the card");
     if (!nCode) nCode = RecordWithThePagesValues(hEngine, hWnd, pControl);
     if (!nCode) nCode = PauseAndRefusals(hEngine, hWnd);
+    // A DVD recording goes on in a second file given while it records.
+    str23418Param dvd = UserDvdParam(1);
+    Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvd);
+    if (!nCode) nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_DVD, "cx18_split_dvd_1.mpg",
+                                                "cx18_split_dvd_2.mpg", 500);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

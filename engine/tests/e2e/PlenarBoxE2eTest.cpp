@@ -390,6 +390,14 @@ KAV_TEST_CHILD(box_e2e_record) {
     Export_Zol_SetMPeg4Size(hEngine, MMS_TUNER, 352, 288);
     for (int i = 0; !nCode && i < nCases; i++) nCode = RecordCaseRun(hEngine, hWnd, pControl, pCases[i], 10 * (i + 1));
     if (!nCode && nKind == KSHAL_HALMOR) nCode = SorvadexStoppedOnce(hEngine, hWnd);
+    // An MPEG-2 recording goes on in a second file given while it records
+    // (the box's graph stops and starts again for it).
+    if (!nCode)
+        nCode = nKind == KSHAL_PLENARBOX
+                    ? e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "box_split_mpeg2_1.mpg",
+                                              "box_split_mpeg2_2.mpg", 200, false)
+                    : e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "halmor_split_mpeg2_1.mpg",
+                                              "halmor_split_mpeg2_2.mpg", 200, false);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

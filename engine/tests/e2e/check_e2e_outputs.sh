@@ -8,7 +8,8 @@
 # the sound carries the simulated card's 1 kHz test tone, by ffmpeg's sound
 # statistics); some hardware encoders' recordings also the sample rate their
 # encoder was set to; recordings made through the program's window also their
-# duration and the length its player showed (recorded.txt).
+# duration and the length its player showed (recorded.txt); recordings that
+# went on in a second file while they ran add up (split.txt, check_split.py).
 # AVI files and the "+tone" MPEG rows must last at least a second; MPEG
 # recordings of the live picture ("bars" rows: the simulated encoders encode
 # the card's picture) must show the test card's colour bars in their first
@@ -52,17 +53,37 @@ card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t2_avi.avi            avi   rawvideo    352x288  pcm_s16le+tone  no
 card_t2_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
 card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
+card_split_avi_1.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
+card_split_avi_2.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
+card_split_mpeg1_1.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_mpeg1_2.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_mpeg2_1.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_mpeg2_2.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_mpeg4_1.avi     avi   mpeg4       352x288  pcm_s16le+tone  no
+card_split_mpeg4_2.avi     avi   mpeg4       352x288  pcm_s16le+tone  no
+card_split_vcd_1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_vcd_2.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_svcd_1.mpg      mpeg  mpeg2video  480x576  mp2+tone  bars
+card_split_svcd_2.mpg      mpeg  mpeg2video  480x576  mp2+tone  bars
+card_split_dvd_1.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_dvd_2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_hidvd_1.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_hidvd_2.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
 # --- the DV camcorder (its clip through the MPEG encoder; AVI with the
 # splitter's silent sound)
 dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
 dv_mpeg4.avi               avi   mpeg4       360x288  pcm_s16le  no
 dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2:48000  no
+dv_split_avi_1.avi         avi   rawvideo    360x288  pcm_s16le  no
+dv_split_avi_2.avi         avi   rawvideo    360x288  pcm_s16le  no
 # --- the CX23416 card (BlackBird): the card's tone through the encoder's
 # "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_longname_mpeg1.mpg      mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_m2v_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_split_mpeg2_1.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_split_mpeg2_2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -76,6 +97,8 @@ cx18_m2v_dvds_dvd.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_m2v_mpeg2.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_m2v_dvdm_mpeg2.mpg    mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_split_dvd_1.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_split_dvd_2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2+tone  bars
@@ -87,6 +110,8 @@ box_m1v_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
 box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
 box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
 box_mpeg4.avi              avi   mpeg4       352x288  -    no
+box_split_mpeg2_1.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+box_split_mpeg2_2.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -94,6 +119,8 @@ halmor_m2v_after.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2+tone  bars
 halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_split_mpeg2_1.mpg   mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_split_mpeg2_2.mpg   mpeg  mpeg2video  720x576  mp2+tone  bars
 # --- recorded through the program's window with its record button
 # (app/tests/e2e/KavelioRecordTableTest.cpp), ten seconds each. The
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
@@ -220,6 +247,11 @@ if [ -f "$dir/recorded.txt" ]; then
     msg=$(python3 "$(dirname "$0")/check_recorded_time.py" "$dur" "$recorded" "$shown" "$rate")
     [ -n "$msg" ] && { echo "$name: $msg"; fail=1; }
   done <"$dir/recorded.txt"
+fi
+# Recordings that went on in a second file while they ran (split.txt): the
+# files of an MPEG recording last together the time recorded.
+if [ -f "$dir/split.txt" ]; then
+  python3 "$(dirname "$0")/check_split.py" "$dir" || fail=1
 fi
 # Every row of this folder's card has its recording: a folder holds the
 # rows of the prefixes found in it.
