@@ -26,9 +26,11 @@ F Entry(F, const char* pszName) {
 
 extern "C" {
 
+// Without the library there is no store whose items could be lost: the
+// opening answers as an intact store does (FALSE tells of a damaged one).
 BOOL __cdecl Timing_Initialize(const char* pszPath, unsigned long nCapacity) {
     QUENLIB_ENTRY(Timing_Initialize);
-    return pfn != NULL ? pfn(pszPath, nCapacity) : FALSE;
+    return pfn != NULL ? pfn(pszPath, nCapacity) : TRUE;
 }
 
 BOOL __cdecl Timing_RegisterMsgWnd(HWND hWnd) {
