@@ -26,7 +26,6 @@ eval "$session"
 trap '"$top/cmake/wine-prefix.sh" card; "$top/cmake/wine-prefix.sh" down' EXIT
 "$top/cmake/wine-prefix.sh" card "$card"
 # The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
-# settings, MPEG editing) on Wine's search path, as in the tests.
-export WINEPATH="Z:$(printf '%s' "$BUILD_DIR/standins/libs" | tr / '\\')${WINEPATH:+;$WINEPATH}"
+# settings, MPEG editing) lie beside the program in bin/, where it loads them.
 echo "run.sh: starting Kavelio on display $DISPLAY with the simulated card \"$card\""
 "$top/cmake/wine-run.sh" "$exe" "$@"

@@ -4,12 +4,13 @@
 // item, files none and sends no event.
 #include <windows.h>
 
+#include "AfxLibrary.h"
 #include "contracts/Quenlib.h"
 
 namespace {
 
 HMODULE QuenlibModule() {
-    static HMODULE s_hLib = ::LoadLibraryA("Quenlib.dll");
+    static HMODULE s_hLib = AfxLoadProgramLibrary("Quenlib.dll");
     return s_hLib;
 }
 
