@@ -40,8 +40,7 @@ else
   echo "run.sh: $kav_running already running in this prefix (display $DISPLAY): its card stays as it is, and the program decides what this start does"
 fi
 # The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
-# settings, MPEG editing) on Wine's search path, as in the tests.
-export WINEPATH="Z:$(printf '%s' "$BUILD_DIR/standins/libs" | tr / '\\')${WINEPATH:+;$WINEPATH}"
+# settings, MPEG editing) lie beside the program in bin/, where it loads them.
 set +e
 "$top/cmake/wine-run.sh" "$exe" "$@"
 rc=$?

@@ -283,6 +283,8 @@ public:
     void StartScheduler();
     void FillScheduleList();
     afx_msg LRESULT OnScheduleEvent(WPARAM wParam, LPARAM lParam);
+    // Tells the user that the library could not read all stored items.
+    afx_msg LRESULT OnScheduleStoreDamaged(WPARAM wParam, LPARAM lParam);
     // The item's row and the item itself go; TRUE.
     BOOL RemoveScheduleItem(void* pItem);
     afx_msg void OnTimeChange();

@@ -5,6 +5,7 @@
 #include "MainFrameTimerIds.h"
 
 #include "CaptureControlBar.h"
+#include "ListFill.h"
 #include "PlenarBoxView.h"
 #include "ScheduleResource.h"
 #include "SettingsResource.h"
@@ -137,6 +138,7 @@ void CMainFrame::FillChannelLists() {
     CListBox& box = m_mediaBrowserBar.m_lstChannels;
     if (box.m_hWnd == NULL) return;
     box.ResetContent();
+    CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)m_channelList.m_entries.size());
     for (const CChannelEntry& entry : m_channelList.m_entries) {
         if (!entry.HasFlags(CChannelEntry::kShown)) continue;
         if (!m_bFavouritesOnly || entry.IsFavourite()) box.AddString(entry.m_strName);

@@ -24,10 +24,18 @@ enum TimedResult { TIMED_IGNORED = 0, TIMED_HANDLED = 1, TIMED_DISK_DECLINED = 5
 CString CMainFrame::GetScheduleFilePath() const { return GetModuleDirectory() + "\\RecordInfo.dat"; }
 
 void CMainFrame::StartScheduler() {
-    Timing_Initialize(GetScheduleFilePath(), SCHEDULE_STORE_CAPACITY);
+    // A store the library could not read whole gives the items it could
+    // read (the file itself is kept aside): the user hears of it once the
+    // window is up, not inside the first layout.
+    if (!Timing_Initialize(GetScheduleFilePath(), SCHEDULE_STORE_CAPACITY)) PostMessage(WM_SCHEDULE_STORE_DAMAGED);
     FillScheduleList();
     Timing_RegisterMsgWnd(m_hWnd);
     Timing_StartTrigger(SCHEDULE_GROUP_RECORDINGS);
+}
+
+LRESULT CMainFrame::OnScheduleStoreDamaged(WPARAM, LPARAM) {
+    ShowMessage(IDS_SCH_STORE_DAMAGED, FALSE);
+    return 0;
 }
 
 void CMainFrame::FillScheduleList() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "AfxImpl.h"
+#include "EngineApi.h"
+#include "EngineFactory.h"
 #include "FrameControlSets.h"
 #include "MainFrame.h"
 #include "StaticSlider.h"
@@ -48,9 +50,17 @@ protected:
     void SetUp() override {
         m_pFrame = new CFrameWithVideoWindows;
         ASSERT_TRUE(m_pFrame->Create(NULL, "frame tables", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
-        m_pFrame->m_pCaptureEngine = &m_engine;
+        // Made through the exports, as the program's engines are (a handle
+        // they did not make is never used).
+        PFN_CREATE_ENGINE pfnOld =
+            CEngineFactory::Register(EMPMS_CAPTURE, [] { return static_cast<CMediaEngine*>(new CScriptedEngine); });
+        m_pFrame->m_pCaptureEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+        CEngineFactory::Register(EMPMS_CAPTURE, pfnOld);
+        ASSERT_TRUE(m_pFrame->m_pCaptureEngine != NULL);
+        m_pEngine = static_cast<CScriptedEngine*>(static_cast<CMediaEngine*>(m_pFrame->m_pCaptureEngine));
     }
     void TearDown() override {
+        Export_Zol_DestoryMediaPlayer(m_pEngine);
         if (m_pFrame->m_hWnd == NULL) {
             delete m_pFrame;
             return;
@@ -66,12 +76,12 @@ protected:
         return !(pMenu->GetMenuState(nID, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
     }
     void Situation(EMControlManagerType nMode, MMSource nSource, int nDvMode) {
-        m_engine.m_nMode = nMode;
-        m_engine.m_nDvMode = (Device1394_Type)nDvMode;
+        m_pEngine->m_nMode = nMode;
+        m_pEngine->m_nDvMode = (Device1394_Type)nDvMode;
         m_pFrame->m_nSource = nSource;
     }
 
-    CScriptedEngine m_engine;
+    CScriptedEngine* m_pEngine = NULL;
     CFrameWithVideoWindows* m_pFrame = NULL;
 };
 

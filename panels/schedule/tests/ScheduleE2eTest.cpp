@@ -666,4 +666,70 @@ TEST_F(ScheduleE2e, AFailedTimedStartLeavesTheRecordButtonToTheUser) {
     EXPECT_TRUE(LogHas("CancelItem 0 -> \"Refused\"")) << "the refused item is not kept running: " << Log();
 }
 
+// A store damaged while the program was not running (two whole items, the
+// third cut short): the program starts with the two whole items listed and
+// says that not all could be read; the damaged file is kept aside as it was;
+// an item added afterwards joins the two, read back after a clean exit.
+TEST_F(ScheduleE2e, ADamagedStoreKeepsItsWholeItemsAndSaysSo) {
+    const char c_szDamaged[] = "定时录像库无法读出全部录像记录";
+    ASSERT_EQ(0, s_pCopy->Close());
+    const std::string strStore = s_pCopy->Folder() + "RecordInfo.dat", strAside = strStore + ".bad";
+    DeleteFileA(strStore.c_str());
+    DeleteFileA(strAside.c_str());
+    ASSERT_TRUE(Timing_Initialize(strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+    const char* const c_names[] = {"Whole1", "Whole2", "Cut"};
+    for (int i = 0; i < 3; ++i) {
+        _tagExcuteParam b = {};
+        b.nSize = SCHEDULE_EXCUTE_SIZE;
+        b.nType = SCHEDULE_EXCUTE_TYPE;
+        lstrcpynA(b.szName, c_names[i], sizeof(b.szName));
+        lstrcpynA(b.szFolder, (s_strOut + "rec").c_str(), sizeof(b.szFolder));
+        lstrcpynA(b.szShutdown, "FALSE", sizeof(b.szShutdown));
+        lstrcpynA(b.szSource, "TV", sizeof(b.szSource));
+        b.nFrequency = c_channelKHz[0];
+        lstrcpynA(b.szChannel, "Chl-00", sizeof(b.szChannel));
+        lstrcpynA(b.szFormat, "DVD", sizeof(b.szFormat));
+        ASSERT_NE(nullptr, Timing_InsertItem(1, {2026, 4, 1 + i, 10, 0, 0, 60, 1, 0, 0}, &b)) << c_names[i];
+    }
+    Timing_Uninitialize();
+    std::string bytes = kavtest::ReadWholeFile(strStore);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes.resize(bytes.size() - 100);  // the third item's block cut short
+    ASSERT_TRUE(kavtest::WriteWholeFile(strStore, bytes));
+
+    StartCopy();
+    ASSERT_TRUE(WaitForDialogWithText(s_pCopy->ProcessId(), c_szDamaged, 20000) != NULL) << Log();
+    kavtest::TakeScreenshot("schedule_store_damaged");
+    EXPECT_TRUE(Answer(c_szDamaged, IDOK));
+    EXPECT_EQ(bytes, kavtest::ReadWholeFile(strAside)) << "the damaged file is kept aside as it was";
+    OpenListPage();
+    ASSERT_EQ(2, RowCount());
+    EXPECT_EQ("Whole1", Cell(0, 0));
+    EXPECT_EQ("Whole2", Cell(1, 0));
+    Item item;
+    item.name = "Added";
+    item.start = Time(2026, 4, 10, 10, 0, 0);
+    item.nLength = 60;
+    AddItem(item);
+    ASSERT_EQ(3, RowCount());
+    ASSERT_EQ(0, s_pCopy->Close());
+
+    ASSERT_TRUE(Timing_Initialize(strStore.c_str(), SCHEDULE_STORE_CAPACITY)) << "the store is whole again";
+    std::vector<std::string> names;
+    for (void* p = Timing_GetFirstItem(1); p != NULL; p = Timing_GetNextItem(1, p)) {
+        _tagExcuteParam b = {};
+        Timing_GetItemExcuteParam(p, &b, sizeof(b));
+        names.push_back(b.szName);
+    }
+    Timing_Uninitialize();
+    EXPECT_EQ((std::vector<std::string>{"Whole1", "Whole2", "Added"}), names);
+    EXPECT_EQ(bytes, kavtest::ReadWholeFile(strAside));
+
+    // A store read whole starts without a word.
+    StartCopy();
+    OpenListPage();
+    EXPECT_EQ(3, RowCount());
+    EXPECT_EQ(0, BoxesWithText(c_szDamaged));
+}
+
 }  // namespace

@@ -860,6 +860,41 @@ TEST_F(SettingsDialogE2e, FavouritesListFollowsThePagesBox) {
     EXPECT_FALSE(SavedChannels().m_entries[1].IsFavourite());
 }
 
+// A hand-edited channel file: names with bytes that are no character of the
+// code page (a lone lead byte before a comma), and three channels repeated
+// under keys already used. The program shows every channel and, at its clean
+// exit, writes each one back as it was read, byte for byte, keys numbered
+// from 0 (the favourite flag after a lone lead byte was lost, and the
+// repeated keys lost three channels).
+TEST_F(SettingsDialogE2e, AHandEditedChannelFileComesBackWhole) {
+    ASSERT_EQ(0, s_pCopy->Close());
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"0", "49750,\xa1,3"},        {"1", "57750,A\xa1,B,1"}, {"2", "65750,中央一台,2"},
+        {"0", "77250,Dup0,1"},        {"1", "85250,Dup1,3"},    {"2", "93250,Dup2,1"},
+    };
+    std::string text = "[Channel]\r\n", expected = "[Channel]\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i].first + "=" + lines[i].second + "\r\n";
+        expected += std::to_string(i) + "=" + lines[i].second + "\r\n";
+    }
+    const std::string file = s_pCopy->Folder() + "TVChannel.txt";
+    ASSERT_TRUE(kavtest::WriteWholeFile(file, text));
+    WritePrivateProfileStringA("TVSet", "bFavor", "0", s_pCopy->SettingsPath().c_str());
+    ASSERT_TRUE(s_pCopy->Start());
+    s_hMain = s_pCopy->WaitForMainWindow();
+    ASSERT_TRUE(s_hMain != NULL);
+    kavtest::PumpMessages(2000);  // the first layout and the preview
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    EXPECT_TRUE(WaitFor([&] { return SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == 5; }, 10000))
+        << "the five channels shown (flag 1) of six: " << SendMessageA(hBrowser, LB_GETCOUNT, 0, 0);
+    ASSERT_EQ(0, s_pCopy->Close());
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(file));
+    // The suite's last check ends the program itself.
+    ASSERT_TRUE(s_pCopy->Start());
+    s_hMain = s_pCopy->WaitForMainWindow();
+    ASSERT_TRUE(s_hMain != NULL);
+}
+
 // The DVD parameters of the CX23418 card, in a program of its own on that
 // card.
 class SettingsDialogCx23418E2e : public SettingsDialogE2e {
