@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Builds the program and starts it under Wine (on Xvfb when there is no display)
 # on a simulated capture card: KAV_CARD names the card's capture filter
-# (default "Orvanta Selmora Capture", a TV card); the prefix gets its default
-# card back when the program ends.
+# (default "Orvanta Selmora Capture", a TV card), which stays the prefix's
+# card until cmake/wine-prefix.sh up (./test.sh) puts the default back.
+# A start while a program of the prefix runs (a second ./run.sh) changes
+# nothing the running one uses: the program's own single-instance rule
+# decides what the new start does. Wine stays warm for the next start: its
+# server ends by itself some minutes after the last program
+# (cmake/wine-prefix.sh), and run.sh never stops it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 export BUILD_DIR=${BUILD_DIR:-$top/build}
@@ -16,17 +21,29 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] || [ -n "${BUILD_TYPE:-}" ]; then
     -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
 fi
 # Only the program and what it runs with (stand-ins, filters, libraries):
-# the test programs are built by ./test.sh.
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target program
+# the test programs are built by ./test.sh. Nothing is built when nothing
+# changed.
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target program 2>&1 |
+  { grep --line-buffered -v -e '^ninja: no work to do\.$' -e 'Re-checking globbed directories' || true; }
 
 exe=$BUILD_DIR/bin/Kavelio.exe
-# Wine stays up for the program (no wait for the prefix to come to rest).
-session=$(KAV_WINE_WARM=1 "$top/cmake/wine-prefix.sh" up)
+# Wine warm, the card set, unless a program of the prefix runs already.
+session=$(KAV_WINE_WARM=1 KAV_WINE_CARD="$card" "$top/cmake/wine-prefix.sh" up)
 eval "$session"
-trap '"$top/cmake/wine-prefix.sh" card; "$top/cmake/wine-prefix.sh" down' EXIT
-"$top/cmake/wine-prefix.sh" card "$card"
+if [ "$kav_card_set" = 1 ]; then
+  echo "run.sh: starting Kavelio on display $DISPLAY with the simulated card \"$card\""
+  # The tray program the program left closed, unless another program of
+  # the prefix runs by then (the card stays for the next start;
+  # cmake/wine-prefix.sh up, as ./test.sh runs it, puts the default back).
+  trap '"$top/cmake/wine-prefix.sh" rest' EXIT
+else
+  echo "run.sh: $kav_running already running in this prefix (display $DISPLAY): its card stays as it is, and the program decides what this start does"
+fi
 # The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
-# settings, MPEG editing) on Wine's search path, as in the tests.
-export WINEPATH="Z:$(printf '%s' "$BUILD_DIR/standins/libs" | tr / '\\')${WINEPATH:+;$WINEPATH}"
-echo "run.sh: starting Kavelio on display $DISPLAY with the simulated card \"$card\""
+# settings, MPEG editing) lie beside the program in bin/, where it loads them.
+set +e
 "$top/cmake/wine-run.sh" "$exe" "$@"
+rc=$?
+set -e
+echo "run.sh: Kavelio ended (exit code $rc)"
+exit $rc

@@ -17,6 +17,8 @@ enum FrameMode { FrameMode_Capture = 0, FrameMode_Edit = 1, FrameMode_Disc = 2 }
 #define WM_RESTORE_VIDEO_WINDOW (WM_USER + 110)
 #define WM_SHOW_VIDEO_WINDOW (WM_USER + 111)
 #define WM_REFRESH_OSD_STATE (WM_USER + 112)
+// The scheduling library could not read its whole store (posted at its opening).
+#define WM_SCHEDULE_STORE_DAMAGED (WM_USER + 118)
 // The camcorder's tape: HIWORD(wParam) 1 no tape, 2 VCR (LOWORD the state,
 // lParam the time code's bytes h, m, s, f from the lowest), 3 camera.
 #define WM_DV_TAPE_STATUS 0x3982

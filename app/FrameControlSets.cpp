@@ -2,15 +2,6 @@
 
 #include "FrameControlSets.h"
 
-BOOL StandardControlsUsable(MMSource nSource, BOOL bHalCard) {
-    switch (nSource) {
-    case MMS_SVIDEO:
-    case MMS_COMPOSITE: return TRUE;
-    case MMS_TUNER: return !bHalCard;
-    default: return FALSE;
-    }
-}
-
 BOOL IsPalStandard(VideoStandard nStandard) {
     const int nPalBits = VS_PAL_B | VS_PAL_D | VS_PAL_G | VS_PAL_H | VS_PAL_I | VS_PAL_M | VS_PAL_N | VS_PAL_60;
     return (nStandard & nPalBits) != 0;
@@ -73,7 +64,9 @@ FrameControlSet ControlSetFor(EMControlManagerType nMode, MMSource nSource, BOOL
         return s;
     }
     const BOOL bTv = nSource == MMS_TUNER;
-    s.nStandard = StandardControlsUsable(nSource, facts.bHalCard) ? on : 0;
+    // The standard controls are the source change's own (encoder cards'
+    // S-Video and composite inputs): the card sources' sets leave them.
+    s.nStandard = -1;
     s.nColour = s.nVolume = s.nFormat = on;
     s.nTuning = bTv ? on : off;
     s.nTuningShown = bTv ? 1 : 0;

@@ -37,12 +37,6 @@ struct FrameFacts {
 // control-set operations take it (FALSE: the set the user works with).
 FrameControlSet ControlSetFor(EMControlManagerType nMode, MMSource nSource, BOOL bLocked, const FrameFacts& facts);
 
-// The standard controls of a live source: a card source on a card without
-// encoder takes the standard the user picks (the TV tuner included); on a
-// hardware-encoder card S-Video and composite do, while the tuner follows
-// the broadcast (AUTO); the camcorder and no source never.
-BOOL StandardControlsUsable(MMSource nSource, BOOL bHalCard);
-
 // A standard the capture bar shows as PAL: any of the PAL bits (B to 60),
 // alone or together, as a card reports what its decoder locked to.
 BOOL IsPalStandard(VideoStandard nStandard);

@@ -15,6 +15,8 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // An exit asked while a modal box was open runs once the boxes are gone.
+    BOOL OnIdle(LONG lCount) override;
 
     // The shared block "OrvantaDV": 4 bytes holding the main window's handle.
     BOOL CreateSharedBlock();

@@ -3,6 +3,7 @@
 
 #include "AppGlobals.h"
 #include "MainFrame.h"
+#include "ModalBoxes.h"
 
 namespace {
 BOOL IsDown(int nKey) { return (::GetKeyState(nKey) & 0x8000) != 0; }
@@ -17,6 +18,11 @@ void RemoteAction(CMainFrame* pFrame, int nCode) {
 
 BOOL CKavelioApp::PreTranslateMessage(MSG* pMsg) {
     CMainFrame* pFrame = GetMainFrame();
+    // A modal box holds the shortcuts until it closes: its own loop passes
+    // the keys here, and a shortcut would run the frame's commands under it
+    // (a second record question on top, an exit while it is on the stack).
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && IsModalBoxOpen())
+        return PreTranslateModalBoxKey(pMsg);
     if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10 && pFrame != NULL && g_bHalCard)
         RemoteAction(pFrame, 248);
     if (pMsg->message == WM_KEYDOWN && pFrame != NULL && pFrame->m_nFrameMode == FrameMode_Capture &&

@@ -1,5 +1,6 @@
 // Construction, message map and the frame's own messages.
 #include "MainFrame.h"
+#include "ModalBoxes.h"
 
 #include "DvCameraGraph.h"
 #include "FilePlayerEngine.h"
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_COMMAND(IDC_NAV_CHANNELS, OnShowChannelPage)
     ON_COMMAND(IDC_NAV_SCHEDULE, OnShowScheduleListPage)
     ON_MESSAGE(WM_SCHEDULE_EVENT, OnScheduleEvent)
+    ON_MESSAGE(WM_SCHEDULE_STORE_DAMAGED, OnScheduleStoreDamaged)
     ON_WM_TIMECHANGE()
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
@@ -137,6 +139,7 @@ CMainFrame::CMainFrame()
       m_scanTableMHz(NULL),
       m_nDvdProfileIndex(-1),
       m_nCurrentFrequency(-1),
+      m_nTunedKHz(0),
       m_hExportEvent(NULL),
       m_pExportThread(NULL),
       m_bPendingDisc(FALSE),
@@ -167,8 +170,7 @@ CMainFrame::CMainFrame()
       m_nFirstDigit(0),
       m_nSecondDigit(-1),
       m_nColourSliderStep(0),
-      m_nFocusedColourSlider(0),
-      m_bHandlingScheduleEvent(FALSE) {
+      m_nFocusedColourSlider(0) {
     memset(&m_mpeg1Params, 0, sizeof(m_mpeg1Params));
     memset(&m_mpeg2Params, 0, sizeof(m_mpeg2Params));
     memset(m_dvdProfiles, 0, sizeof(m_dvdProfiles));
@@ -225,9 +227,13 @@ LRESULT CMainFrame::OnShowVideoWindow(WPARAM, LPARAM) {
 void CMainFrame::OnHelpFile() { OpenHelpFile(); }
 
 void CMainFrame::OnClose() {
-    if (!m_bViewReady) {
+    // Before the view's first layout, or while a modal box runs its loop on
+    // the frame's commands (the frame would go under them), the close waits:
+    // the view's layout and the application's idle time ask it again.
+    if (!m_bViewReady || IsModalBoxOpen()) {
         m_bClosePending = TRUE;
         return;
     }
+    m_bClosePending = FALSE;
     CBaseMainFrame::OnClose();
 }

@@ -33,8 +33,6 @@
 //   MainFrameMedia.cpp         the media folders, opening a file and seeking
 #pragma once
 
-#include <vector>
-
 #include "BaseMainFrame.h"
 #include "CaptureControlBar.h"
 #include "ChannelList.h"
@@ -63,6 +61,10 @@ public:
     void ExitNoDevice();
     void RegisterEngineNotifyWindow();
     void SaveColourSliders();
+    // The controls' calls into the frame: the video window's close button
+    // (back to capture), the time-shift slider's double click (its position
+    // timer stops).
+    static void InstallControlHooks();
 
     // ---- settings store (MainFrameSettings.cpp)
     CString GetModuleDirectory() const;
@@ -73,11 +75,15 @@ public:
     int ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey);
     float ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey);
     CString ReadSettingString(LPCSTR pszSection, LPCSTR pszKey);
+    CString DefaultSettingText(LPCSTR pszSection, LPCSTR pszKey) const;
     void BuildDefaultSettings();
     void WriteDefaultSettingsIfMissing();
     BOOL SettingsFileOpens();
     void CheckCardKind();
     void ResetSettingsForCardKind(int nKind);
+    // A settings file that is not text is renamed (the name it got, or empty
+    // when it stays): the defaults written next never overwrite it.
+    CString KeepUnreadableSettingsAside();
 
     // ---- encoder profiles from the settings (MainFrameProfiles.cpp)
     void LoadMpegProfiles();
@@ -98,8 +104,9 @@ public:
     void ApplySavedVolume();
     void FillAudioInputLines();
     // The record folder of [Format 0] File, or first letter of the program
-    // folder + ":\Video" (created and written back) when it is empty.
-    void LoadRecordFolder();
+    // folder + ":\Video" (created and written back) when it is empty: then
+    // TRUE.
+    BOOL LoadRecordFolder();
 
     // ---- the settings dialog and its pages (MainFrameSettingsDialog.cpp)
     void LoadMpeg4Settings();
@@ -135,6 +142,9 @@ public:
     void EnableFullScreenButtons(EMControlManagerType nMode, BOOL bEnable);
     void SetDvControlsForMode(BOOL bVcr);
     void UpdateVideoMenu();
+    // The video window's menu and the full-screen bar's buttons follow the
+    // engine's mode and the source (each change of the two calls it).
+    void RefreshVideoWindowForMode();
     void ShowTunerControls(BOOL bShow);
     BOOL ShowMessage(UINT nStringID, BOOL bTwoButtons);
     BOOL ShowMessageText(LPCSTR pszText, BOOL bTwoButtons);
@@ -212,6 +222,9 @@ public:
     void DeleteChannelComboItem(int n);
     void SelectChannelComboItem(int n);
     void SelectCurrentChannelInListBox();
+    // The channel's position in the favourites list: the favourites at or
+    // before it, less one (-1 when there are none).
+    int FavouritePosition(int nChannel) const;
     // After a change of the current channel: the browser's list box and the
     // channel page select it, [TVSet] channel keeps it.
     void FollowCurrentChannel();
@@ -270,6 +283,8 @@ public:
     void StartScheduler();
     void FillScheduleList();
     afx_msg LRESULT OnScheduleEvent(WPARAM wParam, LPARAM lParam);
+    // Tells the user that the library could not read all stored items.
+    afx_msg LRESULT OnScheduleStoreDamaged(WPARAM wParam, LPARAM lParam);
     // The item's row and the item itself go; TRUE.
     BOOL RemoveScheduleItem(void* pItem);
     afx_msg void OnTimeChange();
@@ -277,10 +292,6 @@ public:
     // The record folder from the schedule item page: the frame's, the page's
     // and the settings file's.
     void SetScheduleRecordFolder(const CString& strFolder);
-    // Queued events run once no modal box is open and no event is handled
-    // (timer kScheduleQueueTimer looks).
-    enum { kScheduleQueueTimer = 0x5C4E };
-    void RunQueuedScheduleEvents();
     // The events' work: an item starts (the result the event returns), its
     // length elapsed, a one-time item is over.
     LRESULT StartTimedItem(void* pItem);
@@ -289,9 +300,12 @@ public:
     // The record folder's disk has room, or the user moves it to the next
     // disk with room: 1; 5 when the user declines, 6 without such a disk.
     LRESULT ChooseTimedRecordDisk();
-    // The first shown channel of the frequency becomes the current channel;
-    // FALSE when no shown channel has it.
-    BOOL SelectTimedChannel(UINT nFrequency);
+    // The first shown channel of the frequency becomes the current channel:
+    // TIMED_CHANNEL_SELECTED; TIMED_CHANNEL_MISSING when no shown channel has
+    // it; TIMED_NO_CURRENT_CHANNEL when another channel would follow a
+    // current channel that names none.
+    enum { TIMED_CHANNEL_SELECTED, TIMED_CHANNEL_MISSING, TIMED_NO_CURRENT_CHANNEL };
+    int SelectTimedChannel(UINT nFrequency);
 
     // ---- recording (MainFrameRecording.cpp)
     void OnRecordCommand();
@@ -384,9 +398,12 @@ public:
     void SetPictureControls(BOOL bLocked);
     void ApplyDvModeControls(BOOL bLocked);
     void ApplySourceControlSet();
-    // A set of the control table (FrameControlSets.h) on the bars; the
-    // camcorder's transport keeps its own rule (SetDvTransportButtons).
-    void ApplyControlSet(const FrameControlSet& set, BOOL bDvTransport);
+    // A set of the control table (FrameControlSets.h) on the bars, the
+    // transport bars' buttons by the rule of the set: the camcorder's
+    // (SetDvTransportButtons), live (SetLiveTransport), files
+    // (SetPlaybackTransport), a picture (EnableAllTransport).
+    enum TransportRule { TRANSPORT_DV, TRANSPORT_LIVE, TRANSPORT_PLAYBACK, TRANSPORT_PICTURE };
+    void ApplyControlSet(const FrameControlSet& set, TransportRule nRule);
     FrameFacts ControlFacts();
     // A control of a bar (the playback bar, the full-screen bar, the side
     // bars) by its id: enabled, shown or checked.
@@ -560,6 +577,9 @@ public:
     float* m_scanTableMHz;  // owned
     int m_nDvdProfileIndex;
     int m_nCurrentFrequency;
+    // The frequency (kHz) the frame last left the tuner on (the probe's
+    // carrier when the tuner refuses the frequency 0 after it); 0 none.
+    int m_nTunedKHz;
     HANDLE m_hExportEvent;
     CWorkerThread* m_pExportThread;
     CCutJoinLibrary m_cutJoinLibrary;
@@ -604,14 +624,6 @@ public:
     int m_nColourSliderStep;
     int m_nFocusedColourSlider;
 
-    // Schedule events that came while a modal box was open or another event
-    // was handled: run in order afterwards, never nested.
-    struct ScheduleEvent {
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    std::vector<ScheduleEvent> m_scheduleQueue;
-    BOOL m_bHandlingScheduleEvent;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -5,6 +5,7 @@
 #include "MainFrameTimerIds.h"
 
 #include "CaptureControlBar.h"
+#include "ListFill.h"
 #include "PlenarBoxView.h"
 #include "ScheduleResource.h"
 #include "SettingsResource.h"
@@ -52,7 +53,7 @@ void CMainFrame::TuneFrequency(UINT nKHz) {
     m_captureBar.m_nFineTuneBase = (int)nKHz;
     m_captureBar.m_sldFineTune.SetPos(800);
     m_captureBar.m_lblFrequency.SetWindowText(IntToString((int)nKHz));
-    Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz);
+    if (Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz)) m_nTunedKHz = (int)nKHz;
 }
 
 // The lists show the current channel (the browser's list box by its
@@ -137,6 +138,7 @@ void CMainFrame::FillChannelLists() {
     CListBox& box = m_mediaBrowserBar.m_lstChannels;
     if (box.m_hWnd == NULL) return;
     box.ResetContent();
+    CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)m_channelList.m_entries.size());
     for (const CChannelEntry& entry : m_channelList.m_entries) {
         if (!entry.HasFlags(CChannelEntry::kShown)) continue;
         if (!m_bFavouritesOnly || entry.IsFavourite()) box.AddString(entry.m_strName);
@@ -171,10 +173,15 @@ void CMainFrame::SelectCurrentChannelInListBox() {
         SelectChannelListItem(m_nCurrentChannel);
         return;
     }
-    int nPosition = -1;
-    for (int i = 0; i <= m_nCurrentChannel && i < (int)m_channelList.m_entries.size(); ++i)
-        if (m_channelList.m_entries[i].IsFavourite()) ++nPosition;
+    const int nPosition = FavouritePosition(m_nCurrentChannel);
     if (nPosition >= 0) SelectChannelListItem(nPosition);
+}
+
+int CMainFrame::FavouritePosition(int nChannel) const {
+    int nPosition = -1;
+    for (int i = 0; i <= nChannel && i < (int)m_channelList.m_entries.size(); ++i)
+        if (m_channelList.m_entries[i].IsFavourite()) ++nPosition;
+    return nPosition;
 }
 
 void CMainFrame::CreateChannelFileIfMissing() {

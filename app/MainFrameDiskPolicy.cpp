@@ -18,30 +18,28 @@ char DriveLetterOf(const CString& strPath) {
     if (strPath.GetLength() >= 2 && strPath[1] == ':' && isalpha((unsigned char)strPath[0])) return strPath[0];
     return 0;
 }
+
+// The index of the disk whose root has the drive letter (either case names
+// the same drive); -1 when no disk has it or there is no letter.
+int DiskIndexOfDrive(const CDiskList& disks, char cDrive) {
+    for (int i = 0; cDrive != 0 && i < disks.GetCount(); ++i) {
+        const CString& strRoot = disks.GetAt(i)->m_strRoot;
+        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) return i;
+    }
+    return -1;
+}
 }  // namespace
 
 int CMainFrame::GetRecordDiskIndex() {
-    const CDiskList& disks = m_diskMonitor.GetDiskList();
-    const char cDrive = DriveLetterOf(m_strRecordFolder);
-    for (int i = 0; cDrive != 0 && i < disks.GetCount(); ++i) {
-        const CString& strRoot = disks.GetAt(i)->m_strRoot;
-        // Drive letters name the same drive in either case.
-        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) return i;
-    }
-    return 0;
+    const int nIndex = DiskIndexOfDrive(m_diskMonitor.GetDiskList(), DriveLetterOf(m_strRecordFolder));
+    return nIndex >= 0 ? nIndex : 0;
 }
 
 int CMainFrame::GetDriveFreeMB(char cDrive) {
     if (!isalpha((unsigned char)cDrive)) return 0;
     CDiskList& disks = m_diskMonitor.GetDiskList();
-    CDiskInfo* pDisk = disks.GetAt(0);
-    for (int i = 0; i < disks.GetCount(); ++i) {
-        const CString& strRoot = disks.GetAt(i)->m_strRoot;
-        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) {
-            pDisk = disks.GetAt(i);
-            break;
-        }
-    }
+    const int nIndex = DiskIndexOfDrive(disks, cDrive);
+    CDiskInfo* pDisk = disks.GetAt(nIndex >= 0 ? nIndex : 0);
     if (pDisk == NULL) return 0;
     pDisk->RefreshSpace();
     return pDisk->m_nFreeMB;
@@ -58,22 +56,14 @@ int CMainFrame::FindNextDiskWithSpace() {
         if (strToken.IsEmpty() || strToken.SpanIncluding("0123456789") != strToken) continue;
         // An index from the settings may name a disk that is gone.
         CDiskInfo* pDisk = disks.GetAt(atoi(strToken));
-        if (pDisk != NULL && pDisk->m_nFreeMB > m_nReservedSpaceMB + c_nMarginMB) return atoi(strToken);
+        if (pDisk != NULL && pDisk->m_nFreeMB > (__int64)m_nReservedSpaceMB + c_nMarginMB) return atoi(strToken);
     }
     return -1;
 }
 
 void CMainFrame::SelectDiskForPath(const CString& strPath) {
-    const CDiskList& disks = m_diskMonitor.GetDiskList();
-    int nIndex = 0;
-    const char cDrive = DriveLetterOf(strPath);
-    for (int i = 0; cDrive != 0 && i < disks.GetCount(); ++i) {
-        const CString& strRoot = disks.GetAt(i)->m_strRoot;
-        if (!strRoot.IsEmpty() && toupper((unsigned char)strRoot[0]) == toupper((unsigned char)cDrive)) {
-            nIndex = i;
-            break;
-        }
-    }
+    int nIndex = DiskIndexOfDrive(m_diskMonitor.GetDiskList(), DriveLetterOf(strPath));
+    if (nIndex < 0) nIndex = 0;
     m_nRecordDiskIndex = nIndex;
     // The storage page's disk list marks the record disk.
     HWND hDisks = ::GetDlgItem(m_settingsDialog.m_storagePage.GetSafeHwnd(), IDC_STO_DISKS);
@@ -109,7 +99,7 @@ void CMainFrame::CheckDiskSpace() {
     // The disk status bar shows this check's figure (not the last one's).
     m_nRecordDiskFreeMB = nFreeMB;
     SelectDiskForPath(m_strRecordFolder);
-    if (nFreeMB - m_nReservedSpaceMB > c_nMarginMB) return;
+    if ((__int64)nFreeMB - m_nReservedSpaceMB > c_nMarginMB) return;
 
     const int nNext = m_bSwitchDiskWhenFull ? FindNextDiskWithSpace() : -1;
     CDiskInfo* pNext = disks.GetAt(nNext);

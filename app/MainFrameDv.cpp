@@ -27,7 +27,11 @@ BOOL CMainFrame::UnregisterDvDeviceNotification() {
     return TRUE;
 }
 
-BOOL CMainFrame::IsNtPlatform() const { return m_bIsNtPlatform; }
+// The system is not of the Windows 95 family.
+BOOL CMainFrame::IsNtPlatform() const {
+    OSVERSIONINFOA version = {sizeof(version)};
+    return !::GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS;
+}
 
 // Only an arrival or removal of a device interface of the capture category
 // concerns the camcorder: drives, volumes and other devices are broadcast to

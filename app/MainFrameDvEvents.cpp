@@ -51,6 +51,7 @@ int CMainFrame::ConnectDvDevice() {
         SetFullScreenDvButtons(2, TRUE);
         KillTimer(c_nDvTimecodeTimer);
     }
+    RefreshVideoWindowForMode();
     m_videoWindow.Invalidate();
     m_videoWindow.ShowWindow(SW_SHOW);
     if (nMode == EMCMT_CAPTURE) SelectDvSource();
@@ -103,7 +104,8 @@ void CMainFrame::WatchDvWorkMode() {
         m_nLastDvWorkMode = nMode;
         return;
     }
-    if (nMode != m_nLastDvWorkMode) {
+    const BOOL bChanged = nMode != m_nLastDvWorkMode;
+    if (bChanged) {
         if (!Export_Zol_GetRecordState(hEngine, MMS_DV1394)) {
             Export_Zol_Stop(hEngine, MMS_DV1394, 1);
             Export_Zol_Run(hEngine, MMS_DV1394, 0);
@@ -124,6 +126,7 @@ void CMainFrame::WatchDvWorkMode() {
         SetDvCameraControls(FALSE);
         KillTimer(c_nDvTimecodeTimer);
     }
+    if (bChanged) RefreshVideoWindowForMode();
 }
 
 // Timer 74: the tape's time code in the video window's OSD.

@@ -6,6 +6,7 @@
 
 #include "KavelioApp.h"
 #include "PlenarBoxView.h"
+#include "StaticSlider.h"
 #include "resource.h"
 
 namespace {
@@ -17,7 +18,19 @@ void ReturnFrameToCapture() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame != NULL) pFrame->ReturnToCapture();
 }
+
+// A double click on the time-shift slider: the position timer stops while
+// the user holds it (the view restarts it when the drag ends).
+void StopFrameTimeShiftTimer() {
+    CMainFrame* pFrame = GetMainFrame();
+    if (pFrame != NULL) pFrame->StopTimeShiftTimer();
+}
 }  // namespace
+
+void CMainFrame::InstallControlHooks() {
+    CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
+    CBitmapSlider::s_pfnStopTimeShiftTimer = StopFrameTimeShiftTimer;
+}
 
 void CMainFrame::InitRuntimeState() {
     m_strOpenFolder = GetProgramFolderOf(NULL);
@@ -33,8 +46,9 @@ void CMainFrame::InitRuntimeState() {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    CFloatingCloseButton::s_pfnReturnToCapture = ReturnFrameToCapture;
+    InstallControlHooks();
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
+    KeepUnreadableSettingsAside();
     BuildDefaultSettings();
     CheckCardKind();
     LoadMpegProfiles();
@@ -47,8 +61,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         m_captureBar.SetDefaultPropertyRanges();
     }
     SetMixerMasterMute(TRUE);
-    OSVERSIONINFOA version = {sizeof(version)};
-    m_bIsNtPlatform = !::GetVersionExA(&version) || version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS;
+    m_bIsNtPlatform = IsNtPlatform();
     InitDevices();
     SetMixerMasterMute(TRUE);
     SetTimer(0, 500, NULL);
@@ -100,7 +113,9 @@ void CMainFrame::CreateGraphsAndDetectCards() {
 BOOL CMainFrame::ProbeTuner() {
     if (m_pCaptureEngine == NULL || !m_bHasCaptureCard) return FALSE;
     BOOL bTuned = Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, c_nTunerProbeKHz);
-    if (bTuned) Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, 0);
+    // A tuner that refuses the frequency 0 stays on the probe's carrier,
+    // which the picture then shows until a channel is tuned.
+    if (bTuned) m_nTunedKHz = Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, 0) ? 0 : c_nTunerProbeKHz;
     return bTuned;
 }
 

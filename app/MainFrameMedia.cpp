@@ -129,6 +129,7 @@ int CMainFrame::ShowPicture(LPCSTR pszPath) {
     }
     m_strPictureFile = pszPath;
     Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_PICTURE);
+    RefreshVideoWindowForMode();
     m_captureBar.ShowStatus(EMCMT_PICTURE);
     return 1;
 }
@@ -140,6 +141,7 @@ int CMainFrame::PlayMediaFile(LPCSTR pszPath) {
     CloseSettingsDialog();
     StopForMediaFile();
     Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
+    RefreshVideoWindowForMode();
     m_videoWindow.Invalidate();
     PostMessage(WM_SHOW_VIDEO_WINDOW, 0, 0);
     if (m_pView != NULL) {

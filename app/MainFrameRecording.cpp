@@ -137,7 +137,7 @@ void CMainFrame::OnRecordCommand() {
         CDiskList& disks = m_diskMonitor.GetDiskList();
         disks.RefreshAll();
         CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-        if (pDisk != NULL && pDisk->m_nFreeMB - m_nReservedSpaceMB < c_nRecordStartMarginMB) {
+        if (pDisk != NULL && (__int64)pDisk->m_nFreeMB - m_nReservedSpaceMB < c_nRecordStartMarginMB) {
             if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
                 CheckRecordButtons(FALSE);
                 return;
@@ -408,13 +408,16 @@ void CMainFrame::OnSegmentTimer() {
         m_bTimedRecording = FALSE;
         return;
     }
-    void* hEngine = m_pCaptureEngine;
-    Export_Zol_StopRecord(hEngine, m_nSource);
+    // The recording goes on in the next file as it runs (the engine takes a
+    // file path given while it records so): a stop and a new start lost the
+    // seconds the graphs took to go and come back. The clock on the picture
+    // counts the new file's time.
     const int nFormat = m_bTimedRecording ? m_nTimedFormat : m_nRecordFormat;
-    Export_Zol_SetRecordFormat(hEngine, m_nSource, EngineRecordFormat(nFormat));
     m_strRecordFile = BuildRecordFileName(m_strRecordFolder, nFormat, m_bTimedRecording ? m_strTimedName : CString("manualRec"));
-    Export_Zol_SetRecordFilePath(hEngine, m_nSource, m_strRecordFile);
-    StartRecordingCore();
+    Export_Zol_SetRecordFilePath(m_pCaptureEngine, m_nSource, m_strRecordFile);
+    m_tRecordStart = _time64(NULL);
+    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible() && !(m_nSource == MMS_DV1394 && IsDvVcrMode()))
+        StartRecordTimeOsd();
     m_nRecordBudgetMs -= m_nSegmentMs;
     const __int64 nNext = m_nSegmentMs < m_nRecordBudgetMs ? m_nSegmentMs : m_nRecordBudgetMs;
     SetTimer(c_nSegmentTimer, (UINT)nNext, NULL);

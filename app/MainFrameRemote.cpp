@@ -2,6 +2,7 @@
 // itself and offsets every other code into one common table of actions; the
 // TV keys and the channel digits follow for the TV source.
 #include "MainFrame.h"
+#include "ModalBoxes.h"
 
 #include "CaptureControlBar.h"
 #include "resource.h"
@@ -69,6 +70,9 @@ BOOL CMainFrame::HandleFamilyKey(int nRaw) {
             }
     }
     if (!bOwn) return FALSE;
+    // While a modal box is open only the close is taken: it waits for the
+    // box to close (OnClose).
+    if (action != A_Close && IsModalBoxOpen()) return TRUE;
     const BOOL bMinimised = IsIconic();
     switch (action) {
     // The close runs once the key's message is done: nothing of the frame
@@ -109,6 +113,9 @@ BOOL CMainFrame::HandleFamilyKey(int nRaw) {
 LRESULT CMainFrame::OnRemoteKey(WPARAM wParam, LPARAM) {
     const int nRaw = (int)wParam;
     if (HandleFamilyKey(nRaw)) return 0;
+    // The remote's keys are the frame's shortcuts too: none runs while a
+    // modal box is open.
+    if (IsModalBoxOpen()) return 0;
     if (m_bHasCaptureCard) ProcessRemoteCode(nRaw + RemoteFamilyOffset());
     return 0;
 }

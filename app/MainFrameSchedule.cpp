@@ -1,8 +1,8 @@
 // Timed recordings: the frame opens the scheduling library's store and starts
 // its trigger, writes the schedule list, carries out an item when the library
 // says it starts, ends it when its time is over, removes one-time items and
-// passes changes of the system clock on. Events that come while a modal box
-// is open or another event is handled wait in a queue and run afterwards.
+// passes changes of the system clock on. Events that come while a message box
+// of a start is open are handled by the box's message loop.
 #include "MainFrame.h"
 #include "MainFrameTimerIds.h"
 
@@ -15,8 +15,6 @@
 #include "resource.h"
 
 namespace {
-const UINT c_nScheduleQueueTimer = CMainFrame::kScheduleQueueTimer;
-const UINT c_nScheduleQueueMs = 200;
 // Free space (MB) beyond the reserve a timed recording needs to start.
 const int c_nTimedStartMarginMB = 50;
 
@@ -26,10 +24,18 @@ enum TimedResult { TIMED_IGNORED = 0, TIMED_HANDLED = 1, TIMED_DISK_DECLINED = 5
 CString CMainFrame::GetScheduleFilePath() const { return GetModuleDirectory() + "\\RecordInfo.dat"; }
 
 void CMainFrame::StartScheduler() {
-    Timing_Initialize(GetScheduleFilePath(), SCHEDULE_STORE_CAPACITY);
+    // A store the library could not read whole gives the items it could
+    // read (the file itself is kept aside): the user hears of it once the
+    // window is up, not inside the first layout.
+    if (!Timing_Initialize(GetScheduleFilePath(), SCHEDULE_STORE_CAPACITY)) PostMessage(WM_SCHEDULE_STORE_DAMAGED);
     FillScheduleList();
     Timing_RegisterMsgWnd(m_hWnd);
     Timing_StartTrigger(SCHEDULE_GROUP_RECORDINGS);
+}
+
+LRESULT CMainFrame::OnScheduleStoreDamaged(WPARAM, LPARAM) {
+    ShowMessage(IDS_SCH_STORE_DAMAGED, FALSE);
+    return 0;
 }
 
 void CMainFrame::FillScheduleList() {
@@ -47,13 +53,15 @@ void CMainFrame::FillScheduleList() {
     }
 }
 
+// The item goes with its row; an item the list does not show stays in the
+// store.
 BOOL CMainFrame::RemoveScheduleItem(void* pItem) {
     CScheduleListPage& list = m_settingsDialog.m_scheduleListPage;
     const int nRow = list.FindRow(pItem);
-    if (nRow >= 0) list.DeleteRow(nRow);
-    // Also an item the list does not show (one that came after the list was
-    // written) leaves the store.
-    Timing_RemoveItem(pItem);
+    if (nRow >= 0) {
+        list.DeleteRow(nRow);
+        Timing_RemoveItem(pItem);
+    }
     return TRUE;
 }
 
@@ -84,40 +92,14 @@ void CMainFrame::OnShowScheduleListPage() {
 
 LRESULT CMainFrame::OnScheduleEvent(WPARAM wParam, LPARAM lParam) {
     if (m_nFrameMode != FrameMode_Capture) return TIMED_IGNORED;
-    // A modal box (ours or another's) runs its own message loop: an event
-    // handled there would run over the one in progress.
-    if (m_bHandlingScheduleEvent || !IsWindowEnabled() || !m_scheduleQueue.empty()) {
-        m_scheduleQueue.push_back({wParam, lParam});
-        SetTimer(c_nScheduleQueueTimer, c_nScheduleQueueMs, NULL);
-        return TIMED_HANDLED;
-    }
-    m_bHandlingScheduleEvent = TRUE;
     m_pScheduleItem = (void*)wParam;
-    LRESULT lResult = TIMED_HANDLED;
     switch (lParam) {
-    case SCHEDULE_EVENT_START: lResult = StartTimedItem((void*)wParam); break;
+    case SCHEDULE_EVENT_START: return StartTimedItem((void*)wParam);
     case SCHEDULE_EVENT_ELAPSED: EndTimedItem((void*)wParam); break;
     case SCHEDULE_EVENT_EXPIRED: ExpireTimedItem((void*)wParam); break;
     default: break;
     }
-    m_bHandlingScheduleEvent = FALSE;
-    return lResult;
-}
-
-void CMainFrame::RunQueuedScheduleEvents() {
-    if (m_bHandlingScheduleEvent || !IsWindowEnabled()) return;
-    KillTimer(c_nScheduleQueueTimer);
-    std::vector<ScheduleEvent> queue;
-    queue.swap(m_scheduleQueue);
-    for (size_t i = 0; i < queue.size(); ++i) {
-        if (m_bHandlingScheduleEvent || !IsWindowEnabled() || !m_scheduleQueue.empty()) {
-            // A box opened again: the rest waits, in order, before anything newer.
-            m_scheduleQueue.insert(m_scheduleQueue.begin(), queue.begin() + i, queue.end());
-            SetTimer(c_nScheduleQueueTimer, c_nScheduleQueueMs, NULL);
-            return;
-        }
-        OnScheduleEvent(queue[i].wParam, queue[i].lParam);
-    }
+    return TIMED_HANDLED;
 }
 
 LRESULT CMainFrame::StartTimedItem(void* pItem) {
@@ -168,15 +150,13 @@ LRESULT CMainFrame::StartTimedItem(void* pItem) {
 
     if (nSource == MMS_TUNER) {
         Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)excute.nFrequency);
-        if (!SelectTimedChannel(excute.nFrequency)) {
-            // The item's channel is gone: the user learns the recording
-            // failed, and the library does not keep the item running.
-            Timing_CancelItem(0);
+        switch (SelectTimedChannel(excute.nFrequency)) {
+        case TIMED_CHANNEL_MISSING:
+            // No shown channel has the item's frequency: nothing is recorded.
             if (m_bOneTimeItem) RemoveScheduleItem(pItem);
-            CString strMissing;
-            strMissing.LoadString(IDS_SCH_CHANNEL_MISSING);
-            ShowMessageText(cells[SCHEDULE_COL_CHANNEL] + strMissing, FALSE);
             return TIMED_HANDLED;
+        case TIMED_NO_CURRENT_CHANNEL: return TIMED_IGNORED;
+        default: break;
         }
     }
 
@@ -208,7 +188,7 @@ LRESULT CMainFrame::ChooseTimedRecordDisk() {
     CDiskList& disks = m_diskMonitor.GetDiskList();
     disks.RefreshAll();
     const CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-    if (pDisk == NULL || pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
+    if (pDisk == NULL || (__int64)pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
     if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
         CheckRecordButtons(FALSE);
         return TIMED_DISK_DECLINED;
@@ -223,7 +203,7 @@ LRESULT CMainFrame::ChooseTimedRecordDisk() {
     return TIMED_HANDLED;
 }
 
-BOOL CMainFrame::SelectTimedChannel(UINT nFrequency) {
+int CMainFrame::SelectTimedChannel(UINT nFrequency) {
     // The first shown channel of the item's frequency, as an index into the
     // whole list (the frame's current channel is one).
     int nChannel = -1;
@@ -231,27 +211,28 @@ BOOL CMainFrame::SelectTimedChannel(UINT nFrequency) {
         const CChannelEntry& entry = m_channelList.m_entries[i];
         if (entry.HasFlags(CChannelEntry::kShown) && entry.m_nFrequency == nFrequency) nChannel = i;
     }
-    if (nChannel < 0) return FALSE;
+    if (nChannel < 0) return TIMED_CHANNEL_MISSING;
     const BOOL bFavourite = m_channelList.m_entries[nChannel].IsFavourite();
     if (bFavourite != m_bFavouritesOnly && (bFavourite || m_bFavouritesOnly)) {
         m_bFavouritesOnly = bFavourite;
         m_nCurrentFrequency = -1;
         m_nCurrentChannel = nChannel;
     } else if (nChannel != m_nCurrentChannel) {
-        // The channel left becomes the one to recall; without one there is
-        // none to recall.
+        // The channel left becomes the one to recall; without a current
+        // channel nothing starts.
         const CChannelEntry* pCurrent = m_channelList.GetAt(m_nCurrentChannel);
-        m_nCurrentFrequency = pCurrent != NULL ? (int)pCurrent->m_nFrequency : -1;
+        if (pCurrent == NULL) return TIMED_NO_CURRENT_CHANNEL;
+        m_nCurrentFrequency = (int)pCurrent->m_nFrequency;
         m_nCurrentChannel = nChannel;
     } else {
-        return TRUE;
+        return TIMED_CHANNEL_SELECTED;
     }
     // The channel lists show the item's channel under the filter it needs.
     const int nRecall = m_nCurrentFrequency;
     ShowFavouriteFilter(m_bFavouritesOnly);
     m_settingsDialog.m_channelPage.SetFavouritesOnly(nChannel, m_bFavouritesOnly);
     m_nCurrentFrequency = nRecall;
-    return TRUE;
+    return TIMED_CHANNEL_SELECTED;
 }
 
 void CMainFrame::EndTimedItem(void* pItem) {
@@ -264,12 +245,9 @@ void CMainFrame::EndTimedItem(void* pItem) {
     if (m_bShutdownAfterRecording) ShutdownAfterRecording();
 }
 
+// The one-time flag is that of the item that started last.
 void CMainFrame::ExpireTimedItem(void* pItem) {
-    // The item's own flag: an item that never started here (missed while the
-    // program was not running) is one-time or not by its record.
-    _tagTimingParam timing = {};
-    const BOOL bOneTime = Timing_GetItemTimingParam(pItem, timing) ? timing.bOneTime != 0 : m_bOneTimeItem;
-    if (bOneTime) RemoveScheduleItem(pItem);
+    if (m_bOneTimeItem) RemoveScheduleItem(pItem);
 }
 
 void CMainFrame::CancelRunningScheduleItem() {
@@ -288,13 +266,7 @@ void CMainFrame::SetScheduleRecordFolder(const CString& strFolder) {
 }
 
 void CMainFrame::LoadScheduleDefaults() {
-    m_strRecordFolder = ReadSettingString("Format 0", "File");
-    if (m_strRecordFolder.IsEmpty()) {
-        m_strRecordFolder = GetModuleDirectory().Left(1) + ":\\Video";
-        ::CreateDirectoryA(m_strRecordFolder, NULL);
-        WriteSettingString("Format 0", "File", m_strRecordFolder);
-        WriteSettingString("ShowPic", "VideoDirectory", m_strRecordFolder);
-    }
+    if (LoadRecordFolder()) WriteSettingString("ShowPic", "VideoDirectory", m_strRecordFolder);
     CScheduleItemPage& page = m_settingsDialog.m_scheduleItemPage;
     if (page.GetSafeHwnd() == NULL) return;
     page.FillCombos();
@@ -320,7 +292,8 @@ void CMainFrame::LoadScheduleDefaults() {
     page.m_current.strTime = page.m_saved.strTime = ReadSettingString("Format 0", "Time");
     page.m_stStartDate = page.m_stStartTime = stNow;
     page.m_current.strLength = page.m_saved.strLength = ReadSettingString("Format 0", "Length");
-    const int nLength = atoi(page.m_saved.strLength);
+    // Seconds of a time of day: a number outside one day reads as the default.
+    const int nLength = ReadSettingInt("Format 0", "Length");
     SYSTEMTIME stLength = {};
     stLength.wYear = 2004;
     stLength.wMonth = 10;

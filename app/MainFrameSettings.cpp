@@ -3,8 +3,11 @@
 #include "MainFrame.h"
 
 #include <shlobj.h>
-#include <shlwapi.h>
 #include <stdlib.h>
+
+#include <vector>
+
+#include "SettingsReading.h"
 
 namespace {
 const int c_nValueChars = 1024;
@@ -41,9 +44,37 @@ CString CMainFrame::ReadSettingString(LPCSTR pszSection, LPCSTR pszKey) {
     return szValue;
 }
 
+// As StrToInt reads the value, but never wrapped: a number past 32 bits, or
+// outside the range the pages give its key, reads as the key's default.
 int CMainFrame::ReadSettingInt(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return -1;
-    return ::StrToIntA(ReadSettingString(pszSection, pszKey));
+    BOOL bDefault = FALSE;
+    const int nValue = SettingNumberOf(pszSection, pszKey, ReadSettingString(pszSection, pszKey), &bDefault);
+    if (!bDefault) return nValue;
+    // The default lines built for this card, when they hold the key.
+    int nDefault = nValue;
+    const CString strDefault = DefaultSettingText(pszSection, pszKey);
+    return !strDefault.IsEmpty() && ParseSettingNumber(strDefault, nDefault) ? nDefault : nValue;
+}
+
+// The value of a key in the default lines (m_defaultSettings), or empty.
+CString CMainFrame::DefaultSettingText(LPCSTR pszSection, LPCSTR pszKey) const {
+    BOOL bInSection = FALSE;
+    for (int i = 0; i < m_defaultSettings.GetSize(); ++i) {
+        CString strLine = m_defaultSettings[i];
+        strLine.Trim();
+        if (strLine.Left(1) == "[") {
+            bInSection = strLine.CompareNoCase(CString("[") + pszSection + "]") == 0;
+            continue;
+        }
+        const int nEquals = strLine.Find('=');
+        if (!bInSection || nEquals < 0) continue;
+        CString strKey = strLine.Left(nEquals), strValue = strLine.Mid(nEquals + 1);
+        strKey.Trim();
+        strValue.Trim();
+        if (strKey.CompareNoCase(pszKey) == 0) return strValue;
+    }
+    return CString();
 }
 
 int CMainFrame::ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey) {
@@ -53,7 +84,7 @@ int CMainFrame::ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey) {
 
 float CMainFrame::ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return 0.0f;
-    return (float)atof(ReadSettingString(pszSection, pszKey));
+    return SettingFloatOf(pszSection, pszKey, ReadSettingString(pszSection, pszKey));
 }
 
 // ------------------------------------------------------------ the defaults
@@ -163,6 +194,32 @@ void CMainFrame::WriteDefaultSettingsIfMissing() {
     DWORD dwWritten = 0;
     ::WriteFile(hFile, (LPCSTR)strText, (DWORD)strText.GetLength(), &dwWritten, NULL);
     ::CloseHandle(hFile);
+}
+
+// ------------------------------------------------------ an unreadable file
+
+// Run before anything of the file is read or written: the profile functions
+// would read junk as text and write it back with '?' in its place, and the
+// defaults would follow it unseen. What the user had stays beside the
+// program as "ZolMaster.ini.bad" (or "ZolMaster.ini_1.bad"...).
+CString CMainFrame::KeepUnreadableSettingsAside() {
+    const CString strPath = GetSettingsFilePath();
+    HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE) return CString();
+    LARGE_INTEGER size = {};
+    std::vector<char> bytes;
+    BOOL bRead = ::GetFileSizeEx(hFile, &size) && size.QuadPart < 0x7FFFFFFF;
+    if (bRead) {
+        bytes.resize((size_t)size.QuadPart);
+        DWORD dwRead = 0;
+        bRead = bytes.empty() || (::ReadFile(hFile, &bytes[0], (DWORD)bytes.size(), &dwRead, NULL) && dwRead == bytes.size());
+    }
+    ::CloseHandle(hFile);
+    if (!bRead || IsSettingsText(bytes.empty() ? NULL : &bytes[0], bytes.size())) return CString();
+    const CString strAside = UniqueFilePath(strPath + ".bad");
+    if (!::MoveFileA(strPath, strAside)) return CString();
+    return strAside;
 }
 
 // ---------------------------------------------------------- the card's kind

@@ -3,6 +3,7 @@
 // and the pages' share of the settings loaded at start-up.
 #include "MainFrame.h"
 
+#include "AfxLibrary.h"
 #include "contracts/Galtrex.h"
 
 #include "PlenarBoxView.h"
@@ -17,7 +18,7 @@ namespace {
 template <class F>
 F GaltrexEntry(F, const char* pszName) {
     HMODULE hLib = ::GetModuleHandleA("Galtrex.dll");
-    if (hLib == NULL) hLib = ::LoadLibraryA("Galtrex.dll");
+    if (hLib == NULL) hLib = AfxLoadProgramLibrary("Galtrex.dll");
     return hLib != NULL ? (F)(void*)::GetProcAddress(hLib, pszName) : NULL;
 }
 

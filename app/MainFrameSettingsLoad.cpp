@@ -68,12 +68,13 @@ void CMainFrame::LoadVideoSettings() {
     }
 }
 
-void CMainFrame::LoadRecordFolder() {
+BOOL CMainFrame::LoadRecordFolder() {
     m_strRecordFolder = ReadSettingString("Format 0", "File");
-    if (!m_strRecordFolder.IsEmpty()) return;
+    if (!m_strRecordFolder.IsEmpty()) return FALSE;
     m_strRecordFolder = GetModuleDirectory().Left(1) + ":\\Video";
     ::CreateDirectoryA(m_strRecordFolder, NULL);
     WriteSettingString("Format 0", "File", m_strRecordFolder);
+    return TRUE;
 }
 
 void CMainFrame::LoadCityNames() {

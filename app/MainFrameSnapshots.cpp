@@ -98,6 +98,13 @@ void CMainFrame::TakeSnapshot() {
     HDC hDC = ::GetDC(NULL);
     BOOL bDone = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, m_nSnapQuality);
     ::ReleaseDC(NULL, hDC);
-    if (bDone && m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible())
-        m_videoWindow.ShowNoticeString(IDS_SNAPSHOT_DONE, 1000);
+    // A picture that is not on the disk (its drive is missing, its folder
+    // could not be made, the write failed) is said to have failed, in the
+    // place success is shown: the failure passed without a word.
+    if (bDone && ::GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES) bDone = FALSE;
+    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible())
+        m_videoWindow.ShowNoticeString(bDone ? IDS_SNAPSHOT_DONE : IDS_SNAPSHOT_FAILED, 1000);
+    // The browser lists the new picture at once when it shows the snapshot
+    // folder (as it lists a recording when it stops).
+    if (bDone) m_mediaBrowserBar.AddNewPicture(strPath);
 }

@@ -39,6 +39,7 @@ void CMainFrame::SelectInitialSource() {
         Export_Zol_SetCMTMode(m_pFilePlayer, EMCMT_CAPTURE);
         if (m_nSource != MMS_DV1394) SetDvControlsForMode(FALSE);
         m_videoWindow.Invalidate();
+        RefreshVideoWindowForMode();
         CMenu* pMenu = m_videoWindow.m_menu.GetSubMenu(0);
         if (pMenu != NULL) ::SetMenuDefaultItem(pMenu->m_hMenu, ID_PLAY, FALSE);
     }
@@ -142,6 +143,7 @@ void CMainFrame::SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource
         if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
     }
     m_videoWindow.Invalidate();
+    RefreshVideoWindowForMode();
     m_captureBar.ShowCaptureStatus();
     WriteSettingInt("VideoSet", "InputSource", m_nInputSource);
 }
@@ -175,6 +177,7 @@ void CMainFrame::SelectDvSource() {
     ApplyDvModeControls(FALSE);
     m_nInputSource = 2;
     m_videoWindow.Invalidate();
+    RefreshVideoWindowForMode();
     m_captureBar.ShowCaptureStatus();
     WriteSettingInt("VideoSet", "InputSource", m_nInputSource);
 }
@@ -187,21 +190,14 @@ void CMainFrame::SetVideoStandardByIndex(int nIndex) {
     if (g_bHalCard && g_nHalChipType == KSHAL_CX23418) m_settingsDialog.m_advancedPage.Update3DComb();
     ShowVideoStandard(nIndex == 0 ? 1 : 0);
     WriteModeSetting("AVType", nIndex == 0 ? "NTSC" : "PAL");
-    if (m_nSource == MMS_TUNER) {
-        // Chosen on the TV source (cards without encoder): it is the TV
-        // standard, kept with the channel page's and given back to the tuner
-        // when TV is selected again.
-        m_settingsDialog.m_channelPage.m_nStandardIndex = nIndex;
-        WriteSettingInt("TVSet", "Mode", nIndex);
-    }
 }
 
 namespace {
-// A source whose standard controls are usable (FrameControlSets.h), in live
-// capture, while nothing records, shifts or searches.
+// The S-Video or composite input of a hardware-encoder card in live capture,
+// while nothing records, shifts or searches.
 BOOL StandardChangeAllowed(CMainFrame* p) {
-    return Export_Zol_GetCMTMode(p->m_pCaptureEngine) == EMCMT_CAPTURE && p->m_bHasCaptureCard &&
-           StandardControlsUsable(p->m_nSource, g_bHalCard) && !p->IsRecording() &&
+    return g_bHalCard && Export_Zol_GetCMTMode(p->m_pCaptureEngine) == EMCMT_CAPTURE &&
+           (p->m_nSource == MMS_SVIDEO || p->m_nSource == MMS_COMPOSITE) && !p->IsRecording() &&
            !Export_Zol_GetTFState(p->m_pCaptureEngine, p->m_nSource) && !p->m_bScanning;
 }
 }  // namespace

@@ -280,8 +280,9 @@ int SourceButtonID(int nSource) {
 }
 }  // namespace
 
-// A control set of the table (FrameControlSets.cpp) on the bars.
-void CMainFrame::ApplyControlSet(const FrameControlSet& set, BOOL bDvTransport) {
+// A control set of the table (FrameControlSets.cpp) on the bars; the
+// transport bars' buttons through the rule's own operation.
+void CMainFrame::ApplyControlSet(const FrameControlSet& set, TransportRule nRule) {
     if (set.nCheckedSource == MMS_UNKNOWN || set.nCheckedSource == 0)
         CheckSourceButton(m_captureBar, 0);
     else if (set.nCheckedSource > 0)
@@ -289,23 +290,26 @@ void CMainFrame::ApplyControlSet(const FrameControlSet& set, BOOL bDvTransport) 
     if (set.nViewPlayback == 0 && m_pView != NULL && (m_bViewReady || set.nCheckedSource != MMS_DV1394))
         m_pView->HideAllControls();
     EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, set.nChannelList);
-    EnableStandardControls(set.nStandard);
+    if (set.nStandard >= 0) EnableStandardControls(set.nStandard);
     EnableColourControls(set.nColour);
     EnableTuningButtons(set.nTuning);
     EnableSideBarButtons(set.nSidePages, set.nSideKind);
     EnableVolumeControls(set.nVolume);
-    if (bDvTransport) {
+    // Each rule's operation takes the set's "locked": the live set's
+    // transport, the playback set's record button, the picture set's
+    // transport are off exactly when it is locked.
+    switch (nRule) {
+    case TRANSPORT_DV:
         // The camcorder's transport keeps its own rule while it records.
         EnableChannelButtons(set.nChannelButtons);
         SetDvTransportButtons(!set.nTransport);
-    } else {
-        for (int nID : c_transport) EnableTransportControl(nID, set.nTransport);
-        EnableTransportControl(ID_RECORD, set.nRecord);
-        EnableTransportControl(ID_SNAPSHOT, set.nSnapshot);
-        EnableChannelButtons(set.nChannelButtons);
+        ShowTunerControls(set.nTuningShown);
+        break;
+    case TRANSPORT_LIVE: SetLiveTransport(set.nTransport); break;
+    case TRANSPORT_PLAYBACK: SetPlaybackTransport(set.nRecord); break;
+    case TRANSPORT_PICTURE: EnableAllTransport(set.nTransport); break;
     }
     EnableRecordFormatButtons(set.nFormat);
-    ShowTunerControls(set.nTuningShown);
     if (set.nViewPlayback == 1 && m_pView != NULL) m_pView->ShowPlaybackControls();
     // The TV source shows the browser's channel list.
     if (set.nBrowserMode > 0 && m_mediaBrowserBar.m_hWnd != NULL) m_mediaBrowserBar.SetMode(set.nBrowserMode);
@@ -320,7 +324,7 @@ void CMainFrame::SetCardSourceControls(int nButtonID, BOOL bLocked) {
     const MMSource nSource = nButtonID == IDC_CAP_SOURCE_SVIDEO ? MMS_SVIDEO
                              : nButtonID == IDC_CAP_SOURCE_VIDEO ? MMS_COMPOSITE
                                                                  : MMS_TUNER;
-    ApplyControlSet(ControlSetFor(EMCMT_CAPTURE, nSource, bLocked, ControlFacts()), FALSE);
+    ApplyControlSet(ControlSetFor(EMCMT_CAPTURE, nSource, bLocked, ControlFacts()), TRANSPORT_LIVE);
 }
 
 void CMainFrame::SetSVideoControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOURCE_SVIDEO, bLocked); }
@@ -333,7 +337,7 @@ void CMainFrame::SetTvControls(BOOL bLocked) { SetCardSourceControls(IDC_CAP_SOU
 void CMainFrame::SetDvControls(BOOL bLocked, BOOL bVcrForm) {
     FrameFacts facts = ControlFacts();
     facts.bDvVcr = bVcrForm;
-    ApplyControlSet(ControlSetFor(EMCMT_CAPTURE, MMS_DV1394, bLocked, facts), TRUE);
+    ApplyControlSet(ControlSetFor(EMCMT_CAPTURE, MMS_DV1394, bLocked, facts), TRANSPORT_DV);
 }
 
 void CMainFrame::SetDvVcrControls(BOOL bLocked) { SetDvControls(bLocked, TRUE); }
@@ -348,11 +352,11 @@ void CMainFrame::SetDvControlsForMode(BOOL bVcr) {
 }
 
 void CMainFrame::SetPlaybackControls(BOOL bLocked) {
-    ApplyControlSet(ControlSetFor(EMCMT_FILEPLAY, m_nSource, bLocked, ControlFacts()), FALSE);
+    ApplyControlSet(ControlSetFor(EMCMT_FILEPLAY, m_nSource, bLocked, ControlFacts()), TRANSPORT_PLAYBACK);
 }
 
 void CMainFrame::SetPictureControls(BOOL bLocked) {
-    ApplyControlSet(ControlSetFor(EMCMT_PICTURE, m_nSource, bLocked, ControlFacts()), FALSE);
+    ApplyControlSet(ControlSetFor(EMCMT_PICTURE, m_nSource, bLocked, ControlFacts()), TRANSPORT_PICTURE);
 }
 
 void CMainFrame::ApplyDvModeControls(BOOL bLocked) {
@@ -371,11 +375,25 @@ void CMainFrame::ApplyDvModeControls(BOOL bLocked) {
 // return to capture mode show it, with the capture bar's status rows.
 void CMainFrame::ApplySourceControlSet() {
     switch (m_nSource) {
-    case MMS_SVIDEO: SetSVideoControls(FALSE); break;
-    case MMS_COMPOSITE: SetVideoInControls(FALSE); break;
-    case MMS_DV1394: SetDvControlsForMode(IsDvVcrMode()); break;
-    case MMS_TUNER: SetTvControls(FALSE); break;
+    case MMS_SVIDEO:
+    case MMS_COMPOSITE:
+        if (m_nSource == MMS_SVIDEO)
+            SetSVideoControls(FALSE);
+        else
+            SetVideoInControls(FALSE);
+        // An encoder card's inputs take the standard the user picks.
+        if (g_bHalCard) EnableStandardControls(TRUE);
+        break;
+    case MMS_DV1394:
+        SetDvControlsForMode(IsDvVcrMode());
+        EnableStandardControls(FALSE);
+        break;
+    case MMS_TUNER:
+        SetTvControls(FALSE);
+        EnableStandardControls(FALSE);
+        break;
     default: return;
     }
+    RefreshVideoWindowForMode();
     m_captureBar.ShowCaptureStatus();
 }

@@ -34,21 +34,33 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         m_videoWindow.InvalidateRect(NULL, TRUE);
         KillTimer(c_nShowVideoTimer);
         break;
-    case kScheduleQueueTimer: RunQueuedScheduleEvents(); break;
     case c_nVideoListTimer: OnVideoListTimer(); break;
     }
     CBaseMainFrame::OnTimer(nIDEvent);
 }
 
+namespace {
+// The share of the commit limit in use, as the performance counter "\Memory\%
+// Committed Bytes In Use" gives it; -999 when the system does not tell.
+int CommittedMemoryPercent() {
+    MEMORYSTATUSEX status = {sizeof(status)};
+    if (!::GlobalMemoryStatusEx(&status) || status.ullTotalPageFile == 0) return -999;
+    const ULONGLONG ullUsed = status.ullTotalPageFile - status.ullAvailPageFile;
+    return (int)(ullUsed * 100 / status.ullTotalPageFile);
+}
+}  // namespace
+
 // Processor and memory load on the playback bar and the full-screen bar; an
-// unreadable counter shows as 0.
+// unreadable counter shows as 0. A system without the memory counter (Wine
+// has none) gives the committed share from its memory status.
 void CMainFrame::ShowLoad() {
     int nCpu = m_loadMonitor.GetCpuPercent(), nMemory = m_loadMonitor.GetMemoryPercent();
+    if (nMemory == -999) nMemory = CommittedMemoryPercent();
     if (nCpu == -999) nCpu = 0;
     if (nMemory == -999) nMemory = 0;
     if (m_playbackBar.m_hWnd != NULL) {
-        m_playbackBar.m_barCpu.SetPos(nCpu);
-        m_playbackBar.m_barMemory.SetPos(nMemory);
+        m_playbackBar.SetCpuUsage(nCpu);
+        m_playbackBar.SetMemoryUsage(nMemory);
     }
     if (m_fullScreenBar.m_hWnd != NULL) {
         m_fullScreenBar.SetCpuUsage(nCpu);

@@ -7,9 +7,6 @@
 #include "PlenarBoxView.h"
 #include "resource.h"
 
-namespace {
-}  // namespace
-
 BOOL CMainFrame::LoadSkin() {
     BOOL bOk = CBaseMainFrame::LoadSkin();
     CMenu* pSystemMenu = GetSystemMenu(FALSE);
@@ -36,6 +33,7 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
             SetPlaybackControls(FALSE);
             if (m_pView != NULL) m_pView->ShowVideoOnly();
+            RefreshVideoWindowForMode();
         } else {
             m_videoWindow.m_bPictureShown = FALSE;
             if (Export_Zol_GetCMTMode(m_pCaptureEngine) == EMCMT_FILEPLAY) {
@@ -77,6 +75,7 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             if (!g_bHalCard && m_nSource != MMS_DV1394 && Export_Zol_GetCMTMode(m_pFilePlayer) == EMCMT_CAPTURE)
                 Export_Zol_MuteCard(m_pCaptureEngine, m_nSource, FALSE);
             m_captureBar.ShowCaptureStatus();
+            RefreshVideoWindowForMode();
         }
     }
     CBaseMainFrame::SetMode(nMode, bPrepared);
@@ -147,6 +146,18 @@ void CMainFrame::EnableFullScreenButtons(EMControlManagerType nMode, BOOL bEnabl
                 if (pButton != &bar.m_btnRecord && pButton != &bar.m_btnSnapshot) pButton->EnableWindow(!bEnable);
         }
     }
+}
+
+// The video window's menu and the full-screen bar's buttons for the engine's
+// mode and the source: what the picture can do now (a picture shown: none of
+// the eleven buttons).
+void CMainFrame::RefreshVideoWindowForMode() {
+    const EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
+    UpdateVideoMenu();
+    if (nMode == EMCMT_CAPTURE || nMode == EMCMT_FILEPLAY)
+        EnableFullScreenButtons(nMode, TRUE);
+    else if (nMode == EMCMT_PICTURE)
+        EnableFullScreenButtons(nMode, FALSE);
 }
 
 void CMainFrame::UpdateVideoMenu() {

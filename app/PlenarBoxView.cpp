@@ -98,7 +98,8 @@ void CPlenarBoxView::LayoutControls() {
         pFrame->SetCardPreviewSize(MMS_DV1394, pFrame->m_nDvPreviewWidth, pFrame->m_nDvPreviewHeight);
     else if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER)
         Export_Zol_ResetWindowPosition(hEngine, nSource, rcVideo);
-    Export_Zol_SetDisplayWindow(hEngine, nSource, video.m_hWnd, video.m_hWnd);
+    const HWND hVideo = pFrame->GetVideoWindowHandle();
+    Export_Zol_SetDisplayWindow(hEngine, nSource, hVideo, hVideo);
 
     if (nSource != MMS_DV1394 && nSource != MMS_UNKNOWN) {
         Export_Zol_SwitchSourVideo(hEngine, nSource, (Switch_Mode)0);

@@ -1,5 +1,7 @@
 #include "VideoWindow.h"
 
+#include <stdlib.h>
+
 #include "MainFrame.h"
 #include "PlenarBoxView.h"
 #include "SkinBitmap.h"
@@ -32,11 +34,15 @@ BEGIN_MESSAGE_MAP(CVideoWindow, CDialog)
     ON_COMMAND(ID_SNAPSHOT, OnSnapshot)
     ON_COMMAND(ID_RECORD, OnRecord)
     ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
+    ON_COMMAND(ID_TIMESHIFT_START, OnTimeShiftStart)
+    ON_COMMAND(ID_TIMESHIFT_PAUSE, OnTimeShiftPause)
+    ON_COMMAND(ID_TIMESHIFT_STOP, OnTimeShiftStop)
     ON_UPDATE_COMMAND_UI(ID_STOP, OnUpdateStop)
 END_MESSAGE_MAP()
 
 CVideoWindow::CVideoWindow()
-    : CDialog(IDD), m_bPictureShown(FALSE), m_bFullScreen(FALSE), m_crBackground(0x00100010), m_bNoCloseButton(FALSE) {}
+    : CDialog(IDD), m_bPictureShown(FALSE), m_bFullScreen(FALSE), m_crBackground(0x00100010), m_bNoCloseButton(FALSE),
+      m_bClickPending(FALSE), m_dwClickTime(0), m_ptClick(0, 0) {}
 
 void CVideoWindow::SetupOsd(COsdWindow& osd, UINT nFormat, int nDisplayMs) {
     osd.Create(this);
@@ -199,6 +205,7 @@ void CVideoWindow::PrepareFullScreen(BOOL bFull) {
 }
 
 void CVideoWindow::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    m_bClickPending = FALSE;
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame != NULL) {
         pFrame->m_bVideoHidden = FALSE;
@@ -229,7 +236,26 @@ void CVideoWindow::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 // -------------------------------------------------------------------- mouse
 
+// The engines make this window the message drain of the renderer's window
+// that covers the picture, so its clicks arrive here. Wine's renderer
+// window takes no double clicks: two of its clicks within the system's
+// double-click time and box are the double click they are on Windows.
+BOOL CVideoWindow::IsSecondClick(CPoint point) {
+    const DWORD dwTime = (DWORD)::GetMessageTime();
+    const BOOL bSecond = m_bClickPending && dwTime - m_dwClickTime <= ::GetDoubleClickTime() &&
+                         abs(point.x - m_ptClick.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         abs(point.y - m_ptClick.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    m_bClickPending = !bSecond;
+    m_dwClickTime = dwTime;
+    m_ptClick = point;
+    return bSecond;
+}
+
 void CVideoWindow::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (IsSecondClick(point)) {
+        OnLButtonDblClk(nFlags, point);
+        return;
+    }
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame != NULL) {
         if (pFrame->m_fullScreenBar.m_hWnd != NULL) pFrame->m_fullScreenBar.ShowWindow(SW_HIDE);
@@ -368,6 +394,22 @@ void CVideoWindow::OnRecord() {
 void CVideoWindow::OnFullScreen() {
     SendMessage(WM_LBUTTONDBLCLK, 0, 0);
     MakeDefaultItem(ID_FULL_SCREEN);
+}
+
+// The time-shift items do what their keys do (Ctrl+T, Ctrl+H, Ctrl+N).
+void CVideoWindow::OnTimeShiftStart() {
+    GetMainFrame()->StartTimeShift();
+    MakeDefaultItem(ID_TIMESHIFT_START);
+}
+
+void CVideoWindow::OnTimeShiftPause() {
+    GetMainFrame()->PauseTimeShift();
+    MakeDefaultItem(ID_TIMESHIFT_PAUSE);
+}
+
+void CVideoWindow::OnTimeShiftStop() {
+    GetMainFrame()->StopTimeShift();
+    MakeDefaultItem(ID_TIMESHIFT_STOP);
 }
 
 void CVideoWindow::OnUpdateStop(CCmdUI*) {}

@@ -41,12 +41,19 @@ public:
     BOOL m_bNoCloseButton;
 
 protected:
+    // The last left click while it may start a double click.
+    BOOL m_bClickPending;
+    DWORD m_dwClickTime;
+    CPoint m_ptClick;
+
     void LoadPictureFile();
     // The status OSD after a full-screen change: "录像" while recording.
     void ShowRecordingOsd();
     void LeaveFullScreen();
     void EnterFullScreen();
     void SetFullScreenFlag(BOOL bFull);
+    // A left click that completes a double click with the one before it.
+    BOOL IsSecondClick(CPoint point);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
@@ -68,6 +75,9 @@ protected:
     afx_msg void OnSnapshot();
     afx_msg void OnRecord();
     afx_msg void OnFullScreen();
+    afx_msg void OnTimeShiftStart();
+    afx_msg void OnTimeShiftPause();
+    afx_msg void OnTimeShiftStop();
     afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
     void MakeDefaultItem(UINT nID);
     DECLARE_MESSAGE_MAP()

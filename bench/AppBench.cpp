@@ -6,13 +6,17 @@
 //   screen cannot tell), and to the main window shown maximised;
 // - CPU load of the running program with its live preview and nothing else
 //   to do (GetProcessTimes of its process over wall time, in percent of one
-//   core; the wineserver and the X server are other processes).
-//   app_bench.exe [rounds] [seconds]
+//   core; the wineserver and the X server are other processes);
+// - with a channel count, a channel file TVChannel.txt of that many lines
+//   given to each copy: the same start figures, the time the clean exit takes
+//   (it writes the file back) and the lines written back.
+//   app_bench.exe [rounds] [seconds] [channels]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ProgramCopy.h"
@@ -38,6 +42,7 @@ ULONGLONG CpuTime100ns(HANDLE hProcess) {
 int main(int argc, char** argv) {
     int nRounds = argc > 1 ? atoi(argv[1]) : 3;
     double dSeconds = argc > 2 ? atof(argv[2]) : 10;
+    const int nChannels = argc > 3 ? atoi(argv[3]) : 0;
     if (nRounds < 1) nRounds = 1;
     if (dSeconds < 1) dSeconds = 1;
     if (FAILED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"))) {
@@ -45,16 +50,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     kavapp::ForgetIdleRecord();
-    std::vector<double> firstFrame, mainWindow, cpuLoad;
+    std::vector<double> firstFrame, mainWindow, cpuLoad, exitTime;
     for (int r = 0; r < nRounds; ++r) {
         kavapp::CProgramCopy copy("app_bench", false);
+        const std::string channelFile = copy.Folder() + "TVChannel.txt";
+        if (nChannels > 0) {
+            std::string text = "[Channel]\r\n";
+            for (int i = 0; i < nChannels; ++i)
+                text += std::to_string(i) + "=" + std::to_string(48250 + (i % 1000) * 8000) + ",Chl-" +
+                        std::to_string(i) + "," + (i % 3 == 0 ? "3" : "1") + "\r\n";
+            kavtest::WriteWholeFile(channelFile, text);
+        }
         double t0 = kavtest::NowMs();
         if (!copy.Start()) {
             printf("round %d: the program does not start\n", r + 1);
             continue;
         }
         double dFrame = -1, dWindow = -1;
-        while (kavtest::NowMs() - t0 < 60000 && (dFrame < 0 || dWindow < 0)) {
+        const double dWaitMs = nChannels > 0 ? 600000 : 60000;
+        while (kavtest::NowMs() - t0 < dWaitMs && (dFrame < 0 || dWindow < 0)) {
             if (dFrame < 0 && kavtest::FileExists(copy.FramePath())) dFrame = kavtest::NowMs() - t0;
             if (dWindow < 0 && !kavapp::MainWindows(copy.ProcessId()).empty() &&
                 IsZoomed(kavapp::MainWindows(copy.ProcessId())[0]))
@@ -75,7 +89,17 @@ int main(int argc, char** argv) {
                    dSeconds);
             cpuLoad.push_back(dLoad);
         }
-        copy.Close();
+        const double tClose = kavtest::NowMs();
+        const int nExit = copy.Close(600000);
+        const double dExit = kavtest::NowMs() - tClose;
+        if (nChannels > 0) {
+            const std::string back = kavtest::ReadWholeFile(channelFile);
+            size_t nLines = 0;
+            for (char c : back) nLines += c == '\n' ? 1 : 0;
+            printf("round %d: exit code %d after %.0f ms; %zu channel lines written back\n", r + 1, nExit, dExit,
+                   nLines ? nLines - 1 : 0);
+            if (nExit == 0) exitTime.push_back(dExit);
+        }
     }
     SelectSimCaptureFamily(NULL);
     SYSTEM_INFO si;
@@ -85,5 +109,6 @@ int main(int argc, char** argv) {
     printf("start to main window shown maximised: median %.0f ms\n", Median(mainWindow));
     printf("CPU load of the idle program with preview: median %.1f %% of one core (%lu processors)\n",
            Median(cpuLoad), si.dwNumberOfProcessors);
+    if (nChannels > 0) printf("clean exit with %d channels: median %.0f ms\n", nChannels, Median(exitTime));
     return firstFrame.empty() ? 1 : 0;
 }

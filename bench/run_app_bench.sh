@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on the simulated Selmora card: time from its start to the
 # first live frame and to its maximised main window, and its CPU load while
-# it shows the live preview and does nothing else.
-#   bench/run_app_bench.sh [rounds] [seconds]
+# it shows the live preview and does nothing else; with a channel count, the
+# same with a channel file of that many lines, and the time its exit takes.
+#   bench/run_app_bench.sh [rounds] [seconds] [channels]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -11,4 +12,4 @@ eval "$("$top/cmake/wine-prefix.sh" up)"
 . "$top/cmake/wine-env.sh"
 KAV_APP_BIN=$(winepath -w "$build/bin")
 export KAV_APP_BIN
-kav_wine "$build/bin/app_bench.exe" "${1:-3}" "${2:-10}"
+kav_wine "$build/bin/app_bench.exe" "${1:-3}" "${2:-10}" "${3:-0}"

@@ -34,7 +34,7 @@ ffmpeg_join() {  # file format
 
 eval "$("$top/cmake/wine-prefix.sh" up)"
 . "$top/cmake/wine-env.sh"
-export WINEPATH=$(winepath -w "$build/standins/libs")
+export WINEPATH=$(winepath -w "$build/bin")
 
 for pair in "dvd.mpg:vob" "vcd.mpg:mpeg"; do
   name=${pair%%:*} fmt=${pair##*:}

@@ -57,10 +57,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh ${CM
 find_package(GTest CONFIG REQUIRED)
 find_package(JPEG REQUIRED)
 
-# FFmpeg's MPEG encoders and program-stream muxers, static (cmake/install-deps.sh);
-# linked by stand-ins only.
+# FFmpeg's MPEG encoders and program-stream muxers, its scaler and resampler,
+# static (cmake/install-deps.sh); linked by stand-ins only.
 set(_kav_ffmpeg_libs)
-foreach(_lib avformat avcodec swscale avutil)
+foreach(_lib avformat avcodec swscale swresample avutil)
   find_library(KAV_FFMPEG_${_lib} NAMES lib${_lib}.a PATHS ${KAV_DEPS_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)
   list(APPEND _kav_ffmpeg_libs ${KAV_FFMPEG_${_lib}})
 endforeach()
@@ -75,11 +75,13 @@ function(kav_wine_path out unix_path)
   set(${out} "Z:${p}" PARENT_SCOPE)
 endfunction()
 
-# Library stand-ins the programs find on Wine's search path (every program
-# the scripts run has WINEPATH=${KAV_STANDIN_LIBS_WINEPATH}, cmake/wine-env.sh),
-# never beside the programs: the scheduling, burner, authoring, MPEG-4
-# settings and MPEG editing libraries.
-set(KAV_STANDIN_LIBS_DIR ${CMAKE_BINARY_DIR}/standins/libs)
+# Library stand-ins of the outside libraries the programs load from their
+# own folder by full path (the scheduling, burner, authoring, MPEG-4
+# settings and MPEG editing libraries): built beside the programs and test
+# programs in bin/; a copy of the program gets them copied beside it
+# (app/tests/e2e/ProgramCopy.cpp). Never shipped. WINEPATH names the folder
+# as well, for the few programs that link one of them.
+set(KAV_STANDIN_LIBS_DIR ${CMAKE_BINARY_DIR}/bin)
 kav_wine_path(KAV_STANDIN_LIBS_WINEPATH ${KAV_STANDIN_LIBS_DIR})
 
 # kav_add_import_library(name DEF file.def): an interface target that links

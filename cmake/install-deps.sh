@@ -23,10 +23,16 @@ packages=(
   libxinerama-dev libxcursor-dev libxxf86vm-dev
 )
 
+# One query for all of them (a query each took seconds).
+declare -A installed=()
+while read -r p; do installed[$p]=1; done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
+did=0
+[ ${#missing[@]} -eq 0 ] || did=1
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
@@ -38,6 +44,7 @@ fi
 # Wine maps Chinese file names to UTF-8 Unix names only under a real
 # zh_CN.UTF-8 locale.
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  did=1
   echo "install-deps: generating the zh_CN.UTF-8 locale"
   sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
   $sudo_ localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
@@ -66,6 +73,7 @@ wine_pid=$!
 
 # GoogleTest, cross-built from Debian's source tree.
 if [ ! -f "$prefix/lib/libgtest.a" ]; then
+  did=1
   echo "install-deps: building GoogleTest for MinGW"
   rm -rf "$deps/gtest-build"
   cmake -S /usr/src/googletest -B "$deps/gtest-build" -G Ninja \
@@ -78,6 +86,7 @@ fi
 
 # libjpeg (the IJG API) from Debian's libjpeg-turbo source package.
 if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  did=1
   echo "install-deps: building libjpeg for MinGW"
   if ! ls -d "$deps/src"/libjpeg-turbo-*/ >/dev/null 2>&1; then
     ensure_deb_src
@@ -94,18 +103,20 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   cmake --install "$deps/jpeg-build" >/dev/null
 fi
 # FFmpeg's MPEG encoders, decoders and program-stream muxers for the
-# stand-ins, from Debian's ffmpeg source package: static, only what they use,
+# stand-ins (and libswresample: the MPEG encoder gives each disc format its
+# sample rate), from Debian's ffmpeg source package: static, only what they use,
 # with the x86 assembly (nasm; it makes the encoders two to four times
 # cheaper). Built in a scratch folder; only the install touches the prefix.
 # The stamp names the configuration installed; another one builds again.
 ffmpeg_config=(--enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32-
   --enable-static --disable-shared --disable-debug
   --disable-everything --disable-programs --disable-doc --disable-network --disable-autodetect
-  --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc
+  --disable-avdevice --disable-avfilter --disable-postproc
   --enable-encoder=mpeg1video,mpeg2video,mpeg4,mp2 --enable-decoder=mpeg1video,mpeg2video
   --enable-parser=mpegvideo --enable-muxer=mpeg1system,mpeg1vcd,mpeg2vob,mpeg2svcd,mpeg2dvd)
 ffmpeg_stamp=$prefix/lib/kav-ffmpeg.stamp
 if [ "$(cat "$ffmpeg_stamp" 2>/dev/null)" != "${ffmpeg_config[*]}" ]; then
+  did=1
   echo "install-deps: building FFmpeg's codecs for MinGW"
   ensure_deb_src
   scratch=$(mktemp -d)
@@ -125,4 +136,4 @@ cat "$wine_log"
 rm -f "$wine_log"
 [ "$wine_status" = 0 ] || exit "$wine_status"
 
-echo "install-deps: ready ($prefix)"
+[ "$did" = 0 ] || echo "install-deps: ready ($prefix)"

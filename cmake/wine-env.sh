@@ -18,9 +18,10 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # of a live check's processor time).
 export WINE_D3D_CONFIG=${WINE_D3D_CONFIG:-csmt=0}
 export HOME=$KAV_BUILD/wine/home
-# The library stand-ins (scheduling, burner, authoring, MPEG-4 settings) are
-# found on Wine's search path, never beside the programs.
-_kav_libs=$KAV_BUILD/standins/libs
+# The library stand-ins (scheduling, burner, authoring, MPEG-4 settings, MPEG
+# editing) lie beside the programs in bin/, where the programs load them from;
+# the search path names that folder too.
+_kav_libs=$KAV_BUILD/bin
 export WINEPATH=${WINEPATH:-Z:${_kav_libs//\//\\}}
 export LANG=zh_CN.UTF-8
 # Wine takes its ANSI code page (936) from LC_ALL only; it is set on the wine

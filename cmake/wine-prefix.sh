@@ -1,22 +1,67 @@
 #!/usr/bin/env bash
 # Prepares the Wine session of a build tree: X display (Xvfb when none), the
-# prefix with fonts, sound and registry fixtures, a persistent wineserver, and
-# the stand-in and product COM servers registered. Prints the shell lines that
+# prefix with fonts, sound and registry fixtures, the wineserver, and the
+# stand-in and product COM servers registered. Prints the shell lines that
 # export DISPLAY, for `eval`.
 #   wine-prefix.sh up      prepare everything (idempotent; a COM server is
-#                          registered again only when its file changed;
-#                          KAV_WINE_WARM=1 leaves Wine running for a program
-#                          started next instead of waiting for it to rest)
-#   wine-prefix.sh down    stop the wineserver and our Xvfb
+#                          registered again only when its file changed);
+#                          the card KAV_WINE_CARD names (default: the
+#                          stand-in's).
+#                          KAV_WINE_WARM=1 (run.sh) keeps Wine warm: its
+#                          server stays KAV_WINE_WARM_S seconds (default
+#                          600) after the last program of the prefix ends,
+#                          and an Xvfb started here goes when it goes;
+#                          otherwise the prefix is left at rest and written
+#                          out for the tests' copies.
+#   wine-prefix.sh down    stop the wineserver and our Xvfb, unless a
+#                          program of the prefix still runs
 #   wine-prefix.sh card [FAMILY]   the simulated capture card of the prefix
-#                          (none given: the stand-in's default)
+#                          (none given: the stand-in's default); the
+#                          stand-in's other settings go back to their
+#                          defaults
+#   wine-prefix.sh programs   the Windows programs of the prefix that run
+#                          now (pid and name a line), Wine's own services
+#                          and the tray program aside
+#   wine-prefix.sh rest    nothing of the prefix runs: end the tray
+#                          program the program left
+# Nothing here stops or changes what a running program of the prefix uses:
+# `up` and `down` leave the card's settings, the server and the display
+# alone while one runs.
 # Tests do not run in this prefix itself but each in a copy of it
-# (cmake/wine-session.sh); run.sh runs the program here.
+# (cmake/wine-session.sh, which sets KAV_SESSION_PREFIX; the scripts then
+# work on that copy); run.sh runs the program here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
-state=$KAV_BUILD/wine
+if [ -n "${KAV_SESSION_PREFIX:-}" ]; then state=$KAV_SESSION_PREFIX/.kav-state; else state=$KAV_BUILD/wine; fi
 mkdir -p "$state"
+
+# The Windows programs running in this prefix ("pid name" a line), without
+# Wine's own background services and the tray program Nimbret (the program
+# starts it when it ends and ends it when it starts; it uses nothing else
+# of the prefix): every process whose environment names the prefix and
+# whose name is a Windows program's.
+prefix_programs() {
+  local f pid name
+  grep -l -s -z -x -F "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null | while read -r f; do
+    pid=${f#/proc/}; pid=${pid%/environ}
+    name=$(cat "/proc/$pid/comm" 2>/dev/null) || continue
+    case ${name,,} in
+      services.exe|winedevice.exe|plugplay.exe|explorer.exe|svchost.exe|rpcss.exe|nimbret.exe) ;;
+      *.exe) echo "$pid $name" ;;
+    esac
+  done
+  return 0  # processes come and go while they are read
+}
+server_running() { wineserver -k0 >/dev/null 2>&1; }
+# After `wineserver -k`: until the server is gone.
+wait_server_end() { wineserver -w >/dev/null 2>&1 </dev/null || true; }
+# Until no wineboot.exe of the prefix runs (it updates the prefix in the
+# background on the first start after Wine itself changed), two minutes
+# at most.
+wait_for_wineboot() {
+  for _ in $(seq 1 1200); do prefix_programs | grep -qi ' wineboot.exe$' || return 0; sleep 0.1; done
+}
 
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
@@ -26,10 +71,11 @@ start_display() {
     if DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then export DISPLAY=:$n; return; fi
   fi
   while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n+1)); done
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >"$state/xvfb.log" 2>&1 </dev/null &
   echo $! >"$state/xvfb.pid"
   echo $n >"$state/xvfb.display"
   export DISPLAY=:$n
+  started_display=1
   for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
   echo "wine-prefix: Xvfb did not start" >&2; exit 1
 }
@@ -37,13 +83,15 @@ start_display() {
 reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
   local f=$state/import.reg
   { printf '\xff\xfe'; printf 'Windows Registry Editor Version 5.00\r\n\r\n%s\r\n' "$1" | iconv -f UTF-8 -t UTF-16LE; } >"$f"
-  kav_wine regedit /S "$(winepath -w "$f")" >/dev/null 2>&1
+  kav_wine regedit /S "$(win_path "$f")" >/dev/null 2>&1 </dev/null
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=7
+prefix_version=8
 
 make_prefix() {
+  # A copy of a ready prefix (a test session) is ready.
+  [ -z "${KAV_SESSION_PREFIX:-}" ] || return 0
   if [ ! -f "$state/prefix.ready" ]; then
     echo "wine-prefix: creating $WINEPREFIX" >&2
     rm -rf "$WINEPREFIX"
@@ -61,7 +109,12 @@ make_prefix() {
   # to draw frames: Wine draws the non-client areas itself (the captions of
   # dialogs, a frame's own skinned caption and borders), and windows are
   # not left for one to manage (Wine would wait two seconds for it at every
-  # hide and show; maximised means the whole screen, as on Windows).
+  # hide and show; maximised means the whole screen, as on Windows). Drive
+  # Z:, Wine's view of the whole Linux file system, is a network drive, as
+  # a share of the host is on Windows: not a fixed disk of the simulated PC
+  # (the program's disk list would take the host's root for a record disk,
+  # and Wine tries to read the label of its block device, which it may not:
+  # "Read access denied for device Z:" at every start).
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -77,6 +130,9 @@ make_prefix() {
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
 "Audio"="alsa"
+
+[HKEY_LOCAL_MACHINE\Software\Wine\Drives]
+"z:"="network"
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
@@ -133,70 +189,151 @@ make_prefix() {
 "Name"="澳大利亚"
 "CountryCode"=dword:0000003d'
   echo "$prefix_version" >"$state/prefix.ready"
+  # Wine's mount manager reads the drive settings when it starts.
+  if server_running && [ -z "$(prefix_programs)" ]; then wineserver -k >/dev/null 2>&1 || true; wait_server_end; fi
 }
 
 # --- Registered COM servers and a warm start (run.sh) ---------------------
 # A Windows path of a Unix file on Wine's Z: drive, without starting Wine.
 win_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-register_servers() {  # $1: 1 to register the simulated card's stand-in anew
+register_servers() {
   # COM servers the build lists (stand-ins, filter library). A server is
   # registered again only when its file changed since it was registered in
   # this prefix (each registration starts Wine once).
   local list=$KAV_BUILD/wine-register.txt stamps=$WINEPREFIX/.kav-registered
   [ -f "$list" ] || return 0
   local now=$state/registered.new
-  : >"$now"
-  while IFS= read -r dll; do
-    [ -n "$dll" ] || continue
-    local stamp
-    stamp="$dll $(stat -c '%s %Y' "$dll" 2>/dev/null)"
-    echo "$stamp" >>"$now"
-    if grep -qxF "$stamp" "$stamps" 2>/dev/null && ! { [ "${1:-0}" = 1 ] && [ "${dll##*/}" = kav_simcapture.ax ]; }; then
-      continue
-    fi
+  # Size and time of every file at once; nothing to do when none changed.
+  local -a dlls=()
+  mapfile -t dlls < <(grep -v '^$' "$list")
+  [ ${#dlls[@]} -gt 0 ] || return 0
+  stat -c '%n %s %Y' "${dlls[@]}" >"$now" 2>/dev/null || true
+  if cmp -s "$now" "$stamps"; then rm -f "$now"; return 0; fi
+  local -A known=()
+  local line
+  while IFS= read -r line; do known[$line]=1; done < <(cat "$stamps" 2>/dev/null || true)
+  while IFS= read -r stamp; do
+    [ -n "${known[$stamp]:-}" ] && continue
+    local dll=${stamp% * *}
     # Once more after Wine settled: the first start after Wine itself
     # changed updates the prefix in the background.
-    kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1 \
-      || { wineserver -w; kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1; } \
+    kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1 </dev/null \
+      || { wait_for_wineboot; kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1 </dev/null; } \
       || { echo "wine-prefix: regsvr32 failed for $dll" >&2; rm -f "$now"; exit 1; }
-  done <"$list"
+    registered=1
+  done <"$now"
   mv "$now" "$stamps"
+}
+
+# The simulated capture card of the prefix (empty: the stand-in's default
+# family), with the stand-in's other settings (failures, log, carriers) at
+# their defaults: one registry import, and the card's filters registered
+# anew only when the family registered last was another one.
+set_card() {
+  local family=$1 stamp=$WINEPREFIX/.kav-card dll=$KAV_BUILD/bin/kav_simcapture.ax
+  # The key as the prefix's registry file holds it (written out by the
+  # server within 30 s of a change): rewritten only when it holds other
+  # values than the family.
+  local held want_held=
+  held=$(awk '/^\[Software\\\\KavStandins\\\\Capture\]/ {f = 1; next} /^\[/ {f = 0} f && /^"/' "$WINEPREFIX/system.reg" 2>/dev/null || true)
+  [ -n "$family" ] && want_held="\"Family\"=\"$family\""
+  if [ "$held" != "$want_held" ]; then
+    local text='[-HKEY_LOCAL_MACHINE\Software\KavStandins\Capture]'
+    [ -n "$family" ] && text="$text
+[HKEY_LOCAL_MACHINE\Software\KavStandins\Capture]
+\"Family\"=\"$family\""
+    reg_import "$text"
+  fi
+  local want
+  want="$family|$(stat -c '%s %Y' "$dll" 2>/dev/null)"
+  [ "$(cat "$stamp" 2>/dev/null)" = "$want" ] && return 0
+  kav_wine regsvr32 /s "$(win_path "$dll")" >/dev/null 2>&1 </dev/null
+  echo "$want" >"$stamp"
+}
+
+# The prefix at rest and written out for the tests' copies
+# (cmake/wine-session.sh): Wine stopped when nothing of the prefix runs;
+# otherwise, after a registration, its registry written out (the server
+# saves it every 30 seconds).
+settle() {
+  server_running || return 0
+  if [ -z "$(prefix_programs)" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wait_server_end
+  elif [ "${registered:-0}" = 1 ]; then
+    local before
+    before=$(stat -c %Y "$WINEPREFIX/system.reg" 2>/dev/null || echo 0)
+    for _ in $(seq 1 450); do
+      [ "$(stat -c %Y "$WINEPREFIX/system.reg" 2>/dev/null || echo 0)" != "$before" ] && return 0
+      sleep 0.1
+    done
+  fi
+}
+
+# When this Xvfb was started for a warm Wine: it goes once that Wine has
+# gone (the server ends itself after its persistence), unless a new server
+# of the prefix came up meanwhile.
+watch_display() {
+  local pid
+  pid=$(cat "$state/xvfb.pid")
+  setsid bash -c '
+    while wineserver -k0 >/dev/null 2>&1; do wineserver -w >/dev/null 2>&1; sleep 1; done
+    if [ "$(cat "$1/xvfb.pid" 2>/dev/null)" = "$2" ]; then kill "$2" 2>/dev/null; rm -f "$1/xvfb.pid" "$1/xvfb.display"; fi
+  ' kav-display-watch "$state" "$pid" >/dev/null 2>&1 </dev/null &
 }
 
 case "${1:-up}" in
   up)
+    started_display=0
     start_display
     make_prefix
-    # Start Wine's own background processes (services, desktop) now, detached
-    # from any output pipe, so no caller waits on them.
-    kav_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-    # The stand-ins start from their defaults (simulated card family, chosen
-    # failures): a program run by hand may have left its own choice here.
-    # A choice left (the key was there) takes the card's stand-in registered
-    # anew with its default.
-    fresh_card=0
-    kav_wine reg delete 'HKLM\Software\KavStandins\Capture' /f >/dev/null 2>&1 </dev/null && fresh_card=1
-    register_servers "$fresh_card"
-    # Leave the prefix at rest and written out: tests run in copies of it
-    # (cmake/wine-session.sh). KAV_WINE_WARM=1 (run.sh) leaves Wine running
-    # for the program that starts next instead.
-    [ "${KAV_WINE_WARM:-0}" = 1 ] || wineserver -w >/dev/null 2>&1 </dev/null || true
+    warm=${KAV_WINE_WARM:-0}
+    # A warm Wine: a server that stays after the last program ends.
+    if [ "$warm" = 1 ] && ! server_running; then
+      wineserver -p"${KAV_WINE_WARM_S:-600}" >/dev/null 2>&1 </dev/null || true
+    fi
+    [ "$warm" = 1 ] && [ "$started_display" = 1 ] && watch_display
+    running=$(prefix_programs | awk '{print $2}' | sort -u | paste -sd' ')
+    registered=0
+    if [ -z "$running" ]; then
+      # The stand-ins start from their defaults (chosen failures, log) with
+      # the card KAV_WINE_CARD names (the stand-in's default family when
+      # empty): a program run by hand may have left its own choice here.
+      set_card "${KAV_WINE_CARD:-}"
+    elif [ "$warm" != 1 ]; then
+      echo "wine-prefix: $running of the prefix running: the stand-ins' settings are left as they are" >&2
+    fi
+    register_servers
+    [ "$warm" = 1 ] || settle
     echo "export DISPLAY=$DISPLAY"
+    # What run.sh needs to know: whether the card was set, and what runs.
+    echo "kav_card_set=$([ -z "$running" ] && echo 1 || echo 0)"
+    echo "kav_running='$running'"
     ;;
   card)
-    # The simulated capture card: a prefix setting read when the stand-in's
-    # module registers its filters.
-    key='HKLM\Software\KavStandins\Capture'
-    if [ -n "${2:-}" ]; then
-      kav_wine reg add "$key" /v Family /t REG_SZ /d "$2" /f >/dev/null 2>&1
-    else
-      kav_wine reg delete "$key" /v Family /f >/dev/null 2>&1 || true
-    fi
-    kav_wine regsvr32 /s "$(win_path "$KAV_BUILD/bin/kav_simcapture.ax")"
+    set_card "${2:-}"
+    ;;
+  programs)
+    prefix_programs
+    ;;
+  rest)
+    # Nothing of the prefix runs: the tray program the program started as
+    # it ended is ended too (as a user's session ends; it may not have made
+    # its window yet), so that Wine rests when its warm time is over.
+    # (Asked of Wine by its image name: a tray program just started is
+    # Wine's process before its Unix process bears its name.)
+    [ -z "$(prefix_programs)" ] || exit 0
+    server_running || exit 0
+    kav_wine taskkill /f /im Nimbret.exe >/dev/null 2>&1 </dev/null || true
     ;;
   down)
-    wineserver -k 2>/dev/null || true
+    # Only what nothing of the prefix uses any more.
+    if [ -n "$(prefix_programs)" ]; then
+      echo "wine-prefix: programs of the prefix still run: Wine and the display stay" >&2
+      exit 0
+    fi
+    if server_running; then wineserver -k >/dev/null 2>&1 || true; wait_server_end; fi
     if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; rm -f "$state/xvfb.pid" "$state/xvfb.display"; fi
     ;;
 esac

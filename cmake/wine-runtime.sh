@@ -29,6 +29,11 @@
 # under the frame. A window is now raised on focus only when it is the top
 # visible window of the Windows z-order, and otherwise goes right below the
 # visible window above it.
+# winex11-backing-store.patch: OpenGL and Direct3D output of a child window
+# (the VMR-7's frames) is copied into the top-level's X window after each
+# swap and lies in no window surface Wine could paint again: a dialog closed
+# over a paused video left its image there. Top-level X windows ask the X
+# server to keep what is covered (backing store when mapped).
 #
 #   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
 #

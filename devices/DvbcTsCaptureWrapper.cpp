@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "AfxLibrary.h"
 #include "KsPropertyBus.h"
 
 KAV_CAPTURE_CARD_DEFINITION(CDvbcTsCaptureWrapper, CCaptureWrapper, ClearDvbcFields())
@@ -24,7 +25,7 @@ CDvbcTsCaptureWrapper::~CDvbcTsCaptureWrapper() {
 
 void CDvbcTsCaptureWrapper::LoadLibraryExports() {
     if (m_hDm1105) return;
-    m_hDm1105 = LoadLibraryA(DM1105_LIBRARY);
+    m_hDm1105 = AfxLoadProgramLibrary(DM1105_LIBRARY);
     if (!m_hDm1105) return;
     m_pfnReadEeprom = reinterpret_cast<PFN_DM1105_EEPROM>(GetProcAddress(m_hDm1105, "ReadEEPROM"));
     m_pfnWriteEeprom = reinterpret_cast<PFN_DM1105_EEPROM>(GetProcAddress(m_hDm1105, "WriteEEPROM"));

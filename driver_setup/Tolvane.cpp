@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <wchar.h>
 
 namespace {
 
@@ -41,11 +42,35 @@ int LastErrorCode(DWORD dwFallback) {
     return int(dwError ? dwError : dwFallback);
 }
 
+// PFCSETUP.dll beside the tool, by its full path and nowhere else: loaded by
+// its bare name, the system's search would reach the current folder, and a
+// library planted there would run with the tool's rights. Its own imports are
+// looked for in its folder first. NULL, with the system's error, when the
+// tool's path cannot be had or the library is not there.
+HMODULE LoadLibraryBesideTool(const wchar_t* pszName) {
+    static wchar_t szPath[32768];
+    const DWORD cchPath = sizeof(szPath) / sizeof(szPath[0]);
+    DWORD cch = GetModuleFileNameW(NULL, szPath, cchPath);
+    if (cch == 0 || cch >= cchPath) return NULL;
+    wchar_t* pSlash = wcsrchr(szPath, L'\\');
+    if (!pSlash) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return NULL;
+    }
+    *(pSlash + 1) = L'\0';
+    if (wcslen(szPath) + wcslen(pszName) >= cchPath) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return NULL;
+    }
+    wcscat(szPath, pszName);
+    return LoadLibraryExW(szPath, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 // Runs ordinal 1 of PFCSETUP.dll with the mode; its result goes to pnResult.
 // FALSE when the library or the entry cannot be found: that is reported here
 // and the system's error code goes to pnResult.
 BOOL CallPfcSetup(int nMode, int* pnResult) {
-    HMODULE hLibrary = LoadLibraryA("PFCSETUP.dll");
+    HMODULE hLibrary = LoadLibraryBesideTool(L"PFCSETUP.dll");
     if (!hLibrary) {
         *pnResult = LastErrorCode(ERROR_MOD_NOT_FOUND);
         printf("\nCannot load PFCSETUP.dll (error %d)\n", *pnResult);

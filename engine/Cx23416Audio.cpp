@@ -23,12 +23,16 @@ int CCx23416Graph::MuteCard(int bFlag) {
 
 // Whether the recording destination or the capture input line is muted; 0
 // when either cannot be read. A card with its own "Audio" pin has no
-// capture line to read: 0. Reading changes nothing in the graph.
+// capture line to read: the graph is switched to synchronise by stream
+// offsets and the answer is 0.
 int CCx23416Graph::GetVolumeMute() {
     CAudioCaptureWrapper* pDevice = m_core.m_pAudioCapture;
     BOOL bDeviceMuted = FALSE, bLineMuted = FALSE;
     if (!pDevice || !pDevice->GetMute(&bDeviceMuted)) return 0;
-    if (m_pCapture && m_pCapture->FindPinByName("Audio")) return 0;
+    if (m_pCapture && m_pCapture->FindPinByName("Audio")) {
+        m_core.m_graph.SyncUsingStreamOffset(TRUE);
+        return 0;
+    }
     if (!pDevice->GetLineMute(m_core.m_szCaptureLine, &bLineMuted)) return 0;
     return bDeviceMuted || bLineMuted ? 1 : 0;
 }

@@ -162,7 +162,8 @@ public:
     int GetRecordFormat() const { return m_core.GetRecordFormat(); }
     // The value is not used: this card always records with the first table.
     void SetRecdDispQuality(int nValue);
-    void SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+    // While recording, the recording goes on in that file (Cx23416Record.cpp).
+    void SetRecordFilePath(const char* pszPath);
     int StartRecord();
     int StopRecord();
     int PauseRecord(int bPause);

@@ -47,6 +47,20 @@ int CCx23416Graph::StartRecord() {
     return StartRecordWithSteps(this, m_core, m_table1, m_table2, policy);
 }
 
+// Set while recording: the recording goes on in the new file without a
+// pause of the capture for a new graph (a split at the maximum length lost
+// the seconds that tearing down and building the graphs took); when the
+// running graph cannot take the new file, the recording stops and starts
+// again in it.
+void CCx23416Graph::SetRecordFilePath(const char* pszPath) {
+    m_core.SetRecordFilePath(pszPath);
+    if (!m_core.m_bRecording) return;
+    CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
+    if (m_core.ContinueRecordInFile(m_pCapture, NULL, pSink)) return;
+    StopRecord();
+    StartRecord();
+}
+
 // Ends a recording, or the time shift (whose last step this is): the record
 // and time-shift filters leave the graph and the preview runs again. The
 // result is whether it runs.

@@ -13,14 +13,15 @@ void CCx23418Graph::SetAudioDevInput(const char* pszName) {
 }
 
 // Whether the recording destination or the capture input line is muted; 0
-// when either cannot be read. A card with its own "Audio" pin answers with
-// its preview sound renderer's volume (muted at -10000) for the line.
-// Reading changes nothing in the graph.
+// when either cannot be read. A card with its own "Audio" pin switches the
+// graph to synchronise by stream offsets and answers with its preview sound
+// renderer's volume (muted at -10000) for the line.
 int CCx23418Graph::GetVolumeMute() {
     CAudioCaptureWrapper* pDevice = m_core.m_pAudioCapture;
     BOOL bDeviceMuted = FALSE, bSecondMuted = FALSE;
     if (!pDevice || !pDevice->GetMute(&bDeviceMuted)) return 0;
     if (m_pCapture && m_pCapture->FindPinByName("Audio")) {
+        m_core.m_graph.SyncUsingStreamOffset(TRUE);
         long lVolume = 0;
         if (!m_pSound || !m_pSound->m_pBasicAudio || FAILED(m_pSound->m_pBasicAudio->get_Volume(&lVolume))) return 0;
         bSecondMuted = lVolume == KAV_VOLUME_MUTED;

@@ -186,7 +186,8 @@ public:
     int SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
     int GetRecordFormat() const { return m_core.GetRecordFormat(); }
     void SetRecdDispQuality(int nValue);
-    void SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+    // While recording, the recording goes on in that file (Cx23418Record.cpp).
+    void SetRecordFilePath(const char* pszPath);
     int StartRecord();
     int StopRecord();
     int PauseRecord(int bPause);

@@ -126,6 +126,18 @@ void CDvCameraGraph::SetAudioDevInput(const char* pszName) { m_core.ReplaceAudio
 int CDvCameraGraph::SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
 int CDvCameraGraph::GetRecordFormat() const { return m_core.GetRecordFormat(); }
 void CDvCameraGraph::SetRecdDispQuality(int nValue) { m_core.SetRecdDispQuality(nValue); }
-void CDvCameraGraph::SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+// Set while recording: the recording goes on in the new file without a
+// pause of the capture for a new graph (a split at the maximum length lost
+// the seconds that tearing down and building the graphs took); when the
+// running graph cannot take the new file, the recording stops and starts
+// again in it.
+void CDvCameraGraph::SetRecordFilePath(const char* pszPath) {
+    m_core.SetRecordFilePath(pszPath);
+    if (!m_core.m_bRecording) return;
+    CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
+    if (m_core.ContinueRecordInFile(m_pCamera, NULL, pSink)) return;
+    StopRecord();
+    StartRecord();
+}
 int CDvCameraGraph::GetRecordState() const { return m_core.GetRecordState(); }
 void CDvCameraGraph::SetRecordState(int nValue) { m_core.SetRecordState(nValue, FALSE); }

@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <map>
+
 #include "EngineFactory.h"
 #include "MediaEngine.h"
 
@@ -11,7 +13,32 @@ namespace {
 // may keep the reference.
 const CStringArray g_arrNoNames;
 
-CMediaEngine* EngineOf(void* hEngine) { return static_cast<CMediaEngine*>(hEngine); }
+// The engines Export_Zol_CreateMediaPlayer made and Export_Zol_DestoryMediaPlayer
+// has not destroyed, with their kinds. A handle is used only when it is one
+// of them: anything else (a destroyed engine, a pointer to something else)
+// gets the answer of a null handle instead of a call through it.
+SRWLOCK g_engineLock = SRWLOCK_INIT;
+
+std::map<const void*, EMPlayMediaSource>& LiveEngines() {
+    static auto* s_pEngines = new std::map<const void*, EMPlayMediaSource>();  // lives until the process ends
+    return *s_pEngines;
+}
+
+CMediaEngine* FindEngine(void* hEngine, BOOL bPlayerOnly) {
+    if (hEngine == NULL) return NULL;
+    AcquireSRWLockShared(&g_engineLock);
+    auto it = LiveEngines().find(hEngine);
+    BOOL bKnown = it != LiveEngines().end() && (!bPlayerOnly || it->second == EMPMS_MEDIAFILE);
+    ReleaseSRWLockShared(&g_engineLock);
+    return bKnown ? static_cast<CMediaEngine*>(hEngine) : NULL;
+}
+
+CMediaEngine* EngineOf(void* hEngine) { return FindEngine(hEngine, FALSE); }
+
+// The playback exports act on a file player only: a capture engine would
+// answer them with success and nothing done (S_OK for a seek, an untouched
+// size).
+CMediaEngine* PlayerOf(void* hEngine) { return FindEngine(hEngine, TRUE); }
 
 }  // namespace
 
@@ -20,13 +47,20 @@ KAV_ENGINE_API void* Export_Zol_CreateMediaPlayer(EMPlayMediaSource nKind) {
     CoInitialize(NULL);
     CMediaEngine* pEngine = CEngineFactory::Create(nKind);
     if (pEngine == NULL) return NULL;
+    AcquireSRWLockExclusive(&g_engineLock);
+    LiveEngines()[pEngine] = nKind;
+    ReleaseSRWLockExclusive(&g_engineLock);
     pEngine->Initialize();
     return pEngine;
 }
 
 KAV_ENGINE_API void Export_Zol_DestoryMediaPlayer(void* hEngine) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
-    if (pEngine == NULL) return;
+    if (hEngine == NULL) return;
+    AcquireSRWLockExclusive(&g_engineLock);
+    BOOL bKnown = LiveEngines().erase(hEngine) == 1;
+    ReleaseSRWLockExclusive(&g_engineLock);
+    if (!bKnown) return;  // destroyed already, or never an engine
+    CMediaEngine* pEngine = static_cast<CMediaEngine*>(hEngine);
     pEngine->Uninitialize();
     delete pEngine;
 }
@@ -551,43 +585,43 @@ KAV_ENGINE_API void Export_Zol_SetSnapEnable(void* hEngine, int bEnable) {
 }
 
 KAV_ENGINE_API EMFileMediaType Export_Zol_GetMediaFileFormat(void* hEngine, _AMMediaType* pMediaType) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return EMFMT_UNKNOWN;
     return pEngine->GetMediaFileFormat(pMediaType);
 }
 
 KAV_ENGINE_API long Export_Zol_SpeedMoveByRate(void* hEngine, MMSource nSource, int nDirection, double dRate) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return E_POINTER;
     return pEngine->SpeedMoveByRate(nSource, nDirection, dRate);
 }
 
 KAV_ENGINE_API long Export_Zol_SingleFrameToStep(void* hEngine, int nDirection, int nFrames) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return E_POINTER;
     return pEngine->SingleFrameToStep(nDirection, nFrames);
 }
 
 KAV_ENGINE_API long Export_Zol_GetVideoSourceSize(void* hEngine, tagSIZE& size) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return E_POINTER;
     return pEngine->GetVideoSourceSize(size);
 }
 
 KAV_ENGINE_API long Export_Zol_SetCurrentPosition(void* hEngine, __int64 llPosition) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return E_POINTER;
     return pEngine->SetCurrentPosition(llPosition);
 }
 
 KAV_ENGINE_API __int64 Export_Zol_GetCurrentPosition(void* hEngine) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return 0;
     return pEngine->GetCurrentPosition();
 }
 
 KAV_ENGINE_API __int64 Export_Zol_GetStreamDuration(void* hEngine) {
-    CMediaEngine* pEngine = EngineOf(hEngine);
+    CMediaEngine* pEngine = PlayerOf(hEngine);
     if (pEngine == NULL) return 0;
     return pEngine->GetStreamDuration();
 }

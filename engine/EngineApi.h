@@ -1,7 +1,12 @@
 // The engine's exported API. Every Export_Zol_* function is exported by name
 // (plain C names) from the program that links the engine (kav_engine_whole).
 // A handle function returns its fixed default for a null handle and otherwise
-// makes exactly one call of the same-named CMediaEngine operation.
+// makes exactly one call of the same-named CMediaEngine operation. A handle
+// that is not a live engine of Export_Zol_CreateMediaPlayer (destroyed, or
+// never one) answers as a null handle; so does a capture engine's handle
+// given to a playback export (GetStreamDuration, GetCurrentPosition,
+// SetCurrentPosition, GetVideoSourceSize, SingleFrameToStep, SpeedMoveByRate,
+// GetMediaFileFormat).
 //
 // The handle-free tuner probe is exported as Export_Zol_bHaveTuneProbe; the
 // program's own code may call it under its overloaded name

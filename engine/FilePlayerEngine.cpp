@@ -288,6 +288,14 @@ long CFilePlayerEngine::LoadMediaFile(const char* pszPath) {
     m_llDuration = 0;
     if (m_pSeeking)
         m_pSeeking->GetDuration(&m_llDuration);
+    // A file of no kind the player knows whose streams have no length is no
+    // media: a picture named like a video, which the graph builder decodes to
+    // a single still frame of 0 s. It is refused as a file the graph cannot
+    // render at all is (an empty file, text).
+    if (m_nFileType == EMFMT_UNKNOWN && m_llDuration <= 0) {
+        DebugTrace("File player: \"%s\" holds nothing to play", m_szFilePath);
+        return VFW_E_CANNOT_RENDER;
+    }
     // A file without video plays as well: only a failure is negative.
     return m_pVideoRenderer ? S_OK : S_FALSE;
 }
@@ -713,10 +721,22 @@ __int64 CFilePlayerEngine::GetCurrentPosition() {
     return ll;
 }
 
+LONGLONG CFilePlayerEngine::ClampToFile(LONGLONG llPosition) {
+    if (llPosition < 0)
+        return 0;
+    LONGLONG llDuration = 0;
+    if (m_pSeeking && SUCCEEDED(m_pSeeking->GetDuration(&llDuration)) && llDuration > 0 && llPosition > llDuration)
+        return llDuration;
+    return llPosition;
+}
+
+// A position outside the file goes to its nearer end, as the speed mover's
+// steps do: the splitter keeps whatever it is given (-1e9 read back as the
+// largest 64-bit number).
 long CFilePlayerEngine::SetCurrentPosition(__int64 llPosition) {
     if (!m_pSeeking)
         return E_POINTER;
-    LONGLONG ll = llPosition;
+    LONGLONG ll = ClampToFile(llPosition);
     return m_pSeeking->SetPositions(&ll, AM_SEEKING_AbsolutePositioning, NULL, AM_SEEKING_NoPositioning);
 }
 
@@ -745,7 +765,7 @@ long CFilePlayerEngine::SingleFrameToStep(int nDirection, int nFrames) {
     LONGLONG llPos = 0;
     hr = m_pSeeking->GetCurrentPosition(&llPos);
     if (SUCCEEDED(hr)) {
-        llPos = nDirection ? llPos + nFrames : llPos - nFrames;
+        llPos = ClampToFile(nDirection ? llPos + nFrames : llPos - nFrames);  // frames, in 64 bits
         hr = m_pSeeking->SetPositions(&llPos, AM_SEEKING_AbsolutePositioning, NULL, AM_SEEKING_NoPositioning);
     }
     m_pSeeking->SetTimeFormat(&format);

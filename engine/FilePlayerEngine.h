@@ -88,6 +88,9 @@ protected:
     int MoveToState(MMSource source, int nState, int nWithoutGraph);
     void StopSpeedMove();
     HRESULT StepByFrameTime(int nDirection, int nFrames, HRESULT hrFrameFormat);
+    // The position brought into the file, 0 .. its duration in the seeking
+    // interface's current time format (no upper bound while that is unknown).
+    LONGLONG ClampToFile(LONGLONG llPosition);
     void ReleaseFilters();
     HRESULT SnapThroughDeinterlace(IBaseFilter* pDeinterlace, const char* pszPath, int nBitmap, int nQuality);
     HRESULT SnapFromGrabber(IBaseFilter* pGrabber, const char* pszPath, int nBitmap, int nQuality);

@@ -164,7 +164,8 @@ public:
     int GetRecordFormat() const { return m_core.GetRecordFormat(); }
     // The argument is not used: the first table and the deinterlaced preview.
     void SetRecdDispQuality(int nValue);
-    void SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+    // While recording, the recording goes on in that file (PlenarBoxRecord.cpp).
+    void SetRecordFilePath(const char* pszPath);
     int StartRecord();
     int PauseRecord(int bPause);
     int GetRecordState() const { return m_core.GetRecordState(); }

@@ -60,6 +60,17 @@ int CPlenarBoxGraph::StartRecord() {
     return nResult;
 }
 
+// Set while recording: the recording stops and starts again in the new
+// file. The boxes' record graphs are not run again in place as the cards'
+// are: the Halmor box's stream was seen to stand after such a restart, its
+// second file holding half a second.
+void CPlenarBoxGraph::SetRecordFilePath(const char* pszPath) {
+    m_core.SetRecordFilePath(pszPath);
+    if (!m_core.m_bRecording) return;
+    StopRecord();
+    StartRecord();
+}
+
 int CPlenarBoxGraph::PauseRecord(int bPause) {
     if (!m_core.m_bRecording || !m_pHalSwitch) return 0;
     HRESULT hr = bPause ? m_pHalSwitch->Pause() : m_pHalSwitch->Resume();

@@ -62,7 +62,8 @@ public:
     int SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
     int GetRecordFormat() const { return m_core.GetRecordFormat(); }
     void SetRecdDispQuality(int nValue) { m_core.SetRecdDispQuality(nValue); }
-    void SetRecordFilePath(const char* pszPath) { m_core.SetRecordFilePath(pszPath); }
+    // While recording, the recording goes on in that file (Saa713xRecord.cpp).
+    void SetRecordFilePath(const char* pszPath);
     int GetRecordState() const { return m_core.GetRecordState(); }
     void SetRecordState(int nValue) { m_core.SetRecordState(nValue, TRUE); }
     int GetRecordPauseState() const { return m_core.GetRecordPauseState(); }

@@ -44,6 +44,20 @@ int CSaa713xGraph::StartRecord() {
     return nResult;
 }
 
+// Set while recording: the recording goes on in the new file without a
+// pause of the capture for a new graph (a split at the maximum length lost
+// the seconds that tearing down and building the graphs took); when the
+// running graph cannot take the new file, the recording stops and starts
+// again in it.
+void CSaa713xGraph::SetRecordFilePath(const char* pszPath) {
+    m_core.SetRecordFilePath(pszPath);
+    if (!m_core.m_bRecording) return;
+    CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
+    if (m_core.ContinueRecordInFile(m_pCapture, m_pEncoder, pSink)) return;
+    StopRecord();
+    StartRecord();
+}
+
 BOOL CSaa713xGraph::FileFilterRuns() {
     CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
     if (!pSink || !pSink->m_pFilter) return TRUE;

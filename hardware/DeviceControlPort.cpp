@@ -69,7 +69,8 @@ HRESULT CDeviceControlPort::KsDeviceControl(HANDLE hObject, ULONG code, void* pI
     static KsSynchronousDeviceControlFn pfn = NULL;
     static BOOL bLoaded = FALSE;
     if (!bLoaded) {
-        HMODULE hKsProxy = LoadLibraryA("ksproxy.ax");
+        // A system library: from the system folder only.
+        HMODULE hKsProxy = LoadLibraryExA("ksproxy.ax", NULL, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (hKsProxy)
             pfn = reinterpret_cast<KsSynchronousDeviceControlFn>(GetProcAddress(hKsProxy, "KsSynchronousDeviceControl"));
         bLoaded = TRUE;

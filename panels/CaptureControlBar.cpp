@@ -129,10 +129,18 @@ void CCaptureControlBar::ShowCaptureStatus() {
     m_lstStatus.DeleteAllItems();
     const MMSource nSource = pFrame->m_nSource;
     if (nSource == MMS_TUNER) {
-        if (pFrame->m_nCurrentChannel < 0) return;
-        CChannelEntry* pEntry = pFrame->m_channelList.GetAt(pFrame->m_nCurrentChannel);
-        if (pEntry != NULL) {
-            m_nFineTuneBase = (int)pEntry->m_nFrequency;
+        // Without a current channel the tuner still shows the carrier it was
+        // left on (at the first start the probe's): the bar tells that one.
+        CChannelEntry* pEntry =
+            pFrame->m_nCurrentChannel >= 0 ? pFrame->m_channelList.GetAt(pFrame->m_nCurrentChannel) : NULL;
+        if (pFrame->m_nCurrentChannel < 0 && pFrame->m_nTunedKHz <= 0) return;
+        int nKHz = 0;
+        if (pEntry != NULL)
+            nKHz = (int)pEntry->m_nFrequency;
+        else if (pFrame->m_nCurrentChannel < 0)
+            nKHz = pFrame->m_nTunedKHz;
+        if (nKHz > 0) {
+            m_nFineTuneBase = nKHz;
             m_sldFineTune.SetPos(800);
             m_lblFrequency.SetWindowText(IntToString(m_nFineTuneBase));
         }
@@ -277,14 +285,14 @@ void CCaptureControlBar::OnAutoStandard() {
 void CCaptureControlBar::OnPalButton() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
-    pFrame->SelectPal();
+    if (g_bHalCard) pFrame->SelectPal();
     ShowCaptureStatus();
 }
 
 void CCaptureControlBar::OnNtscButton() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
-    pFrame->SelectNtsc();
+    if (g_bHalCard) pFrame->SelectNtsc();
     ShowCaptureStatus();
 }
 
@@ -522,7 +530,8 @@ void CCaptureControlBar::OnFineTune(int nPos) {
 }
 
 // "Enter": the channel selected on the channel page keeps the frequency the
-// fine tuning reached, and the tuning starts again from it.
+// fine tuning reached (the channel file takes it at exit), and the tuning
+// starts again from it.
 void CCaptureControlBar::StoreFineTune() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
@@ -541,8 +550,6 @@ void CCaptureControlBar::StoreFineTune() {
     m_sldFineTune.SetPos(800);
     m_nFineTuneBase = nKHz;
     page.ShowRowInEdits(nRow);
-    // Kept in the channel file at once, as the page's other changes are.
-    pFrame->CreateChannelFileIfMissing();
 }
 
 // "Favor": the channel page's favourites filter on when it is off and off

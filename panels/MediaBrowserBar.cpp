@@ -118,6 +118,21 @@ void CMediaBrowserBar::SetVideoFolder(LPCSTR pszPath) {
     SetScrollRange(m_lstVideos.GetItemCount(), m_lstVideos.GetFirstSelected());
 }
 
+BOOL CMediaBrowserBar::AddNewPicture(LPCSTR pszPath) {
+    if (m_lstPictures.m_hWnd == NULL || pszPath == NULL) return FALSE;
+    CString strFolder = pszPath;
+    const int nSlash = strFolder.ReverseFind('\\');
+    if (nSlash < 0) return FALSE;
+    strFolder = strFolder.Left(nSlash);
+    strFolder.TrimRight('\\');
+    CString strShown = m_strPictureFolder;
+    strShown.TrimRight('\\');
+    if (strShown.IsEmpty() || strShown.CompareNoCase(strFolder) != 0) return FALSE;
+    if (!m_lstPictures.AddFile(pszPath)) return FALSE;
+    if (m_nMode == MODE_PICTURES) SetScrollRange(m_lstPictures.GetItemCount(), m_lstPictures.GetFirstSelected());
+    return TRUE;
+}
+
 void CMediaBrowserBar::OnFrameModeChanged(CWnd* pFrame) {
     if (m_hWnd == NULL) return;
     CMainFrame* pMain = dynamic_cast<CMainFrame*>(pFrame);

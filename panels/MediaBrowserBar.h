@@ -21,6 +21,9 @@ public:
     void Reload(int nMode);
     void SetFolder(LPCSTR pszPath, int nMode);
     void SetVideoFolder(LPCSTR pszPath);
+    // A picture just written (a snapshot) joins the picture list when the
+    // list shows its folder; FALSE when it is not that list's.
+    BOOL AddNewPicture(LPCSTR pszPath);
     void OnFrameModeChanged(CWnd* pFrame);
     void SelectModeIndex(int nIndex);
     int GetModeIndex() const { return m_nModeIndex; }

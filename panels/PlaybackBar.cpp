@@ -33,9 +33,12 @@ void CPlaybackBar::SetCpuUsage(int nPercent) { m_barCpu.SetPos(nPercent); }
 
 void CPlaybackBar::SetMemoryUsage(int nPercent) { m_barMemory.SetPos(nPercent); }
 
+// The frame asks while it is being created, before it is the application's
+// main window: the tuner is the parent frame's.
 void CPlaybackBar::ShowTunerButtons() {
-    CMainFrame* pFrame = GetMainFrame();
-    const BOOL bTuner = pFrame != NULL && pFrame->m_bHasTuner;
+    CWnd* pParent = GetParent();
+    const BOOL bTuner = pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CBaseMainFrame)) &&
+                        static_cast<CBaseMainFrame*>(pParent)->m_bHasTuner;
     for (CSkinButton* pButton : {&m_btnChannelUp, &m_btnChannelDown, &m_btnSearch}) {
         pButton->EnableWindow(bTuner);
         pButton->ShowWindow(bTuner ? SW_SHOW : SW_HIDE);

@@ -167,6 +167,7 @@
 #define IDS_NO_TAPE            68
 #define IDS_OSD_RECORD_STOPPED 67
 #define IDS_DV_NO_SVCD         35094
+#define IDS_SNAPSHOT_FAILED    35097
 
 // Caption, borders and caption buttons of the main frame (normal, hover, pressed)
 #define IDB_CAPTION_LOGO       165

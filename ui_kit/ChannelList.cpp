@@ -1,6 +1,7 @@
 #include "ChannelList.h"
 #include "IniFile.h"
 #include <cstdlib>
+#include <string>
 
 namespace {
 const char kSection[] = "Channel";
@@ -41,17 +42,21 @@ CString CChannelEntry::ToString() const {
 }
 
 BOOL CChannelEntry::Parse(const char* pszText) {
-    CString text(pszText ? pszText : "");
-    int nFirst = text.Find(',');
-    if (nFirst <= 0) return FALSE;
-    int nLast = text.ReverseFind(',');
-    m_nFrequency = (UINT)std::atoi(text.Left(nFirst));
+    // Split at comma bytes: no character of code page 936 has a comma as its
+    // second byte, so this is exact for any name, and a name with bytes that
+    // are no character (a lone lead byte before the comma) keeps its bytes
+    // and loses no comma to them.
+    const std::string text(pszText ? pszText : "");
+    const size_t nFirst = text.find(',');
+    if (nFirst == std::string::npos || nFirst == 0) return FALSE;
+    const size_t nLast = text.rfind(',');
+    m_nFrequency = (UINT)std::atoi(text.substr(0, nFirst).c_str());
     if (nLast == nFirst) {
-        m_strName = text.Mid(nFirst + 1);
+        m_strName = text.substr(nFirst + 1).c_str();
         m_nFlags = 1;
     } else {
-        m_strName = text.Mid(nFirst + 1, nLast - nFirst - 1);
-        m_nFlags = (UINT)std::atoi(text.Mid(nLast + 1));
+        m_strName = text.substr(nFirst + 1, nLast - nFirst - 1).c_str();
+        m_nFlags = (UINT)std::atoi(text.substr(nLast + 1).c_str());
     }
     return TRUE;
 }
@@ -60,6 +65,9 @@ BOOL CChannelEntry::Parse(const char* pszText) {
 
 BOOL CChannelList::Load(const char* pszPath) {
     CIniFile ini(pszPath);
+    // Every value line is a channel, also one whose key repeats an earlier
+    // one (the keys are numbered anew at every save).
+    ini.SetKeepRepeatedKeys(TRUE);
     if (!ini.Load()) return FALSE;
     m_entries.clear();
     for (int s = 0; s < ini.GetSectionCount(); ++s) {

@@ -137,6 +137,30 @@ BOOL GetChannelPointTable(UINT nCode, int nMode, const char* pszPath, CChannelTa
     return file.Load(pszPath) && file.GetTable(nCode, nMode, table);
 }
 
+// ----------------------------------------------------------------- CCountryMap
+
+CString& CCountryMap::operator[](UINT nCode) {
+    iterator it = find(nCode);
+    if (it != m_entries.end()) return it->second;
+    // In front of its bucket: before the first entry of this bucket or a later one.
+    const UINT nBucket = BucketOf(nCode);
+    iterator at = m_entries.begin();
+    while (at != m_entries.end() && BucketOf(at->first) < nBucket) ++at;
+    return m_entries.insert(at, value_type(nCode, CString()))->second;
+}
+
+CCountryMap::iterator CCountryMap::find(UINT nCode) {
+    for (iterator it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->first == nCode) return it;
+    return m_entries.end();
+}
+
+CCountryMap::const_iterator CCountryMap::find(UINT nCode) const {
+    for (const_iterator it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->first == nCode) return it;
+    return m_entries.end();
+}
+
 // --------------------------------------------------------- CChannelTableService
 
 CChannelTableService::CChannelTableService() { BuildCountryList(); }

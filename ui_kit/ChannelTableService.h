@@ -5,7 +5,8 @@
 #pragma once
 #include "ChannelTables.h"
 #include "IniFile.h"
-#include <map>
+#include <list>
+#include <utility>
 
 // A registry key opened for reading.
 class CRegistryKey {
@@ -59,6 +60,35 @@ private:
 // The table of "ChannelPoint.ini" at the path for a country and mode.
 BOOL GetChannelPointTable(UINT nCode, int nMode, const char* pszPath, CChannelTable& table);
 
+// The country list: code -> display name. Looked up by code; walked (the
+// country boxes are filled in this order) as a hash table of 17 buckets
+// keyed by code / 16 is walked: bucket by bucket, the codes added last
+// first within a bucket; a name set again keeps its place. With the
+// telephony list of a Chinese Windows this puts 中国 at the settings'
+// default country index (66).
+class CCountryMap {
+public:
+    typedef std::pair<const UINT, CString> value_type;
+    typedef std::list<value_type>::iterator iterator;
+    typedef std::list<value_type>::const_iterator const_iterator;
+    static const UINT c_nBuckets = 17;
+
+    CString& operator[](UINT nCode);
+    iterator find(UINT nCode);
+    const_iterator find(UINT nCode) const;
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    void clear() { m_entries.clear(); }
+
+private:
+    static UINT BucketOf(UINT nCode) { return (nCode >> 4) % c_nBuckets; }
+    std::list<value_type> m_entries;  // in walking order
+};
+
 class CChannelTableService {
 public:
     CChannelTableService();
@@ -77,6 +107,6 @@ public:
 
     CString m_strAddressFilePath;
     CString m_strPointFilePath;
-    std::map<UINT, CString> m_countries;   // code -> display name
+    CCountryMap m_countries;   // code -> display name
     CChannelAddressFile m_addressFile;
 };

@@ -17,15 +17,18 @@ std::string TrimTrailingBlanks(const std::string& s) {
 
 int CIniSection::FindKey(const char* pszKey) const {
     if (!pszKey) return -1;
-    for (size_t i = 0; i < m_pairs.size(); ++i)
-        if (TrimTrailingBlanks(m_pairs[i].first) == pszKey) return (int)i;
-    return -1;
+    auto it = m_index.find(pszKey);
+    return it != m_index.end() ? it->second : -1;
 }
 
-void CIniSection::Put(const std::string& key, const std::string& value) {
+void CIniSection::Put(const std::string& key, const std::string& value, BOOL bAppendRepeated) {
     int i = FindKey(key.c_str());
-    if (i >= 0) m_pairs[i].second = value;
-    else m_pairs.emplace_back(key, value);
+    if (i >= 0 && !bAppendRepeated) {
+        m_pairs[i].second = value;
+        return;
+    }
+    m_pairs.emplace_back(key, value);
+    m_index.emplace(TrimTrailingBlanks(key), (int)m_pairs.size() - 1);  // an earlier pair keeps its place
 }
 
 BOOL CIniSection::GetString(const char* pszKey, std::string& strValue) const {
@@ -94,16 +97,7 @@ BOOL CIniFile::Load() {
     }
     CIniSection* current = nullptr;
     std::string line;
-    for (;;) {
-        int c = std::fgetc(file);
-        if (c != EOF && c != '\n') {
-            line += (char)c;
-            continue;
-        }
-        if (c == EOF && std::ferror(file)) {
-            m_strError = "Unable to read file!";
-            break;
-        }
+    auto takeLine = [&]() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) {
             // nothing
@@ -116,11 +110,34 @@ BOOL CIniFile::Load() {
         } else if (line[0] != '/') {
             size_t eq = line.find('=');
             // A key line before the first section has no section to go into.
-            if (eq != std::string::npos && current) current->Put(line.substr(0, eq), line.substr(eq + 1));
+            if (eq != std::string::npos && current)
+                current->Put(line.substr(0, eq), line.substr(eq + 1), m_bKeepRepeatedKeys);
         }
         line.clear();
-        if (c == EOF) break;
+    };
+    // Read in blocks and split at line feeds: linear in the file's size.
+    std::vector<char> buffer(65536);
+    BOOL bReadError = FALSE;
+    for (;;) {
+        size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
+        for (size_t start = 0; start < n;) {
+            const char* pStart = buffer.data() + start;
+            const char* pEnd = static_cast<const char*>(std::memchr(pStart, '\n', n - start));
+            size_t length = pEnd ? size_t(pEnd - pStart) : n - start;
+            line.append(pStart, length);
+            if (!pEnd) break;
+            takeLine();
+            start += length + 1;
+        }
+        if (n < buffer.size()) {
+            bReadError = std::ferror(file) != 0;
+            break;
+        }
     }
+    if (bReadError)
+        m_strError = "Unable to read file!";  // what was read whole stays
+    else
+        takeLine();  // the last line, when the file does not end with a line end
     std::fclose(file);
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,15 @@ public:
 private:
     friend class CIniFile;
     int FindKey(const char* pszKey) const;
-    void Put(const std::string& key, const std::string& value);
+    // The first matching pair gets the value; without one (or with
+    // bAppendRepeated) the pair is appended.
+    void Put(const std::string& key, const std::string& value, BOOL bAppendRepeated = FALSE);
 
     std::string m_strName;
     std::vector<std::pair<std::string, std::string>> m_pairs;
+    // Each stored key, trailing blanks removed, to the first pair holding it:
+    // lookups and loading take constant time whatever the section's size.
+    std::unordered_map<std::string, int> m_index;
 };
 
 class CIniFile {
@@ -50,6 +56,11 @@ public:
 
     // Adds the file's sections after those already held.
     BOOL Load();
+    // With TRUE, Load keeps a key repeated within a section as a pair of its
+    // own instead of giving its value to the first pair (lookups still find
+    // the first): a file whose lines are all wanted, such as the channel
+    // list, loses none of them.
+    void SetKeepRepeatedKeys(BOOL bKeep) { m_bKeepRepeatedKeys = bKeep; }
     // Writes all sections to a new file that then replaces the old one, so a
     // failed save leaves the previous file as it was.
     BOOL Save();
@@ -67,6 +78,7 @@ private:
     std::vector<CIniSection*> m_sections;
     std::string m_strError;
     std::string m_strPath;
+    BOOL m_bKeepRepeatedKeys = FALSE;
 
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;

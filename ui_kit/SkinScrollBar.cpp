@@ -1,4 +1,6 @@
 #include "SkinScrollBar.h"
+
+#include <commctrl.h>
 #include "SkinGeometry.h"
 
 using namespace SkinGeometry;
@@ -262,6 +264,8 @@ BOOL CBitmapProgressCtrl::SetBitmaps(UINT nBackgroundID, UINT nFillID) {
 
 LRESULT CBitmapProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case PBM_GETPOS:  // as a progress bar answers: for accessibility tools and tests
+        return m_nValue;
     case WM_ENABLE:
     case WM_NCPAINT:
         return 0;

@@ -217,7 +217,7 @@ LRESULT CRoundIndicator::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 CSkinListBox::CSkinListBox()
     : m_crFrame(RGB(255, 255, 255)), m_crText(RGB(0, 255, 0)), m_crSelection(RGB(0, 100, 100)),
       m_crSelectedText(::GetSysColor(COLOR_HIGHLIGHTTEXT)), m_nFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE),
-      m_nMinItemHeight(40), m_crBackground(RGB(100, 100, 100)) {
+      m_nMinItemHeight(40), m_crBackground(RGB(100, 100, 100)), m_hMeasuredWnd(NULL), m_nLineHeight(0) {
     m_brBackground.CreateSolidBrush(m_crBackground);
     CreateArialFont(m_font);
 }
@@ -254,10 +254,19 @@ void CSkinListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMIS) {
     const char* pszText = (const char*)lpMIS->itemData;
     int nHeight = 0;
     if (pszText && (ULONG_PTR)pszText > 0xFFFF) {
-        HDC hdc = ::GetDC(m_hWnd);
-        RECT rc = {0, 0, 1000, 0};
-        nHeight = ::DrawTextA(hdc, pszText, -1, &rc, DT_CALCRECT | DT_SINGLELINE);
-        ::ReleaseDC(m_hWnd, hdc);
+        // A single line is as high as the DC's font, whatever its text.
+        if (*pszText && m_hMeasuredWnd == m_hWnd) {
+            nHeight = m_nLineHeight;
+        } else {
+            HDC hdc = ::GetDC(m_hWnd);
+            RECT rc = {0, 0, 1000, 0};
+            nHeight = ::DrawTextA(hdc, pszText, -1, &rc, DT_CALCRECT | DT_SINGLELINE);
+            ::ReleaseDC(m_hWnd, hdc);
+            if (*pszText) {
+                m_hMeasuredWnd = m_hWnd;
+                m_nLineHeight = nHeight;
+            }
+        }
     }
     nHeight += 2;
     lpMIS->itemHeight = nHeight < m_nMinItemHeight ? m_nMinItemHeight : nHeight;
@@ -271,7 +280,23 @@ BOOL CSkinListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
     return CListBox::OnChildNotify(message, wParam, lParam, pResult);
 }
 
+// A list box of fixed item height asks for it once, when it is made (before
+// this object knows its window): every item being one line, each one added
+// gets the height MeasureItem gives a line of text, so the list looks as one
+// of variable height does (Wine's variable-height list box sums the heights
+// of the items before each one it adds: a list of 100,000 took many seconds).
+void CSkinListBox::KeepFixedItemHeight() {
+    MEASUREITEMSTRUCT mis = {};
+    mis.CtlType = ODT_LISTBOX;
+    mis.itemData = (ULONG_PTR) "0";
+    MeasureItem(&mis);
+    if ((UINT)::SendMessageA(m_hWnd, LB_GETITEMHEIGHT, 0, 0) != mis.itemHeight)
+        ::SendMessageA(m_hWnd, LB_SETITEMHEIGHT, 0, mis.itemHeight);
+}
+
 LRESULT CSkinListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == LB_ADDSTRING || message == LB_INSERTSTRING) && (GetStyle() & LBS_OWNERDRAWFIXED))
+        KeepFixedItemHeight();
     if (message == WM_MOUSEWHEEL) {
         int nDelta = (short)HIWORD(wParam);
         int nTop = GetTopIndex() - nDelta / WHEEL_DELTA;
@@ -288,9 +313,13 @@ BOOL CSkinToolTip::AddTool(UINT nControlID, UINT nStringID) {
     return AddTool(nControlID, str);
 }
 
+// The control is a child of the window the tooltip was created for (kept as
+// its owner object): the popup's owner in the system is that window's
+// top-level window, which holds none of the bar's controls.
 BOOL CSkinToolTip::AddTool(UINT nControlID, const char* pszText) {
-    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (!hOwner) hOwner = ::GetParent(m_hWnd);
+    CWnd* pOwner = GetOwner();
+    HWND hOwner = pOwner != NULL ? pOwner->GetSafeHwnd() : NULL;
+    if (!hOwner) hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     TOOLINFOA ti;
     memset(&ti, 0, sizeof(ti));
     ti.cbSize = TTTOOLINFOA_V1_SIZE;

@@ -83,6 +83,15 @@ public:
     CBrush m_brBackground;
     COLORREF m_crBackground;
     CFont m_font;
+
+private:
+    void KeepFixedItemHeight();
+
+    // The height of a line of text in the list box's own DC, measured once
+    // per window: every item is one line, and a DC for every item of a list
+    // of 100,000 channels took seconds.
+    HWND m_hMeasuredWnd;
+    int m_nLineHeight;
 };
 
 // Tooltip whose tools are dialog controls named by id.

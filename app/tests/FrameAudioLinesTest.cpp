@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineApi.h"
+#include "EngineFactory.h"
 #include "FakeMixer.h"
 #include "MainFrame.h"
 #include "MediaEngine.h"
@@ -151,8 +153,14 @@ TEST_F(FrameAudioLines, ListsAreTheMixersWithTheDestinationAndTheirLines) {
     EXPECT_STREQ("Sound Card", m_frame.GetVolumeDeviceName());
     EXPECT_STREQ("Line In", m_frame.GetVolumePortName());
     // The first layout routes the engine's sound by these choices.
-    CRoutingEngine engine;
-    m_frame.m_pCaptureEngine = &engine;
+    // Made through the exports, as the program's engines are.
+    PFN_CREATE_ENGINE pfnOld =
+        CEngineFactory::Register(EMPMS_CAPTURE, [] { return static_cast<CMediaEngine*>(new CRoutingEngine); });
+    void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+    CEngineFactory::Register(EMPMS_CAPTURE, pfnOld);
+    ASSERT_TRUE(hEngine != NULL);
+    CRoutingEngine& engine = *static_cast<CRoutingEngine*>(static_cast<CMediaEngine*>(hEngine));
+    m_frame.m_pCaptureEngine = hEngine;
     m_frame.m_nSource = MMS_TUNER;
     m_frame.ApplyAudioRouting();
     EXPECT_EQ((std::vector<std::string>{"record device 4 Sound Card", "record port 4 Line In",
@@ -175,6 +183,7 @@ TEST_F(FrameAudioLines, ListsAreTheMixersWithTheDestinationAndTheirLines) {
     m_frame.ApplyAudioRouting();
     EXPECT_TRUE(engine.m_calls.empty());
     m_frame.m_pCaptureEngine = NULL;
+    Export_Zol_DestoryMediaPlayer(hEngine);
     m_frame.SetRecordLineVolume(50);
     EXPECT_EQ(1u, mixer.m_writes.size()) << "no port named: no volume set";
 }

@@ -1,11 +1,12 @@
 // The main frame's rules that need no engine: file names that never
 // overwrite, folders made level by level, the record disk and the next disk
-// with space, the colour sliders' values, the capture bar's format slider,
-// the encoder profiles from the settings file.
+// with space, a timed item's channel, the colour sliders' values, the
+// capture bar's format slider, the encoder profiles from the settings file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 #include "CaptureControlBar.h"
@@ -134,6 +135,43 @@ TEST_F(FrameLogic, RecordDiskAndNextDisk) {
     frame.m_nReservedSpaceMB = 2000000000;
     frame.m_strValidDisks.Format("%d", nWithSpace);
     EXPECT_EQ(-1, frame.FindNextDiskWithSpace()) << "the reserve leaves no room";
+    // The free-space test in 64 bits: the largest reserve leaves no room
+    // (reserve + margin overflowed and every disk had room).
+    frame.m_nReservedSpaceMB = INT_MAX;
+    EXPECT_EQ(-1, frame.FindNextDiskWithSpace()) << "the largest reserve leaves no room";
+}
+
+// A timed TV item's channel: the first shown channel of its frequency (by
+// its index in the whole list) becomes current and the channel left is the
+// one to recall; a frequency no shown channel has, or a change away from a
+// current channel that names none, starts nothing.
+TEST_F(FrameLogic, TimedItemsChannel) {
+    CMainFrame frame;
+    frame.m_channelList.Add(CChannelEntry(49750, "A", 1));
+    frame.m_channelList.Add(CChannelEntry(57750, "B", 0));  // not shown
+    frame.m_channelList.Add(CChannelEntry(65750, "C", 1));
+    frame.m_channelList.Add(CChannelEntry(65750, "C2", 1));
+    frame.m_bFavouritesOnly = FALSE;
+    const struct {
+        const char* pszCase;
+        int nCurrent;
+        UINT nKHz;
+        int nResult, nCurrentAfter, nRecallAfter;
+    } c_cases[] = {
+        {"a channel not shown", 0, 57750, CMainFrame::TIMED_CHANNEL_MISSING, 0, -7},
+        {"no such channel", 0, 99999, CMainFrame::TIMED_CHANNEL_MISSING, 0, -7},
+        {"no current channel", -1, 65750, CMainFrame::TIMED_NO_CURRENT_CHANNEL, -1, -7},
+        {"past the list", 9, 65750, CMainFrame::TIMED_NO_CURRENT_CHANNEL, 9, -7},
+        {"another channel", 0, 65750, CMainFrame::TIMED_CHANNEL_SELECTED, 2, 49750},
+        {"the current one", 2, 65750, CMainFrame::TIMED_CHANNEL_SELECTED, 2, -7},
+    };
+    for (const auto& c : c_cases) {
+        frame.m_nCurrentChannel = c.nCurrent;
+        frame.m_nCurrentFrequency = -7;
+        EXPECT_EQ(c.nResult, frame.SelectTimedChannel(c.nKHz)) << c.pszCase;
+        EXPECT_EQ(c.nCurrentAfter, frame.m_nCurrentChannel) << c.pszCase;
+        EXPECT_EQ(c.nRecallAfter, frame.m_nCurrentFrequency) << c.pszCase;
+    }
 }
 
 // One mapping of the colour values: a [Video] value puts its slider at a

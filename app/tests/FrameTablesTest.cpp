@@ -8,8 +8,12 @@
 #include <iterator>
 #include <vector>
 
+#include "AfxImpl.h"
+#include "EngineApi.h"
+#include "EngineFactory.h"
 #include "FrameControlSets.h"
 #include "MainFrame.h"
+#include "StaticSlider.h"
 #include "MediaEngine.h"
 #include "PlenarBoxView.h"
 #include "resource.h"
@@ -46,9 +50,17 @@ protected:
     void SetUp() override {
         m_pFrame = new CFrameWithVideoWindows;
         ASSERT_TRUE(m_pFrame->Create(NULL, "frame tables", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)));
-        m_pFrame->m_pCaptureEngine = &m_engine;
+        // Made through the exports, as the program's engines are (a handle
+        // they did not make is never used).
+        PFN_CREATE_ENGINE pfnOld =
+            CEngineFactory::Register(EMPMS_CAPTURE, [] { return static_cast<CMediaEngine*>(new CScriptedEngine); });
+        m_pFrame->m_pCaptureEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+        CEngineFactory::Register(EMPMS_CAPTURE, pfnOld);
+        ASSERT_TRUE(m_pFrame->m_pCaptureEngine != NULL);
+        m_pEngine = static_cast<CScriptedEngine*>(static_cast<CMediaEngine*>(m_pFrame->m_pCaptureEngine));
     }
     void TearDown() override {
+        Export_Zol_DestoryMediaPlayer(m_pEngine);
         if (m_pFrame->m_hWnd == NULL) {
             delete m_pFrame;
             return;
@@ -64,12 +76,12 @@ protected:
         return !(pMenu->GetMenuState(nID, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
     }
     void Situation(EMControlManagerType nMode, MMSource nSource, int nDvMode) {
-        m_engine.m_nMode = nMode;
-        m_engine.m_nDvMode = (Device1394_Type)nDvMode;
+        m_pEngine->m_nMode = nMode;
+        m_pEngine->m_nDvMode = (Device1394_Type)nDvMode;
         m_pFrame->m_nSource = nSource;
     }
 
-    CScriptedEngine m_engine;
+    CScriptedEngine* m_pEngine = NULL;
     CFrameWithVideoWindows* m_pFrame = NULL;
 };
 
@@ -137,9 +149,31 @@ TEST_F(FrameTables, FullScreenButtonsByModeAndSource) {
     EXPECT_TRUE(enabled(ID_RECORD));
 }
 
+// The frame's hook on the time-shift slider, as its creation installs it: a
+// double click on the slider stops the frame's position timer (75) while
+// the user holds the slider.
+TEST_F(FrameTables, TimeShiftSliderDoubleClickStopsThePositionTimer) {
+    CWinThread thread;  // the frame as this thread's main window
+    thread.m_pMainWnd = m_pFrame;
+    AfxSetThreadObject(&thread);
+    CMainFrame::InstallControlHooks();
+    CBitmapSlider slider;
+    ASSERT_TRUE(slider.SubclassWindow(::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 10,
+                                                         200, 10, m_pFrame->m_hWnd, (HMENU)4172, NULL, NULL)));
+    ASSERT_NE(0u, m_pFrame->SetTimer(75, 500, NULL));
+    ::SendMessageA(slider.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 5));
+    EXPECT_EQ(1, slider.m_nHeld);
+    EXPECT_FALSE(m_pFrame->KillTimer(75)) << "the position timer still runs";
+    ::SendMessageA(slider.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+    slider.DestroyWindow();
+    CBitmapSlider::s_pfnStopTimeShiftTimer = NULL;
+    AfxSetThreadObject(NULL);
+}
+
 // The control sets by engine mode and source, as one table: what each group
-// of the bars' controls gets (1 on, 0 off) in the set the user works with
-// (not locked) and, for two sources, in the locked set.
+// of the bars' controls gets (1 on, 0 off, -1 left as it is: the card
+// sources leave the standard controls to the source change) in the set the
+// user works with (not locked) and, for two sources, in the locked set.
 TEST(FrameControlSets, GroupsBySourceAndMode) {
     enum { TV_TUNER = 1, HAL = 2, DV_VCR = 4 };
     struct Row {
@@ -152,19 +186,19 @@ TEST(FrameControlSets, GroupsBySourceAndMode) {
         // channelButtons transport record snapshot sidePages sideKind view
         int e[14];
     } const rows[] = {
-        {"S-Video", EMCMT_CAPTURE, MMS_SVIDEO, TV_TUNER, FALSE, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
-        {"composite", EMCMT_CAPTURE, MMS_COMPOSITE, TV_TUNER, FALSE, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
-        {"TV", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER, FALSE, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 2, 0}},
-        {"TV, encoder card", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER | HAL, FALSE, {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 2, 0}},
-        {"S-Video, encoder card", EMCMT_CAPTURE, MMS_SVIDEO, HAL, FALSE, {1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
-        {"TV without tuner", EMCMT_CAPTURE, MMS_TUNER, 0, FALSE, {1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 2, 0}},
+        {"S-Video", EMCMT_CAPTURE, MMS_SVIDEO, TV_TUNER, FALSE, {-1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"composite", EMCMT_CAPTURE, MMS_COMPOSITE, TV_TUNER, FALSE, {-1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"TV", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER, FALSE, {-1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 2, 0}},
+        {"TV, encoder card", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER | HAL, FALSE, {-1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 2, 0}},
+        {"S-Video, encoder card", EMCMT_CAPTURE, MMS_SVIDEO, HAL, FALSE, {-1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
+        {"TV without tuner", EMCMT_CAPTURE, MMS_TUNER, 0, FALSE, {-1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 2, 0}},
         {"DV, VCR", EMCMT_CAPTURE, MMS_DV1394, DV_VCR, FALSE, {0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0}},
         {"DV, camera", EMCMT_CAPTURE, MMS_DV1394, 0, FALSE, {0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 2, 0}},
         {"no source", EMCMT_CAPTURE, MMS_UNKNOWN, 0, FALSE, {0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 2, 0}},
         {"file playback", EMCMT_FILEPLAY, MMS_TUNER, TV_TUNER, FALSE, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 4, 1}},
         {"picture view", EMCMT_PICTURE, MMS_TUNER, TV_TUNER, FALSE, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0}},
-        {"TV locked", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER, TRUE, {0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 2, 0}},
-        {"S-Video locked", EMCMT_CAPTURE, MMS_SVIDEO, TV_TUNER, TRUE, {0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 2, 0}},
+        {"TV locked", EMCMT_CAPTURE, MMS_TUNER, TV_TUNER, TRUE, {-1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 2, 0}},
+        {"S-Video locked", EMCMT_CAPTURE, MMS_SVIDEO, TV_TUNER, TRUE, {-1, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 2, 0}},
         {"DV VCR locked", EMCMT_CAPTURE, MMS_DV1394, DV_VCR, TRUE, {1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 2, 0}},
         {"playback locked", EMCMT_FILEPLAY, MMS_TUNER, TV_TUNER, TRUE, {1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 4, 1}},
     };

@@ -58,8 +58,9 @@ public:
     }
     bool IsReady() const { return m_bReady; }
 
-    // Runs "Tolvane.exe <args>" in the folder; the library answers nResult.
-    ToolRun Run(const std::string& args, int nResult = 0) {
+    // Runs "Tolvane.exe <args>" in the folder (or with another current
+    // folder); the library answers nResult.
+    ToolRun Run(const std::string& args, int nResult = 0, const std::string& currentFolder = "") {
         ToolRun run;
         SetEnvironmentVariableA("KAV_PFCSETUP_RESULT", std::to_string(nResult).c_str());
         SetEnvironmentVariableA("KAV_PFCSETUP_LOG", Path("PFCSETUP.log").c_str());
@@ -75,7 +76,8 @@ public:
         std::string exe = Path("Tolvane.exe");
         std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
         PROCESS_INFORMATION pi = {};
-        BOOL bStarted = CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, TRUE, 0, NULL, m_strDir.c_str(), &si, &pi);
+        const std::string& cwd = currentFolder.empty() ? m_strDir : currentFolder;
+        BOOL bStarted = CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, TRUE, 0, NULL, cwd.c_str(), &si, &pi);
         CloseHandle(hWrite);
         if (bStarted) {
             // The output is a few lines: it fits the pipe while the tool runs.
@@ -148,11 +150,12 @@ struct MissingCase {
     const char* pszName;
     const char* pszLibraryVariable;  // NULL: no library beside the tool
     const char* pszMessage;          // printed with "(error <exit code>)"
+    int nExitCode;                   // the system's error
 };
 
 const MissingCase c_missing[] = {
-    {"NoLibrary", NULL, "\nCannot load PFCSETUP.dll"},
-    {"NoOrdinal1", "KAV_PFCSETUP_NO_ORDINAL", "\nPFCSETUP.dll has no entry at ordinal 1"},
+    {"NoLibrary", NULL, "\nCannot load PFCSETUP.dll", ERROR_MOD_NOT_FOUND},
+    {"NoOrdinal1", "KAV_PFCSETUP_NO_ORDINAL", "\nPFCSETUP.dll has no entry at ordinal 1", ERROR_PROC_NOT_FOUND},
 };
 
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.pszName; }
@@ -165,13 +168,54 @@ TEST_P(TolvaneMissingEntry, ReportsAndFails) {
     ASSERT_TRUE(folder.IsReady());
     ToolRun run = folder.Run("/R");
     ASSERT_TRUE(run.bEnded);
-    EXPECT_NE(0, run.nExitCode);
-    EXPECT_NE(1, run.nExitCode);
+    EXPECT_EQ(c.nExitCode, run.nExitCode);
     EXPECT_EQ(Crlf(std::string(c.pszMessage) + " (error " + std::to_string(run.nExitCode) + ")\n"), run.strOutput);
     EXPECT_EQ("", run.strLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TolvaneMissingEntry, ::testing::ValuesIn(c_missing),
                          [](const ::testing::TestParamInfo<MissingCase>& info) { return info.param.pszName; });
+
+// The library is loaded from the tool's own folder by its full path and
+// nowhere else: one planted in the current folder (here a copy of the
+// stand-in, which would log its call, or one without ordinal 1) never runs.
+struct PlantedCase {
+    const char* pszName;
+    const char* pszBesideTool;  // library variable, NULL: none beside the tool
+    const char* pszPlanted;     // library variable copied into the current folder
+    const char* pszOutput;      // NULL: the missing-library message
+    const char* pszLog;
+    int nExitCode;
+};
+
+const PlantedCase c_planted[] = {
+    {"PlantedOnly", NULL, "KAV_PFCSETUP", NULL, "", ERROR_MOD_NOT_FOUND},
+    {"PlantedWithoutOrdinalOnly", NULL, "KAV_PFCSETUP_NO_ORDINAL", NULL, "", ERROR_MOD_NOT_FOUND},
+    {"BesideToolIsTheOneUsed", "KAV_PFCSETUP", "KAV_PFCSETUP_NO_ORDINAL", c_szRestart, "mode=1 flag=1\n", 0},
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.pszName; }
+
+class TolvanePlantedLibrary : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(TolvanePlantedLibrary, IsNeverLoaded) {
+    const PlantedCase& c = GetParam();
+    ToolFolder folder(c.pszBesideTool);
+    ASSERT_TRUE(folder.IsReady());
+    const std::string cwd = kavtest::MakeTempDir("tolvane_cwd"), planted = cwd + "PFCSETUP.dll";
+    ASSERT_TRUE(CopyFileA(BuildFile(c.pszPlanted).c_str(), planted.c_str(), FALSE));
+    ToolRun run = folder.Run("/R", 0, cwd);
+    DeleteFileA(planted.c_str());
+    RemoveDirectoryA(cwd.c_str());
+    ASSERT_TRUE(run.bEnded);
+    const std::string expected =
+        c.pszOutput ? c.pszOutput : "\nCannot load PFCSETUP.dll (error " + std::to_string(c.nExitCode) + ")\n";
+    EXPECT_EQ(Crlf(expected), run.strOutput);
+    EXPECT_EQ(c.pszLog, run.strLog);
+    EXPECT_EQ(c.nExitCode, run.nExitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TolvanePlantedLibrary, ::testing::ValuesIn(c_planted),
+                         [](const ::testing::TestParamInfo<PlantedCase>& info) { return info.param.pszName; });
 
 }  // namespace

@@ -137,6 +137,21 @@ void CCardGraphCore::PlaceVideoInWindow() {
 // runs; a source stopped then never gets its thread back. pThen (an
 // encoder) is stopped next, while the writer after it still runs, so that
 // what it holds reaches the file.
+BOOL CCardGraphCore::ContinueRecordInFile(CFilterWrapper* pSource, CFilterWrapper* pThen, CFilterWrapper* pSink) {
+    if (!m_bRecording || !HasRecordPath() || !pSink || !pSink->GetFilter()) return FALSE;
+    IFileSinkFilter* pFileSink = NULL;
+    if (FAILED(pSink->GetFilter()->QueryInterface(IID_IFileSinkFilter, (void**)&pFileSink)) || !pFileSink) return FALSE;
+    StopSourceFirst(pSource, pThen);
+    WCHAR wszPath[MAX_PATH] = L"";
+    BOOL bNamed = MultiByteToWideChar(CP_ACP, 0, m_szRecordPath, -1, wszPath, MAX_PATH) > 0 &&
+                  SUCCEEDED(pFileSink->SetFileName(wszPath, NULL));
+    pFileSink->Release();
+    // Run again only under the new name: the old file would be written anew.
+    if (!bNamed || !m_graph.Run()) return FALSE;
+    DebugTrace("Record goes on in %s", m_szRecordPath);
+    return TRUE;
+}
+
 void CCardGraphCore::StopSourceFirst(CFilterWrapper* pSource, CFilterWrapper* pThen) {
     const LONG lSettleMs = 5000;
     OAFilterState state = State_Stopped;

@@ -91,6 +91,12 @@ public:
     // Stops the graph, its source filter first once the graph runs (Wine's
     // AVI mux does not survive a sample that arrives while it stops).
     void StopSourceFirst(CFilterWrapper* pSource, CFilterWrapper* pThen = NULL);
+    // A running recording goes on in the file now set (m_szRecordPath): the
+    // graph stops (its source first, then pThen), the file sink takes the new
+    // name and the graph runs again. Nothing is built again, so the capture
+    // stands only for the stop and the run. FALSE when no recording runs into
+    // a file sink or the sink or the graph refuses (the graph may be stopped).
+    BOOL ContinueRecordInFile(CFilterWrapper* pSource, CFilterWrapper* pThen, CFilterWrapper* pSink);
     // Places the video inside the video window: owned by it, messages to
     // the message window, child style, filling its client area. Nothing
     // without a video window.

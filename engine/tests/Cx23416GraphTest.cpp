@@ -147,8 +147,8 @@ KAV_TEST_CHILD(cx23416_audio_codec) {
 }
 
 // Child on a card whose capture filter has its own "Audio" pin (the Selmora
-// card's, under the BlackBird wrapper): the mute query answers 0 and does
-// not switch the graph's stream synchronisation (argv[0]: the graph
+// card's, under the BlackBird wrapper): the mute query answers 0 and
+// switches the graph to synchronise by stream offsets (argv[0]: the graph
 // extension's log file).
 KAV_TEST_CHILD(cx23416_mute_query) {
     if (argc < 1) return 2;
@@ -161,10 +161,8 @@ KAV_TEST_CHILD(cx23416_mute_query) {
         CBlackBirdVideoCaptureWrapper capture(&graph.m_core.m_graph, &CLSID_KavSimCapture);
         if (!capture.m_bBound || !capture.FindPinByName("Audio") || !graph.m_core.AddAudioCapture()) return 3;
         graph.m_pCapture = &capture;
-        if (graph.GetVolumeMute() != 0) nCode = 10;
-        if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos) nCode = 11;
-        // The log does show the switch when it is made.
-        graph.m_core.m_graph.SyncUsingStreamOffset(TRUE);
+        if (kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos) nCode = 11;
+        if (!nCode && graph.GetVolumeMute() != 0) nCode = 10;
         if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset 1") == std::string::npos) nCode = 12;
         graph.m_pCapture = NULL;
         graph.FreeDeviceLists();

@@ -313,9 +313,9 @@ KAV_TEST_CHILD(cx23418_no_encoder) {
     return nCode;
 }
 
-// Child: the mute query reads the mixers and leaves the graph's stream
-// synchronisation alone (argv[0]: the graph extension's log file; argv[1]:
-// the name of the capture filter's sound pin). With a pin "Audio" the
+// Child: the mute query reads the mixers (argv[0]: the graph extension's
+// log file; argv[1]: the name of the capture filter's sound pin). With a pin
+// "Audio" it switches the graph to synchronise by stream offsets, and the
 // second value is the preview sound renderer's volume: muted at -10000.
 KAV_TEST_CHILD(cx23418_mute_query) {
     if (argc < 2) return 2;
@@ -347,10 +347,10 @@ KAV_TEST_CHILD(cx23418_mute_query) {
     } else if (!nCode) {
         graph.GetVolumeMute();
     }
-    if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset") != std::string::npos) nCode = 10;
-    // The log does show the switch when it is made.
-    graph.m_core.m_graph.SyncUsingStreamOffset(TRUE);
-    if (!nCode && kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset 1") == std::string::npos) nCode = 11;
+    // Only a card with its own "Audio" pin switches the graph to
+    // synchronise by stream offsets.
+    const bool bSwitched = kavtest::ReadWholeFile(argv[0]).find("SyncUsingStreamOffset 1") != std::string::npos;
+    if (!nCode && bSwitched != (bAudioPin != FALSE)) nCode = 10;
     graph.FreeDeviceLists();
     graph.Close();
     return nCode;

@@ -504,124 +504,159 @@ protected:
 
 struct NullCase {
     const char* pszName;
-    std::function<bool()> call;  // true when the result is the fixed default
+    std::function<bool(void*)> call;  // true when the result is the fixed default
 };
 
-TEST_F(EngineApiTest, NullHandleGivesTheFixedDefaultAndTouchesNothing) {
-    const std::string strBefore = Outputs();
-    // clang-format off
-    const std::vector<NullCase> cases = {
-        {"SetTFVolumeParam", [&] { Export_Zol_SetTFVolumeParam(NULL, MMS_TUNER, 3, -7); return true; }},
-        {"SetAudioPlayOutput", [&] { Export_Zol_SetAudioPlayOutput(NULL, MMS_TUNER, c_szText); return true; }},
-        {"SetAudioPlayDev", [&] { Export_Zol_SetAudioPlayDev(NULL, MMS_TUNER, c_szText); return true; }},
-        {"GetFilePlayGraphState", [&] { return Export_Zol_GetFilePlayGraphState(NULL, MMS_TUNER) == 0; }},
-        {"GetCardType", [&] { return Export_Zol_GetCardType(NULL, MMS_TUNER) == DVHAL_MAKER; }},
-        {"Set3DComb", [&] { Export_Zol_Set3DComb(NULL, MMS_TUNER, 3); return true; }},
-        {"SetDVDParam", [&] { Export_Zol_SetDVDParam(NULL, MMS_TUNER, &dvd); return true; }},
-        {"GetHALChipType", [&] { return Export_Zol_GetHALChipType(NULL, MMS_TUNER) == KSHAL_NONE; }},
-        {"SetMPEG4Param", [&] { Export_Zol_SetMPEG4Param(NULL, MMS_TUNER, 3u, 0xFFFFFFF9u); return true; }},
-        {"SetMPEG4AudioCode", [&] { Export_Zol_SetMPEG4AudioCode(NULL, MMS_TUNER, c_szText); return true; }},
-        {"GetVideoStandard", [&] { return Export_Zol_GetVideoStandard(NULL, MMS_TUNER) == VS_NONE; }},
-        {"SetCustionRecFormatParam", [&] { return Export_Zol_SetCustionRecFormatParam(NULL, MMS_TUNER, &parm) == 0; }},
-        {"bHALCard", [&] { return Export_Zol_bHALCard(NULL, MMS_TUNER) == 0; }},
-        {"GetVideoPropValue", [&] { return Export_Zol_GetVideoPropValue(NULL, MMS_TUNER, VP_SATURATION, &range) == 0; }},
-        {"bHaveTune", [&] { return Export_Zol_bHaveTune(NULL, MMS_TUNER) == 0; }},
-        {"MuteCard", [&] { return Export_Zol_MuteCard(NULL, MMS_TUNER, 3) == 0; }},
-        {"Is7134Card", [&] { return Export_Zol_Is7134Card(NULL, MMS_TUNER) == 0; }},
-        {"GetTFBufFileSize", [&] { return Export_Zol_GetTFBufFileSize(NULL, MMS_TUNER) == -1; }},
-        {"SetTFReadPos", [&] { return Export_Zol_SetTFReadPos(NULL, MMS_TUNER, llRef) == 0; }},
-        {"GetTFCurBufLen", [&] { return Export_Zol_GetTFCurBufLen(NULL, MMS_TUNER, llRef) == 0; }},
-        {"GetTFCurReadPos", [&] { return Export_Zol_GetTFCurReadPos(NULL, MMS_TUNER, llRef) == 0; }},
-        {"GetTFCurWritePos", [&] { return Export_Zol_GetTFCurWritePos(NULL, MMS_TUNER, llRef) == 0; }},
-        {"GetTFTotalSize", [&] { return Export_Zol_GetTFTotalSize(NULL, MMS_TUNER, llRef) == 0; }},
-        {"SetTFFilePath", [&] { Export_Zol_SetTFFilePath(NULL, MMS_TUNER, c_szText); return true; }},
-        {"GetTFState", [&] { return Export_Zol_GetTFState(NULL, MMS_TUNER) == 0; }},
-        {"SetTFMode", [&] { return Export_Zol_SetTFMode(NULL, MMS_TUNER, 3) == 0; }},
-        {"SetTFSpace", [&] { return Export_Zol_SetTFSpace(NULL, MMS_TUNER, 4000000000UL) == 0; }},
-        {"StopTimeShift", [&] { return Export_Zol_StopTimeShift(NULL, MMS_TUNER) == 0; }},
-        {"PauseTimeShift", [&] { return Export_Zol_PauseTimeShift(NULL, MMS_TUNER) == 0; }},
-        {"StartTimeShift", [&] { return Export_Zol_StartTimeShift(NULL, MMS_TUNER) == 0; }},
-        {"TriggerRemotCtrl", [&] { Export_Zol_TriggerRemotCtrl(NULL, MMS_TUNER); return true; }},
-        {"SetTunerVideoStandard", [&] { Export_Zol_SetTunerVideoStandard(NULL, MMS_TUNER, VS_SECAM_L1); return true; }},
-        {"SetVolumeMute", [&] { Export_Zol_SetVolumeMute(NULL, MMS_TUNER, 3); return true; }},
-        {"GetVolumeMute", [&] { return Export_Zol_GetVolumeMute(NULL, MMS_TUNER) == 0; }},
-        {"GetFreqScope", [&] { Export_Zol_GetFreqScope(NULL, MMS_TUNER, lMin, lMax); return true; }},
-        {"SetFrequence", [&] { return Export_Zol_SetFrequence(NULL, MMS_TUNER, 300L) == 0; }},
-        {"SetCountryCodeByTuner", [&] { return Export_Zol_SetCountryCodeByTuner(NULL, MMS_TUNER, 4000000000UL) == 0; }},
-        {"StopChannelSearch", [&] { Export_Zol_StopChannelSearch(NULL, MMS_TUNER); return true; }},
-        {"StartChannelSearch", [&] { return Export_Zol_StartChannelSearch(NULL, MMS_TUNER, 3, -7) == 0; }},
-        {"SetChannelTable", [&] { return Export_Zol_SetChannelTable(NULL, MMS_TUNER, afTable, 300L) == 0; }},
-        {"HideRecordPrev", [&] { Export_Zol_HideRecordPrev(NULL, MMS_TUNER, 3); return true; }},
-        {"SetPreviewSize", [&] { Export_Zol_SetPreviewSize(NULL, MMS_TUNER, 3); return true; }},
-        {"GetDVPlayState", [&] { return Export_Zol_GetDVPlayState(NULL, MMS_TUNER) == -1; }},
-        {"SetDefaultViewSize", [&] { Export_Zol_SetDefaultViewSize(NULL, MMS_TUNER, 3); return true; }},
-        {"GetDataSignal", [&] { return Export_Zol_GetDataSignal(NULL, MMS_TUNER) == -1; }},
-        {"GetMode", [&] { return Export_Zol_GetMode(NULL, MMS_TUNER) == -1; }},
-        {"DVActiveDeviceLost", [&] { return Export_Zol_DVActiveDeviceLost(NULL, MMS_TUNER) == 0; }},
-        {"GetDVPlayRate", [&] { return Export_Zol_GetDVPlayRate(NULL, MMS_TUNER, &ulRate) == 0; }},
-        {"GetDVTimeCode", [&] { Export_Zol_GetDVTimeCode(NULL, MMS_TUNER, szTimeCode); return true; }},
-        {"GetColorKey", [&] { return Export_Zol_GetColorKey(NULL, MMS_TUNER, &colorKey) == E_FAIL; }},
-        {"SetMPeg4Size", [&] { Export_Zol_SetMPeg4Size(NULL, MMS_TUNER, 3, -7); return true; }},
-        {"PreInitialize", [&] { return Export_Zol_PreInitialize(NULL, MMS_TUNER) == 0; }},
-        {"StartAccessZol", [&] { return Export_Zol_StartAccessZol(NULL, MMS_TUNER) == 0; }},
-        {"StopAccessZol", [&] { return Export_Zol_StopAccessZol(NULL, MMS_TUNER) == 0; }},
-        {"GetDVWorkMode", [&] { return Export_Zol_GetDVWorkMode(NULL, MMS_TUNER) == DEV1394_NONE; }},
-        {"SetTransportMode", [&] { return Export_Zol_SetTransportMode(NULL, MMS_TUNER, 300L) == 0; }},
-        {"SetVideoPropertyValue", [&] { return Export_Zol_SetVideoPropertyValue(NULL, MMS_TUNER, VP_SATURATION, 300L) == 0; }},
-        {"SetAudioDevInput", [&] { Export_Zol_SetAudioDevInput(NULL, MMS_TUNER, c_szText); return true; }},
-        {"SetAudioInput", [&] { Export_Zol_SetAudioInput(NULL, MMS_TUNER, c_szText); return true; }},
-        {"SetRecordFilePath", [&] { Export_Zol_SetRecordFilePath(NULL, MMS_TUNER, c_szText); return true; }},
-        {"Run", [&] { return Export_Zol_Run(NULL, MMS_TUNER, 3) == 0; }},
-        {"SwitchSourVideo", [&] { Export_Zol_SwitchSourVideo(NULL, MMS_TUNER, SWITCHMODE_2); return true; }},
-        {"SetMode", [&] { Export_Zol_SetMode(NULL, MMS_TUNER, MM_NTSC); return true; }},
-        {"GetRecordPauseState", [&] { return Export_Zol_GetRecordPauseState(NULL, MMS_TUNER, 3) == 0; }},
-        {"GetRecordRunState", [&] { return Export_Zol_GetRecordRunState(NULL, MMS_TUNER) == 0; }},
-        {"PauseRecord", [&] { return Export_Zol_PauseRecord(NULL, MMS_TUNER, 3) == 0; }},
-        {"StartRecord", [&] { return Export_Zol_StartRecord(NULL, MMS_TUNER) == 0; }},
-        {"Pause", [&] { return Export_Zol_Pause(NULL, MMS_TUNER) == 0; }},
-        {"Stop", [&] { return Export_Zol_Stop(NULL, MMS_TUNER, 3) == 0; }},
-        {"GetRecordFormat", [&] { return Export_Zol_GetRecordFormat(NULL, MMS_TUNER) == TVRF_NONE; }},
-        {"SetRecordFormat", [&] { return Export_Zol_SetRecordFormat(NULL, MMS_TUNER, TVRF_HIDVD) == 0; }},
-        {"SetRecdDispQuality", [&] { Export_Zol_SetRecdDispQuality(NULL, MMS_TUNER, GOODDISPLAY_1); return true; }},
-        {"SetCardPreviewSize", [&] { return Export_Zol_SetCardPreviewSize(NULL, MMS_TUNER, 3, -7) == 0; }},
-        {"SetOverlay", [&] { Export_Zol_SetOverlay(NULL, MMS_TUNER, 3); return true; }},
-        {"SetHalfRate", [&] { return Export_Zol_SetHalfRate(NULL, MMS_TUNER, 3) == 0; }},
-        {"SnapToFile", [&] { return Export_Zol_SnapToFile(NULL, hDC, MMS_TUNER, c_szText, 3, -7) == 0; }},
-        {"SetNoiseReduceValue", [&] { Export_Zol_SetNoiseReduceValue(NULL, MMS_TUNER, 300L); return true; }},
-        {"SetShowQuality", [&] { Export_Zol_SetShowQuality(NULL, MMS_TUNER, 3); return true; }},
-        {"SetVidoViewSize", [&] { Export_Zol_SetVidoViewSize(NULL, MMS_TUNER, 3); return true; }},
-        {"DeleteOverlay", [&] { Export_Zol_DeleteOverlay(NULL); return true; }},
-        {"StopRecord", [&] { return Export_Zol_StopRecord(NULL, MMS_TUNER) == 1; }},
-        {"SetRecordState", [&] { Export_Zol_SetRecordState(NULL, MMS_TUNER, 3); return true; }},
-        {"GetRecordState", [&] { return Export_Zol_GetRecordState(NULL, MMS_TUNER) == 0; }},
-        {"IsHaveCard", [&] { return Export_Zol_IsHaveCard(NULL, MMS_TUNER) == 0; }},
-        {"ShowVideoWnd", [&] { return Export_Zol_ShowVideoWnd(NULL, 3) == 1; }},
-        {"SendMsgWnd", [&] { Export_Zol_SendMsgWnd(NULL, hWndA); return true; }},
-        {"FreeGraphEvent", [&] { return Export_Zol_FreeGraphEvent(NULL, MMS_TUNER, &lCode, &lParam1, &lParam2) == 1; }},
-        {"GetGraphEvent", [&] { return Export_Zol_GetGraphEvent(NULL, MMS_TUNER, &lCode, &lParam1, &lParam2) == 1; }},
-        {"GetGraphState", [&] { return Export_Zol_GetGraphState(NULL, MMS_TUNER) == State_Stopped; }},
-        {"SetSnapEnable", [&] { Export_Zol_SetSnapEnable(NULL, 3); return true; }},
-        {"GetMediaFileFormat", [&] { return Export_Zol_GetMediaFileFormat(NULL, &mediaType) == EMFMT_UNKNOWN; }},
-        {"SpeedMoveByRate", [&] { return Export_Zol_SpeedMoveByRate(NULL, MMS_TUNER, 3, 2.5) == E_POINTER; }},
-        {"SingleFrameToStep", [&] { return Export_Zol_SingleFrameToStep(NULL, 3, -7) == E_POINTER; }},
-        {"GetVideoSourceSize", [&] { return Export_Zol_GetVideoSourceSize(NULL, size) == E_POINTER; }},
-        {"SetCurrentPosition", [&] { return Export_Zol_SetCurrentPosition(NULL, 0x123456789ALL) == E_POINTER; }},
-        {"GetCurrentPosition", [&] { return Export_Zol_GetCurrentPosition(NULL) == 0; }},
-        {"GetStreamDuration", [&] { return Export_Zol_GetStreamDuration(NULL) == 0; }},
-        {"DestoryGraph", [&] { return Export_Zol_DestoryGraph(NULL) == E_FAIL; }},
-        {"CreateGraph", [&] { return Export_Zol_CreateGraph(NULL) == E_FAIL; }},
-        {"ResetWindowPosition", [&] { return Export_Zol_ResetWindowPosition(NULL, MMS_TUNER, rc) == E_FAIL; }},
-        {"SetNotifyWindow", [&] { return Export_Zol_SetNotifyWindow(NULL, MMS_TUNER, hWndA) == E_FAIL; }},
-        {"SetDisplayWindow", [&] { return Export_Zol_SetDisplayWindow(NULL, MMS_TUNER, hWndA, hWndB) == E_FAIL; }},
-        {"LoadMediaFile", [&] { return Export_Zol_LoadMediaFile(NULL, c_szText) == E_FAIL; }},
-        {"SetCMTMode", [&] { Export_Zol_SetCMTMode(NULL, EMCMT_PICTURE); return true; }},
-        {"GetCMTMode", [&] { return Export_Zol_GetCMTMode(NULL) == EMCMT_NONE; }},
-    };
-    // clang-format on
-    EXPECT_EQ(105u, cases.size());  // every handle export but the name list
-    for (const NullCase& c : cases) EXPECT_TRUE(c.call()) << c.pszName;
-    EXPECT_EQ(strBefore, Outputs());
-    EXPECT_TRUE(g_log.empty());
+// The answers of a null handle, which every handle the program did not make
+// gets as well.
+class EngineApiDefaultsTest : public EngineApiTest {
+protected:
+    std::vector<NullCase> DefaultCases() {
+        // clang-format off
+        return {
+        {"SetTFVolumeParam", [&](void* h) { Export_Zol_SetTFVolumeParam(h, MMS_TUNER, 3, -7); return true; }},
+        {"SetAudioPlayOutput", [&](void* h) { Export_Zol_SetAudioPlayOutput(h, MMS_TUNER, c_szText); return true; }},
+        {"SetAudioPlayDev", [&](void* h) { Export_Zol_SetAudioPlayDev(h, MMS_TUNER, c_szText); return true; }},
+        {"GetFilePlayGraphState", [&](void* h) { return Export_Zol_GetFilePlayGraphState(h, MMS_TUNER) == 0; }},
+        {"GetCardType", [&](void* h) { return Export_Zol_GetCardType(h, MMS_TUNER) == DVHAL_MAKER; }},
+        {"Set3DComb", [&](void* h) { Export_Zol_Set3DComb(h, MMS_TUNER, 3); return true; }},
+        {"SetDVDParam", [&](void* h) { Export_Zol_SetDVDParam(h, MMS_TUNER, &dvd); return true; }},
+        {"GetHALChipType", [&](void* h) { return Export_Zol_GetHALChipType(h, MMS_TUNER) == KSHAL_NONE; }},
+        {"SetMPEG4Param", [&](void* h) { Export_Zol_SetMPEG4Param(h, MMS_TUNER, 3u, 0xFFFFFFF9u); return true; }},
+        {"SetMPEG4AudioCode", [&](void* h) { Export_Zol_SetMPEG4AudioCode(h, MMS_TUNER, c_szText); return true; }},
+        {"GetVideoStandard", [&](void* h) { return Export_Zol_GetVideoStandard(h, MMS_TUNER) == VS_NONE; }},
+        {"SetCustionRecFormatParam", [&](void* h) { return Export_Zol_SetCustionRecFormatParam(h, MMS_TUNER, &parm) == 0; }},
+        {"bHALCard", [&](void* h) { return Export_Zol_bHALCard(h, MMS_TUNER) == 0; }},
+        {"GetVideoPropValue", [&](void* h) { return Export_Zol_GetVideoPropValue(h, MMS_TUNER, VP_SATURATION, &range) == 0; }},
+        {"bHaveTune", [&](void* h) { return Export_Zol_bHaveTune(h, MMS_TUNER) == 0; }},
+        {"MuteCard", [&](void* h) { return Export_Zol_MuteCard(h, MMS_TUNER, 3) == 0; }},
+        {"Is7134Card", [&](void* h) { return Export_Zol_Is7134Card(h, MMS_TUNER) == 0; }},
+        {"GetTFBufFileSize", [&](void* h) { return Export_Zol_GetTFBufFileSize(h, MMS_TUNER) == -1; }},
+        {"SetTFReadPos", [&](void* h) { return Export_Zol_SetTFReadPos(h, MMS_TUNER, llRef) == 0; }},
+        {"GetTFCurBufLen", [&](void* h) { return Export_Zol_GetTFCurBufLen(h, MMS_TUNER, llRef) == 0; }},
+        {"GetTFCurReadPos", [&](void* h) { return Export_Zol_GetTFCurReadPos(h, MMS_TUNER, llRef) == 0; }},
+        {"GetTFCurWritePos", [&](void* h) { return Export_Zol_GetTFCurWritePos(h, MMS_TUNER, llRef) == 0; }},
+        {"GetTFTotalSize", [&](void* h) { return Export_Zol_GetTFTotalSize(h, MMS_TUNER, llRef) == 0; }},
+        {"SetTFFilePath", [&](void* h) { Export_Zol_SetTFFilePath(h, MMS_TUNER, c_szText); return true; }},
+        {"GetTFState", [&](void* h) { return Export_Zol_GetTFState(h, MMS_TUNER) == 0; }},
+        {"SetTFMode", [&](void* h) { return Export_Zol_SetTFMode(h, MMS_TUNER, 3) == 0; }},
+        {"SetTFSpace", [&](void* h) { return Export_Zol_SetTFSpace(h, MMS_TUNER, 4000000000UL) == 0; }},
+        {"StopTimeShift", [&](void* h) { return Export_Zol_StopTimeShift(h, MMS_TUNER) == 0; }},
+        {"PauseTimeShift", [&](void* h) { return Export_Zol_PauseTimeShift(h, MMS_TUNER) == 0; }},
+        {"StartTimeShift", [&](void* h) { return Export_Zol_StartTimeShift(h, MMS_TUNER) == 0; }},
+        {"TriggerRemotCtrl", [&](void* h) { Export_Zol_TriggerRemotCtrl(h, MMS_TUNER); return true; }},
+        {"SetTunerVideoStandard", [&](void* h) { Export_Zol_SetTunerVideoStandard(h, MMS_TUNER, VS_SECAM_L1); return true; }},
+        {"SetVolumeMute", [&](void* h) { Export_Zol_SetVolumeMute(h, MMS_TUNER, 3); return true; }},
+        {"GetVolumeMute", [&](void* h) { return Export_Zol_GetVolumeMute(h, MMS_TUNER) == 0; }},
+        {"GetFreqScope", [&](void* h) { Export_Zol_GetFreqScope(h, MMS_TUNER, lMin, lMax); return true; }},
+        {"SetFrequence", [&](void* h) { return Export_Zol_SetFrequence(h, MMS_TUNER, 300L) == 0; }},
+        {"SetCountryCodeByTuner", [&](void* h) { return Export_Zol_SetCountryCodeByTuner(h, MMS_TUNER, 4000000000UL) == 0; }},
+        {"StopChannelSearch", [&](void* h) { Export_Zol_StopChannelSearch(h, MMS_TUNER); return true; }},
+        {"StartChannelSearch", [&](void* h) { return Export_Zol_StartChannelSearch(h, MMS_TUNER, 3, -7) == 0; }},
+        {"SetChannelTable", [&](void* h) { return Export_Zol_SetChannelTable(h, MMS_TUNER, afTable, 300L) == 0; }},
+        {"HideRecordPrev", [&](void* h) { Export_Zol_HideRecordPrev(h, MMS_TUNER, 3); return true; }},
+        {"SetPreviewSize", [&](void* h) { Export_Zol_SetPreviewSize(h, MMS_TUNER, 3); return true; }},
+        {"GetDVPlayState", [&](void* h) { return Export_Zol_GetDVPlayState(h, MMS_TUNER) == -1; }},
+        {"SetDefaultViewSize", [&](void* h) { Export_Zol_SetDefaultViewSize(h, MMS_TUNER, 3); return true; }},
+        {"GetDataSignal", [&](void* h) { return Export_Zol_GetDataSignal(h, MMS_TUNER) == -1; }},
+        {"GetMode", [&](void* h) { return Export_Zol_GetMode(h, MMS_TUNER) == -1; }},
+        {"DVActiveDeviceLost", [&](void* h) { return Export_Zol_DVActiveDeviceLost(h, MMS_TUNER) == 0; }},
+        {"GetDVPlayRate", [&](void* h) { return Export_Zol_GetDVPlayRate(h, MMS_TUNER, &ulRate) == 0; }},
+        {"GetDVTimeCode", [&](void* h) { Export_Zol_GetDVTimeCode(h, MMS_TUNER, szTimeCode); return true; }},
+        {"GetColorKey", [&](void* h) { return Export_Zol_GetColorKey(h, MMS_TUNER, &colorKey) == E_FAIL; }},
+        {"SetMPeg4Size", [&](void* h) { Export_Zol_SetMPeg4Size(h, MMS_TUNER, 3, -7); return true; }},
+        {"PreInitialize", [&](void* h) { return Export_Zol_PreInitialize(h, MMS_TUNER) == 0; }},
+        {"StartAccessZol", [&](void* h) { return Export_Zol_StartAccessZol(h, MMS_TUNER) == 0; }},
+        {"StopAccessZol", [&](void* h) { return Export_Zol_StopAccessZol(h, MMS_TUNER) == 0; }},
+        {"GetDVWorkMode", [&](void* h) { return Export_Zol_GetDVWorkMode(h, MMS_TUNER) == DEV1394_NONE; }},
+        {"SetTransportMode", [&](void* h) { return Export_Zol_SetTransportMode(h, MMS_TUNER, 300L) == 0; }},
+        {"SetVideoPropertyValue", [&](void* h) { return Export_Zol_SetVideoPropertyValue(h, MMS_TUNER, VP_SATURATION, 300L) == 0; }},
+        {"SetAudioDevInput", [&](void* h) { Export_Zol_SetAudioDevInput(h, MMS_TUNER, c_szText); return true; }},
+        {"SetAudioInput", [&](void* h) { Export_Zol_SetAudioInput(h, MMS_TUNER, c_szText); return true; }},
+        {"SetRecordFilePath", [&](void* h) { Export_Zol_SetRecordFilePath(h, MMS_TUNER, c_szText); return true; }},
+        {"Run", [&](void* h) { return Export_Zol_Run(h, MMS_TUNER, 3) == 0; }},
+        {"SwitchSourVideo", [&](void* h) { Export_Zol_SwitchSourVideo(h, MMS_TUNER, SWITCHMODE_2); return true; }},
+        {"SetMode", [&](void* h) { Export_Zol_SetMode(h, MMS_TUNER, MM_NTSC); return true; }},
+        {"GetRecordPauseState", [&](void* h) { return Export_Zol_GetRecordPauseState(h, MMS_TUNER, 3) == 0; }},
+        {"GetRecordRunState", [&](void* h) { return Export_Zol_GetRecordRunState(h, MMS_TUNER) == 0; }},
+        {"PauseRecord", [&](void* h) { return Export_Zol_PauseRecord(h, MMS_TUNER, 3) == 0; }},
+        {"StartRecord", [&](void* h) { return Export_Zol_StartRecord(h, MMS_TUNER) == 0; }},
+        {"Pause", [&](void* h) { return Export_Zol_Pause(h, MMS_TUNER) == 0; }},
+        {"Stop", [&](void* h) { return Export_Zol_Stop(h, MMS_TUNER, 3) == 0; }},
+        {"GetRecordFormat", [&](void* h) { return Export_Zol_GetRecordFormat(h, MMS_TUNER) == TVRF_NONE; }},
+        {"SetRecordFormat", [&](void* h) { return Export_Zol_SetRecordFormat(h, MMS_TUNER, TVRF_HIDVD) == 0; }},
+        {"SetRecdDispQuality", [&](void* h) { Export_Zol_SetRecdDispQuality(h, MMS_TUNER, GOODDISPLAY_1); return true; }},
+        {"SetCardPreviewSize", [&](void* h) { return Export_Zol_SetCardPreviewSize(h, MMS_TUNER, 3, -7) == 0; }},
+        {"SetOverlay", [&](void* h) { Export_Zol_SetOverlay(h, MMS_TUNER, 3); return true; }},
+        {"SetHalfRate", [&](void* h) { return Export_Zol_SetHalfRate(h, MMS_TUNER, 3) == 0; }},
+        {"SnapToFile", [&](void* h) { return Export_Zol_SnapToFile(h, hDC, MMS_TUNER, c_szText, 3, -7) == 0; }},
+        {"SetNoiseReduceValue", [&](void* h) { Export_Zol_SetNoiseReduceValue(h, MMS_TUNER, 300L); return true; }},
+        {"SetShowQuality", [&](void* h) { Export_Zol_SetShowQuality(h, MMS_TUNER, 3); return true; }},
+        {"SetVidoViewSize", [&](void* h) { Export_Zol_SetVidoViewSize(h, MMS_TUNER, 3); return true; }},
+        {"DeleteOverlay", [&](void* h) { Export_Zol_DeleteOverlay(h); return true; }},
+        {"StopRecord", [&](void* h) { return Export_Zol_StopRecord(h, MMS_TUNER) == 1; }},
+        {"SetRecordState", [&](void* h) { Export_Zol_SetRecordState(h, MMS_TUNER, 3); return true; }},
+        {"GetRecordState", [&](void* h) { return Export_Zol_GetRecordState(h, MMS_TUNER) == 0; }},
+        {"IsHaveCard", [&](void* h) { return Export_Zol_IsHaveCard(h, MMS_TUNER) == 0; }},
+        {"ShowVideoWnd", [&](void* h) { return Export_Zol_ShowVideoWnd(h, 3) == 1; }},
+        {"SendMsgWnd", [&](void* h) { Export_Zol_SendMsgWnd(h, hWndA); return true; }},
+        {"FreeGraphEvent", [&](void* h) { return Export_Zol_FreeGraphEvent(h, MMS_TUNER, &lCode, &lParam1, &lParam2) == 1; }},
+        {"GetGraphEvent", [&](void* h) { return Export_Zol_GetGraphEvent(h, MMS_TUNER, &lCode, &lParam1, &lParam2) == 1; }},
+        {"GetGraphState", [&](void* h) { return Export_Zol_GetGraphState(h, MMS_TUNER) == State_Stopped; }},
+        {"SetSnapEnable", [&](void* h) { Export_Zol_SetSnapEnable(h, 3); return true; }},
+        {"GetMediaFileFormat", [&](void* h) { return Export_Zol_GetMediaFileFormat(h, &mediaType) == EMFMT_UNKNOWN; }},
+        {"SpeedMoveByRate", [&](void* h) { return Export_Zol_SpeedMoveByRate(h, MMS_TUNER, 3, 2.5) == E_POINTER; }},
+        {"SingleFrameToStep", [&](void* h) { return Export_Zol_SingleFrameToStep(h, 3, -7) == E_POINTER; }},
+        {"GetVideoSourceSize", [&](void* h) { return Export_Zol_GetVideoSourceSize(h, size) == E_POINTER; }},
+        {"SetCurrentPosition", [&](void* h) { return Export_Zol_SetCurrentPosition(h, 0x123456789ALL) == E_POINTER; }},
+        {"GetCurrentPosition", [&](void* h) { return Export_Zol_GetCurrentPosition(h) == 0; }},
+        {"GetStreamDuration", [&](void* h) { return Export_Zol_GetStreamDuration(h) == 0; }},
+        {"DestoryGraph", [&](void* h) { return Export_Zol_DestoryGraph(h) == E_FAIL; }},
+        {"CreateGraph", [&](void* h) { return Export_Zol_CreateGraph(h) == E_FAIL; }},
+        {"ResetWindowPosition", [&](void* h) { return Export_Zol_ResetWindowPosition(h, MMS_TUNER, rc) == E_FAIL; }},
+        {"SetNotifyWindow", [&](void* h) { return Export_Zol_SetNotifyWindow(h, MMS_TUNER, hWndA) == E_FAIL; }},
+        {"SetDisplayWindow", [&](void* h) { return Export_Zol_SetDisplayWindow(h, MMS_TUNER, hWndA, hWndB) == E_FAIL; }},
+        {"LoadMediaFile", [&](void* h) { return Export_Zol_LoadMediaFile(h, c_szText) == E_FAIL; }},
+        {"SetCMTMode", [&](void* h) { Export_Zol_SetCMTMode(h, EMCMT_PICTURE); return true; }},
+        {"GetCMTMode", [&](void* h) { return Export_Zol_GetCMTMode(h) == EMCMT_NONE; }},
+        };
+        // clang-format on
+    }
+    // Every export answers its row's default through the handle and nothing
+    // is written or called.
+    void ExpectDefaults(void* h, const char* pszWhat) {
+        const std::string strBefore = Outputs();
+        g_log.clear();
+        const std::vector<NullCase> cases = DefaultCases();
+        EXPECT_EQ(105u, cases.size());  // every handle export but the name list
+        for (const NullCase& c : cases) EXPECT_TRUE(c.call(h)) << pszWhat << ": " << c.pszName;
+        EXPECT_EQ(strBefore, Outputs()) << pszWhat;
+        EXPECT_TRUE(g_log.empty()) << pszWhat << ": " << (g_log.empty() ? "" : g_log[0]);
+        EXPECT_EQ(0, Export_Zol_GetAudioInputArray(h, MMS_TUNER).GetSize()) << pszWhat;
+        EXPECT_EQ(&Export_Zol_GetAudioInputArray(NULL, MMS_TUNER), &Export_Zol_GetAudioInputArray(h, MMS_TUNER))
+            << pszWhat;
+        Export_Zol_DestoryMediaPlayer(h);
+        EXPECT_TRUE(g_log.empty()) << pszWhat << ": destroyed";
+    }
+};
+
+TEST_F(EngineApiDefaultsTest, NullHandleGivesTheFixedDefaultAndTouchesNothing) { ExpectDefaults(NULL, "null"); }
+
+// A handle the program did not make, or one it has destroyed, is never used:
+// each export answers as for a null handle.
+TEST_F(EngineApiDefaultsTest, HandlesOfNoLiveEngineAnswerAsNull) {
+    PFN_CREATE_ENGINE pfnOld = CEngineFactory::Register(EMPMS_MEDIAFILE, &CRecordingEngine::CreateEngine);
+    void* hStale = Export_Zol_CreateMediaPlayer(EMPMS_MEDIAFILE);
+    CEngineFactory::Register(EMPMS_MEDIAFILE, pfnOld);
+    ASSERT_NE(nullptr, hStale);
+    Export_Zol_DestoryMediaPlayer(hStale);
+    CRecordingEngine notMade;  // an engine, but not one of the exports
+    int nNotAnEngine = 7;
+    ExpectDefaults(hStale, "destroyed engine");
+    ExpectDefaults(static_cast<CMediaEngine*>(&notMade), "engine the program did not make");
+    ExpectDefaults(&nNotAnEngine, "pointer to something else");
+    ExpectDefaults(reinterpret_cast<void*>(static_cast<INT_PTR>(0x10)), "small number");
+    g_log.clear();
 }
 
 TEST_F(EngineApiTest, NullHandleNameListIsOneEmptyListForTheWholeRun) {
@@ -645,9 +680,19 @@ struct ForwardCase {
     std::string strExpected;          // the one call the engine must see
 };
 
+// An engine made through the exports, with the recording engine in the
+// kind's slot for the moment of its creation.
+void* CreateRecordingEngine(EMPlayMediaSource nKind) {
+    PFN_CREATE_ENGINE pfnOld = CEngineFactory::Register(nKind, &CRecordingEngine::CreateEngine);
+    void* h = Export_Zol_CreateMediaPlayer(nKind);
+    CEngineFactory::Register(nKind, pfnOld);
+    return h;
+}
+
 TEST_F(EngineApiTest, EachExportMakesOneCallOfItsOperationAndReturnsItsResult) {
-    CRecordingEngine engine;
-    void* h = static_cast<CMediaEngine*>(&engine);
+    void* h = CreateRecordingEngine(EMPMS_MEDIAFILE);
+    ASSERT_NE(nullptr, h);
+    CRecordingEngine& engine = *static_cast<CRecordingEngine*>(static_cast<CMediaEngine*>(h));
     // clang-format off
     const std::vector<ForwardCase> cases = {
         {"SetTFVolumeParam", [&](void* h) { Export_Zol_SetTFVolumeParam(h, MMS_TUNER, 3, -7); return true; },
@@ -872,6 +917,29 @@ TEST_F(EngineApiTest, EachExportMakesOneCallOfItsOperationAndReturnsItsResult) {
     const CStringArray& names = Export_Zol_GetAudioInputArray(h, MMS_COMPOSITE);
     EXPECT_EQ(&engine.m_arrRecorded, &names);
     EXPECT_EQ(std::vector<std::string>{"GetAudioInputArray(2)"}, g_log);
+    Export_Zol_DestoryMediaPlayer(h);
+}
+
+// The playback exports act on a file player only: a capture engine's handle
+// gets their null-handle answers (a seek of the capture engine answered S_OK
+// with nothing done), while its own exports still reach it.
+TEST_F(EngineApiTest, ACaptureHandleGivenToAPlaybackExportAnswersAsNull) {
+    void* h = CreateRecordingEngine(EMPMS_CAPTURE);
+    ASSERT_NE(nullptr, h);
+    const std::string strBefore = Outputs();
+    g_log.clear();
+    EXPECT_EQ(0, Export_Zol_GetStreamDuration(h));
+    EXPECT_EQ(0, Export_Zol_GetCurrentPosition(h));
+    EXPECT_EQ(E_POINTER, Export_Zol_SetCurrentPosition(h, -1000000000LL));
+    EXPECT_EQ(E_POINTER, Export_Zol_GetVideoSourceSize(h, size));
+    EXPECT_EQ(E_POINTER, Export_Zol_SingleFrameToStep(h, 1, 3));
+    EXPECT_EQ(E_POINTER, Export_Zol_SpeedMoveByRate(h, MMS_MEDIAFILE, 0, 2.0));
+    EXPECT_EQ(EMFMT_UNKNOWN, Export_Zol_GetMediaFileFormat(h, &mediaType));
+    EXPECT_TRUE(g_log.empty()) << g_log[0];
+    EXPECT_EQ(strBefore, Outputs());
+    EXPECT_EQ(1029, Export_Zol_StartTimeShift(h, MMS_TUNER)) << "the capture exports reach it";
+    EXPECT_EQ(std::vector<std::string>{"StartTimeShift(4)"}, g_log);
+    Export_Zol_DestoryMediaPlayer(h);
 }
 
 TEST_F(EngineApiTest, BaseEngineAnswersWithItsDefaults) {

@@ -1,8 +1,10 @@
 #include "DiscLibrary.h"
+
+#include "AfxLibrary.h"
 #include "contracts/DiscLibraryCalls.h"
 
 CDiscLibrary::CDiscLibrary(const char* pszLibrary) : m_hLibrary(NULL), m_hModule(NULL), m_pfnEntry(NULL) {
-    m_hModule = LoadLibraryA(pszLibrary);
+    m_hModule = AfxLoadProgramLibrary(pszLibrary);
     if (m_hModule)
         m_pfnEntry = (PFN_DISC_LIBRARY)GetProcAddress(m_hModule, MAKEINTRESOURCEA(DISC_LIBRARY_ORDINAL));
 }

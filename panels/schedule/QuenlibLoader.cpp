@@ -4,12 +4,13 @@
 // item, files none and sends no event.
 #include <windows.h>
 
+#include "AfxLibrary.h"
 #include "contracts/Quenlib.h"
 
 namespace {
 
 HMODULE QuenlibModule() {
-    static HMODULE s_hLib = ::LoadLibraryA("Quenlib.dll");
+    static HMODULE s_hLib = AfxLoadProgramLibrary("Quenlib.dll");
     return s_hLib;
 }
 
@@ -26,9 +27,11 @@ F Entry(F, const char* pszName) {
 
 extern "C" {
 
+// Without the library there is no store whose items could be lost: the
+// opening answers as an intact store does (FALSE tells of a damaged one).
 BOOL __cdecl Timing_Initialize(const char* pszPath, unsigned long nCapacity) {
     QUENLIB_ENTRY(Timing_Initialize);
-    return pfn != NULL ? pfn(pszPath, nCapacity) : FALSE;
+    return pfn != NULL ? pfn(pszPath, nCapacity) : TRUE;
 }
 
 BOOL __cdecl Timing_RegisterMsgWnd(HWND hWnd) {

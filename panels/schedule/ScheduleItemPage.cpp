@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "AppGlobals.h"
+#include "ListFill.h"
 #include "MainFrame.h"
 #include "MessageDialog.h"
 #include "ScheduleListPage.h"
@@ -119,6 +120,7 @@ void CScheduleItemPage::FillChannelCombo() {
     ::SendMessageA(hCombo, CB_RESETCONTENT, 0, 0);
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
+    CListFill fill(hCombo, CListFill::kComboBox, (int)pFrame->m_channelList.m_entries.size());
     for (const CChannelEntry& entry : pFrame->m_channelList.m_entries)
         if (entry.HasFlags(CChannelEntry::kShown)) ::SendMessageA(hCombo, CB_ADDSTRING, 0, (LPARAM)(LPCSTR)entry.m_strName);
 }

@@ -1,5 +1,6 @@
 #include "ChannelPage.h"
 
+#include "ListFill.h"
 #include "MainFrame.h"
 #include "MessageDialog.h"
 #include "SettingsDialog.h"
@@ -129,7 +130,10 @@ BOOL CChannelPage::OnInitDialog() {
 // ----------------------------------------------------------------- rows
 
 void CChannelPage::SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz) {
-    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    SetListRow(::GetDlgItem(m_hWnd, IDC_CH_LIST), nRow, bFavourite, pszName, nKHz);
+}
+
+void CChannelPage::SetListRow(HWND hList, int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz) {
     CString strKHz;
     strKHz.Format("%d", nKHz);
     LVITEMA item = {};
@@ -149,22 +153,29 @@ void CChannelPage::SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT
 }
 
 void CChannelPage::InsertChannelRow(int nRow, const CChannelEntry& entry, BOOL bFavourite) {
-    HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    InsertListRow(::GetDlgItem(m_hWnd, IDC_CH_LIST), nRow, entry, bFavourite);
+}
+
+void CChannelPage::InsertListRow(HWND hList, int nRow, const CChannelEntry& entry, BOOL bFavourite) {
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = nRow;
     item.iImage = bFavourite ? 0 : -1;
     item.pszText = (LPSTR)"";
     const int nAt = (int)::SendMessageA(hList, LVM_INSERTITEMA, 0, (LPARAM)&item);
-    if (nAt >= 0) SetChannelRow(nAt, bFavourite, entry.m_strName, entry.m_nFrequency);
+    if (nAt >= 0) SetListRow(hList, nAt, bFavourite, entry.m_strName, entry.m_nFrequency);
 }
 
 void CChannelPage::FillRows() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
-    ListView_DeleteAllItems(::GetDlgItem(m_hWnd, IDC_CH_LIST));
+    const HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    ListView_DeleteAllItems(hList);
+    CListFill fill(hList, CListFill::kListView, (int)pFrame->m_channelList.m_entries.size());
     int nRow = 0;
-    for (const CChannelEntry& e : pFrame->m_channelList.m_entries) InsertChannelRow(nRow++, e, e.IsFavourite());
+    // The list's handle is looked up once: a lookup asks the system for the
+    // page's children, too slow for every row of a long list.
+    for (const CChannelEntry& e : pFrame->m_channelList.m_entries) InsertListRow(hList, nRow++, e, e.IsFavourite());
 }
 
 void CChannelPage::PreviousChannel() { StepChannel(-1); }
@@ -417,6 +428,7 @@ void CChannelPage::RefreshFavouritesListBox(int nRow) {
     CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
     if (box.GetSafeHwnd() != NULL) {
         box.ResetContent();
+        CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)list.m_entries.size());
         for (const CChannelEntry& e : list.m_entries)
             if (e.IsFavourite()) box.AddString(e.m_strName);
     }
@@ -425,9 +437,7 @@ void CChannelPage::RefreshFavouritesListBox(int nRow) {
     else if (nFirst >= 0) pFrame->m_nCurrentChannel = nFirst;
     const int nCurrent = pFrame->m_nCurrentChannel;
     if (!list.IsValidIndex(nCurrent)) return;
-    int nPosition = -1;
-    for (int i = 0; i <= nCurrent; ++i)
-        if (list.m_entries[i].IsFavourite()) ++nPosition;
+    const int nPosition = pFrame->FavouritePosition(nCurrent);
     if (box.GetSafeHwnd() != NULL && nPosition >= 0) box.SetCurSel(nPosition);
     SelectChannel(nCurrent);
     ShowRowInEdits(nCurrent);

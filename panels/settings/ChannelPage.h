@@ -22,6 +22,9 @@ public:
     void SetChannelRow(int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz);
     // A row inserted at nRow from a channel entry.
     void InsertChannelRow(int nRow, const CChannelEntry& entry, BOOL bFavourite);
+    // The same on the list control given by its handle.
+    void SetListRow(HWND hList, int nRow, BOOL bFavourite, LPCSTR pszName, UINT nKHz);
+    void InsertListRow(HWND hList, int nRow, const CChannelEntry& entry, BOOL bFavourite);
     // The frame's "Up" and "Down": the previous or next channel (favourite
     // with the filter), wrapping around; not during a search.
     void PreviousChannel();

@@ -105,9 +105,14 @@ void CSettingsDialog::SwitchToPage(CSettingsPage* pPage) {
     EnableButton(IDC_SET_DISCARD, FALSE);
     EnableButton(IDC_SET_APPLY, FALSE);
     if (s_pCurrentPage != NULL && s_pCurrentPage->GetSafeHwnd() != NULL) s_pCurrentPage->ShowWindow(SW_HIDE);
-    // The page on the screen goes too, also when a caller named another
-    // page current before the switch (the disc bar names its disc page).
-    if (pShown != NULL && pShown != pPage) pShown->ShowWindow(SW_HIDE);
+    // Every other page goes too: the page last shown keeps its visible
+    // style while the dialog is closed (no page counts as visible then),
+    // and a caller may have named another page current before the switch
+    // (the disc bar names its disc page).
+    for (const auto& e : m_pages)
+        if (e.pPage != NULL && e.pPage != pPage && e.pPage->GetSafeHwnd() != NULL &&
+            (e.pPage->GetStyle() & WS_VISIBLE))
+            e.pPage->ShowWindow(SW_HIDE);
     s_pCurrentPage = pPage;
     if (pPage != NULL) pPage->ShowWindow(SW_SHOWNORMAL);
 }

@@ -26,7 +26,8 @@ BEGIN_MESSAGE_MAP(CStoragePage, CSettingsPage)
     ON_CBN_CLOSEUP(IDC_STO_VALID_DISKS, OnDisksCloseUp)
 END_MESSAGE_MAP()
 
-CStoragePage::CStoragePage(CWnd* pParent) : CSettingsPage(IDD_PAGE_STORAGE, pParent), m_nCheckedDisks(0) {}
+CStoragePage::CStoragePage(CWnd* pParent)
+    : CSettingsPage(IDD_PAGE_STORAGE, pParent), m_nCheckedDisks(0), m_bShowingValues(FALSE) {}
 
 void CStoragePage::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_STO_VALID_DISKS, m_comboDisks);
@@ -58,7 +59,9 @@ int CStoragePage::FreePercent(int nFreeMB, int nTotalMB) {
 }
 
 BOOL CStoragePage::OnInitDialog() {
+    m_bShowingValues = TRUE;  // the first values the edits take are the page's own
     CSettingsPage::OnInitDialog();
+    m_bShowingValues = FALSE;
     CListCtrl* pList = (CListCtrl*)GetDlgItem(IDC_STO_DISKS);
     HWND hList = pList->GetSafeHwnd();
     ListView_SetExtendedListViewStyleEx(hList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
@@ -169,10 +172,11 @@ void CStoragePage::ShowRadios(const Values& v) {
 void CStoragePage::LoadSettings() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
-    m_current.nMaxLength = m_saved.nMaxLength = ::StrToIntA(pFrame->ReadSettingString("Disk", "MaxLength"));
-    m_current.nReservedMB = m_saved.nReservedMB = ::StrToIntA(pFrame->ReadSettingString("Disk", "ReservedSpace"));
-    m_current.bStopAtMaxLength = m_saved.bStopAtMaxLength = ::StrToIntA(pFrame->ReadSettingString("Disk", "MaxStop")) == 1;
-    m_current.bStopWhenFull = m_saved.bStopWhenFull = ::StrToIntA(pFrame->ReadSettingString("Disk", "NoSpaceStop")) == 1;
+    // The frame's reading: numbers never wrapped, and held in the page's ranges.
+    m_current.nMaxLength = m_saved.nMaxLength = pFrame->ReadSettingInt("Disk", "MaxLength");
+    m_current.nReservedMB = m_saved.nReservedMB = pFrame->ReadSettingInt("Disk", "ReservedSpace");
+    m_current.bStopAtMaxLength = m_saved.bStopAtMaxLength = pFrame->ReadSettingInt("Disk", "MaxStop") == 1;
+    m_current.bStopWhenFull = m_saved.bStopWhenFull = pFrame->ReadSettingInt("Disk", "NoSpaceStop") == 1;
     ShowRadios(m_current);
     m_current.strValidDisks = m_saved.strValidDisks = pFrame->ReadSettingString("Disk", "ValidDisk");
     if (m_current.strValidDisks.IsEmpty()) {
@@ -184,17 +188,24 @@ void CStoragePage::LoadSettings() {
         CheckDisks(m_current.strValidDisks);
     }
     CString strDisk = pFrame->ReadSettingString("Disk", "nDisk");
-    if (!strDisk.IsEmpty()) m_current.nDisk = m_saved.nDisk = ::StrToIntA(strDisk);
+    if (!strDisk.IsEmpty()) m_current.nDisk = m_saved.nDisk = pFrame->ReadSettingInt("Disk", "nDisk");
     m_saved.strFolder = pFrame->ReadSettingString("Disk", "strFolder");
     m_current.strFolder = m_saved.strFolder.IsEmpty() ? CString("Video") : m_saved.strFolder;
+    ShowValues();
+}
+
+// The current values into the edits; the change notices that brings are
+// the page's own.
+void CStoragePage::ShowValues() {
+    m_bShowingValues = TRUE;
     UpdateData(FALSE);
+    m_bShowingValues = FALSE;
 }
 
 // ------------------------------------------------------- apply and revert
 
 BOOL CStoragePage::Validate(int nMaxReservedMB) {
-    // Read without the range box of the data exchange: one message, the
-    // page's own, tells what is wrong.
+    // The edits as they are now; what is wrong is said by the page's message.
     BOOL bReserved = FALSE, bLength = FALSE;
     m_current.nReservedMB = (int)GetDlgItemInt(IDC_STO_RESERVED, &bReserved, TRUE);
     m_current.nMaxLength = (int)GetDlgItemInt(IDC_STO_MAX_LENGTH, &bLength, TRUE);
@@ -214,7 +225,7 @@ void CStoragePage::RestoreEdits() {
     m_current.nReservedMB = m_saved.nReservedMB;
     m_current.nMaxLength = m_saved.nMaxLength;
     m_current.strFolder = m_saved.strFolder;
-    UpdateData(FALSE);
+    ShowValues();
 }
 
 void CStoragePage::WriteSection(const Values& v) {
@@ -271,7 +282,7 @@ void CStoragePage::RevertChanges() {
     RestoreEdits();
     if (m_current.strFolder.IsEmpty()) {
         m_current.strFolder = "Video";
-        UpdateData(FALSE);
+        ShowValues();
     }
 }
 
@@ -324,8 +335,12 @@ void CStoragePage::OnMaxStop() {
 }
 
 void CStoragePage::OnEditChange() {
-    // The edits are read when applied: a value typed halfway (an empty or
-    // too long length) is checked then, not at every key.
+    // A change of the user's goes through the data exchange, from the edits
+    // and back: a length outside 0..120 is reported by its range check.
+    if (!m_bShowingValues) {
+        UpdateData(TRUE);
+        ShowValues();
+    }
     MarkSettingsModified();
 }
 

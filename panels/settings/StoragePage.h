@@ -45,6 +45,8 @@ public:
     int m_nCheckedDisks;
 
 protected:
+    void ShowValues();
+    BOOL m_bShowingValues;  // the page itself writes its edits
     CString BuildValidDisks();
     void CheckDisks(const CString& strValidDisks);
     void ChooseCurrentDisk();

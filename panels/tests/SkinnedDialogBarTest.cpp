@@ -240,3 +240,27 @@ TEST(ReturnTrue, AnswersTrueWhateverItIsGiven) {
     int n = 0;
     EXPECT_TRUE(ReturnTrue(&n));
 }
+
+namespace {
+// The bars register their controls' tooltips by control id: the tool is the
+// bar's own control, although the tooltip popup's system owner is the
+// bar's top-level window.
+TEST_F(BarFixture, TooltipToolsAreTheBarsControls) {
+    CProbeBar bar;
+    Make(bar, 300, 60);
+    bar.InitBar();
+    HWND hControl = ::CreateWindowExA(0, "STATIC", "tool", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 10, 40, 20,
+                                      bar.m_hWnd, (HMENU)(INT_PTR)777, NULL, NULL);
+    ASSERT_TRUE(hControl != NULL);
+    ASSERT_TRUE(bar.GetToolTip().AddTool(777, "提示"));
+    TTTOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    char szText[64] = "";
+    ti.lpszText = szText;
+    ASSERT_TRUE(bar.GetToolTip().SendMessage(TTM_ENUMTOOLSA, 0, (LPARAM)&ti));
+    EXPECT_EQ((UINT_PTR)hControl, ti.uId) << "the tool is the control";
+    EXPECT_EQ(bar.m_hWnd, ti.hwnd);
+    EXPECT_STREQ("提示", szText);
+    ::DestroyWindow(hControl);
+}
+}  // namespace

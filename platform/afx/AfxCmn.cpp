@@ -354,12 +354,42 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
 
 CFileDialog::~CFileDialog() {}
 
+namespace {
+// The file dialog of the running DoModal on this thread is centred on its
+// owner when it is first shown, at its final size (the system places it at
+// the owner's top left corner), as MFC's modal dialogs are.
+thread_local HHOOK t_hFileDialogHook = NULL;
+thread_local HWND t_hFileDialogOwner = NULL;
+
+LRESULT CALLBACK CenterFileDialogHook(int nCode, WPARAM wParam, LPARAM lParam) {
+    HHOOK hHook = t_hFileDialogHook;
+    const CWPRETSTRUCT* pMsg = (const CWPRETSTRUCT*)lParam;
+    if (nCode == HC_ACTION && t_hFileDialogOwner != NULL && pMsg->message == WM_SHOWWINDOW && pMsg->wParam) {
+        HWND hWnd = pMsg->hwnd;
+        char szClass[16] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+        if (lstrcmpA(szClass, "#32770") == 0 && ::GetWindow(hWnd, GW_OWNER) == t_hFileDialogOwner) {
+            t_hFileDialogOwner = NULL;  // once: the user may move it later
+            CWnd::FromHandle(hWnd)->CenterWindow();
+        }
+    }
+    return ::CallNextHookEx(hHook, nCode, wParam, lParam);
+}
+}  // namespace
+
 INT_PTR CFileDialog::DoModal() {
     m_ofn.hwndOwner = CWnd::GetSafeOwner(m_pParentWnd)->GetSafeHwnd();
     m_ofn.lpstrFilter = m_strFilter.IsEmpty() ? NULL : (LPCSTR)m_strFilter;
     m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? NULL : (LPCSTR)m_strDefExt;
     m_nNextOffset = 0;
+    HHOOK hOuterHook = t_hFileDialogHook;
+    HWND hOuterOwner = t_hFileDialogOwner;
+    t_hFileDialogOwner = m_ofn.hwndOwner;
+    t_hFileDialogHook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, CenterFileDialogHook, NULL, ::GetCurrentThreadId());
     BOOL bResult = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    if (t_hFileDialogHook != NULL) ::UnhookWindowsHookEx(t_hFileDialogHook);
+    t_hFileDialogHook = hOuterHook;
+    t_hFileDialogOwner = hOuterOwner;
     return bResult ? IDOK : IDCANCEL;
 }
 

@@ -36,6 +36,13 @@ CString WindowText(HWND hWnd) {
     return s;
 }
 
+// A control already showing the text is left alone: its caret stays where
+// the user types, and no change notice comes back to a handler that is
+// itself exchanging data.
+void SetTextIfChanged(HWND hWnd, LPCSTR pszText) {
+    if (WindowText(hWnd) != pszText) ::SetWindowTextA(hWnd, pszText);
+}
+
 // Parses all of pszText (spaces around allowed) as a number.
 BOOL ParseSigned(LPCSTR pszText, long long& value) {
     char* pEnd = NULL;
@@ -86,7 +93,7 @@ void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long minVal, long l
     } else {
         CString s;
         s.Format("%lld", (long long)value);
-        ::SetWindowTextA(hWnd, s);
+        SetTextIfChanged(hWnd, s);
     }
 }
 
@@ -105,7 +112,7 @@ void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long max
     } else {
         CString s;
         s.Format("%llu", (unsigned long long)value);
-        ::SetWindowTextA(hWnd, s);
+        SetTextIfChanged(hWnd, s);
     }
 }
 
@@ -124,7 +131,7 @@ void TextReal(CDataExchange* pDX, int nIDC, T& value, int nDigits) {
     } else {
         CString s;
         s.Format("%.*g", nDigits, (double)value);
-        ::SetWindowTextA(hWnd, s);
+        SetTextIfChanged(hWnd, s);
     }
 }
 
@@ -172,7 +179,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     if (pDX->m_bSaveAndValidate)
         value = WindowText(hWnd);
     else
-        ::SetWindowTextA(hWnd, value);
+        SetTextIfChanged(hWnd, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, LPSTR value, int nMaxLen) {
@@ -183,7 +190,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, LPSTR value, int nMaxLen) {
         ::GetWindowTextA(hWnd, value, nMaxLen);
     } else {
         ::SendMessageA(hWnd, EM_LIMITTEXT, nMaxLen - 1, 0);
-        ::SetWindowTextA(hWnd, value);
+        SetTextIfChanged(hWnd, value);
     }
 }
 

@@ -110,7 +110,28 @@ void CDialog::EndDialog(int nResult) {
     if (m_hWnd != NULL) ::EndDialog(m_hWnd, nResult);
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+// A dialog that opens hidden, owned by a window it disables (a modal box),
+// and that its initialisation neither shows nor moves, is centred on its
+// owner, as MFC centres its modal dialogs and message boxes (templates place
+// them at their owner's top left corner).
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+    RECT rcBefore = {};
+    ::GetWindowRect(m_hWnd, &rcBefore);
+    const DWORD dwStyleBefore = GetStyle();
+    const BOOL bResult = OnInitDialog();
+    if (m_hWnd != NULL && ShouldCenterAfterInit(rcBefore, dwStyleBefore)) CenterWindow();
+    return bResult;
+}
+
+BOOL CDialog::ShouldCenterAfterInit(const RECT& rcBefore, DWORD dwStyleBefore) const {
+    if (dwStyleBefore & WS_VISIBLE) return FALSE;
+    if (GetStyle() & (WS_VISIBLE | WS_CHILD)) return FALSE;
+    RECT rc = {};
+    ::GetWindowRect(m_hWnd, &rc);
+    if (rc.left != rcBefore.left || rc.top != rcBefore.top) return FALSE;
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    return hOwner == NULL || !::IsWindowEnabled(hOwner);
+}
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);

@@ -47,6 +47,9 @@ protected:
     BOOL m_bModal;
     virtual void PostNcDestroy() override {}
     afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
+    // Whether the dialog, as it was before its initialisation, is centred on
+    // its owner after it (a modal dialog opened hidden and left in place).
+    BOOL ShouldCenterAfterInit(const RECT& rcBefore, DWORD dwStyleBefore) const;
     DECLARE_MESSAGE_MAP()
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
 };

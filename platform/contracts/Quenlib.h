@@ -76,6 +76,9 @@ extern "C" {
 
 // Opens the store file (created at the first change; a missing file is an
 // empty store). nCapacity: the largest execute block an item may carry.
+// FALSE when the file could not be read whole: the items that could be read
+// are there, and the file was kept aside (renamed) before anything was
+// written over it. Also FALSE without a path.
 BOOL __cdecl Timing_Initialize(const char* pszPath, unsigned long nCapacity);
 // Events go to this window (NULL: nowhere).
 BOOL __cdecl Timing_RegisterMsgWnd(HWND hWnd);

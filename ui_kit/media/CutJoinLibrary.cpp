@@ -1,10 +1,12 @@
 #include "CutJoinLibrary.h"
 
+#include "AfxLibrary.h"
+
 namespace {
 
 struct Library {
     HMODULE hModule;
-    Library() : hModule(LoadLibraryA(KESTRUM_LIBRARY)) {}
+    Library() : hModule(AfxLoadProgramLibrary(KESTRUM_LIBRARY)) {}
     template <class T>
     T Entry(int nOrdinal) const {
         return hModule ? (T)GetProcAddress(hModule, MAKEINTRESOURCEA(nOrdinal)) : NULL;

@@ -99,6 +99,44 @@ TEST_F(DialFixture, WindowRegionStaysElliptic) {
     }
 }
 
+// Items one line high get the same height in a list of variable or of fixed
+// item height (the browser's channel list is fixed: Wine's variable list box
+// is slow with many items): the line's height + 2, at least the minimum.
+TEST(SkinListBox, FixedAndVariableListsGiveItemsTheSameHeight) {
+    const struct {
+        const char* pszWhat;
+        DWORD dwStyle;
+        int nMinHeight;
+    } cases[] = {
+        {"variable, minimum 40", LBS_OWNERDRAWVARIABLE, 40},
+        {"fixed, minimum 40", LBS_OWNERDRAWFIXED, 40},
+        {"variable, minimum 30", LBS_OWNERDRAWVARIABLE, 30},
+        {"fixed, minimum 30", LBS_OWNERDRAWFIXED, 30},
+        {"variable, minimum 5", LBS_OWNERDRAWVARIABLE, 5},
+        {"fixed, minimum 5", LBS_OWNERDRAWFIXED, 5},
+    };
+    int nLineHeight = 0;
+    for (const auto& c : cases) {
+        ParentWindow parent;
+        CSkinListBox list;
+        HWND h = parent.AddChild("LISTBOX", "", c.dwStyle | LBS_NOTIFY | WS_VSCROLL, 20, 20, 110, 200, 2054);
+        ASSERT_TRUE(list.SubclassWindow(h)) << c.pszWhat;
+        list.m_nMinItemHeight = c.nMinHeight;
+        if (nLineHeight == 0) {
+            HDC hdc = ::GetDC(h);
+            RECT rc = {0, 0, 1000, 0};
+            nLineHeight = ::DrawTextA(hdc, "CCTV-1", -1, &rc, DT_CALCRECT | DT_SINGLELINE);
+            ::ReleaseDC(h, hdc);
+        }
+        const int nExpected = nLineHeight + 2 > c.nMinHeight ? nLineHeight + 2 : c.nMinHeight;
+        for (const char* n : {"CCTV-1", "中央二台", "x"}) list.AddString(n);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(nExpected, (int)list.SendMessage(LB_GETITEMHEIGHT, i)) << c.pszWhat << i;
+        RECT rc = {};
+        list.SendMessage(LB_GETITEMRECT, 2, (LPARAM)&rc);
+        EXPECT_EQ(2 * nExpected, rc.top) << c.pszWhat;
+    }
+}
+
 TEST(SkinListBox, ItemsAreAtLeast40HighAndTheWheelMovesOneItem) {
     ParentWindow parent;
     CSkinListBox list;

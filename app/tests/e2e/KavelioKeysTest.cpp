@@ -160,7 +160,7 @@ struct CardCopy {
         ASSERT_TRUE(SetSimCaptureSetting(L"LogFile", wlog.c_str()));
     }
     void Start() {
-        ASSERT_TRUE(pCopy->Start());
+        ASSERT_TRUE(pCopy->Start({{"KAV_VENDOR_LOG", VendorLogPath()}}));
         hMain = pCopy->WaitForMainWindow();
         ASSERT_TRUE(hMain != NULL);
         kavtest::PumpMessages(2500);
@@ -176,6 +176,17 @@ struct CardCopy {
     }
 
     std::string Settings(const char* s, const char* k) const { return Ini(pCopy->SettingsPath(), s, k); }
+    // The vendor filters' calls (the time-shift filter's pause among them).
+    std::string VendorLogPath() const { return pCopy->Folder() + "vendor.log"; }
+    size_t VendorLogSize() const { return kavtest::ReadWholeFile(VendorLogPath()).size(); }
+    bool VendorLogGets(size_t nFrom, const std::string& line, DWORD dwTimeoutMs = 5000) const {
+        return WaitFor(
+            [&] {
+                const std::string log = kavtest::ReadWholeFile(VendorLogPath());
+                return log.size() > nFrom && log.find(line, nFrom) != std::string::npos;
+            },
+            dwTimeoutMs);
+    }
     HWND Bar(int nBar, int nID) const { return GetDlgItem(GetDlgItem(hMain, nBar), nID); }
     int Frequency() const { return atoi(WindowText(Bar(c_nCaptureBar, c_nFrequency)).c_str()); }
     int IniChannel() const { return atoi(Settings("TVSet", "channel").c_str()); }
@@ -254,7 +265,8 @@ CardCopy KavelioKeys::s_card;
 
 // The channel paths: a click in the browser's list with and without the
 // favourites filter, Up and Down after it, "Favor" switching the filter,
-// a fine tuning kept by "Enter" and found again after channelling away.
+// a fine tuning kept by "Enter", found again after channelling away and, the
+// channel file written at the exit, after a new start.
 TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     CardCopy& c = s_card;
     ASSERT_TRUE(WaitFor([&] { return c.Frequency() == c_channels[0].nKHz && c.IniChannel() == 0; }, 20000))
@@ -311,9 +323,17 @@ TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     PostMessageA(c.hMain, WM_COMMAND, 4090, 0);
     EXPECT_TRUE(WaitFor([&] { return c.Frequency() == nTuned && c.IniChannel() == 4; }, 5000))
         << "the fine tuning is kept: " << c.Describe() << " instead of " << nTuned;
-    const std::string stored = Ini(c.pCopy->Folder() + "TVChannel.txt", "Channel", "4");
-    EXPECT_EQ(std::to_string(nTuned), stored.substr(0, stored.find(','))) << "in the channel file";
+    // The channel file takes it at exit; a new start tunes it.
+    const std::string path = c.pCopy->Folder() + "TVChannel.txt";
+    std::string stored = Ini(path, "Channel", "4");
+    EXPECT_EQ(std::to_string(c_channels[4].nKHz), stored.substr(0, stored.find(','))) << "the file before the exit";
+    ASSERT_EQ(0, c.pCopy->Close());
+    stored = Ini(path, "Channel", "4");
+    EXPECT_EQ(std::to_string(nTuned), stored.substr(0, stored.find(','))) << "in the channel file after the exit";
     g_channelKHz[4] = nTuned;
+    c.Start();
+    ASSERT_TRUE(c.ShowsChannelList());
+    EXPECT_TRUE(WaitFor([&] { return c.Frequency() == nTuned; }, 20000)) << "after the new start: " << c.Describe();
     ASSERT_TRUE(c.ClickBrowserItem(1));
     EXPECT_TRUE(c.IsCurrent(1, 1)) << c.Describe();
 }
@@ -668,10 +688,12 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     press({}, VK_DOWN);
     kavtest::PumpMessages(300);
     EXPECT_EQ(c_channels[3].nKHz, c.Frequency()) << "no channel change while shifting";
+    size_t nLogAt = c.VendorLogSize();
     press({VK_CONTROL}, 'H');
-    kavtest::PumpMessages(500);
+    EXPECT_TRUE(c.VendorLogGets(nLogAt, "TimeShift TogglePause paused -> 0x00000000")) << "Ctrl+H pauses";
+    nLogAt = c.VendorLogSize();
     press({VK_CONTROL}, 'H');
-    kavtest::PumpMessages(500);
+    EXPECT_TRUE(c.VendorLogGets(nLogAt, "TimeShift TogglePause playing -> 0x00000000")) << "Ctrl+H again plays on";
     EXPECT_TRUE(IsWindowVisible(hShiftBar)) << "Ctrl+H pauses, it does not stop";
     press({VK_CONTROL}, 'N');
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hShiftBar); }, 20000)) << "Ctrl+N";

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -583,6 +584,163 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
 }
 
+// The video window's context menu as the user sees it: opened by a right
+// click, read off the screen (a greyed item's text is mid grey, an enabled
+// one's near black), closed with Escape. One entry per item in the menu's
+// order: 1 greyed, 0 not; empty when the menu could not be read.
+std::vector<int> GreyedVideoMenuItems(DWORD dwPid, HWND hVideo, const std::string& shotName, std::string* pWhy) {
+    std::vector<int> greyed;
+    RECT rcVideo;
+    GetWindowRect(hVideo, &rcVideo);
+    SetCursorPos(rcVideo.left + 30, rcVideo.top + 30);
+    kavtest::PumpMessages(100);
+    PostMessageA(hVideo, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 30));
+    PostMessageA(hVideo, WM_RBUTTONUP, 0, MAKELPARAM(30, 30));
+    HWND hMenu = NULL;
+    WaitFor(
+        [&] {
+            std::vector<HWND> menus = TopWindows(dwPid, NULL, "#32768");
+            hMenu = menus.empty() ? NULL : menus[0];
+            return hMenu != NULL;
+        },
+        10000);
+    if (hMenu == NULL) {
+        *pWhy = "no menu";
+        return greyed;
+    }
+    kavtest::PumpMessages(500);  // drawn
+    const kavtest::Picture shot = kavtest::TakeScreenshot(shotName);
+    RECT rc;
+    GetWindowRect(hMenu, &rc);
+    PostMessageA(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+    WaitFor([&] { return !IsWindow(hMenu) || !IsWindowVisible(hMenu); }, 5000);
+    if (shot.Empty()) {
+        *pWhy = "no screenshot";
+        return greyed;
+    }
+    // Rows of the menu's inside: background, a separator's line across it,
+    // or text; the text rows of one item make a band.
+    // Inside the border; the background is the colour the empty check-mark
+    // column mostly has.
+    const int x0 = rc.left + 8, x1 = rc.right - 8;
+    std::map<COLORREF, int> column;
+    for (int y = rc.top; y < rc.bottom; ++y) ++column[shot.At(x0, y)];
+    COLORREF crBack = 0;
+    int nMost = 0;
+    for (const auto& kv : column)
+        if (kv.second > nMost) {
+            nMost = kv.second;
+            crBack = kv.first;
+        }
+    auto differs = [&](COLORREF cr) {
+        return abs(GetRValue(cr) - GetRValue(crBack)) > 24 || abs(GetGValue(cr) - GetGValue(crBack)) > 24 ||
+               abs(GetBValue(cr) - GetBValue(crBack)) > 24;
+    };
+    int nBandDarkest = -1, nGap = 0;
+    auto endBand = [&] {
+        if (nBandDarkest >= 0) greyed.push_back(nBandDarkest >= 0x70 ? 1 : 0);
+        nBandDarkest = -1;
+    };
+    for (int y = rc.top + 3; y < rc.bottom - 3; ++y) {
+        int nDiffering = 0, nDarkest = 255;
+        for (int x = x0; x < x1; ++x) {
+            const COLORREF cr = shot.At(x, y);
+            if (!differs(cr)) continue;
+            ++nDiffering;
+            nDarkest = std::min(nDarkest, (int)std::max({GetRValue(cr), GetGValue(cr), GetBValue(cr)}));
+        }
+        if (nDiffering == 0 || nDiffering > (x1 - x0) * 6 / 10) {  // background or a separator
+            if (++nGap > 2 || nDiffering > 0) endBand();
+            continue;
+        }
+        nGap = 0;
+        nBandDarkest = nBandDarkest < 0 ? nDarkest : std::min(nBandDarkest, nDarkest);
+    }
+    endBand();
+    return greyed;
+}
+
+// The full-screen bar of the program, shown or not: its top-level dialog
+// with the transport's play button and the channel search.
+HWND FindFullScreenBar(DWORD dwPid) {
+    struct Search {
+        DWORD dwPid;
+        HWND hFound;
+    } search = {dwPid, NULL};
+    EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(l);
+            DWORD dwPid = 0;
+            GetWindowThreadProcessId(h, &dwPid);
+            if (dwPid == s->dwPid && GetDlgItem(h, 4083) != NULL && GetDlgItem(h, 4092) != NULL) s->hFound = h;
+            return s->hFound == NULL;
+        },
+        (LPARAM)&search);
+    return search.hFound;
+}
+
+// The video window's menu and the full-screen bar follow the engine's mode
+// and the source: live TV offers record, snapshot and time shift but no
+// transport, composite no time shift, a file played the transport but no
+// record; the full-screen bar's buttons alike.
+TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
+    const DWORD dwPid = s_pCopy->ProcessId();
+    HWND hVideo = FindVideoWindow(dwPid);
+    ASSERT_TRUE(hVideo != NULL);
+    HWND hFullScreenBar = FindFullScreenBar(dwPid);
+    ASSERT_TRUE(hFullScreenBar != NULL);
+    auto fullScreenButton = [&](int nID) { return IsWindowEnabled(GetDlgItem(hFullScreenBar, nID)) != FALSE; };
+    // Items: play, pause, stop, frame forward, frame back, fast forward, fast
+    // back, slow forward, slow back, snapshot, record, the three time-shift
+    // items, full screen. -1: not asked.
+    const struct {
+        const char* pszName;
+        int nSourceButton;  // 0: a file played
+        int greyed[15];
+    } c_cases[] = {
+        {"tv", 4114, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {"composite", 4112, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0}},
+        {"file", 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 1, 1, 1, 0}},
+    };
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.pszName);
+        if (c.nSourceButton != 0) {
+            ClickBar(c_nCaptureBar, c.nSourceButton);
+            ASSERT_TRUE(WaitFor([&] { return SendMessageA(BarControl(c_nCaptureBar, c.nSourceButton), BM_GETCHECK, 0, 0) ==
+                                             BST_CHECKED; },
+                                20000));
+            kavtest::PumpMessages(1500);
+        } else {
+            ASSERT_TRUE(ShowVideoList());
+            const int nItem = IndexOf("clip2.mpg");
+            ASSERT_GE(nItem, 0);
+            OpenVideo(nItem);
+            ASSERT_TRUE(WaitFor([&] { return EndsWith(StatusRow(0), "clip2.mpg"); }, 20000)) << "not playing";
+        }
+        std::string why;
+        const std::vector<int> greyed =
+            GreyedVideoMenuItems(dwPid, hVideo, std::string("kavelio_video_menu_") + c.pszName, &why);
+        ASSERT_EQ(15u, greyed.size()) << why;
+        for (int i = 0; i < 15; ++i)
+            if (c.greyed[i] >= 0) EXPECT_EQ(c.greyed[i], greyed[i]) << "menu item " << i;
+        EXPECT_EQ(c.nSourceButton != 0, fullScreenButton(c_nRecord)) << "the full-screen bar's record";
+        EXPECT_EQ(c.nSourceButton == 0, fullScreenButton(c_nPlay)) << "the full-screen bar's play";
+    }
+    // In full screen the bar shows its play button off on the live picture.
+    ClickBar(c_nCaptureBar, 4114);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageA(BarControl(c_nCaptureBar, 4114), BM_GETCHECK, 0, 0) == BST_CHECKED; },
+                        20000));
+    kavtest::PumpMessages(1500);
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    HWND hShown = ShowFullScreenBar(dwPid, hVideo);
+    EXPECT_EQ(hFullScreenBar, hShown) << "the bar in full screen";
+    EXPECT_FALSE(fullScreenButton(c_nPlay));
+    EXPECT_TRUE(fullScreenButton(c_nRecord));
+    kavtest::TakeScreenshot("kavelio_fullscreen_bar_live");
+    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    kavtest::PumpMessages(1000);
+}
+
 }  // namespace
 
 namespace {
@@ -678,7 +836,8 @@ protected:
 std::string KavelioGlue::s_strVendorLog;
 
 // The TV source at start and again after the edit mode: its channels in the
-// browser, its tuning, colours, record formats and standards usable.
+// browser, its tuning, colours and record formats usable; the standards are
+// not (a card without encoder).
 TEST_F(KavelioGlue, EditThenCaptureBringsTheSourceControlsBack) {
     const struct {
         int nBar, nID;
@@ -687,20 +846,24 @@ TEST_F(KavelioGlue, EditThenCaptureBringsTheSourceControlsBack) {
         {c_nCaptureBar, 4101, "DVD format"},       {c_nCaptureBar, 4236, "format slider"},
         {c_nCaptureBar, 4120, "brightness"},       {c_nCaptureBar, 4125, "colour default"},
         {c_nCaptureBar, 4128, "volume"},           {c_nCaptureBar, 4097, "tuning enter"},
-        {c_nCaptureBar, 4108, "AUTO"},             {c_nCaptureBar, 4109, "PAL"},
-        {c_nCaptureBar, 4110, "NTSC"},             {c_nPlaybackBar, c_nRecord, "record"},
+        {c_nPlaybackBar, c_nRecord, "record"},
         {c_nPlaybackBar, c_nSnapshot, "snapshot"}, {c_nPlaybackBar, 4090, "channel up"},
         {c_nDiskBar, 4007, "TV page"},             {c_nMediaBar, 2054, "channel list"},
     };
+    const int standards[] = {4108, 4109, 4110};  // AUTO, PAL, NTSC
     auto allUsable = [&] {
         for (const auto& c : controls)
             if (!Enabled(c.nBar, c.nID)) return false;
+        for (int nID : standards)
+            if (Enabled(c_nCaptureBar, nID)) return false;
         return IsWindowVisible(ChannelList()) != FALSE;
     };
     auto report = [&] {
         std::string off;
         for (const auto& c : controls)
             if (!Enabled(c.nBar, c.nID)) off += std::string(c.pszWhat) + "; ";
+        for (int nID : standards)
+            if (Enabled(c_nCaptureBar, nID)) off += "standard " + std::to_string(nID) + " on; ";
         return off + (IsWindowVisible(ChannelList()) ? "" : "channel list hidden");
     };
     EXPECT_TRUE(WaitFor(allUsable, 10000)) << "at start: " << report();

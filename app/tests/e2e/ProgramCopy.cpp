@@ -48,6 +48,10 @@ CProgramCopy::CProgramCopy(const std::string& tag, bool bWithTray, const std::st
     CopyFileA((bin + "Kavelio.exe").c_str(), ExePath().c_str(), FALSE);
     CopyFileA((bin + "Splash.bmp").c_str(), (m_strFolder + "Splash.bmp").c_str(), FALSE);
     if (bWithTray) CopyFileA((bin + "Nimbret.exe").c_str(), (m_strFolder + "Nimbret.exe").c_str(), FALSE);
+    // The outside libraries the program loads from its own folder (their
+    // stand-ins, as an installation puts the real ones beside it).
+    for (const char* pszLibrary : {"Galtrex.dll", "Quenlib.dll", "Kestrum.dll", "MCBURNER.dll", "mcdvdwrp.dll", "DM1105.dll"})
+        CopyFileA((bin + pszLibrary).c_str(), (m_strFolder + pszLibrary).c_str(), FALSE);
 }
 
 CProgramCopy::~CProgramCopy() {

@@ -1,6 +1,7 @@
 // The real program as a user starts it, for the end-to-end checks: a copy of
-// Kavelio.exe (with its start-up picture and, when asked, the tray program)
-// in a folder of its own, so its settings file and its single-instance
+// Kavelio.exe (with its start-up picture, the outside libraries' stand-ins it
+// loads from its folder and, when asked, the tray program) in a folder of its
+// own, so its settings file and its single-instance
 // counter are its own; and the program's windows found from outside.
 #pragma once
 

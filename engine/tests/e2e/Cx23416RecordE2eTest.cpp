@@ -131,6 +131,9 @@ KAV_TEST_CHILD(cx23416_record) {
     if (!nCode)
         nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, TVRF_DVD, e2e::OutputDir() + "cx_nodata_dvd.mpg",
                                              [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); }, 110);
+    // An MPEG-2 recording goes on in a second file given while it records.
+    if (!nCode) nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "cx_split_mpeg2_1.mpg",
+                                                "cx_split_mpeg2_2.mpg", 300);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

@@ -171,6 +171,11 @@ KAV_TEST_CHILD(cx23418_record) {
     if (!nCode)
         nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, TVRF_DVD, e2e::OutputDir() + "cx18_nodata_dvd.mpg",
                                              [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); }, 110);
+    // A DVD recording goes on in a second file given while it records.
+    str23418Param dvd = UserDvdParam(1);
+    Export_Zol_SetDVDParam(hEngine, MMS_TUNER, &dvd);
+    if (!nCode) nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_DVD, "cx18_split_dvd_1.mpg",
+                                                "cx18_split_dvd_2.mpg", 500);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

@@ -105,6 +105,14 @@ KAV_TEST_CHILD(dv_preview_record) {
                                                  [hHold](bool bHold) { bHold ? SetEvent(hHold) : ResetEvent(hHold); },
                                                  50 + 10 * i);
         CloseHandle(hHold);
+        // An AVI recording goes on in a second file given while it records:
+        // the recording does not stop in between (no stop notice).
+        if (!nCode) {
+            size_t nStopped = window.Received(WM_DV_RECORD_STOPPED, WM_DV_RECORD_STOPPED).size();
+            nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_DV1394, TVRF_AVI, "dv_split_avi_1.avi", "dv_split_avi_2.avi", 60);
+            if (!nCode && window.Received(WM_DV_RECORD_STOPPED, WM_DV_RECORD_STOPPED).size() != nStopped + 1)
+                nCode = e2e::Fail(70, "dv_split_avi: not one stop notice for the recording in two files");
+        }
         // Graph events: each one taken is freed once; one never handed out is not.
         long lCode = 0, lParam1 = 0, lParam2 = 0;
         for (int n = 0; n < 100 && !nCode &&

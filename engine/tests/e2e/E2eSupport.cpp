@@ -394,6 +394,40 @@ bool SameSets(const std::vector<std::string>& got, const std::vector<const char*
     return true;
 }
 
+int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const char* pszFirst,
+                       const char* pszSecond, int nBase, bool bInPlace) {
+    const std::string strFirst = OutputDir() + pszFirst, strSecond = OutputDir() + pszSecond;
+    DeleteFileA(strFirst.c_str());
+    DeleteFileA(strSecond.c_str());
+    Export_Zol_SetRecordFormat(hEngine, nSource, nFormat);
+    Export_Zol_SetRecordFilePath(hEngine, nSource, strFirst.c_str());
+    if (!Export_Zol_StartRecord(hEngine, nSource)) return Fail(nBase + 1, "%s: StartRecord refused", pszFirst);
+    const double dStarted = kavtest::NowMs();
+    RecordTake(strFirst, 4000);
+    const long long llFirst = kavtest::FileSize(strFirst);
+    Export_Zol_SetRecordFilePath(hEngine, nSource, strSecond.c_str());
+    if (!Export_Zol_GetRecordState(hEngine, nSource) || Export_Zol_GetGraphState(hEngine, nSource) != 1)
+        return Fail(nBase + 2, "%s: not recording after the second file was given", pszSecond);
+    if (!WaitFor([&] { return kavtest::FileSize(strSecond) > 0; }, 15000))
+        return Fail(nBase + 3, "%s: the second file takes nothing", pszSecond);
+    RecordTake(strSecond, 4000);
+    const double dStop = kavtest::NowMs();
+    const long lStop = Export_Zol_StopRecord(hEngine, nSource);
+    Pump(500);
+    if (llFirst <= 0 || kavtest::FileSize(strFirst) < llFirst)
+        return Fail(nBase + 4, "%s: the first file lost what it had (%lld bytes, now %lld)", pszFirst, llFirst,
+                    (long long)kavtest::FileSize(strFirst));
+    if (lStop != 1) return Fail(nBase + 5, "%s: StopRecord gave %ld", pszSecond, lStop);
+    if (Export_Zol_GetRecordState(hEngine, nSource) || Export_Zol_GetGraphState(hEngine, nSource) != 1)
+        return Fail(nBase + 6, "%s: preview not back", pszSecond);
+    if (!bInPlace) return 0;
+    FILE* pList = fopen((OutputDir() + "split.txt").c_str(), "a");
+    if (pList == NULL) return Fail(nBase + 7, "split.txt cannot be written");
+    fprintf(pList, "%.2f %s %s\n", (dStop - dStarted) / 1000, pszFirst, pszSecond);
+    fclose(pList);
+    return 0;
+}
+
 int Fail(int nCode, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);

@@ -135,6 +135,17 @@ bool SameSets(const std::vector<std::string>& got, const std::vector<const char*
 // check's table says what such a recording leaves.
 int RecordStoppedBeforeData(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const std::string& strPath,
                             const std::function<void(bool)>& hold, int nBase);
+// A recording in the format (its settings set before) that goes on in a
+// second file given while it records, as a split at the maximum length
+// gives it: both files grow, the recording and the graph run on throughout,
+// the stop brings the preview back. Both names are under the outputs
+// folder. bInPlace: the graph goes on in the second file as it runs, and a
+// line "<seconds from the start's return to the stop> <first> <second>"
+// goes into split.txt there for check_split.py (the durations add up); else
+// the recording stops and starts again in it. 0, or nBase + the number of
+// the failed check (printed).
+int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const char* pszFirst,
+                       const char* pszSecond, int nBase, bool bInPlace = true);
 
 // Fails the current check: prints the text and returns the code.
 int Fail(int nCode, const char* pszFormat, ...);

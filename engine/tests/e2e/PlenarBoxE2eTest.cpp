@@ -395,6 +395,14 @@ KAV_TEST_CHILD(box_e2e_record) {
         nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, TVRF_DVD,
                                              e2e::OutputDir() + (nKind == KSHAL_HALMOR ? "halmor" : "box") + "_nodata_dvd.mpg",
                                              [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); }, 210);
+    // An MPEG-2 recording goes on in a second file given while it records
+    // (the box's graph stops and starts again for it).
+    if (!nCode)
+        nCode = nKind == KSHAL_PLENARBOX
+                    ? e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "box_split_mpeg2_1.mpg",
+                                              "box_split_mpeg2_2.mpg", 200, false)
+                    : e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "halmor_split_mpeg2_1.mpg",
+                                              "halmor_split_mpeg2_2.mpg", 200, false);
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);

@@ -103,7 +103,40 @@ KAV_TEST_CHILD(record_formats) {
     return nCode;
 }
 
+// Each format of the first step table goes on in a second file given while
+// it records (a split at the maximum length).
+KAV_TEST_CHILD(record_two_files) {
+    e2e::CVideoWindow window;
+    void* hEngine = e2e::OpenTunerPreview(window.GetHwnd(), 57750);
+    if (!hEngine) return 1;
+    const struct {
+        TVRecordFormat nFormat;
+        const char *pszFirst, *pszSecond;
+    } c_splits[] = {{TVRF_AVI, "card_split_avi_1.avi", "card_split_avi_2.avi"},
+                    {TVRF_MPEG1, "card_split_mpeg1_1.mpg", "card_split_mpeg1_2.mpg"},
+                    {TVRF_MPEG2, "card_split_mpeg2_1.mpg", "card_split_mpeg2_2.mpg"},
+                    {TVRF_MPEG4, "card_split_mpeg4_1.avi", "card_split_mpeg4_2.avi"},
+                    {TVRF_VCD, "card_split_vcd_1.mpg", "card_split_vcd_2.mpg"},
+                    {TVRF_SVCD, "card_split_svcd_1.mpg", "card_split_svcd_2.mpg"},
+                    {TVRF_DVD, "card_split_dvd_1.mpg", "card_split_dvd_2.mpg"},
+                    {TVRF_HIDVD, "card_split_hidvd_1.mpg", "card_split_hidvd_2.mpg"}};
+    Export_Zol_SetRecdDispQuality(hEngine, MMS_TUNER, GOODDISPLAY_GOOD);
+    int nCode = 0;
+    for (int i = 0; i < (int)(sizeof(c_splits) / sizeof(c_splits[0])) && !nCode; i++)
+        nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, c_splits[i].nFormat, c_splits[i].pszFirst,
+                                        c_splits[i].pszSecond, 10 * (i + 1));
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return nCode;
+}
+
 }  // namespace
+
+TEST(CardRecording, ARecordingGoesOnInASecondFileGivenWhileItRecords) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("record_two_files", {}, 600000));
+    SelectSimCaptureFamily(NULL);
+}
 
 TEST(CardRecording, EveryFormatOfBothStepTables) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));

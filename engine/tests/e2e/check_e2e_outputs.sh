@@ -2,11 +2,14 @@
 # Reads what the end-to-end checks wrote. Every recording is a row of the
 # table below: ffprobe must find its container, the codec and picture size
 # of its first video stream and its sound stream (mp2, pcm_s16le, "any"
-# codec, or "-" for none; PCM must be 48 kHz stereo, and "+tone" asks that
+# codec, or "-" for none; ":<rate>" after the codec asks that sample rate,
+# as the disc formats' standards do: VCD and SVCD 44.1 kHz, DVD 48 kHz;
+# PCM must be 48 kHz stereo, and "+tone" asks that
 # the sound carries the simulated card's 1 kHz test tone, by ffmpeg's sound
 # statistics); some hardware encoders' recordings also the sample rate their
 # encoder was set to; recordings made through the program's window also their
-# duration and the length its player showed (recorded.txt).
+# duration and the length its player showed (recorded.txt); recordings that
+# went on in a second file while they ran add up (split.txt, check_split.py).
 # AVI files and the "+tone" MPEG rows must last at least a second; MPEG
 # recordings of the live picture ("bars" rows: the simulated encoders encode
 # the card's picture) must show the test card's colour bars in their first
@@ -45,30 +48,50 @@ card_t1_avi.avi            avi   rawvideo    640x480  pcm_s16le+tone  no
 card_t1_mpeg1.mpg          mpeg  mpeg1video  352x288  mp2+tone  bars
 card_t1_mpeg2.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t1_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
-card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
-card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
-card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
+card_t1_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
+card_t1_svcd.mpg           mpeg  mpeg2video  480x576  mp2:44100+tone  bars
+card_t1_dvd.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
 card_t1_hidvd.mpg          mpeg  mpeg2video  720x576  mp2+tone  bars
 card_t2_avi.avi            avi   rawvideo    352x288  pcm_s16le+tone  no
 card_t2_mpeg4.avi          avi   mpeg4       352x288  pcm_s16le+tone  no
-card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2+tone  bars
+card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
 # stopped before the card sent anything: nothing left, whatever the format
 card_nodata_dvd.mpg        none
 card_nodata_avi.avi        none
 card_nodata_mpeg4.avi      none
+card_split_avi_1.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
+card_split_avi_2.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
+card_split_mpeg1_1.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_mpeg1_2.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_mpeg2_1.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_mpeg2_2.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_mpeg4_1.avi     avi   mpeg4       352x288  pcm_s16le+tone  no
+card_split_mpeg4_2.avi     avi   mpeg4       352x288  pcm_s16le+tone  no
+card_split_vcd_1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_vcd_2.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
+card_split_svcd_1.mpg      mpeg  mpeg2video  480x576  mp2+tone  bars
+card_split_svcd_2.mpg      mpeg  mpeg2video  480x576  mp2+tone  bars
+card_split_dvd_1.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_dvd_2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_hidvd_1.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+card_split_hidvd_2.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
 # --- the DV camcorder (its clip through the MPEG encoder; AVI with the
 # splitter's silent sound)
 dv_avi.avi                 avi   rawvideo    360x288  pcm_s16le  no
 dv_mpeg4.avi               avi   mpeg4       360x288  pcm_s16le  no
-dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2  no
+dv_dvd.mpg                 mpeg  mpeg2video  720x480  mp2:48000  no
 dv_nodata_avi.avi          none
 dv_nodata_dvd.mpg          none
+dv_split_avi_1.avi         avi   rawvideo    360x288  pcm_s16le  no
+dv_split_avi_2.avi         avi   rawvideo    360x288  pcm_s16le  no
 # --- the CX23416 card (BlackBird): the card's tone through the encoder's
 # "I2S" port
 cx_m1v_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_longname_mpeg1.mpg      mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_m2v_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_paused_mpeg2.mpg        mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_split_mpeg2_1.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+cx_split_mpeg2_2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_m1v_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
 cx_m2v_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
 cx_over_timeshift_dvd.mpg  mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -83,6 +106,8 @@ cx18_m2v_dvds_dvd.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_m2v_mpeg2.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_m2v_dvdm_mpeg2.mpg    mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_paused_mpeg2.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_split_dvd_1.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
+cx18_split_dvd_2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_m1v_vcd.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 cx18_m2v_dvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 cx18_over_timeshift_dvd.mpg mpeg mpeg2video  720x576  mp2+tone  bars
@@ -96,6 +121,8 @@ box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
 box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
 box_mpeg4.avi              avi   mpeg4       352x288  -    no
 box_nodata_dvd.mpg         none
+box_split_mpeg2_1.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+box_split_mpeg2_2.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -104,14 +131,16 @@ halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2+tone  bars
 halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_nodata_dvd.mpg      none
+halmor_split_mpeg2_1.mpg   mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_split_mpeg2_2.mpg   mpeg  mpeg2video  720x576  mp2+tone  bars
 # --- recorded through the program's window with its record button
 # (app/tests/e2e/KavelioRecordTableTest.cpp), three seconds each. The
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI
 # its PCM sound, MPEG-4 MPEG-4 video with sound ("any": a sound stream of
 # any codec)
-appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2+tone  bars
-appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2+tone  bars
-appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2+tone  bars
+appsel_dvd.mpg             mpeg  mpeg2video  720x576  mp2:48000+tone  bars
+appsel_vcd.mpg             mpeg  mpeg1video  352x288  mp2:44100+tone  bars
+appsel_svcd.mpg            mpeg  mpeg2video  480x576  mp2:44100+tone  bars
 appsel_mpeg1.mpg           mpeg  mpeg1video  352x288  mp2+tone  bars
 appsel_mpeg2.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
 appsel_hidvd.mpg           mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -172,6 +201,11 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   if [ "$container" = none ]; then echo "$name: left by a recording stopped before its first data"; fail=1; continue; fi
   tone=no
   [ "$sound" != "${sound%+tone}" ] && tone=yes
+  want_rate=
+  if [[ $sound == *:* ]]; then
+    want_rate=${sound#*:}; want_rate=${want_rate%+tone}
+    sound=${sound%%:*}$([ $tone = yes ] && echo +tone)
+  fi
   asks=()
   [ "$bars" = bars ] && asks+=(--bars)
   [ $tone = yes ] && asks+=(--tone)
@@ -185,6 +219,9 @@ for f in "$dir"/*.mpg "$dir"/*.avi; do
   [ "${sound%+tone}" = any ] && [ -n "$r_sound" ] && sound=$r_sound${sound#any}
   if [ "$got" != "$container $video $size ${sound%+tone}" ]; then
     echo "$name: $got, want $container $video $size ${sound%+tone}"; fail=1; continue
+  fi
+  if [ -n "$want_rate" ]; then
+    [ "$r_rate" = "$want_rate" ] || { echo "$name: sound at ${r_rate:-no} Hz, want $want_rate Hz"; fail=1; }
   fi
   if [ "${sound%+tone}" = pcm_s16le ]; then
     [ "$r_rate $r_channels" = "48000 2" ] || { echo "$name: sound $r_rate Hz, $r_channels channels"; fail=1; }
@@ -222,6 +259,11 @@ if [ -f "$dir/recorded.txt" ]; then
       "${fps[$name]:-}" "$started" "$stopped")
     [ -n "$msg" ] && { echo "$name: $msg"; fail=1; }
   done <"$dir/recorded.txt"
+fi
+# Recordings that went on in a second file while they ran (split.txt): the
+# files of an MPEG recording last together the time recorded.
+if [ -f "$dir/split.txt" ]; then
+  python3 "$(dirname "$0")/check_split.py" "$dir" || fail=1
 fi
 # Every row of this folder's card has its recording: a folder holds the
 # rows of the prefixes found in it.

@@ -2,10 +2,12 @@
 
 #include "FilePlayerEngine.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "EngineApi.h"
 #include "FilePlayerEngine.h"
 #include "SplitterWakeUp.h"
 #include "TestSupport.h"
@@ -334,6 +336,66 @@ TEST_F(FilePlayerTest, SeeksToTheEndAndBackAgainAndAgain) {
     }
     EXPECT_EQ(State_Paused, m_pPlayer->GetGraphState(MMS_MEDIAFILE));
     EXPECT_GE(m_pPlayer->Stop(MMS_MEDIAFILE, 1), 0);
+}
+
+// The player through the exports, as the program drives it: a position
+// outside the file goes to its nearer end (a seek to -1e9 was kept raw and
+// read back as the largest 64-bit number), frame steps stop at the start.
+TEST_F(FilePlayerTest, PositionsOutsideTheFileGoToItsNearerEnd) {
+    void* h = Export_Zol_CreateMediaPlayer(EMPMS_MEDIAFILE);
+    ASSERT_TRUE(h != NULL);
+    for (const char* pszFile : {"clip1.mpg", "clip.avi"}) {
+        SCOPED_TRACE(pszFile);
+        ASSERT_GE(Export_Zol_CreateGraph(h), 0);
+        ASSERT_EQ(S_OK, Export_Zol_LoadMediaFile(h, kavtest::FixturePath(pszFile).c_str()));
+        Export_Zol_SetDisplayWindow(h, MMS_MEDIAFILE, m_hVideo, m_hOwner);
+        ASSERT_GE(Export_Zol_Pause(h, MMS_MEDIAFILE), 0);
+        const __int64 llEnd = Export_Zol_GetStreamDuration(h);
+        ASSERT_GT(llEnd, c_llSecond);
+        const struct {
+            const char* pszWhat;
+            __int64 llSet, llRead;
+        } cases[] = {
+            {"-1e9", -1000000000LL, 0},
+            {"one before the start", -1, 0},
+            {"the smallest number", INT64_MIN, 0},
+            {"one second", c_llSecond, c_llSecond},
+            {"the start", 0, 0},
+            {"the end", llEnd, llEnd},
+            {"one past the end", llEnd + 1, llEnd},
+            {"the largest number", INT64_MAX, llEnd},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(S_OK, Export_Zol_SetCurrentPosition(h, c.llSet)) << c.pszWhat;
+            EXPECT_EQ(c.llRead, Export_Zol_GetCurrentPosition(h)) << c.pszWhat;
+        }
+        ASSERT_EQ(S_OK, Export_Zol_SetCurrentPosition(h, 0));
+        EXPECT_EQ(S_OK, Export_Zol_SingleFrameToStep(h, 0, 3));
+        EXPECT_EQ(0, Export_Zol_GetCurrentPosition(h)) << "no frame before the first";
+        EXPECT_EQ(State_Paused, Export_Zol_GetGraphState(h, MMS_MEDIAFILE));
+        EXPECT_GE(Export_Zol_Stop(h, MMS_MEDIAFILE, 1), 0);
+        Export_Zol_DestoryGraph(h);
+    }
+    Export_Zol_DestoryMediaPlayer(h);
+}
+
+// Files named like videos that hold none are refused by the load, whatever
+// the graph builder makes of them (a JPEG picture renamed .mpg was rendered
+// to nothing and played as a black video of 0 s).
+TEST_F(FilePlayerTest, FilesThatHoldNoMediaAreRefused) {
+    void* h = Export_Zol_CreateMediaPlayer(EMPMS_MEDIAFILE);
+    ASSERT_TRUE(h != NULL);
+    for (const char* pszFile : {"empty.mpg", "text.mpg", "picture.mpg", "picture.jpg"}) {
+        SCOPED_TRACE(pszFile);
+        ASSERT_GE(Export_Zol_CreateGraph(h), 0);
+        EXPECT_LT(Export_Zol_LoadMediaFile(h, kavtest::FixturePath(pszFile).c_str()), 0);
+        Export_Zol_DestoryGraph(h);
+    }
+    // The player still plays a file afterwards.
+    ASSERT_GE(Export_Zol_CreateGraph(h), 0);
+    EXPECT_EQ(S_OK, Export_Zol_LoadMediaFile(h, kavtest::FixturePath("clip1.mpg").c_str()));
+    Export_Zol_DestoryGraph(h);
+    Export_Zol_DestoryMediaPlayer(h);
 }
 
 TEST_F(FilePlayerTest, SpeedMoveRunsToItsEndMessage) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the player's test files with ffmpeg: 2-second MPEG-1 system and
 # MPEG-2 program streams, an AVI with uncompressed video and PCM audio, and a
-# WAV file, all 320 x 240 at 25 frames a second.
+# WAV file, all 320 x 240 at 25 frames a second; and files named like videos
+# that hold none: a JPEG picture, text and nothing.
 set -euo pipefail
 out=$1
 mkdir -p "$out"
@@ -11,3 +12,7 @@ ffmpeg "${q[@]}" "${src[@]}" -t 2 -c:v mpeg1video -b:v 800k -c:a mp2 -b:a 128k -
 ffmpeg "${q[@]}" "${src[@]}" -t 2 -c:v mpeg2video -b:v 1500k -c:a mp2 -ar 48000 -b:a 128k -f vob "$out/clip2.mpg"
 ffmpeg "${q[@]}" "${src[@]}" -t 2 -r 10 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le -f avi "$out/clip.avi"
 ffmpeg "${q[@]}" -f lavfi -i "sine=frequency=440:sample_rate=44100" -t 2 -c:a pcm_s16le "$out/tone.wav"
+ffmpeg "${q[@]}" -f lavfi -i "testsrc=size=320x240:rate=25" -frames:v 1 "$out/picture.jpg"
+cp "$out/picture.jpg" "$out/picture.mpg"
+printf 'This is no video at all, only text named like one.\n%.0s' $(seq 1 200) > "$out/text.mpg"
+: > "$out/empty.mpg"

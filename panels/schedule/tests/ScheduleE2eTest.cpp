@@ -2,7 +2,7 @@
 // outside: the schedule list page opened from the left bar, items filed
 // through the schedule item page, the conflict questions, changing and
 // deleting; the scheduling library's clock set by the test, its log read
-// back; items that cannot record, events that come while a message box is
+// back; items that cannot record, events handled while a message box is
 // open, weekday items across a restart, and the shutdown after a recording
 // (the machine's power-off written to a log instead).
 #include <gtest/gtest.h>
@@ -495,9 +495,9 @@ TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
 // Items filed into the program's store before it starts (the test opens the
 // store itself while the program is not running): a weekday item fires on
 // its day only and stays listed across a restart; two items whose source
-// does not exist are reported, the second one's event waiting while the
-// first one's message is open; a channel no longer in the list is reported
-// and its item cancelled and removed.
+// does not exist are reported, the second one's event handled by the first
+// one's message box; an item whose channel is no longer in the list records
+// nothing and goes, without a message.
 TEST_F(ScheduleE2e, StoredItemsAcrossARestart) {
     ASSERT_EQ(0, s_pCopy->Close());
     const std::string strStore = s_pCopy->Folder() + "RecordInfo.dat";
@@ -543,21 +543,26 @@ TEST_F(ScheduleE2e, StoredItemsAcrossARestart) {
     HWND hFirst = WaitForDialogWithText(s_pCopy->ProcessId(), "Composite视频源不可用，录像失败！", 20000);
     ASSERT_TRUE(hFirst != NULL) << Log();
     ASSERT_TRUE(WaitForLog("event start \"SrcTwo\"", 15000)) << Log();
-    kavtest::PumpMessages(1500);
-    EXPECT_EQ(1, BoxesWithText("视频源不可用")) << "the second event ran inside the first one's box";
+    EXPECT_TRUE(WaitFor([&] { return BoxesWithText("视频源不可用") == 2; }, 10000))
+        << "the second event is handled by the first one's box";
     EXPECT_EQ(-1, FindRow("SrcOne"));
-    EXPECT_NE(-1, FindRow("SrcTwo")) << "the second event waits";
-    kavtest::TakeScreenshot("schedule_source_missing");
-    PostMessageA(hFirst, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hFirst); }, 5000));
-    EXPECT_TRUE(Answer("Composite视频源不可用，录像失败！", IDOK, 10000)) << "the queued event ran";
     EXPECT_TRUE(WaitFor([&] { return FindRow("SrcTwo") < 0; }, 5000));
     EXPECT_TRUE(LogHas("RemoveItem \"SrcTwo\" -> 1")) << Log();
+    kavtest::TakeScreenshot("schedule_source_missing");
+    for (HWND hBox : TopWindows(s_pCopy->ProcessId(), NULL, "#32770"))
+        for (HWND hChild = GetWindow(hBox, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
+            if (Text(hChild).find("视频源不可用") != std::string::npos) {
+                PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+                break;
+            }
+    EXPECT_TRUE(WaitFor([&] { return BoxesWithText("视频源不可用") == 0; }, 10000));
 
-    EXPECT_TRUE(Answer("Old频道不可用，定时录像失败！", IDOK, 60000)) << Log();
+    ASSERT_TRUE(WaitForLog("event start \"Gone\"", 60000)) << Log();
     EXPECT_TRUE(WaitFor([&] { return FindRow("Gone") < 0; }, 5000));
-    EXPECT_TRUE(LogHas("CancelItem 0 -> \"Gone\"")) << Log();
-    EXPECT_TRUE(LogHas("RemoveItem \"Gone\" -> 1")) << Log();
+    EXPECT_TRUE(WaitForLog("RemoveItem \"Gone\" -> 1", 5000)) << Log();
+    kavtest::PumpMessages(1000);
+    EXPECT_EQ(0, BoxesWithText("Old")) << "no message for the missing channel";
+    EXPECT_FALSE(LogHas("CancelItem 0 -> \"Gone\"")) << "the item is not cancelled: " << Log();
 
     // Another restart: the weekday items are still there.
     ASSERT_EQ(0, s_pCopy->Close());
@@ -659,6 +664,72 @@ TEST_F(ScheduleE2e, AFailedTimedStartLeavesTheRecordButtonToTheUser) {
     EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hPlaybackBar, 4085)) != FALSE; }, 20000))
         << "the recording stops";
     EXPECT_TRUE(LogHas("CancelItem 0 -> \"Refused\"")) << "the refused item is not kept running: " << Log();
+}
+
+// A store damaged while the program was not running (two whole items, the
+// third cut short): the program starts with the two whole items listed and
+// says that not all could be read; the damaged file is kept aside as it was;
+// an item added afterwards joins the two, read back after a clean exit.
+TEST_F(ScheduleE2e, ADamagedStoreKeepsItsWholeItemsAndSaysSo) {
+    const char c_szDamaged[] = "定时录像库无法读出全部录像记录";
+    ASSERT_EQ(0, s_pCopy->Close());
+    const std::string strStore = s_pCopy->Folder() + "RecordInfo.dat", strAside = strStore + ".bad";
+    DeleteFileA(strStore.c_str());
+    DeleteFileA(strAside.c_str());
+    ASSERT_TRUE(Timing_Initialize(strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+    const char* const c_names[] = {"Whole1", "Whole2", "Cut"};
+    for (int i = 0; i < 3; ++i) {
+        _tagExcuteParam b = {};
+        b.nSize = SCHEDULE_EXCUTE_SIZE;
+        b.nType = SCHEDULE_EXCUTE_TYPE;
+        lstrcpynA(b.szName, c_names[i], sizeof(b.szName));
+        lstrcpynA(b.szFolder, (s_strOut + "rec").c_str(), sizeof(b.szFolder));
+        lstrcpynA(b.szShutdown, "FALSE", sizeof(b.szShutdown));
+        lstrcpynA(b.szSource, "TV", sizeof(b.szSource));
+        b.nFrequency = c_channelKHz[0];
+        lstrcpynA(b.szChannel, "Chl-00", sizeof(b.szChannel));
+        lstrcpynA(b.szFormat, "DVD", sizeof(b.szFormat));
+        ASSERT_NE(nullptr, Timing_InsertItem(1, {2026, 4, 1 + i, 10, 0, 0, 60, 1, 0, 0}, &b)) << c_names[i];
+    }
+    Timing_Uninitialize();
+    std::string bytes = kavtest::ReadWholeFile(strStore);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes.resize(bytes.size() - 100);  // the third item's block cut short
+    ASSERT_TRUE(kavtest::WriteWholeFile(strStore, bytes));
+
+    StartCopy();
+    ASSERT_TRUE(WaitForDialogWithText(s_pCopy->ProcessId(), c_szDamaged, 20000) != NULL) << Log();
+    kavtest::TakeScreenshot("schedule_store_damaged");
+    EXPECT_TRUE(Answer(c_szDamaged, IDOK));
+    EXPECT_EQ(bytes, kavtest::ReadWholeFile(strAside)) << "the damaged file is kept aside as it was";
+    OpenListPage();
+    ASSERT_EQ(2, RowCount());
+    EXPECT_EQ("Whole1", Cell(0, 0));
+    EXPECT_EQ("Whole2", Cell(1, 0));
+    Item item;
+    item.name = "Added";
+    item.start = Time(2026, 4, 10, 10, 0, 0);
+    item.nLength = 60;
+    AddItem(item);
+    ASSERT_EQ(3, RowCount());
+    ASSERT_EQ(0, s_pCopy->Close());
+
+    ASSERT_TRUE(Timing_Initialize(strStore.c_str(), SCHEDULE_STORE_CAPACITY)) << "the store is whole again";
+    std::vector<std::string> names;
+    for (void* p = Timing_GetFirstItem(1); p != NULL; p = Timing_GetNextItem(1, p)) {
+        _tagExcuteParam b = {};
+        Timing_GetItemExcuteParam(p, &b, sizeof(b));
+        names.push_back(b.szName);
+    }
+    Timing_Uninitialize();
+    EXPECT_EQ((std::vector<std::string>{"Whole1", "Whole2", "Added"}), names);
+    EXPECT_EQ(bytes, kavtest::ReadWholeFile(strAside));
+
+    // A store read whole starts without a word.
+    StartCopy();
+    OpenListPage();
+    EXPECT_EQ(3, RowCount());
+    EXPECT_EQ(0, BoxesWithText(c_szDamaged));
 }
 
 }  // namespace

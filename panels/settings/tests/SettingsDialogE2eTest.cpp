@@ -97,7 +97,8 @@ protected:
         s_strGaltrexLog = kavtest::MakeTempDir("settings_galtrex") + "\\calls.log";
         CStandinSettings("Galtrex").SetString("LogFile", s_strGaltrexLog);
         s_pCopy = new CProgramCopy(pszTag, false);
-        ASSERT_TRUE(s_pCopy->Start());
+        s_strVendorLog = s_pCopy->Folder() + "vendor.log";
+        ASSERT_TRUE(s_pCopy->Start({{"KAV_VENDOR_LOG", s_strVendorLog}}));
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(2000);  // the first layout and the preview
@@ -353,6 +354,22 @@ protected:
     static bool BarChecked(int nID) {
         return SendMessageA(GetDlgItem(CaptureBar(), nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
+    static bool BarEnabled(int nID) { return IsWindowEnabled(GetDlgItem(CaptureBar(), nID)) != FALSE; }
+    // A log's lines written after the offset (its size at some point).
+    static std::string LogSince(const std::string& path, size_t nOffset) {
+        const std::string all = kavtest::ReadWholeFile(path);
+        return all.size() > nOffset ? all.substr(nOffset) : std::string();
+    }
+    static bool LogGets(const std::string& path, size_t nOffset, const std::string& line, DWORD dwMs = 10000) {
+        return WaitFor([&] { return LogSince(path, nOffset).find(line) != std::string::npos; }, dwMs);
+    }
+    // The playback bar's record button, as the mouse presses it; the
+    // recording runs (the button checked) or stops.
+    static bool PressRecord(bool bRuns) {
+        HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, 106), 1035);
+        if (!ClickControl(hRecord)) return false;
+        return WaitFor([&] { return (SendMessageA(hRecord, BM_GETCHECK, 0, 0) == BST_CHECKED) == bRuns; }, 20000);
+    }
     static std::string BarText(HWND hBar, int nID) {
         char sz[256] = {0};
         SendMessageA(GetDlgItem(hBar, nID), WM_GETTEXT, sizeof(sz), (LPARAM)sz);
@@ -363,8 +380,10 @@ protected:
     static HWND s_hMain;
     static std::string s_strGaltrexLog;  // the XviD settings library's calls
     static std::string s_strCardLog;     // the simulated card's calls
+    static std::string s_strVendorLog;   // the vendor filters' calls
 };
 std::string SettingsDialogE2e::s_strCardLog;
+std::string SettingsDialogE2e::s_strVendorLog;
 std::string SettingsDialogE2e::s_strGaltrexLog;
 CProgramCopy* SettingsDialogE2e::s_pCopy = NULL;
 HWND SettingsDialogE2e::s_hMain = NULL;
@@ -413,20 +432,24 @@ TEST_F(SettingsDialogE2e, ModifiedStateAndButtonRules) {
     EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 3000));
 }
 
-TEST_F(SettingsDialogE2e, GeneralPageAppliesAndKeepsTheCombFilter) {
+// The general page's noise level reaches the live preview: the preview the
+// apply restarts gives the deinterlace filter the level chosen.
+TEST_F(SettingsDialogE2e, GeneralPageAppliesTheNoiseLevelToThePreview) {
     Open(kNavGeneral);
     Screenshot("settings_general");
-    Click(4114);  // noise reduction on
+    if (!Checked(4114)) Click(4114);  // noise reduction on
     HWND hNoise = GetDlgItem(Page(), 4116);
     SendMessageA(hNoise, TBM_SETPOS, TRUE, 6);
     SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hNoise);
     EXPECT_EQ("6", Text(4108));
     SelectCombo(4106, 1);
+    const size_t nLogAt = kavtest::ReadWholeFile(s_strVendorLog).size();
     Press(kApply);
+    EXPECT_TRUE(LogGets(s_strVendorLog, nLogAt, "Orvanta Deinterlace Filter SetNoiseReductionLevel 6 -> 0x00000000"))
+        << LogSince(s_strVendorLog, nLogAt);
     EXPECT_TRUE(IniBecomes("StreamProp", "AVStreamSize", "1"));
     EXPECT_TRUE(IniBecomes("StreamProp", "Noise", "6"));
     EXPECT_TRUE(IniBecomes("StreamProp", "bNoise", "1"));
-    EXPECT_TRUE(WaitFor([] { return Ini("3DC", "3DComb") != "<none>"; }, 10000)) << "the comb filter's choice is written with the page";
     Press(kOk);
     EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
 }
@@ -453,7 +476,16 @@ TEST_F(SettingsDialogE2e, StoragePageRefusesBadValuesAndStoresGoodOnes) {
     Open(kNavStorage);
     Screenshot("settings_storage");
     std::string oldLength = Ini("Disk", "MaxLength");
-    SetText(1055, "121");
+    // The length typed is checked by the data exchange at once (the box
+    // holds the change up until it is answered).
+    HWND hLength = GetDlgItem(Page(), 1055);
+    HANDLE hTyping = CreateThread(
+        NULL, 0, [](LPVOID p) -> DWORD { return SetWindowTextA((HWND)p, "121") ? 0 : 1; }, hLength, 0, NULL);
+    ASSERT_TRUE(hTyping != NULL);
+    EXPECT_TRUE(AnswerBox("请输入一个介于 0 和 120 之间的整数")) << "the range check of the length";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hTyping, 10000));
+    CloseHandle(hTyping);
+    EXPECT_EQ("121", Text(1055));
     Press(kApply);
     EXPECT_TRUE(AnswerBox("请输入正确的参数")) << "121 minutes is refused with the message";
     EXPECT_EQ(oldLength, Ini("Disk", "MaxLength"));
@@ -464,8 +496,18 @@ TEST_F(SettingsDialogE2e, StoragePageRefusesBadValuesAndStoresGoodOnes) {
     EXPECT_TRUE(IniBecomes("Disk", "MaxLength", "90"));
     EXPECT_EQ("700", Ini("Disk", "ReservedSpace"));
     EXPECT_EQ("1", Ini("Disk", "NoSpaceStop"));
-    // Wine's drives C: and Z:: the valid disks are list indexes.
-    EXPECT_EQ("0&1", Ini("Disk", "ValidDisk"));
+    // The valid disks are the list's indexes, one per fixed drive of the
+    // prefix (C:; Wine's Z:, the host's root, is a network drive).
+    std::string disks;
+    char szDrives[MAX_PATH] = "";
+    GetLogicalDriveStringsA(MAX_PATH, szDrives);
+    int nFixed = 0;
+    for (const char* p = szDrives; *p; p += strlen(p) + 1)
+        if (GetDriveTypeA(p) == DRIVE_FIXED) {
+            if (nFixed > 0) disks += "&";
+            disks += std::to_string(nFixed++);
+        }
+    EXPECT_EQ(disks, Ini("Disk", "ValidDisk"));
     EXPECT_EQ("0", Ini("Disk", "nDisk"));
     Press(kOk);
 }
@@ -687,44 +729,20 @@ TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
     }
 }
 
-// The capture bar's PAL and NTSC on the TV source of a card without encoder
-// reach the tuner and are the TV standard kept: S-Video and back to TV gives
-// the tuner that standard again.
-TEST_F(SettingsDialogE2e, CaptureBarStandardReachesTheTunerAndComesBackWithTv) {
+// A card without encoder offers no standard on the capture bar: AUTO, PAL
+// and NTSC stay disabled on its inputs, and a click on one changes nothing.
+TEST_F(SettingsDialogE2e, CaptureBarStandardIsNotOfferedWithoutEncoder) {
     const int kCapSourceTv = 4114;
-    const struct {
-        int nButton;
-        const char* pszCall;  // the card's call
-        const char* pszMode;  // [TVSet] Mode kept
-    } c_cases[] = {{kCapPal, "put_TVFormat(0x32)", "1"}, {kCapNtsc, "put_TVFormat(0x1)", "0"}};
-    for (const auto& c : c_cases) {
+    for (int nSource : {(int)kCapSourceSVideo, kCapSourceTv}) {
+        ASSERT_TRUE(ClickControl(FrameControl(nSource, NULL)));
+        EXPECT_TRUE(WaitFor([&] { return BarChecked(nSource); }, 10000)) << nSource;
+        kavtest::PumpMessages(500);
+        for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_FALSE(BarEnabled(nID)) << nSource << " " << nID;
         DeleteFileA(s_strCardLog.c_str());
-        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(CaptureBar(), c.nButton))) << c.pszMode;
-        ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), c.nButton)));
-        EXPECT_TRUE(WaitFor([&] { return kavtest::ReadWholeFile(s_strCardLog).find(c.pszCall) != std::string::npos; },
-                            10000))
-            << c.pszCall << ": " << kavtest::ReadWholeFile(s_strCardLog);
-        EXPECT_TRUE(IniBecomes("TVSet", "Mode", c.pszMode));
-        for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nButton, BarChecked(nID)) << c.pszMode << " " << nID;
+        EXPECT_FALSE(ClickControl(GetDlgItem(CaptureBar(), kCapNtsc)));
+        kavtest::PumpMessages(500);
+        EXPECT_EQ(std::string::npos, kavtest::ReadWholeFile(s_strCardLog).find("put_TVFormat")) << nSource;
     }
-    // PAL on S-Video; TV again brings the tuner's NTSC back.
-    ASSERT_TRUE(ClickControl(FrameControl(kCapSourceSVideo, NULL)));
-    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapSourceSVideo); }, 10000)) << "S-Video";
-    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapPal)));
-    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapPal); }, 5000));
-    DeleteFileA(s_strCardLog.c_str());
-    ASSERT_TRUE(ClickControl(FrameControl(kCapSourceTv, NULL)));
-    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapSourceTv); }, 10000)) << "TV";
-    EXPECT_TRUE(WaitFor([&] { return kavtest::ReadWholeFile(s_strCardLog).find("put_TVFormat(0x1)") != std::string::npos; },
-                        10000))
-        << kavtest::ReadWholeFile(s_strCardLog);
-    EXPECT_TRUE(BarChecked(kCapNtsc));
-    EXPECT_EQ("0", Ini("TVSet", "Mode"));
-    // AUTO again, as the page leaves it.
-    Open(kNavChannels);
-    SelectCombo(kChStandard, 2);
-    Press(kOk);
-    EXPECT_TRUE(IniBecomes("TVSet", "Mode", "2"));
 }
 
 // A new folder applied on the storage page is the record folder: the files
@@ -747,6 +765,28 @@ TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
     EXPECT_EQ("C:\\KavRecordings", Ini("ShowPic", "VideoDirectory"));
     EXPECT_EQ("KavRecordings", Ini("Disk", "strFolder"));
     EXPECT_EQ(0u, BarText(hDiskBar, kDiskFree).find("C:")) << BarText(hDiskBar, kDiskFree);
+    Open(kNavStorage);
+    SetText(1047, "video");
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\video"));
+}
+
+// A record folder applied while a recording runs moves only when the
+// recording stops: the recording goes on into its file in the old folder.
+TEST_F(SettingsDialogE2e, StorageFolderAppliedWhileRecordingWaitsForTheStop) {
+    const std::string before = Ini("Format 0", "File");
+    ASSERT_TRUE(PressRecord(true)) << "the recording starts";
+    Open(kNavStorage);
+    SetText(1047, "KavAfterStop");
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("Disk", "strFolder", "KavAfterStop"));
+    kavtest::PumpMessages(1000);
+    EXPECT_EQ(before, Ini("Format 0", "File")) << "the folder moved during the recording";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\KavAfterStop"));
+    ASSERT_TRUE(PressRecord(false)) << "the recording stops";
+    EXPECT_TRUE(IniBecomes("Format 0", "File", "C:\\KavAfterStop")) << "the folder after the stop";
+    EXPECT_EQ("C:\\KavAfterStop", Ini("ShowPic", "VideoDirectory"));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\KavAfterStop"));
     Open(kNavStorage);
     SetText(1047, "video");
     Press(kOk);
@@ -820,13 +860,121 @@ TEST_F(SettingsDialogE2e, FavouritesListFollowsThePagesBox) {
     EXPECT_FALSE(SavedChannels().m_entries[1].IsFavourite());
 }
 
+// A hand-edited channel file: names with bytes that are no character of the
+// code page (a lone lead byte before a comma), and three channels repeated
+// under keys already used. The program shows every channel and, at its clean
+// exit, writes each one back as it was read, byte for byte, keys numbered
+// from 0 (the favourite flag after a lone lead byte was lost, and the
+// repeated keys lost three channels).
+TEST_F(SettingsDialogE2e, AHandEditedChannelFileComesBackWhole) {
+    ASSERT_EQ(0, s_pCopy->Close());
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"0", "49750,\xa1,3"},        {"1", "57750,A\xa1,B,1"}, {"2", "65750,中央一台,2"},
+        {"0", "77250,Dup0,1"},        {"1", "85250,Dup1,3"},    {"2", "93250,Dup2,1"},
+    };
+    std::string text = "[Channel]\r\n", expected = "[Channel]\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i].first + "=" + lines[i].second + "\r\n";
+        expected += std::to_string(i) + "=" + lines[i].second + "\r\n";
+    }
+    const std::string file = s_pCopy->Folder() + "TVChannel.txt";
+    ASSERT_TRUE(kavtest::WriteWholeFile(file, text));
+    WritePrivateProfileStringA("TVSet", "bFavor", "0", s_pCopy->SettingsPath().c_str());
+    ASSERT_TRUE(s_pCopy->Start());
+    s_hMain = s_pCopy->WaitForMainWindow();
+    ASSERT_TRUE(s_hMain != NULL);
+    kavtest::PumpMessages(2000);  // the first layout and the preview
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    EXPECT_TRUE(WaitFor([&] { return SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == 5; }, 10000))
+        << "the five channels shown (flag 1) of six: " << SendMessageA(hBrowser, LB_GETCOUNT, 0, 0);
+    ASSERT_EQ(0, s_pCopy->Close());
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(file));
+    // The suite's last check ends the program itself.
+    ASSERT_TRUE(s_pCopy->Start());
+    s_hMain = s_pCopy->WaitForMainWindow();
+    ASSERT_TRUE(s_hMain != NULL);
+}
+
 // The DVD parameters of the CX23418 card, in a program of its own on that
 // card.
 class SettingsDialogCx23418E2e : public SettingsDialogE2e {
 protected:
-    static void SetUpTestSuite() { StartProgram(L"Conexant Raptor Video Capture", "settings_cx23418"); }
-    static void TearDownTestSuite() { StopProgram("settings_dvd.ini"); }
+    static void SetUpTestSuite() {
+        s_strCardLog = kavtest::MakeTempDir("settings_cx23418_card") + "\\card.log";
+        SetCaptureSetting(L"LogFile", s_strCardLog);
+        StartProgram(L"Conexant Raptor Video Capture", "settings_cx23418");
+    }
+    static void TearDownTestSuite() {
+        StopProgram("settings_dvd.ini");
+        SetCaptureSetting(L"LogFile", "");
+    }
+    // The composite input chosen on the capture bar.
+    static void SelectComposite() {
+        const int kCapSourceComposite = 4112;
+        ASSERT_TRUE(ClickControl(FrameControl(kCapSourceComposite, NULL)));
+        ASSERT_TRUE(WaitFor([&] { return BarChecked(kCapSourceComposite) && BarEnabled(kCapNtsc); }, 20000))
+            << "composite with its standard buttons";
+    }
 };
+
+// The encoder card's inputs take the standard chosen on the capture bar: the
+// card's decoder gets it and [Mode] AVType keeps it; while a recording runs
+// PAL and NTSC are not offered; the TV source shows AUTO with the buttons
+// off.
+TEST_F(SettingsDialogCx23418E2e, CaptureBarStandardActsOnTheEncoderCardsInputs) {
+    SelectComposite();
+    const struct {
+        int nButton;
+        const char* pszCall;
+        const char* pszStored;
+    } c_cases[] = {{kCapNtsc, "put_TVFormat(0x1)", "NTSC"}, {kCapPal, "put_TVFormat(0x", "PAL"}};
+    for (const auto& c : c_cases) {
+        const size_t nLogAt = kavtest::ReadWholeFile(s_strCardLog).size();
+        ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), c.nButton))) << c.pszStored;
+        EXPECT_TRUE(LogGets(s_strCardLog, nLogAt, c.pszCall)) << c.pszStored << ": " << LogSince(s_strCardLog, nLogAt);
+        EXPECT_TRUE(IniBecomes("Mode", "AVType", c.pszStored));
+        for (int nID : {kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nButton, BarChecked(nID)) << c.pszStored << " " << nID;
+    }
+    ASSERT_TRUE(PressRecord(true)) << "the recording starts";
+    for (int nID : {kCapPal, kCapNtsc}) EXPECT_FALSE(BarEnabled(nID)) << "recording: " << nID;
+    EXPECT_FALSE(ClickControl(GetDlgItem(CaptureBar(), kCapNtsc)));
+    EXPECT_TRUE(BarChecked(kCapPal));
+    EXPECT_FALSE(BarChecked(kCapNtsc));
+    ASSERT_TRUE(PressRecord(false)) << "the recording stops";
+    EXPECT_TRUE(WaitFor([] { return BarEnabled(kCapPal) && BarEnabled(kCapNtsc); }, 10000)) << "offered again";
+    const int kCapSourceTv = 4114;
+    ASSERT_TRUE(ClickControl(FrameControl(kCapSourceTv, NULL)));
+    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapSourceTv); }, 20000));
+    EXPECT_TRUE(WaitFor([] { return !BarEnabled(kCapPal) && !BarEnabled(kCapNtsc); }, 10000)) << "TV";
+    EXPECT_TRUE(BarChecked(kCapAuto));
+}
+
+// The comb filter chosen on the general page for the NTSC composite input
+// reaches the card (its switch set on when the preview starts again) and is
+// kept for the next start.
+TEST_F(SettingsDialogCx23418E2e, GeneralPageAppliesAndKeepsTheCombFilter) {
+    SelectComposite();
+    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapNtsc)));
+    ASSERT_TRUE(IniBecomes("Mode", "AVType", "NTSC"));
+    Open(kNavGeneral);
+    ASSERT_TRUE(WaitFor([] { return IsWindowEnabled(GetDlgItem(Page(), 4247)) != FALSE; }, 5000))
+        << "the comb filter is offered for NTSC";
+    if (!Checked(4247)) Click(4247);
+    ASSERT_TRUE(Checked(4247));
+    const size_t nLogAt = kavtest::ReadWholeFile(s_strCardLog).size();
+    Press(kApply);
+    EXPECT_TRUE(LogGets(s_strCardLog, nLogAt, "IKsPropertySet::Set({ACBFD244-0962-4FBC-B855-2F2BD80D5083}, 0, 4, 01000000)"))
+        << LogSince(s_strCardLog, nLogAt);
+    EXPECT_TRUE(IniBecomes("3DC", "3DComb", "1"));
+    Click(4247);
+    const size_t nOffAt = kavtest::ReadWholeFile(s_strCardLog).size();
+    Press(kApply);
+    EXPECT_TRUE(LogGets(s_strCardLog, nOffAt, "IKsPropertySet::Set({ACBFD244-0962-4FBC-B855-2F2BD80D5083}, 0, 4, 00000000)"))
+        << LogSince(s_strCardLog, nOffAt);
+    EXPECT_TRUE(IniBecomes("3DC", "3DComb", "0"));
+    Press(kOk);
+    EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
+}
 
 // MPEG-2 on the record-format page leads to the DVD parameters of the
 // MPEG-2 profile: applied, [DVDM] holds them and the record format is

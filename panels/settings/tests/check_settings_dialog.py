@@ -32,7 +32,8 @@ bad = check(ini, {
     ("Disk", "MaxLength"): "90",
     ("Disk", "ReservedSpace"): "700",
     ("Disk", "NoSpaceStop"): "1",
-    ("Disk", "ValidDisk"): "0&1",
+    # The prefix's one fixed drive, C: (Wine's Z: is a network drive).
+    ("Disk", "ValidDisk"): "0",
     ("MPEG4", "VARMODE"): "2",
     ("MPEG4", "VARBIT"): "2500",
     ("Record", "Mpeg4Size"): "1",

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -75,6 +76,12 @@ std::vector<std::string> LogLines(const char* pszPrefix) {
     return lines;
 }
 
+// Where the last save dialog opened: its window and the folder it showed.
+struct SaveDialogSeen {
+    RECT rc = {};
+    std::string folder;
+} g_lastSaveDialog;
+
 // The program's save dialog answered with the name (and a confirmation to
 // overwrite answered yes).
 bool AnswerSaveDialog(DWORD dwProcessId, const std::string& name) {
@@ -86,6 +93,14 @@ bool AnswerSaveDialog(DWORD dwProcessId, const std::string& name) {
         }, 15000))
         return false;
     kavtest::PumpMessages(500);
+    GetWindowRect(hSave, &g_lastSaveDialog.rc);
+    {
+        CRemoteBuffer remote(hSave, MAX_PATH);
+        char szFolder[MAX_PATH] = "";
+        DWORD_PTR nLength = 0;
+        SendMessageTimeoutA(hSave, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)remote.At(0), SMTO_NORMAL, 5000, &nLength);
+        if ((int)nLength > 0 && remote.Read(0, szFolder, sizeof(szFolder) - 1)) g_lastSaveDialog.folder = szFolder;
+    }
     HWND hName = GetDlgItem(hSave, 0x47c) ? GetDlgItem(hSave, 0x47c) : GetDlgItem(hSave, 0x480);
     SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)name.c_str());
     PostMessageA(hSave, WM_COMMAND, IDOK, 0);
@@ -99,6 +114,17 @@ bool AnswerSaveDialog(DWORD dwProcessId, const std::string& name) {
         return !IsWindow(hSave);
     }, 10000);
     return WaitFor([&] { return !IsWindow(hSave); }, 10000);
+}
+
+// The last save dialog opened centred on the main window, in the record
+// folder (where the program was started from is no place for it).
+void ExpectSaveDialogCentredInRecordFolder(HWND hMain) {
+    RECT rcMain;
+    GetWindowRect(hMain, &rcMain);
+    const RECT& rcSave = g_lastSaveDialog.rc;
+    EXPECT_LE(abs((rcSave.left + rcSave.right) - (rcMain.left + rcMain.right)), 4) << rcSave.left;
+    EXPECT_LE(abs((rcSave.top + rcSave.bottom) - (rcMain.top + rcMain.bottom)), 4) << rcSave.top;
+    EXPECT_EQ(0, lstrcmpiA("C:\\Video", g_lastSaveDialog.folder.c_str())) << g_lastSaveDialog.folder;
 }
 
 // The disk status bar's create-file button, the save dialog answered.
@@ -326,7 +352,9 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     size_t nAddsBefore = LogLines("add ").size();
     std::string out = OutputDir() + "joined.mpg";
     DeleteFileA(out.c_str());
+    g_lastSaveDialog = SaveDialogSeen();
     ASSERT_TRUE(CreateFileNamed(out));
+    ExpectSaveDialogCentredInRecordFolder(s_hMain);
     HWND hProgress = NULL;
     ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
     EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));
@@ -392,7 +420,9 @@ TEST_F(EditingE2e, ASecondExportWhileOneRunsLeavesItAlone) {
 // export thread never waits on the window thread, so nothing deadlocks.
 TEST_F(EditingE2e, ClosingDuringAnExportEndsCleanly) {
     std::string out = OutputDir() + "at_close.mpg";
+    g_lastSaveDialog = SaveDialogSeen();
     ASSERT_TRUE(CreateFileNamed(out));
+    ExpectSaveDialogCentredInRecordFolder(s_hMain);
     HWND hProgress = NULL;
     ASSERT_TRUE(WaitFor([&] { return (hProgress = ProgressDialog()) != NULL && IsWindowVisible(hProgress); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return Text(GetDlgItem(hProgress, 4197)) == "导出中. . . "; }, 5000));

@@ -129,6 +129,34 @@ TEST(DialogTest, ValidationFailureKeepsTheDialogOpen) {
     }
 }
 
+// A modal dialog opens centred on its owner (the template would put it at
+// the owner's top left corner); a modeless one stays where its template
+// puts it.
+TEST(DialogTest, ModalDialogIsCentredOnItsOwner) {
+    HWND hOwner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 120, 90, 700, 500, NULL, NULL,
+                                    NULL, NULL);
+    ASSERT_TRUE(hOwner != NULL);
+    PumpPending();
+    CRect rcShown;
+    CDataDlg dlg;
+    dlg.m_pParentWnd = CWnd::FromHandle(hOwner);
+    dlg.m_script = [&](CDataDlg* p) {
+        p->GetWindowRect(&rcShown);
+        p->PostMessage(WM_COMMAND, IDCANCEL);
+    };
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_NEAR(120 + 700 / 2, rcShown.CenterPoint().x, 1);
+    EXPECT_NEAR(90 + 500 / 2, rcShown.CenterPoint().y, 1);
+
+    CDataDlg modeless;
+    ASSERT_TRUE(modeless.Create(IDD_TEST_DDX, CWnd::FromHandle(hOwner)));
+    CRect rcModeless;
+    modeless.GetWindowRect(&rcModeless);
+    EXPECT_NE(rcShown.TopLeft(), rcModeless.TopLeft()) << "a modeless dialog is not moved";
+    modeless.DestroyWindow();
+    ::DestroyWindow(hOwner);
+}
+
 // ------------------------------------------------------- modeless + frame
 
 namespace {

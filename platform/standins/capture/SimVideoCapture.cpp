@@ -507,7 +507,13 @@ STDMETHODIMP CSimVideoCapture::Set(REFGUID set, DWORD id, void* pInstance, DWORD
     // 25 the tuner's reset line).
     if (set == KSPROPSETID_EncoderBox && id != 20 && id != 25 && IsEncoderBox(&m_pDevice->Family()))
         return SetEncoderProperty(set, id, pInstance, cbInstance, pData, cbData);
-    std::string args = GuidText(set) + ", " + Num(id) + ", " + Num(cbData);
+    std::string args = GuidText(set) + ", " + Num(id) + ", " + Num(cbData) + ", ";
+    const BYTE* pBytes = static_cast<const BYTE*>(pData);
+    for (DWORD i = 0; pBytes && i < cbData && i < 16; i++) {
+        char sz[4];
+        snprintf(sz, sizeof(sz), "%02x", pBytes[i]);
+        args += sz;
+    }
     HRESULT hr = m_pDevice->TakeFailure("IKsPropertySet::Set");
     if (SUCCEEDED(hr)) hr = m_pDevice->Card().Filter()->Set(set, id, pInstance, cbInstance, pData, cbData);
     return Logged("IKsPropertySet::Set", args, hr);

@@ -1,11 +1,17 @@
 // MCBURNER.dll stand-in: the burner library at ordinal 1 over the simulated
 // recorders of SimRecorders.h. Write copies the image (the folder and file
 // entries added since ResetImage) into the disc's folder and clears its
-// blank flag; Erase empties it; Eject takes the disc out (a test puts the
-// next one in). Progress goes to the callback of command 5 on the caller's
-// thread. HKCU\Software\KavStandins\Burner: "Fail" (command names, comma
+// blank flag, at the speed of the disc: the write speed set (the burn
+// settings' speed words) after a lead-in, with a lead-out after it, as a
+// recorder takes them; then it tells the user on the terminal (standard
+// error) and in its log where the disc's folder is. Erase empties it; Eject
+// takes the disc out (a test puts the next one in). Progress goes to the
+// callback of command 5 on the caller's thread.
+// HKCU\Software\KavStandins\Burner: "Fail" (command names, comma
 // separated: the command fails; Write after half its progress), "StepMs"
-// (pause per percent of a write or erase, default 2), "LogFile".
+// (pause per percent of an erase, and of a write besides its speed,
+// default 2), "LeadMs" (lead-in and lead-out of a write, each; default
+// 2000), "KBps" (write speed in kB/s instead of the speed set), "LogFile".
 #include <windows.h>
 
 #include <stdio.h>
@@ -36,6 +42,7 @@ struct BurnerSession : CLibrarySession {
     std::string strFolder;  // of the file entries that follow
     std::string strLabel;
     SHORT nCopies = 0;
+    DWORD adwSpeed[4] = {0, 0, 0, 0};  // the speed bits set
 };
 
 CLiveSessions g_sessions;
@@ -56,6 +63,61 @@ bool Progress(BurnerSession* p, int nPercent) {
     DWORD dwStep = Settings().GetDword("StepMs", 2);
     if (dwStep) Sleep(dwStep);
     return !p->Stopped();
+}
+
+// Bytes a second a write of the disc kind takes at the speed set: the first
+// speed word with a speed bit of that kind (CD: bits 0-13, 1x, 2x, 4x, 6x,
+// 8x, 10x, 12x, 16x, 20x, 24x, 32x, 40x, 44x, 48x; DVD: bits 20-23, 1x, 2x,
+// 2.4x, 4x), else 16x CD or 4x DVD. CD 1x is 153,600 B/s, DVD 1x
+// 1,385,000 B/s; "KBps" sets another rate.
+double WriteRate(const BurnerSession* p, BOOL bDvd) {
+    const DWORD dwKBps = Settings().GetDword("KBps", 0);
+    if (dwKBps) return 1000.0 * dwKBps;
+    static const double c_adCd[14] = {1, 2, 4, 6, 8, 10, 12, 16, 20, 24, 32, 40, 44, 48};
+    static const double c_adDvd[4] = {1, 2, 2.4, 4};
+    for (DWORD dwSpeed : p->adwSpeed) {
+        for (int bit = bDvd ? 23 : 13; bit >= (bDvd ? 20 : 0); --bit)
+            if (dwSpeed & (1u << bit)) return bDvd ? c_adDvd[bit - 20] * 1385000.0 : c_adCd[bit] * 153600.0;
+    }
+    return bDvd ? 4 * 1385000.0 : 16 * 153600.0;
+}
+
+// Waits as the recorder does, a time at a time so that a stop is seen.
+bool Pause(BurnerSession* p, DWORD dwMs) {
+    for (DWORD dwDone = 0; dwDone < dwMs; dwDone += 50) {
+        Sleep(dwMs - dwDone < 50 ? dwMs - dwDone : 50);
+        if (p->Stopped()) return false;
+    }
+    return true;
+}
+
+// Tells the user where a written disc is: on the terminal the program was
+// started from (its standard error) and in the log. The folder's Unix path
+// comes from Wine when the program runs there.
+void TellWhereTheDiscIs(const SimRecorder& r, double dSeconds, LONGLONG llBytes) {
+    std::string strFolder = r.DiscFolder();
+    std::string strUnix;
+    typedef char*(CDECL * PFN_UNIX_NAME)(LPCWSTR);
+    PFN_UNIX_NAME pfnUnix = (PFN_UNIX_NAME)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    WCHAR szWide[MAX_PATH] = L"";
+    char szUtf8[MAX_PATH * 3] = "";
+    if (MultiByteToWideChar(CP_ACP, 0, strFolder.c_str(), -1, szWide, MAX_PATH) > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, szWide, -1, szUtf8, sizeof(szUtf8), NULL, NULL);
+        if (pfnUnix) {
+            if (char* pszUnix = pfnUnix(szWide)) {
+                strUnix = pszUnix;
+                HeapFree(GetProcessHeap(), 0, pszUnix);
+            }
+        }
+    }
+    char szLine[2048];
+    snprintf(szLine, sizeof(szLine), "Simulated recorder %d \"%s\": disc written (%lld bytes in %.1f s); it is the folder %s%s%s%s\n",
+             r.nIndex, r.strName.c_str(), llBytes, dSeconds, szUtf8, strUnix.empty() ? "" : " (", strUnix.c_str(),
+             strUnix.empty() ? "" : ")");
+    DWORD dwWritten = 0;
+    HANDLE hErr = GetStdHandle(STD_ERROR_HANDLE);
+    if (hErr != NULL && hErr != INVALID_HANDLE_VALUE) WriteFile(hErr, szLine, (DWORD)strlen(szLine), &dwWritten, NULL);
+    Settings().AppendLog("Disc written: %s", strFolder.c_str());
 }
 
 BOOL CurrentRecorder(BurnerSession* p, SimRecorder* pRecorder) { return ReadSimRecorder(p->nCurrent, pRecorder); }
@@ -97,6 +159,7 @@ int SetParams(BurnerSession* p, const BurnSettingsBlock* pBlock) {
     if (!pBlock || Fails("SetParams")) return 1;
     p->strLabel = pBlock->pszText[0] ? std::string(pBlock->pszText[0], strnlen(pBlock->pszText[0], 128)) : "";
     p->nCopies = pBlock->nCopies;
+    for (int i = 0; i < 4; ++i) p->adwSpeed[i] = pBlock->dwSpeed[i];
     Settings().AppendLog("SetParams speeds=%lu,%lu,%lu,%lu label=%s copies=%d", pBlock->dwSpeed[0], pBlock->dwSpeed[1],
                          pBlock->dwSpeed[2], pBlock->dwSpeed[3], p->strLabel.c_str(), pBlock->nCopies);
     return 0;
@@ -153,9 +216,19 @@ int Write(BurnerSession* p, BOOL bDvd) {
     MakeFolders(strDisc);
     ClearFolder(strDisc);
     const BOOL bFail = Fails("Write");
+    const double dRate = WriteRate(p, bDvd);
+    const DWORD dwLeadMs = Settings().GetDword("LeadMs", 2000);
+    LARGE_INTEGER liFrequency, liStart, liNow;
+    QueryPerformanceFrequency(&liFrequency);
+    QueryPerformanceCounter(&liStart);
+    auto elapsedMs = [&] {
+        QueryPerformanceCounter(&liNow);
+        return double(liNow.QuadPart - liStart.QuadPart) * 1000.0 / double(liFrequency.QuadPart);
+    };
     LONGLONG llDone = 0;
     int nPercent = -1;
-    bool bGoOn = Progress(p, 0);
+    bool bGoOn = Progress(p, 0) && Pause(p, dwLeadMs);
+    const double dDataStartMs = elapsedMs();
     for (const ImageEntry& e : p->image) {
         std::string strTarget = JoinFile(strDisc, e.strPath);
         if (!bGoOn) break;
@@ -167,6 +240,10 @@ int Write(BurnerSession* p, BOOL bDvd) {
         const LONGLONG llBefore = llDone;
         BOOL bCopied = CopyFilePart(e.strSource, 0, -1, strTarget, [&](LONGLONG llCopied) {
             llDone = llBefore + llCopied;
+            // The bytes written so far take their time at the disc's speed.
+            const double dDueMs = dDataStartMs + double(llDone) * 1000.0 / dRate;
+            const double dNowMs = elapsedMs();
+            if (dDueMs > dNowMs && !Pause(p, DWORD(dDueMs - dNowMs))) bGoOn = false;
             int nNow = llTotal ? int(llDone * 100 / llTotal) : 100;
             if (bFail && nNow >= 50) return false;
             while (nPercent < nNow && bGoOn) bGoOn = Progress(p, ++nPercent);
@@ -178,12 +255,15 @@ int Write(BurnerSession* p, BOOL bDvd) {
             return Refuse(p, 8, "cannot write the disc folder");
         }
     }
+    while (nPercent < 100 && bGoOn) bGoOn = Progress(p, ++nPercent);
+    if (bGoOn) bGoOn = Pause(p, dwLeadMs);  // the lead-out
     if (!bGoOn) return Refuse(p, 9, "write stopped");
     if (bFail) return Refuse(p, 7, "write error at 50%");
-    if (p->pfnProgressText) p->pfnProgressText(100, "Disc written: %s", p->strLabel.c_str());
+    if (p->pfnProgressText) p->pfnProgressText(100, "Disc written: %s (%s)", p->strLabel.c_str(), strDisc.c_str());
     r.bBlank = FALSE;
     r.dwFreeSectors -= DWORD(llSectors);
     r.StoreDisc();
+    TellWhereTheDiscIs(r, elapsedMs() / 1000.0, llTotal);
     return 0;
 }
 

@@ -57,7 +57,7 @@ BOOL CopyFilePart(const std::string& strSource, LONGLONG llOffset, LONGLONG llCo
         return FALSE;
     }
     BOOL bOk = _fseeki64(pIn, llOffset, SEEK_SET) == 0;
-    std::vector<char> piece(1 << 20);
+    std::vector<char> piece(64 << 10);
     LONGLONG llDone = 0;
     while (bOk && (llCount < 0 || llDone < llCount)) {
         size_t nWant = piece.size();

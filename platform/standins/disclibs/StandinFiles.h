@@ -13,7 +13,7 @@ BOOL MakeFolders(const std::string& strPath);
 BOOL ClearFolder(const std::string& strPath);
 LONGLONG SizeOfFile(const std::string& strPath);  // -1 when missing
 // Copies the file (or the bytes from llOffset on, at most llCount of them;
-// -1 for all) in 1 MiB pieces; onPiece(bytes copied so far) may stop it by
+// -1 for all) in 64 KiB pieces; onPiece(bytes copied so far) may stop it by
 // returning false. FALSE on any failure or stop.
 BOOL CopyFilePart(const std::string& strSource, LONGLONG llOffset, LONGLONG llCount, const std::string& strTarget,
                   const std::function<bool(LONGLONG)>& onPiece);

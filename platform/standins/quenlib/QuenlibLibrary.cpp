@@ -126,7 +126,9 @@ BOOL __cdecl Timing_Initialize(const char* pszPath, unsigned long nCapacity) {
     q.StopTrigger();
     CQuenlib::CLock lock(q);
     BOOL bOpen = q.m_store.Open(pszPath ? pszPath : "", nCapacity);
-    q.m_settings.AppendLog("Initialize \"%s\" %lu -> %d", pszPath ? pszPath : "(null)", nCapacity, bOpen);
+    const std::string& strAside = q.m_store.SetAsidePath();
+    q.m_settings.AppendLog("Initialize \"%s\" %lu -> %d%s%s", pszPath ? pszPath : "(null)", nCapacity, bOpen,
+                           strAside.empty() ? "" : ", kept aside as ", strAside.c_str());
     return bOpen;
 }
 

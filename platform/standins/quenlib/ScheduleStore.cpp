@@ -46,7 +46,7 @@ void CScheduleItem::ResetFiring() {
     m_bExpired = FALSE;
 }
 
-CScheduleStore::CScheduleStore() : m_nCapacity(0), m_pLastStarted(NULL) {}
+CScheduleStore::CScheduleStore() : m_bReadOnly(FALSE), m_nCapacity(0), m_pLastStarted(NULL) {}
 
 CScheduleStore::~CScheduleStore() { Close(); }
 
@@ -54,6 +54,8 @@ void CScheduleStore::Close() {
     for (CScheduleItem* pItem : m_items) delete pItem;
     m_items.clear();
     m_strPath.clear();
+    m_strSetAside.clear();
+    m_bReadOnly = FALSE;
     m_pLastStarted = NULL;
 }
 
@@ -62,10 +64,20 @@ BOOL CScheduleStore::Open(const std::string& strPath, unsigned long nCapacity) {
     if (strPath.empty()) return FALSE;
     m_strPath = strPath;
     m_nCapacity = std::max<unsigned long>(nCapacity, c_nMinBlock);
-    if (GetFileAttributesA(strPath.c_str()) == INVALID_FILE_ATTRIBUTES) return TRUE;
+    DWORD dwAttributes = GetFileAttributesA(strPath.c_str());
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES) return TRUE;
+    if (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        m_bReadOnly = TRUE;  // no store file can be written there
+        return FALSE;
+    }
     if (Load()) return TRUE;
-    for (CScheduleItem* pItem : m_items) delete pItem;
-    m_items.clear();
+    // The whole items stay; the file goes aside before anything is written
+    // over it, and the items it gave are stored again at once, so that the
+    // next start finds them.
+    if (SetDamagedFileAside())
+        Save();
+    else
+        m_bReadOnly = TRUE;
     return FALSE;
 }
 
@@ -73,25 +85,46 @@ BOOL CScheduleStore::Load() {
     FILE* f = fopen(m_strPath.c_str(), "rb");
     if (!f) return FALSE;
     char magic[8];
-    UINT32 nCount = 0;
-    BOOL bOk = fread(magic, 1, 8, f) == 8 && memcmp(magic, c_szMagic, 8) == 0 && fread(&nCount, 4, 1, f) == 1;
-    for (UINT32 i = 0; bOk && i < nCount; ++i) {
+    UINT32 nCount = 0, nRead = 0;
+    BOOL bWhole = fread(magic, 1, 8, f) == 8 && memcmp(magic, c_szMagic, 8) == 0 && fread(&nCount, 4, 1, f) == 1;
+    // Every whole item up to the end of the file, whatever the count says: a
+    // damaged count hides none of them. The first item that is cut short or
+    // whose block size does not fit ends the reading.
+    while (bWhole) {
         UINT32 nGroup = 0, nSize = 0;
+        size_t nGroupBytes = fread(&nGroup, 1, 4, f);
+        if (nGroupBytes == 0 && feof(f)) break;
         _tagTimingParam timing;
-        bOk = fread(&nGroup, 4, 1, f) == 1 && fread(&timing, sizeof(timing), 1, f) == 1 && fread(&nSize, 4, 1, f) == 1 &&
-              nSize >= c_nMinBlock && nSize <= m_nCapacity;
-        if (!bOk) break;
+        bWhole = nGroupBytes == 4 && fread(&timing, sizeof(timing), 1, f) == 1 && fread(&nSize, 4, 1, f) == 1 &&
+                 nSize >= c_nMinBlock && nSize <= m_nCapacity;
+        if (!bWhole) break;
         std::vector<BYTE> block(nSize);
-        bOk = fread(block.data(), 1, nSize, f) == nSize;
-        if (!bOk) break;
+        bWhole = fread(block.data(), 1, nSize, f) == nSize;
+        if (!bWhole) break;
         m_items.push_back(NewItem(nGroup, timing, block));
+        ++nRead;
     }
+    bWhole = bWhole && !ferror(f) && nRead == nCount;
     fclose(f);
-    return bOk;
+    return bWhole;
+}
+
+BOOL CScheduleStore::SetDamagedFileAside() {
+    // Never over another file kept aside before.
+    for (int i = 1; i < 1000; ++i) {
+        std::string strAside = m_strPath + ".bad" + (i > 1 ? std::to_string(i) : std::string());
+        if (MoveFileExA(m_strPath.c_str(), strAside.c_str(), 0)) {
+            m_strSetAside = strAside;
+            return TRUE;
+        }
+        DWORD dwError = GetLastError();
+        if (dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_FILE_EXISTS) return FALSE;
+    }
+    return FALSE;
 }
 
 BOOL CScheduleStore::Save() const {
-    if (m_strPath.empty()) return FALSE;
+    if (m_strPath.empty() || m_bReadOnly) return FALSE;
     std::string strTemp = m_strPath + ".new";
     FILE* f = fopen(strTemp.c_str(), "wb");
     if (!f) return FALSE;
@@ -243,7 +276,7 @@ BOOL CScheduleStore::AcceptsBlock(const void* pExcute, std::vector<BYTE>* pBlock
 
 CScheduleItem* CScheduleStore::Insert(unsigned nGroup, const _tagTimingParam& timing, const void* pExcute) {
     std::vector<BYTE> block;
-    if (!IsOpen() || !IsValidTiming(timing) || !AcceptsBlock(pExcute, &block)) return NULL;
+    if (!IsOpen() || m_bReadOnly || !IsValidTiming(timing) || !AcceptsBlock(pExcute, &block)) return NULL;
     CScheduleItem* pItem = NewItem(nGroup, timing, block);
     m_items.push_back(pItem);
     Save();
@@ -252,7 +285,8 @@ CScheduleItem* CScheduleStore::Insert(unsigned nGroup, const _tagTimingParam& ti
 
 BOOL CScheduleStore::Update(CScheduleItem* pItem, const _tagTimingParam& timing, const void* pExcute) {
     std::vector<BYTE> block;
-    if (!pItem || pItem->m_bRunning || !IsValidTiming(timing) || !AcceptsBlock(pExcute, &block)) return FALSE;
+    if (!pItem || m_bReadOnly || pItem->m_bRunning || !IsValidTiming(timing) || !AcceptsBlock(pExcute, &block))
+        return FALSE;
     pItem->m_timing = timing;
     pItem->m_excute.swap(block);
     pItem->ResetFiring();
@@ -260,7 +294,7 @@ BOOL CScheduleStore::Update(CScheduleItem* pItem, const _tagTimingParam& timing,
 }
 
 BOOL CScheduleStore::Remove(CScheduleItem* pItem) {
-    if (!pItem) return FALSE;
+    if (!pItem || m_bReadOnly) return FALSE;
     pItem->m_bRemoved = TRUE;
     pItem->m_bRunning = FALSE;
     if (m_pLastStarted == pItem) m_pLastStarted = NULL;

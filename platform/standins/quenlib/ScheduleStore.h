@@ -6,6 +6,10 @@
 // The store file ("RecordInfo.dat") is ours: the 8 bytes "QUENLIB1", the
 // number of items (32 bits), then per item its group (32 bits), its timing
 // record (40 bytes), the size of its execute block (32 bits) and the block.
+// A file that is not read whole (cut short, a count or block size that does
+// not fit, bytes after the last item, not a store at all) gives the whole
+// items it holds; the file itself is kept aside under another name
+// (RecordInfo.dat.bad, .bad2, ...) and the whole items are written anew.
 #pragma once
 
 #include <windows.h>
@@ -57,10 +61,16 @@ public:
     ~CScheduleStore();
 
     // Forgets every item and opens the file: a missing file is an empty
-    // store (TRUE); a file that is not a store leaves the store empty (FALSE).
+    // store (TRUE); a file read whole gives its items (TRUE). A file that
+    // cannot be read whole gives its whole items (FALSE): it is renamed aside
+    // (SetAsidePath) and they are written to the path again. When it cannot
+    // be renamed, it stays as it is and the store refuses every change.
+    // FALSE without a path (nothing open).
     BOOL Open(const std::string& strPath, unsigned long nCapacity);
     void Close();
     BOOL IsOpen() const { return !m_strPath.empty(); }
+    // Where the last Open put a file it could not read whole ("" when none).
+    const std::string& SetAsidePath() const { return m_strSetAside; }
 
     CScheduleItem* Find(void* pHandle) const;
     CScheduleItem* First(unsigned nGroup) const;
@@ -92,11 +102,15 @@ public:
 
 private:
     BOOL AcceptsBlock(const void* pExcute, std::vector<BYTE>* pBlock) const;
+    // Reads the whole items of the file; FALSE when it is not read whole.
     BOOL Load();
+    BOOL SetDamagedFileAside();
     BOOL Save() const;
     BOOL InGroup(const CScheduleItem* pItem, unsigned nGroup) const;
 
     std::string m_strPath;
+    std::string m_strSetAside;
+    BOOL m_bReadOnly;  // a damaged file that could not be set aside: never written over
     unsigned long m_nCapacity;
     std::list<CScheduleItem*> m_items;  // store order; removed items included
     CScheduleItem* m_pLastStarted;

@@ -232,6 +232,58 @@ void CAvAudioEncoder::Flush(IAvPacketSink* pSink) {
         }
 }
 
+CAvResampler::CAvResampler() : m_pSwr(NULL), m_nInChannels(0), m_nOutChannels(0) {}
+
+void CAvResampler::Close() {
+    swr_free(&m_pSwr);
+    m_nInChannels = m_nOutChannels = 0;
+}
+
+BOOL CAvResampler::Open(int nInRate, int nInChannels, int nOutRate, int nOutChannels) {
+    Close();
+    m_nInChannels = nInChannels;
+    m_nOutChannels = nOutChannels;
+    if (nInRate == nOutRate && nInChannels == nOutChannels)
+        return TRUE;
+    AVChannelLayout in, out;
+    av_channel_layout_default(&in, nInChannels);
+    av_channel_layout_default(&out, nOutChannels);
+    const BOOL bOk = swr_alloc_set_opts2(&m_pSwr, &out, AV_SAMPLE_FMT_S16, nOutRate, &in, AV_SAMPLE_FMT_S16, nInRate,
+                                         0, NULL) == 0 &&
+                     swr_init(m_pSwr) == 0;
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    if (!bOk)
+        Close();
+    return bOk;
+}
+
+void CAvResampler::Run(const short* pSamples, size_t cFrames, CAvAudioEncoder& encoder, IAvPacketSink* pSink) {
+    const int nRoom = swr_get_out_samples(m_pSwr, (int)cFrames);
+    if (nRoom <= 0)
+        return;
+    m_out.resize(size_t(nRoom) * size_t(m_nOutChannels));
+    uint8_t* apOut[1] = {(uint8_t*)m_out.data()};
+    const uint8_t* apIn[1] = {(const uint8_t*)pSamples};
+    const int nOut = swr_convert(m_pSwr, apOut, nRoom, pSamples ? apIn : NULL, pSamples ? (int)cFrames : 0);
+    if (nOut > 0)
+        encoder.Encode(m_out.data(), size_t(nOut), pSink);
+}
+
+void CAvResampler::Convert(const short* pSamples, size_t cFrames, CAvAudioEncoder& encoder, IAvPacketSink* pSink) {
+    if (!pSamples || cFrames == 0)
+        return;
+    if (!m_pSwr)
+        encoder.Encode(pSamples, cFrames, pSink);
+    else
+        Run(pSamples, cFrames, encoder, pSink);
+}
+
+void CAvResampler::Flush(CAvAudioEncoder& encoder, IAvPacketSink* pSink) {
+    if (m_pSwr)
+        Run(NULL, 0, encoder, pSink);
+}
+
 CAvProgramMuxer::CAvProgramMuxer() : m_pFormat(NULL), m_aTimeBase(), m_pSink(NULL) {}
 
 int CAvProgramMuxer::WriteBytes(void* pOpaque, uint8_t* pb, int cb) {

@@ -1,8 +1,9 @@
 // Encoders of the stand-ins on FFmpeg's libraries: pictures as the filters
 // receive them (YUY2, UYVY, RGB24, RGB32) converted and scaled with
-// libswscale and encoded with libavcodec; 16-bit PCM sound encoded as MPEG
-// audio; both muxed by libavformat into an MPEG system or program stream
-// whose bytes go to a sink. One thread per encoder.
+// libswscale and encoded with libavcodec; 16-bit PCM sound brought to the
+// stream's rate with libswresample and encoded as MPEG audio; both muxed by
+// libavformat into an MPEG system or program stream whose bytes go to a
+// sink. One thread per encoder.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -98,6 +100,27 @@ private:
     int m_nFill;  // samples in m_pFrame
     int64_t m_lSamples;
     int64_t m_lFramePts;
+};
+
+// Interleaved 16-bit PCM from the rate and channel count it arrives in to
+// those of the encoder it feeds (libswresample); passed on unchanged when
+// they are the same.
+class CAvResampler {
+public:
+    CAvResampler();
+    ~CAvResampler() { Close(); }
+    BOOL Open(int nInRate, int nInChannels, int nOutRate, int nOutChannels);
+    void Close();
+    // Frames as they arrive; what they become goes to the encoder.
+    void Convert(const short* pSamples, size_t cFrames, CAvAudioEncoder& encoder, IAvPacketSink* pSink);
+    // The frames the resampler still holds.
+    void Flush(CAvAudioEncoder& encoder, IAvPacketSink* pSink);
+
+private:
+    void Run(const short* pSamples, size_t cFrames, CAvAudioEncoder& encoder, IAvPacketSink* pSink);
+    SwrContext* m_pSwr;  // NULL: passed on as they are
+    int m_nInChannels, m_nOutChannels;
+    std::vector<short> m_out;
 };
 
 // Receives the muxed bytes.

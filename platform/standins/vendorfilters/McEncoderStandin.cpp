@@ -10,8 +10,20 @@ static const size_t c_cbPiece = 256 * 1024;
 // MPEG-1 layer II bit rates (kbit/s) by the index the audio settings give.
 static const int c_anLayer2Rates[15] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
 static const int c_nDefaultAudioIndex = 11;  // 224 kbit/s
-// Silence when no sound is connected: 48 kHz stereo.
+// Silence when no sound is connected: 48 kHz stereo, or the disc format's rate.
 static const int c_nSilenceRate = 48000;
+
+// The sample rate a disc format's standard asks of its sound: 44.1 kHz on
+// VCD and SVCD, 48 kHz on DVD; 0 for the plain MPEG-1 and MPEG-2 streams,
+// which keep the rate of the sound received.
+static int DiscSoundRate(LONG lStreamType) {
+    switch (lStreamType) {
+    case MC_STREAM_VCD:
+    case MC_STREAM_SVCD: return 44100;
+    case MC_STREAM_DVD: return 48000;
+    default: return 0;
+    }
+}
 
 STDMETHODIMP CMcParamsObject::QueryInterface(REFIID riid, void** ppv) {
     return m_pOwner->GetOwner()->QueryInterface(riid, ppv);
@@ -211,8 +223,10 @@ void CMcEncoderFilter::StartStream() {
     // the set peak is not used.
     video.lMinRate = video.lMaxRate = video.lBitRate;
     video.lBufferSize = m_lStreamType == MC_STREAM_VCD ? 327680 : m_lStreamType == MC_STREAM_SVCD ? 917504 : 1835008;
-    // The sound as it arrives, or silence.
-    int nRate = c_nSilenceRate;
+    // The sound as it arrives, or silence; a disc format's sound is stereo
+    // at its standard's rate, whatever the rate of the sound received.
+    const int nDiscRate = DiscSoundRate(m_lStreamType);
+    int nInRate = nDiscRate ? nDiscRate : c_nSilenceRate;
     m_nSoundChannels = 2;
     m_bSoundIn = FALSE;
     const CMediaType& amt = Input(1)->CurrentMediaType();
@@ -221,11 +235,13 @@ void CMcEncoderFilter::StartStream() {
         if (pwfx->wFormatTag == WAVE_FORMAT_PCM && pwfx->wBitsPerSample == 16 &&
             (pwfx->nChannels == 1 || pwfx->nChannels == 2) &&
             (pwfx->nSamplesPerSec == 48000 || pwfx->nSamplesPerSec == 44100 || pwfx->nSamplesPerSec == 32000)) {
-            nRate = (int)pwfx->nSamplesPerSec;
+            nInRate = (int)pwfx->nSamplesPerSec;
             m_nSoundChannels = pwfx->nChannels;
             m_bSoundIn = TRUE;
         }
     }
+    const int nRate = nDiscRate ? nDiscRate : nInRate;
+    const int nChannels = nDiscRate ? 2 : m_nSoundChannels;
     static const char* const c_apszMuxers[] = {"mpeg", "vcd", "vob", "svcd", "dvd"};
     const char* pszMuxer = m_lStreamType >= MC_STREAM_MPEG1 && m_lStreamType <= MC_STREAM_DVD
                                ? c_apszMuxers[m_lStreamType]
@@ -235,20 +251,21 @@ void CMcEncoderFilter::StartStream() {
     m_soundTimes.Reset(AVRational{nRate, 1});
     m_hrDeliver = S_OK;
     m_bPicturesEnded = m_bSoundEnded = FALSE;
-    if (!m_video.Open(video, in) ||
-        !m_audio.Open(nRate, m_nSoundChannels, 1000L * c_anLayer2Rates[m_dwAudioBitRateIndex]) ||
-        !m_muxer.Open(pszMuxer, m_video.Context(), m_audio.Context(), this)) {
-        Logged("Stream", E_FAIL, "%s %dx%d %s", bMpeg2 ? "MPEG-2" : "MPEG-1", nWidth, nHeight, b30Fps ? "29.97" : "25");
+    const BOOL bOpen = m_video.Open(video, in) &&
+                       m_audio.Open(nRate, nChannels, 1000L * c_anLayer2Rates[m_dwAudioBitRateIndex]) &&
+                       (!m_bSoundIn || m_resampler.Open(nInRate, m_nSoundChannels, nRate, nChannels)) &&
+                       m_muxer.Open(pszMuxer, m_video.Context(), m_audio.Context(), this);
+    Logged("Stream", bOpen ? S_OK : E_FAIL, "%s %dx%d %s, sound %d Hz", bMpeg2 ? "MPEG-2" : "MPEG-1", nWidth, nHeight,
+           b30Fps ? "29.97" : "25", nRate);
+    if (!bOpen)
         EndStream();
-        return;
-    }
-    Logged("Stream", S_OK, "%s %dx%d %s", bMpeg2 ? "MPEG-2" : "MPEG-1", nWidth, nHeight, b30Fps ? "29.97" : "25");
 }
 
 void CMcEncoderFilter::EndStream() {
     CAutoLock lock(&m_csStream);
     m_muxer.Close();
     m_video.Close();
+    m_resampler.Close();
     m_audio.Close();
 }
 
@@ -272,6 +289,8 @@ void CMcEncoderFilter::FinishStream() {
     if (!m_muxer.IsOpen() || m_lFrame == 0 || !Output(0)->IsConnected())
         return;
     m_video.Flush(&m_videoRoute);
+    if (m_bSoundIn)
+        m_resampler.Flush(m_audio, &m_audioRoute);
     m_audio.Flush(&m_audioRoute);
     m_muxer.Finish();
 }
@@ -338,7 +357,7 @@ HRESULT CMcEncoderFilter::EncodeSound(IMediaSample* pSample) {
         if (lGap > m_audio.Rate() / 50)
             m_audio.Encode(NULL, size_t(lGap), &m_audioRoute);
     }
-    m_audio.Encode((const short*)pIn, cFrames, &m_audioRoute);
+    m_resampler.Convert((const short*)pIn, cFrames, m_audio, &m_audioRoute);
     return m_hrDeliver;
 }
 
@@ -360,6 +379,8 @@ HRESULT CMcEncoderFilter::OnEndOfStream(CVendorInputPin* pPin) {
         bEnd = !bWasEnded && m_bPicturesEnded && (m_bSoundEnded || !m_bSoundIn);
         if (bEnd && m_muxer.IsOpen()) {
             m_video.Flush(&m_videoRoute);
+            if (m_bSoundIn)
+                m_resampler.Flush(m_audio, &m_audioRoute);
             m_audio.Flush(&m_audioRoute);
             m_muxer.Finish();
         }

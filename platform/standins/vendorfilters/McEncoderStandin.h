@@ -4,8 +4,10 @@
 // codec, size, frame rate and bit rate the settings ask for: MPEG-1 video in
 // an MPEG-1 system stream for the MPEG-1 and VCD stream types, MPEG-2 video
 // in a program stream for the others. The sound received on "Input Audio"
-// (16-bit PCM) is encoded as MPEG audio at the audio settings' bit rate;
-// with no sound connected, silent MPEG audio of the pictures' time. Time
+// (16-bit PCM) is encoded as MPEG audio at the audio settings' bit rate,
+// for VCD and SVCD at 44.1 kHz and for DVD at 48 kHz (stereo, resampled as
+// needed), for MPEG-1 and MPEG-2 at the rate received; with no sound
+// connected, silent MPEG audio of the pictures' time. Time
 // stamps run on from the start of the run, one frame time a picture.
 // Answers the six interfaces of the encoder and logs every setting.
 //
@@ -114,6 +116,7 @@ private:
     CCritSec m_csStream;
     CAvVideoEncoder m_video;
     CAvAudioEncoder m_audio;
+    CAvResampler m_resampler;  // the sound received, to the stream's rate
     CAvProgramMuxer m_muxer;
     CPacketRoute m_videoRoute, m_audioRoute;
     BOOL m_bSoundIn;  // PCM arrives on "Input Audio"

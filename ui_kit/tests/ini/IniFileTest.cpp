@@ -84,6 +84,54 @@ TEST_F(IniFileTest, LineSyntax) {
     EXPECT_NE(std::string::npos, saved.find("\r\n[Channel]\r\na=2\r\nb =1\r\nb =2\r\nc=3\r\n[]\r\n[x[y]z]\r\n"));
 }
 
+// Kept repeated keys: every line is a pair of its own in file order, lookups
+// find the first; a large section loads and its keys are all found (the
+// lookups go through the section's index, also after SetString appends).
+TEST_F(IniFileTest, RepeatedKeysCanBeKeptAndLargeSectionsLoadWhole) {
+    std::string path = Write("repeat.ini", "[C]\r\n0=a\r\n1=b\r\n0=c\r\n0 =d\r\n1=e");
+    CIniFile kept(path.c_str());
+    kept.SetKeepRepeatedKeys(TRUE);
+    ASSERT_TRUE(kept.Load());
+    CIniSection* c = kept.GetSection("C");
+    ASSERT_EQ(5, c->GetPairCount());
+    const char* const values[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(values[i], c->GetValueAt(i)) << i;
+    std::string text;
+    ASSERT_TRUE(c->GetString("0", text));
+    EXPECT_EQ("a", text);
+    ASSERT_TRUE(c->GetString("1", text));
+    EXPECT_EQ("b", text);
+    ASSERT_TRUE(kept.Save());
+    EXPECT_EQ("[C]\r\n0=a\r\n1=b\r\n0=c\r\n0 =d\r\n1=e\r\n", kavtest::ReadWholeFile(path));
+    // The file's own rule without it: a repeated key gives its value to the
+    // first pair ("0 =d" is a pair of its own, which lookups never reach).
+    CIniFile merged(path.c_str());
+    ASSERT_TRUE(merged.Load());
+    ASSERT_EQ(3, merged.GetSection("C")->GetPairCount());
+    ASSERT_TRUE(merged.GetSection("C")->GetString("0", text));
+    EXPECT_EQ("c", text);
+
+    std::string big = "[Channel]\r\n";
+    for (int i = 0; i < 100000; ++i) big += std::to_string(i) + "=" + std::to_string(i * 7) + ",Name,1\r\n";
+    path = Write("big.ini", big);
+    CIniFile large(path.c_str());
+    ASSERT_TRUE(large.Load());
+    CIniSection* channel = large.GetSection("Channel");
+    ASSERT_EQ(100000, channel->GetPairCount());
+    for (int i = 0; i < 100000; i += 9973) {
+        ASSERT_TRUE(channel->GetString(std::to_string(i).c_str(), text)) << i;
+        EXPECT_EQ(std::to_string(i * 7) + ",Name,1", text);
+    }
+    channel->SetString("100000", "x");
+    channel->SetString("5", "y");
+    ASSERT_TRUE(channel->GetString("100000", text));
+    EXPECT_EQ("x", text);
+    EXPECT_EQ("y", channel->GetValueAt(5));
+    ASSERT_TRUE(large.Save());
+    EXPECT_EQ(big.size() - std::string("35,Name,1").size() + 1 + std::string("100000=x\r\n").size(),
+              kavtest::ReadWholeFile(path).size());
+}
+
 TEST_F(IniFileTest, ConversionsAndMissingKeys) {
     CIniFile ini;
     CIniSection* s = ini.GetSection("Freq");

@@ -102,19 +102,72 @@ TEST_F(ChannelFileTest, LoadTakesTheFirstChannelSectionRawAndSkipsBadValues) {
         "0=567250,News,3\r\n"
         "1=NoComma\r\n"
         "7=49750,CCTV-1;综合\r\n"      // key names are not looked at; ';' is not a comment here
-        "0=55250,Sport,1\r\n"           // a repeated key overwrites the first pair in its place
+        "0=55250,Sport,1\r\n"           // a repeated key is a channel of its own
         "2=,X,1\r\n"
         "3=abc,Zero,1\r\n"
         "[Channel]\r\n0=1,Second,1\r\n");
     CChannelList list;
     list.Add(CChannelEntry(1, "before", 1));
     ASSERT_TRUE(list.Load(path.c_str()));
-    ASSERT_EQ(3u, list.m_entries.size());
-    EXPECT_EQ(55250u, list.m_entries[0].m_nFrequency);
-    EXPECT_STREQ("Sport", list.m_entries[0].m_strName);
-    EXPECT_STREQ("CCTV-1;综合", list.m_entries[1].m_strName);
+    ASSERT_EQ(4u, list.m_entries.size());
+    EXPECT_EQ("NewsCCTV-1;综合SportZero", Names(list));
+    EXPECT_EQ(567250u, list.m_entries[0].m_nFrequency);
     EXPECT_EQ(1u, list.m_entries[1].m_nFlags);
-    EXPECT_EQ(0u, list.m_entries[2].m_nFrequency);
+    EXPECT_EQ(55250u, list.m_entries[2].m_nFrequency);
+    EXPECT_EQ(0u, list.m_entries[3].m_nFrequency);
+}
+
+// Damaged and hand-edited channel files: every channel line is read, names
+// are split at comma bytes whatever bytes they hold, and the file written
+// back holds the same values byte for byte, keys numbered from 0.
+struct ChannelFileCase {
+    const char* pszWhat;
+    std::vector<std::string> values;  // the value lines, in file order
+    std::vector<std::string> keys;    // their keys as the file has them
+    std::vector<std::string> names;   // the names read
+    std::vector<UINT> flags;
+    std::vector<std::string> written;  // the values written back, when not those read
+};
+
+TEST_F(ChannelFileTest, DamagedNamesAndRepeatedKeysComeBackByteForByte) {
+    const ChannelFileCase cases[] = {
+        {"a lone lead byte before the flags", {"567250,\xa1,3"}, {"0"}, {"\xa1"}, {3}},
+        {"a lone lead byte inside a name with a comma", {"49750,A\xa1,B,1"}, {"0"}, {"A\xa1,B"}, {1}},
+        {"a lead byte at the end of a one-comma value", {"49750,\xfe"}, {"0"}, {"\xfe"}, {1}, {"49750,\xfe,1"}},
+        {"bytes 0x80 and 0xff", {"1,\x80\xff,2"}, {"0"}, {"\x80\xff"}, {2}},
+        {"Chinese and a comma", {"49750,中央一台,少儿,2"}, {"0"}, {"中央一台,少儿"}, {2}},
+        {"blanks, '=' and ';'", {"7, a=b ; c ,1"}, {"0"}, {" a=b ; c "}, {1}},
+        {"three channels repeated under the same keys",
+         {"49750,A,1", "57750,B,3", "65750,C,1", "77250,D,1", "85250,E,2", "93250,F,1"},
+         {"0", "1", "2", "0", "1", "2"},
+         {"A", "B", "C", "D", "E", "F"},
+         {1, 3, 1, 1, 2, 1}},
+        {"keys with blanks and gaps", {"49750,A,1", "57750,B,1", "65750,C,1"}, {"0 ", "5", "0"}, {"A", "B", "C"},
+         {1, 1, 1}},
+    };
+    for (const ChannelFileCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::string text = "[Channel]\r\n", expected = "[Channel]\r\n";
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            text += c.keys[i] + "=" + c.values[i] + "\r\n";
+            expected += std::to_string(i) + "=" + (c.written.empty() ? c.values[i] : c.written[i]) + "\r\n";
+        }
+        std::string path = Write(text);
+        CChannelList list;
+        ASSERT_TRUE(list.Load(path.c_str()));
+        ASSERT_EQ(c.names.size(), list.m_entries.size());
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(c.names[i], std::string(list.m_entries[i].m_strName)) << i;
+            EXPECT_EQ(c.flags[i], list.m_entries[i].m_nFlags) << i;
+        }
+        ASSERT_TRUE(list.Save(path.c_str()));
+        EXPECT_EQ(expected, kavtest::ReadWholeFile(path));
+        // Written by us, read and written again: the same bytes.
+        CChannelList again;
+        ASSERT_TRUE(again.Load(path.c_str()));
+        ASSERT_TRUE(again.Save(path.c_str()));
+        EXPECT_EQ(expected, kavtest::ReadWholeFile(path));
+    }
 }
 
 TEST_F(ChannelFileTest, MissingFileKeepsTheListAndNoSectionEmptiesIt) {

@@ -3,7 +3,9 @@
 // (the prefix's telephony fixture; an empty list and overlong names through
 // a private registry root).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "ChannelTableService.h"
 #include "TestSupport.h"
 
@@ -242,6 +244,11 @@ TEST(CountryList, NamesComeFromThePrefixTelephonyList) {
     EXPECT_EQ(86u, service.FindCountryCode("中国"));
     EXPECT_EQ(0u, service.FindCountryCode("火星"));
     EXPECT_EQ(2052, GetSystemDefaultLangID());   // no Taiwan entry of its own
+    // The settings' default country index is 中国 here too.
+    std::vector<UINT> walk;
+    for (const auto& c : service.m_countries) walk.push_back(c.first);
+    ASSERT_GT(walk.size(), 66u);
+    EXPECT_EQ(86u, walk[66]);
 }
 
 namespace {
@@ -297,4 +304,37 @@ TEST_F(PrivateMachineKey, NamesReadIntoTheFixedBufferAreTerminated) {
     EXPECT_NE(ERROR_SUCCESS, key.QueryString("NoSuchValue", value));
     EXPECT_STREQ("unchanged", value);
     EXPECT_NE(ERROR_SUCCESS, key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\NoSuchKey"));
+}
+
+TEST(CountryMap, WalksBucketByBucketTheLastAddedFirst) {
+    CCountryMap map;
+    map[17] = "a";   // bucket 1
+    map[1] = "b";    // bucket 0
+    map[20] = "c";   // bucket 1, added after 17
+    map[272] = "d";  // 272 / 16 = 17: bucket 0, added after 1
+    map[1] = "b2";   // set again: keeps its place
+    std::vector<UINT> walk;
+    for (const auto& c : map) walk.push_back(c.first);
+    EXPECT_EQ((std::vector<UINT>{272, 1, 20, 17}), walk);
+    EXPECT_STREQ("b2", map.find(1)->second);
+    EXPECT_TRUE(map.find(2) == map.end());
+    EXPECT_EQ(4u, map.size());
+}
+
+// The telephony list of a Chinese Windows (the North American areas that
+// have a code of their own elsewhere are under 1 there): the settings'
+// default country index, 66, is 中国 in the country box's order.
+TEST_F(PrivateMachineKey, TheDefaultCountryIndexIsChina) {
+    const std::vector<UINT> northAmericanAreas = {441, 345, 809, 671, 876, 787, 868};
+    for (UINT code : GetCountryCodes()) {
+        if (std::find(northAmericanAreas.begin(), northAmericanAreas.end(), code) != northAmericanAreas.end()) continue;
+        const std::string name = code == 86 ? "中国" : "C" + std::to_string(code);
+        SetName(code, name, name.size() + 1);
+    }
+    CChannelTableService service;
+    std::vector<UINT> walk;
+    for (const auto& c : service.m_countries) walk.push_back(c.first);
+    ASSERT_GT(walk.size(), 66u);
+    EXPECT_EQ(86u, walk[66]);
+    EXPECT_STREQ("中国", service.m_countries.find(walk[66])->second);
 }

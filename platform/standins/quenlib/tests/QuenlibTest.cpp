@@ -151,12 +151,106 @@ TEST_F(QuenlibTest, StoreSurvivesReopeningInItsOrder) {
     EXPECT_TRUE(Timing_GetFirstItem(2) == NULL);
 }
 
-TEST_F(QuenlibTest, AFileThatIsNotAStoreOpensEmpty) {
-    ASSERT_TRUE(kavtest::WriteWholeFile(m_strStore, "not a timetable"));
+// The bytes of a store file as the library writes it.
+std::string Word(UINT32 n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
+
+std::string StoreItem(const char* pszName, int nDay, UINT32 nSize = SCHEDULE_EXCUTE_SIZE) {
+    _tagTimingParam timing = OneTime(2031, 3, nDay, 20, 0, 0, 600);
+    _tagExcuteParam block = Block(pszName);
+    return Word(1) + std::string(reinterpret_cast<const char*>(&timing), sizeof(timing)) + Word(nSize) +
+           std::string(reinterpret_cast<const char*>(&block), sizeof(block));
+}
+
+std::string StoreHeader(UINT32 nCount) { return std::string("QUENLIB1", 8) + Word(nCount); }
+
+// A store file that is not read whole gives every whole item it holds; the
+// file is kept aside byte for byte under "<store>.bad", and the items are
+// stored again, so that changes and the next opening keep them.
+struct DamagedStoreCase {
+    const char* pszWhat;
+    std::string bytes;
+    std::vector<std::string> names;  // the items read
+};
+
+TEST_F(QuenlibTest, DamagedStoresKeepTheirWholeItemsAndTheFileAside) {
+    const std::string one = StoreItem("One", 1), two = StoreItem("Two", 2), three = StoreItem("Three", 3);
+    const std::vector<std::string> both = {"One", "Two"};
+    const DamagedStoreCase cases[] = {
+        {"garbage", std::string("not a timetable\0\x01\xff", 18), {}},
+        {"empty file", "", {}},
+        {"header cut short", StoreHeader(2).substr(0, 10), {}},
+        {"third item cut in its block", StoreHeader(3) + one + two + three.substr(0, 200), both},
+        {"third item cut in its timing record", StoreHeader(3) + one + two + three.substr(0, 6), both},
+        {"huge count", StoreHeader(0xFFFFFFFFu) + one + two, both},
+        {"huge block", StoreHeader(3) + one + two + StoreItem("Three", 3, 0xFFFFFFF0u), both},
+        {"block of three bytes", StoreHeader(3) + one + two + StoreItem("Three", 3, 3), both},
+        {"count too small", StoreHeader(1) + one + two, both},
+        {"bytes after the last item", StoreHeader(2) + one + two + "xy", both},
+    };
+    for (const DamagedStoreCase& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        DeleteFileA((m_strStore + ".bad").c_str());
+        ASSERT_TRUE(kavtest::WriteWholeFile(m_strStore, c.bytes));
+        m_settings.SetString("LogFile", m_strFolder + "quenlib.log");
+        DeleteFileA((m_strFolder + "quenlib.log").c_str());
+        EXPECT_FALSE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+        std::vector<std::string> names;
+        for (void* p : Items()) names.push_back(NameOf(p));
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.bytes, kavtest::ReadWholeFile(m_strStore + ".bad")) << "the damaged file is kept as it was";
+        EXPECT_NE(std::string::npos,
+                  kavtest::ReadWholeFile(m_strFolder + "quenlib.log").find("-> 0, kept aside as " + m_strStore + ".bad"))
+            << kavtest::ReadWholeFile(m_strFolder + "quenlib.log");
+        m_settings.Delete("LogFile");
+
+        // A new item joins them, and the store opens whole afterwards.
+        ASSERT_TRUE(Insert(OneTime(2031, 4, 1, 8, 0, 0, 60), "New") != NULL);
+        Timing_Uninitialize();
+        ASSERT_TRUE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+        names.clear();
+        for (void* p : Items()) names.push_back(NameOf(p));
+        std::vector<std::string> expected = c.names;
+        expected.push_back("New");
+        EXPECT_EQ(expected, names);
+        EXPECT_EQ(c.bytes, kavtest::ReadWholeFile(m_strStore + ".bad"));
+        Timing_Uninitialize();
+        DeleteFileA(m_strStore.c_str());
+    }
+}
+
+TEST_F(QuenlibTest, AFileKeptAsideBeforeIsNeverWrittenOver) {
+    const std::string first = "first damaged store", second = StoreHeader(2) + StoreItem("Kept", 1);
+    ASSERT_TRUE(kavtest::WriteWholeFile(m_strStore, first));
     EXPECT_FALSE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
-    EXPECT_TRUE(Timing_GetFirstItem(1) == NULL);
-    // A missing file is an empty store.
+    Timing_Uninitialize();
+    ASSERT_TRUE(kavtest::WriteWholeFile(m_strStore, second));
+    EXPECT_FALSE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+    EXPECT_EQ(1u, Items().size());
+    EXPECT_EQ(first, kavtest::ReadWholeFile(m_strStore + ".bad"));
+    EXPECT_EQ(second, kavtest::ReadWholeFile(m_strStore + ".bad2"));
+}
+
+// While another program holds the file (no sharing), it can be neither read
+// nor renamed: the store opens empty and refuses every change, so the file
+// is never written over.
+TEST_F(QuenlibTest, ADamagedFileThatCannotBeKeptAsideIsLeftAlone) {
+    const std::string bytes = StoreHeader(1) + StoreItem("Held", 1);
+    ASSERT_TRUE(kavtest::WriteWholeFile(m_strStore, bytes));
+    HANDLE hHeld = CreateFileA(m_strStore.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    EXPECT_FALSE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+    EXPECT_TRUE(Items().empty());
+    EXPECT_TRUE(Insert(OneTime(2031, 4, 1, 8, 0, 0, 60), "Refused") == NULL);
+    CloseHandle(hHeld);
+    EXPECT_TRUE(Insert(OneTime(2031, 4, 1, 8, 0, 0, 60), "Refused") == NULL);
+    EXPECT_EQ(bytes, kavtest::ReadWholeFile(m_strStore));
+    EXPECT_FALSE(kavtest::FileExists(m_strStore + ".bad"));
+    // A missing file is an empty store; a store read whole opens TRUE.
+    Timing_Uninitialize();
+    EXPECT_TRUE(Timing_Initialize(m_strStore.c_str(), SCHEDULE_STORE_CAPACITY));
+    EXPECT_EQ(1u, Items().size());
     EXPECT_TRUE(Timing_Initialize((m_strFolder + "none.dat").c_str(), SCHEDULE_STORE_CAPACITY));
+    EXPECT_TRUE(Items().empty());
 }
 
 TEST_F(QuenlibTest, InvalidRecordsAreRefused) {

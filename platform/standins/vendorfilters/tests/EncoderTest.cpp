@@ -219,12 +219,17 @@ TEST_P(EncoderStreamTest, EncodesEveryPictureInTheStreamTypeAndSizeSet) {
     EXPECT_NE(std::string::npos, text.find(std::string("Stream ") + c.pszLogged + " -> 0x00000000")) << text;
 }
 
+// The card's 48 kHz sound becomes 44.1 kHz on VCD and SVCD, 44.1 kHz sound
+// 48 kHz on DVD; the rate is logged with the stream.
 INSTANTIATE_TEST_SUITE_P(StreamTypes, EncoderStreamTest,
-                         ::testing::Values(EncodeCase{MC_STREAM_VCD, 352, 288, 400000, "vcd.mpg", "MPEG-1 352x288 25", 44100},
-                                           EncodeCase{MC_STREAM_DVD, 720, 576, 400000, "dvd.mpg", "MPEG-2 720x576 25",
-                                                      48000},
+                         ::testing::Values(EncodeCase{MC_STREAM_VCD, 352, 288, 400000, "vcd.mpg",
+                                                      "MPEG-1 352x288 25, sound 44100 Hz", 48000},
+                                           EncodeCase{MC_STREAM_DVD, 720, 576, 400000, "dvd.mpg",
+                                                      "MPEG-2 720x576 25, sound 48000 Hz", 44100},
+                                           EncodeCase{MC_STREAM_SVCD, 480, 576, 400000, "svcd.mpg",
+                                                      "MPEG-2 480x576 25, sound 44100 Hz", 48000},
                                            EncodeCase{MC_STREAM_SVCD, 480, 480, 333667, "svcd_ntsc.mpg",
-                                                      "MPEG-2 480x480 29.97", 0}));
+                                                      "MPEG-2 480x480 29.97, sound 44100 Hz", 0}));
 
 TEST_F(EncoderTest, TimeShiftPlaysTheEncodedStreamOutUnchanged) {
     ComPtr<IBaseFilter> ts, dump;

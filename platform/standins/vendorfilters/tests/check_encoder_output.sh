@@ -5,7 +5,9 @@
 # it; ffmpeg shows the first picture white above and black below, and its
 # sound statistics show the 1 kHz tone the test sent (RMS level well above
 # silence, zero crossings of 1 kHz at the sound's rate) or silence where no
-# sound was connected. The XviD codec's stream must be MPEG-4 Part 2.
+# sound was connected, at the disc format's sample rate (VCD and SVCD
+# 44.1 kHz, DVD 48 kHz, whatever the rate sent). The XviD codec's stream
+# must be MPEG-4 Part 2.
 set -uo pipefail
 dir=$1
 fail=0
@@ -20,8 +22,8 @@ sound_stats() {
     awk -v r="$rate" '/Channel: 2/ { exit } /RMS level dB:/ { l = $NF } /Zero crossings rate:/ { z = $NF }
       END { printf "%s %d %d\n", l, z * r / 2, r }'
 }
-# file  codec  size  format  duration  sound (tone or silence)
-while read -r name codec size fmt dur sound; do
+# file  codec  size  format  duration  sound (tone or silence)  sample rate
+while read -r name codec size fmt dur sound want_rate; do
   f=$dir/$name
   [ -s "$f" ] || { echo "$name: missing"; fail=1; continue; }
   got_fmt=$(probe -show_entries format=format_name "$f")
@@ -45,6 +47,7 @@ while read -r name codec size fmt dur sound; do
   [ "$top" -gt 200 ] && [ "$bottom" -lt 40 ] || { echo "$name: picture not white above and black below"; fail=1; }
   read -r level pitch rate < <(sound_stats "$f")
   echo "$name: sound $level dB, $pitch Hz at $rate Hz"
+  [ "$rate" = "$want_rate" ] || { echo "$name: sound at $rate Hz, not $want_rate Hz"; fail=1; }
   if [ "$sound" = tone ]; then
     awk -v l="$level" -v p="$pitch" 'BEGIN { exit !(l != "-inf" && l > -20 && p > 950 && p < 1050) }' ||
       { echo "$name: not the 1 kHz tone"; fail=1; }
@@ -52,9 +55,10 @@ while read -r name codec size fmt dur sound; do
     awk -v l="$level" 'BEGIN { exit !(l == "-inf" || l < -80) }' || { echo "$name: not silent"; fail=1; }
   fi
 done <<'TABLE'
-vcd.mpg mpeg1video 352x288 mpeg 2.0 tone
-dvd.mpg mpeg2video 720x576 mpeg 2.0 tone
-svcd_ntsc.mpg mpeg2video 480x480 mpeg 1.668 silence
+vcd.mpg mpeg1video 352x288 mpeg 2.0 tone 44100
+dvd.mpg mpeg2video 720x576 mpeg 2.0 tone 48000
+svcd.mpg mpeg2video 480x576 mpeg 2.0 tone 44100
+svcd_ntsc.mpg mpeg2video 480x480 mpeg 1.668 silence 44100
 TABLE
 # The XviD codec's output of 60 half-white pictures: MPEG-4 Part 2 at their size.
 f=$dir/xvid.m4v

@@ -1,0 +1,324 @@
+// Damaged and odd settings files through the real program on the Selmora
+// card: every numeric key of ZolMaster.ini at -1, 0, the limits the program
+// takes, 2^31 and 10^11 (one start per column), read back on the storage and
+// general pages, the capture bar's sliders and the record key's disk-space
+// test, and in the file after a clean exit (check_settings_files.py reads
+// the files with configparser); files of random bytes, cut short or valid;
+// a snapshot to a drive that does not exist.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <climits>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ProgramCopy.h"
+#include "SimCaptureFamily.h"
+#include "TestSupport.h"
+
+using namespace kavapp;
+
+namespace {
+
+enum {
+    kPlaybackBar = 106, kRecord = 1035, kSnapshot = 4085, kSettingsClose = 4160, kSettingsOk = 4300,
+    kSettingsApply = 4125,
+    kNavGeneral = 4003, kNavStorage = 4005, kStoReserved = 1046, kStoMaxLength = 1055,
+    kGenQuality = 1035, kGenQualityText = 4136, kGenNoiseLevel = 4116, kGenNoiseText = 4108,
+    kCapBrightness = 4120, kCapHue = 4121, kCapContrast = 4122, kCapSaturation = 4123, kCapSharpness = 4124,
+    kCapVolume = 4128,
+};
+
+// A numeric key of the settings file and the limits the program takes for
+// it on this card (its page's, its list's, or 0 and 1 for a flag).
+struct NumericKey {
+    const char* pszSection;
+    const char* pszKey;
+    int nLow, nHigh;
+};
+const NumericKey c_keys[] = {
+    {"Record", "CustomFormat", 0, 1},       {"Record", "RecordRecMode", 0, 1},
+    {"Record", "RecordType", 0, 1},         {"Record", "RecordQuality", 0, 1},
+    {"Record", "Mpeg4Size", 0, 2},          {"Record", "nTimeShiftLengthSel", 0, 5},
+    {"Record", "bReseverTimeShift", 0, 1},  {"Snap", "Quality", 0, 100},
+    {"Snap", "SnapType", 0, 1},             {"Disk", "ReservedSpace", 0, INT_MAX},
+    {"Disk", "MaxLength", 0, 120},          {"Disk", "NoSpaceStop", 0, 1},
+    {"Disk", "MaxStop", 0, 1},              {"Disk", "NoDiskSpace", 0, 1},
+    {"Disk", "nDisk", 0, 25},               {"Video SizeWH", "bSizeWH", 0, 1},
+    {"ShowPic", "ShowPic", 0, 1},           {"ShowPic", "ShowPicType", 0, 1},
+    {"Count", "Count", 0, 1},               {"Format 0", "bCheckOnce", 0, 1},
+    {"Format 0", "nFormat", 0, 7},          {"Format 0", "nsource", 0, 3},
+    {"Format 0", "Length", 0, 86399},       {"Format 0", "bShutDown", 0, 1},
+    {"StreamProp", "AVStreamSize", 0, 2},   {"StreamProp", "DVStreamSize", 0, 3},
+    {"StreamProp", "bDVRecdShow", 0, 1},    {"StreamProp", "bShowQuality", 0, 1},
+    {"StreamProp", "bHalfFrame", 0, 1},     {"StreamProp", "bOverlay", 0, 1},
+    {"StreamProp", "Noise", 0, 10},         {"StreamProp", "bNoise", 0, 1},
+    {"StreamProp", "VolumnData", 0, 100},   {"StreamProp", "AudioRecdDev", 0, 0},
+    {"StreamProp", "AudioRecdPort", -1, 0}, {"StreamProp", "AudioCtrlDev", 0, 0},
+    {"StreamProp", "AudioCtrlPort", 0, 0},  {"Video", "Brightness", 0, 255},
+    {"Video", "Contrast", 0, 127},          {"Video", "Hue", -128, 127},
+    {"Video", "Saturation", 0, 127},        {"Video", "Sharpness", 0, 15},
+    {"TVSet", "Country", 0, 66},            {"TVSet", "City", 0, 0},
+    {"TVSet", "Mode", 0, 2},                {"TVSet", "channel", -1, 0},
+    {"TVSet", "bFavor", 0, 1},              {"TVSet", "bReserveName", 0, 1},
+    {"TVSet", "Source", 0, 2},              {"TVSet", "nAdjust", 0, 1600},
+    {"MPEGONE", "VideoVBR", 3, 9},          {"MPEGONE", "VideoRate", 1, 13},
+    {"MPEGONE", "VideoResolution", 0, 1},   {"MPEGTWO", "VideoVBR", 3, 9},
+    {"MPEGTWO", "VideoRate", 1, 13},        {"MPEGTWO", "VideoResolution", 0, 1},
+    {"MPEG4", "VARMODE", 0, 1},             {"MPEG4", "VARBIT", 1, 10000},
+    {"DVD", "bVideoCBR", 0, 1},             {"DVD", "bAC3", 0, 1},
+    {"DVD", "bNAVPack", 0, 1},              {"DVD", "bAudioCRC", 0, 1},
+    {"DVD", "nAudioMode", 0, 2},            {"DVD", "nAudioBit", 0, 4},
+    {"DVD", "nAudioSMBit", 0, 2},           {"DVD", "nVideoBit", 0, 12},
+    {"DVDS", "nVideoBit", 0, 12},           {"DVDM", "nVideoBit", 0, 12},
+    {"DVDV", "nVideoBit", 0, 12},           {"3DC", "3DComb", 0, 1},
+    {"VideoSet", "InputSource", 0, 3},      {"VideoSet", "Noise", 0, 10},
+};
+
+// One start: every key at the column's number, or at its low or high limit.
+struct Column {
+    const char* pszName;
+    int nKind;  // 0 the number, 1 each key's low limit, 2 each key's high limit
+    long long llNumber;
+};
+const Column c_columns[] = {{"minus1", 0, -1},          {"zero", 0, 0},
+                            {"low", 1, 0},              {"high", 2, 0},
+                            {"two31", 0, 2147483648LL}, {"ten11", 0, 100000000000LL}};
+
+std::string ValueOf(const Column& c, const NumericKey& k) {
+    if (c.nKind == 1) return std::to_string(k.nLow);
+    if (c.nKind == 2) return std::to_string(k.nHigh);
+    return std::to_string(c.llNumber);
+}
+
+// What the program takes for a key (with a range and a default) from the
+// column's text, as the pages and the frame show it.
+int Taken(const Column& c, int nLow, int nHigh, int nDefault) {
+    const long long n = c.nKind == 1 ? nLow : c.nKind == 2 ? nHigh : c.llNumber;
+    return n >= nLow && n <= nHigh ? (int)n : nDefault;
+}
+
+int Clamp(long long n, int nLow, int nHigh) { return (int)(n < nLow ? nLow : n > nHigh ? nHigh : n); }
+
+class KavelioSettingsFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+    }
+    static void TearDownTestSuite() { SelectSimCaptureFamily(NULL); }
+
+    // The settings dialog's page shown after the left bar's command.
+    static HWND OpenPage(HWND hMain, DWORD dwProcessId, int nCommand) {
+        HWND hPage = NULL;
+        WaitFor(
+            [&] {
+                SendMessageA(hMain, WM_COMMAND, nCommand, 0);
+                for (HWND hDialog : TopWindows(dwProcessId, NULL, "#32770"))
+                    for (HWND h = GetWindow(hDialog, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+                        char szClass[32] = "";
+                        GetClassNameA(h, szClass, sizeof(szClass));
+                        if (strcmp(szClass, "#32770") == 0 && IsWindowVisible(h)) hPage = h;
+                    }
+                return hPage != NULL;
+            },
+            20000);
+        return hPage;
+    }
+    // A left click on a control, posted as the mouse gives it.
+    static void PostClick(HWND hControl) {
+        PostMessageA(hControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        PostMessageA(hControl, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    }
+    static int Position(HWND hControl) { return (int)SendMessageA(hControl, TBM_GETPOS, 0, 0); }
+    static HWND CaptureBarControl(HWND hMain, int nID) {
+        struct Ctx {
+            int nID;
+            HWND h;
+        } ctx = {nID, NULL};
+        EnumChildWindows(
+            hMain,
+            [](HWND h, LPARAM l) -> BOOL {
+                Ctx* c = (Ctx*)l;
+                if (GetDlgCtrlID(h) == c->nID && GetDlgCtrlID(GetParent(h)) == 105) c->h = h;
+                return c->h == NULL;
+            },
+            (LPARAM)&ctx);
+        return ctx.h;
+    }
+    // Keeps a file for check_settings_files.py.
+    static void Keep(const std::string& from, const std::string& name) {
+        EXPECT_TRUE(CopyFileA(from.c_str(), (OutputDir() + name).c_str(), FALSE)) << from;
+    }
+};
+
+// Every numeric key at each column's number: the program starts, shows and
+// uses the numbers it takes (never a wrapped one), records where the disk
+// has room and ends cleanly; the file after the exit is kept for configparser.
+TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To11) {
+    for (const Column& c : c_columns) {
+        SCOPED_TRACE(c.pszName);
+        const std::string out = OutputDir() + "numbers_" + c.pszName + "\\";
+        CreateDirectoryA(out.c_str(), NULL);
+        CProgramCopy copy(std::string("numbers_") + c.pszName, false);
+        copy.WriteTvCardSettings("dvd", out + "rec");
+        std::ofstream written(OutputDir() + "numbers_" + c.pszName + ".written");
+        for (const NumericKey& k : c_keys) {
+            const std::string value = ValueOf(c, k);
+            copy.WriteSettings({{k.pszSection, k.pszKey, value}});
+            written << k.pszSection << "\t" << k.pszKey << "\t" << value << "\n";
+        }
+        written.close();
+        HWND hMain = copy.StartAndWait();
+        ASSERT_TRUE(hMain != NULL) << "the program does not start";
+        const DWORD dwPid = copy.ProcessId();
+
+        // The capture bar's colour sliders.
+        const struct {
+            int nID, nLow, nHigh, nDefault, nOffset;  // slider position = value + offset
+        } c_colours[] = {{kCapBrightness, 0, 255, 114, 0},
+                         {kCapContrast, 0, 127, 62, 0},
+                         {kCapHue, -128, 127, 0, 128},
+                         {kCapSaturation, 0, 127, 66, 0},
+                         {kCapSharpness, 0, 15, 8, 0}};
+        for (const auto& s : c_colours) {
+            const int nValue = Taken(c, -100000, 100000, s.nDefault);
+            long long n = c.nKind == 1 ? s.nLow : c.nKind == 2 ? s.nHigh : nValue;
+            EXPECT_EQ(Clamp(n + s.nOffset, s.nLow + s.nOffset, s.nHigh + s.nOffset),
+                      Position(CaptureBarControl(hMain, s.nID)))
+                << "colour slider " << s.nID;
+        }
+
+        // The storage page: the space kept free and the maximum length.
+        HWND hPage = OpenPage(hMain, dwPid, kNavStorage);
+        ASSERT_TRUE(hPage != NULL) << "no storage page";
+        EXPECT_EQ(std::to_string(Taken(c, 0, INT_MAX, 600)), WindowText(GetDlgItem(hPage, kStoReserved)));
+        EXPECT_EQ(std::to_string(Taken(c, 0, 120, 120)), WindowText(GetDlgItem(hPage, kStoMaxLength)));
+        // The general page: the JPEG quality and the noise level.
+        hPage = OpenPage(hMain, dwPid, kNavGeneral);
+        ASSERT_TRUE(hPage != NULL) << "no general page";
+        EXPECT_EQ(std::to_string(Taken(c, 0, 100, 85)), WindowText(GetDlgItem(hPage, kGenQualityText)));
+        EXPECT_EQ(Taken(c, 0, 100, 85), Position(GetDlgItem(hPage, kGenQuality)));
+        EXPECT_EQ(std::to_string(Taken(c, 0, 10, 8)), WindowText(GetDlgItem(hPage, kGenNoiseText)));
+        EXPECT_EQ(Taken(c, 0, 10, 8), Position(GetDlgItem(hPage, kGenNoiseLevel)));
+        // The settings dialog (its OK and Apply buttons tell it) closes.
+        for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
+            if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
+                PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
+                             (LPARAM)GetDlgItem(hDialog, kSettingsClose));
+        kavtest::PumpMessages(500);
+
+        // The record key: the disk has room unless the whole 32-bit range is
+        // kept free (the high column), where the question comes.
+        HWND hRecord = GetDlgItem(GetDlgItem(hMain, kPlaybackBar), kRecord);
+        HWND hSnapshot = GetDlgItem(GetDlgItem(hMain, kPlaybackBar), kSnapshot);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
+        const bool bAsks = Taken(c, 0, INT_MAX, 600) == INT_MAX;
+        // Posted: the button's handler runs the question's loop.
+        PostClick(hRecord);
+        HWND hBox = WaitForDialogWithText(dwPid, "磁盘空间不足", bAsks ? 10000 : 0);
+        if (bAsks) {
+            EXPECT_TRUE(hBox != NULL) << "no disk-space question with all space kept free";
+            if (hBox != NULL) PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return !ListFiles(out + "rec\\").empty(); }, 20000))
+                << "no recording with room on the disk";
+            EXPECT_TRUE(WaitForDialogWithText(dwPid, "磁盘空间不足", 0) == NULL) << "the disk-space question";
+            EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(hSnapshot); }, 10000)) << "not recording";
+            kavtest::PumpMessages(1000);
+            PostClick(hRecord);
+            EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(hSnapshot) != FALSE; }, 20000)) << "the stop";
+        }
+        kavtest::PumpMessages(500);
+        EXPECT_EQ(0, copy.Close()) << "no clean exit";
+        Keep(copy.SettingsPath(), std::string("numbers_") + c.pszName + ".ini");
+    }
+}
+
+std::string RandomBytes(unsigned nSeed, size_t cb) {
+    std::mt19937 random(nSeed);
+    std::string bytes(cb, '\0');
+    for (char& ch : bytes) ch = (char)(random() & 0xFF);
+    return bytes;
+}
+
+// A file of random bytes is kept aside as it was and the program starts on
+// its defaults; a valid file cut short inside a character and a whole valid
+// file stay where they are, read as far as they go.
+TEST_F(KavelioSettingsFiles, RandomBytesAreKeptAsideCutAndValidFilesAreRead) {
+    std::string valid;
+    {
+        // The valid file: a hand-made one for this card, with a Chinese
+        // folder name and a number of the user's.
+        CProgramCopy copy("junk_defaults", false);
+        copy.WriteTvCardSettings("dvd", OutputDir() + "junk_rec", {{"Disk", "strFolder", "录像"},
+                                                                  {"Disk", "ReservedSpace", "0"},
+                                                                  {"Snap", "Quality", "77"}});
+        valid = kavtest::ReadWholeFile(copy.SettingsPath());
+    }
+    ASSERT_FALSE(valid.empty());
+    const size_t nCut = valid.find("录像") + 1;  // inside the character
+    ASSERT_NE(std::string::npos, nCut - 1);
+    const struct {
+        const char* pszName;
+        std::string bytes;
+        bool bAside;
+    } c_cases[] = {{"random", RandomBytes(43, 20000), true},
+                   {"cut", valid.substr(0, nCut), false},
+                   {"valid", valid, false}};
+    for (const auto& f : c_cases) {
+        SCOPED_TRACE(f.pszName);
+        CProgramCopy copy(std::string("junk_") + f.pszName, false);
+        kavtest::WriteWholeFile(copy.SettingsPath(), f.bytes);
+        kavtest::WriteWholeFile(OutputDir() + "junk_" + f.pszName + ".orig", f.bytes);
+        HWND hMain = copy.StartAndWait();
+        ASSERT_TRUE(hMain != NULL) << "the program does not start";
+        const std::string aside = copy.Folder() + "ZolMaster.ini.bad";
+        if (f.bAside) {
+            EXPECT_TRUE(f.bytes == kavtest::ReadWholeFile(aside)) << "not kept aside as it was";
+        } else {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(aside.c_str())) << "a text file was put aside";
+        }
+        EXPECT_EQ(0, copy.Close()) << "no clean exit";
+        Keep(copy.SettingsPath(), std::string("junk_") + f.pszName + ".ini");
+        if (f.bAside) Keep(aside, std::string("junk_") + f.pszName + ".bad");
+    }
+}
+
+// A snapshot to a drive that does not exist says that it failed, where a
+// snapshot that is saved says so.
+TEST_F(KavelioSettingsFiles, ASnapshotToADriveThatDoesNotExistSaysItFailed) {
+    char cDrive = 0;
+    for (char c = 'M'; c <= 'Y' && cDrive == 0; ++c) {
+        const char szRoot[] = {c, ':', '\\', 0};
+        if (GetDriveTypeA(szRoot) == DRIVE_NO_ROOT_DIR) cDrive = c;
+    }
+    ASSERT_NE(0, cDrive) << "no free drive letter";
+    const std::string folder = std::string(1, cDrive) + ":\\Snaps";
+    CProgramCopy copy("snap_no_drive", false);
+    copy.WriteTvCardSettings("dvd", OutputDir() + "snap_rec", {{"Snap", "FilePath", folder}, {"Snap", "SnapType", "1"}});
+    HWND hMain = copy.StartAndWait();
+    ASSERT_TRUE(hMain != NULL);
+    HWND hVideo = FindVideoWindow(copy.ProcessId());
+    HWND hSnapshot = GetDlgItem(GetDlgItem(hMain, kPlaybackBar), kSnapshot);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hSnapshot) != FALSE; }, 30000));
+    ASSERT_TRUE(ClickControl(hSnapshot));
+    std::string shown;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& s : ShownOsdTexts(hVideo))
+                if (s == "抓图失败" || s == "抓图成功") shown = s;
+            return !shown.empty();
+        },
+        10000))
+        << "the snapshot said nothing";
+    EXPECT_EQ("抓图失败", shown);
+    EXPECT_EQ(0, copy.Close());
+}
+
+}  // namespace
