@@ -234,6 +234,7 @@ BOOL CValueBar::SetBitmaps(UINT nBackgroundID, UINT nFillID) {
 }
 
 LRESULT CValueBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == PBM_GETPOS) return m_nValue;  // as a progress bar answers: for accessibility tools and tests
     if (message == WM_ENABLE) return 0;
     if (message != WM_PAINT) return CValueBarBase::WindowProc(message, wParam, lParam);
     CPaintDC dc(this);

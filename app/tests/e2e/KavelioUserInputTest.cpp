@@ -199,15 +199,33 @@ TEST_F(KavelioFirstStart, ThePlaybackBarShowsChannelButtonsMemoryAndTooltips) {
         EXPECT_GE(rc.top, rcMeter.bottom) << nID << " under the memory meter";
         EXPECT_GE(rc.left, rcMeter.left) << nID;
     }
-    // The meter's fill on the screen (a blue part at its left end).
+    // The meter shows the committed share of memory the system reports (the
+    // same reading in this process, within a few points: both move), and its
+    // fill on the screen is a blue part at its left end once that share fills
+    // a few pixels (a machine with much free memory may show only a sliver).
+    auto committed = [] {
+        MEMORYSTATUSEX status = {sizeof(status)};
+        if (!GlobalMemoryStatusEx(&status) || status.ullTotalPageFile == 0) return -1;
+        return (int)((status.ullTotalPageFile - status.ullAvailPageFile) * 100 / status.ullTotalPageFile);
+    };
+    int nShown = -1, nSystem = -1;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            nShown = (int)SendMessageA(hMeter, PBM_GETPOS, 0, 0);
+            nSystem = committed();
+            return nSystem >= 0 && abs(nShown - nSystem) <= 3;
+        },
+        20000))
+        << "the memory meter shows " << nShown << " %, the system " << nSystem << " %";
+    const int cxFill = nShown * (rcMeter.right - rcMeter.left) / 100;
     auto filled = [&](const kavtest::Picture& shot) {
         int nBlue = 0;
         for (int x = rcMeter.left + 1; x < rcMeter.left + 6; ++x) nBlue += IsBlue(shot.At(x, (rcMeter.top + rcMeter.bottom) / 2));
-        return nBlue >= 3;
+        return cxFill < 8 || nBlue >= 3;
     };
     kavtest::Picture shot;
     EXPECT_TRUE(WaitFor([&] { return filled(shot = kavtest::TakeScreenshot("kavelio_playback_bar_tv")); }, 20000))
-        << "the memory meter stays at 0 %";
+        << "the memory meter's " << nShown << " % not drawn";
 
     // The frame in front (a click on the bar), the mouse resting on the
     // record button: its tooltip "录像" shows under it.
