@@ -141,6 +141,10 @@ BOOL CCardGraphCore::ContinueRecordInFile(CFilterWrapper* pSource, CFilterWrappe
     if (!m_bRecording || !HasRecordPath() || !pSink || !pSink->GetFilter()) return FALSE;
     IFileSinkFilter* pFileSink = NULL;
     if (FAILED(pSink->GetFilter()->QueryInterface(IID_IFileSinkFilter, (void**)&pFileSink)) || !pFileSink) return FALSE;
+    // The recording stands while the graph stops and runs again: what the
+    // source gives meanwhile is in neither file (a few tens of milliseconds on
+    // a quiet machine). The trace says how long.
+    const DWORD dwStopped = GetTickCount();
     StopSourceFirst(pSource, pThen);
     WCHAR wszPath[MAX_PATH] = L"";
     BOOL bNamed = MultiByteToWideChar(CP_ACP, 0, m_szRecordPath, -1, wszPath, MAX_PATH) > 0 &&
@@ -148,7 +152,7 @@ BOOL CCardGraphCore::ContinueRecordInFile(CFilterWrapper* pSource, CFilterWrappe
     pFileSink->Release();
     // Run again only under the new name: the old file would be written anew.
     if (!bNamed || !m_graph.Run()) return FALSE;
-    DebugTrace("Record goes on in %s", m_szRecordPath);
+    DebugTrace("Record goes on in %s; the graph stood %lu ms", m_szRecordPath, GetTickCount() - dwStopped);
     return TRUE;
 }
 

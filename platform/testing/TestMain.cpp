@@ -1,6 +1,7 @@
 // GoogleTest main of every test executable. `exe --child NAME args...` runs a
 // registered child routine instead of the tests. A watchdog ends a run that
-// hangs, with the running test's name and every thread's stack (Watchdog.h).
+// hangs, with the running test's name and every thread's stack (Watchdog.h);
+// a fault is reported where it happened (CrashReport.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CrashReport.h"
 #include "TestSupport.h"
 #include "Watchdog.h"
 
@@ -29,6 +31,7 @@
 }
 
 int main(int argc, char** argv) {
+    kavtest::ReportCrashes(GetCurrentThreadId());
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         kavtest::ChildRoutine routine = kavtest::FindChild(argv[2]);
         if (!routine) return 99;

@@ -274,6 +274,17 @@ std::vector<Module> LoadedModules() {
 
 }  // namespace
 
+std::string DescribeAddress(unsigned long long address) {
+    for (Module& module : LoadedModules()) {
+        if (address < module.base || address >= module.base + module.size) continue;
+        char offset[32];
+        std::snprintf(offset, sizeof(offset), "+0x%llx", (unsigned long long)(address - module.base));
+        const std::string what = module.Describe((DWORD)(address - module.base), (DWORD)(address - module.base));
+        return module.name + offset + (what.empty() ? "" : " " + what);
+    }
+    return "?";
+}
+
 void PrintThreadStacks(FILE* out, unsigned long mainThreadId) {
     const int threads = CaptureStacks();
     std::vector<Module> modules = LoadedModules();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace kavtest {
 
@@ -16,5 +17,8 @@ namespace kavtest {
 // running again, so a thread that holds the heap or the loader lock cannot
 // stop the report. `mainThreadId` is marked as the main thread.
 void PrintThreadStacks(FILE* out, unsigned long mainThreadId);
+
+// "module+0xoffset function" of an address in a loaded module, "?" elsewhere.
+std::string DescribeAddress(unsigned long long address);
 
 }  // namespace kavtest

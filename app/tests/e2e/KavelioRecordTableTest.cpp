@@ -31,7 +31,7 @@ using namespace kavapp;
 namespace {
 
 const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskBar = 103;
-const int c_nRecord = 1035, c_nSnapshot = 4085, c_nStop = 4086;
+const int c_nRecord = 1035, c_nSnapshot = 4085, c_nStop = 4086, c_nPlay = 4083;
 const int c_nStatusList = 4131, c_nVideoList = 4033, c_nMediaUp = 4029, c_nTimeText = 4053;
 const int c_nFormatSlider = 4236, c_nSourceTv = 4114;
 const int c_nFormatPageButton = 4004, c_nSettingsOk = 4300, c_nSettingsCloseBox = 4135;
@@ -265,9 +265,12 @@ protected:
             }
             EXPECT_NE("0", length) << "the player shows no length: " << StatusRow(2);
             // The screenshot once the position moves (from where it stood,
-            // or off zero: a short file may have played to its end already).
+            // or off zero). A short file may have played to its end already
+            // and gone back to its start, stopped: played again, as a user
+            // would (a file still playing goes on).
             HWND hTime = ViewControl(m_hMain, c_nTimeText);
             const std::string first = WindowText(hTime);
+            if (first.find_first_not_of("0:") == std::string::npos) ClickControl(Bar(c_nPlaybackBar, c_nPlay));
             EXPECT_TRUE(WaitFor(
                 [&] {
                     const std::string now = WindowText(hTime);

@@ -2,7 +2,8 @@
 // Selmora card: [Disk] MaxLength=1 and MaxStop=0, the record button, a
 // little more than a minute; the recording goes on in a second file at the
 // minute. split.txt holds the seconds recorded (from the press's return to
-// the stop press, as the record table counts them) and the files in order;
+// the stop press, as the record table counts them), the seconds the graph
+// stood for the switch (the engine's trace) and the files in order;
 // engine/tests/e2e/check_split.py reads them with ffprobe: the first lasts
 // the minute, and they add up to the seconds recorded within a GOP (the next
 // file starts where the last one ended).
@@ -54,9 +55,17 @@ TEST(KavelioSplit, ARecordingSplitAtTheMaximumLengthLosesNothing) {
     std::vector<std::string> files = ListFiles(rec);
     std::sort(files.begin(), files.end());  // stamped names: in time order
     ASSERT_EQ(2u, files.size()) << "one split in " << c_dRecordMs / 1000 << " s";
+    // How long the graph stood while it switched files, as the engine's
+    // trace beside the program says ("... the graph stood 40 ms").
+    double dStoodMs = 0;
+    std::ifstream trace(copy.Folder() + "Kavelio.exe.log");
+    for (std::string line; std::getline(trace, line);) {
+        const size_t at = line.find("the graph stood ");
+        if (at != std::string::npos) dStoodMs += atof(line.c_str() + at + 16);
+    }
     std::ofstream list(out + "split.txt");
-    char szRecorded[32];
-    snprintf(szRecorded, sizeof(szRecorded), "%.2f", (dStop - dStarted) / 1000);
+    char szRecorded[64];
+    snprintf(szRecorded, sizeof(szRecorded), "%.2f %.2f", (dStop - dStarted) / 1000, dStoodMs / 1000);
     list << szRecorded;
     for (const std::string& name : files) list << " rec/" << name;
     list << "\n";

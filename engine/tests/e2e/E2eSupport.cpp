@@ -405,7 +405,9 @@ int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, 
     const double dStarted = kavtest::NowMs();
     RecordTake(strFirst, 4000);
     const long long llFirst = kavtest::FileSize(strFirst);
+    const double dSwitch = kavtest::NowMs();
     Export_Zol_SetRecordFilePath(hEngine, nSource, strSecond.c_str());
+    const double dSwitched = kavtest::NowMs();
     if (!Export_Zol_GetRecordState(hEngine, nSource) || Export_Zol_GetGraphState(hEngine, nSource) != 1)
         return Fail(nBase + 2, "%s: not recording after the second file was given", pszSecond);
     if (!WaitFor([&] { return kavtest::FileSize(strSecond) > 0; }, 15000))
@@ -423,7 +425,7 @@ int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, 
     if (!bInPlace) return 0;
     FILE* pList = fopen((OutputDir() + "split.txt").c_str(), "a");
     if (pList == NULL) return Fail(nBase + 7, "split.txt cannot be written");
-    fprintf(pList, "%.2f %s %s\n", (dStop - dStarted) / 1000, pszFirst, pszSecond);
+    fprintf(pList, "%.2f %.2f %s %s\n", (dStop - dStarted) / 1000, (dSwitched - dSwitch) / 1000, pszFirst, pszSecond);
     fclose(pList);
     return 0;
 }

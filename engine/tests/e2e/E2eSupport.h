@@ -140,8 +140,9 @@ int RecordStoppedBeforeData(void* hEngine, MMSource nSource, TVRecordFormat nFor
 // gives it: both files grow, the recording and the graph run on throughout,
 // the stop brings the preview back. Both names are under the outputs
 // folder. bInPlace: the graph goes on in the second file as it runs, and a
-// line "<seconds from the start's return to the stop> <first> <second>"
-// goes into split.txt there for check_split.py (the durations add up); else
+// line "<seconds from the start's return to the stop> <seconds the switch
+// call took> <first> <second>" goes into split.txt there for check_split.py
+// (the durations add up, but for the time the graph stood); else
 // the recording stops and starts again in it. 0, or nBase + the number of
 // the failed check (printed).
 int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, const char* pszFirst,

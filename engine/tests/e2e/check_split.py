@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Reads recordings that went on in a new file while they ran (a split at
 the maximum length) with ffprobe. split.txt in the folder holds one line per
-recording: the seconds recorded, then its files in order (paths relative to
-the folder). An MPEG recording's files last together the seconds recorded,
-within a GOP (15 pictures at the stream's rate): the next file starts where
-the last one ended. An AVI file's length counts the pictures the busy
+recording: the seconds recorded, the seconds the graph stood while it
+switched files (the stop and the run again: what the source gave meanwhile
+is in neither file), then its files in order (paths relative to the folder).
+An MPEG recording's files last together the seconds recorded, within a GOP
+(15 pictures at the stream's rate), less at most the time the graph stood:
+the next file starts where the last one ended. An AVI file's length counts the pictures the busy
 machine's live source delivered, so its files are only read to last a
 second each. With --max-length SECONDS the first file lasts that long,
 within a GOP.
@@ -36,7 +38,7 @@ def gop_seconds(path):
         return 0.6
 
 
-def check(folder, recorded, names, max_length):
+def check(folder, recorded, stood, names, max_length):
     problems, total = [], 0.0
     gop = gop_seconds(os.path.join(folder, names[0]))
     mpeg = all(name.endswith(".mpg") for name in names)
@@ -52,8 +54,9 @@ def check(folder, recorded, names, max_length):
             problems.append(f"{name}: lasts {d:.2f} s")
         if i == 0 and max_length is not None and abs(d - max_length) > gop:
             problems.append(f"{name}: lasts {d:.2f} s, the maximum length is {max_length:.0f} s")
-    if mpeg and abs(total - recorded) > gop:
-        problems.append(f"{' + '.join(names)}: {total:.2f} s together, recorded {recorded:.2f} s (a GOP: {gop:.2f} s)")
+    if mpeg and (total > recorded + gop or total < recorded - stood - gop):
+        problems.append(f"{' + '.join(names)}: {total:.2f} s together, recorded {recorded:.2f} s "
+                        f"(the graph stood {stood:.2f} s; a GOP: {gop:.2f} s)")
     return problems, total
 
 
@@ -64,13 +67,14 @@ def main():
         rows = [line.split() for line in f if line.strip()]
     failures = 0
     for row in rows:
-        recorded, names = float(row[0]), row[1:]
-        problems, total = check(folder, recorded, names, max_length)
+        recorded, stood, names = float(row[0]), float(row[1]), row[2:]
+        problems, total = check(folder, recorded, stood, names, max_length)
         if len(names) < 2:
             problems.append(f"{names}: not split")
         for p in problems:
             print(p)
-        print(f"{names[0]}: {'ok' if not problems else 'WRONG'} ({total:.2f} s in {len(names)} files, recorded {recorded:.2f} s)")
+        print(f"{names[0]}: {'ok' if not problems else 'WRONG'} ({total:.2f} s in {len(names)} files, recorded {recorded:.2f} s, "
+              f"the graph stood {stood:.2f} s)")
         failures += bool(problems)
     if not rows:
         print("split.txt lists no recording")

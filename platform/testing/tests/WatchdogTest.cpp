@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CrashReport.h"
 #include "TestSupport.h"
 #include "Watchdog.h"
 
@@ -105,6 +106,19 @@ KAV_TEST_CHILD(buffered_output_then_end) {
     return 5;
 }
 
+// A thread that reads through a null pointer to a structure's second field.
+struct Pair {
+    void* pFirst;
+    int nSecond;
+};
+__attribute__((noinline)) int ReadThroughNull(volatile Pair* pPair) { return pPair->nSecond; }
+KAV_TEST_CHILD(null_read_in_a_thread) {
+    HANDLE hThread = CreateThread(
+        NULL, 0, [](LPVOID p) -> DWORD { return (DWORD)ReadThroughNull((volatile Pair*)p); }, NULL, 0, NULL);
+    WaitForSingleObject(hThread, INFINITE);
+    return 0;
+}
+
 struct ChildRun {
     int exitCode;
     std::string output;
@@ -187,6 +201,18 @@ TEST(Watchdog, ATestNearCtestsTimeoutIsNamed) {
     EXPECT_TRUE(Has(run.output, "[ WATCHDOG ] WatchdogProbe.WaitsForEver (the whole run) ran ")) << run.output;
     EXPECT_TRUE(Has(run.output, "Forever::TestBody()+0x")) << run.output;
     EXPECT_TRUE(Has(run.output, "Sleep")) << run.output;
+}
+
+// A fault ends the process at once with where it happened (Wine's debugger,
+// which a busy machine makes take minutes, never starts).
+TEST(TestMain, AFaultIsReportedWhereItHappened) {
+    ChildRun run = RunWatched("null_read_in_a_thread", "", "");
+    EXPECT_EQ(kavtest::kCrashExitCode, run.exitCode) << run.output;
+    EXPECT_TRUE(Has(run.output, "[ CRASH ] exception 0xc0000005 in thread ")) << run.output;
+    EXPECT_TRUE(Has(run.output, "platform_testing_tests.exe+0x")) << run.output;
+    EXPECT_TRUE(Has(run.output, "ReadThroughNull(")) << run.output;
+    EXPECT_TRUE(Has(run.output, ", reading 0x0000000000000008")) << run.output;
+    EXPECT_TRUE(Has(run.output, " (main):")) << run.output;
 }
 
 TEST(TestMain, ARunEndsWithItsExitCodeAndAllItsOutput) {
