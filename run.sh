@@ -41,9 +41,19 @@ else
 fi
 # The outside libraries' stand-ins (scheduling, burner, authoring, MPEG-4
 # settings, MPEG editing) lie beside the program in bin/, where it loads them.
+# Wine's GStreamer module trips GLib's assertions in its own clean-up and
+# seek paths (a parser torn down before its pipeline was made, a seek past
+# the end when a file's sound outlasts its pictures): 40 to 120 lines of
+# "GStreamer-CRITICAL" a session that say nothing about the program. They
+# are kept off the terminal; everything else the program and Wine print
+# passes as it comes.
 set +e
-"$top/cmake/wine-run.sh" "$exe" "$@"
+"$top/cmake/wine-run.sh" "$exe" "$@" 2> >(awk '
+  /^$/ { blank++; next }
+  /GStreamer-CRITICAL/ { blank = 0; next }
+  { while (blank > 0) { print ""; blank-- } print; fflush() }' >&2)
 rc=$?
+wait $! 2>/dev/null
 set -e
 echo "run.sh: Kavelio ended (exit code $rc)"
 exit $rc

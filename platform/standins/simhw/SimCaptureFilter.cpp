@@ -58,6 +58,18 @@ bool CSimCaptureFilter::TakeFailure(const GUID& set, ULONG id, HRESULT* phr) {
     return false;
 }
 
+namespace {
+// Milliseconds from the performance counter: Wine's GetTickCount moves in
+// steps of about 16 ms and lags behind on a busy machine, which would shorten
+// the settling times the log shows.
+DWORD RequestTickMs() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return (DWORD)(now.QuadPart * 1000 / frequency.QuadPart);
+}
+}  // namespace
+
 STDMETHODIMP CSimCaptureFilter::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,
                                     DWORD cbData) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -66,7 +78,7 @@ STDMETHODIMP CSimCaptureFilter::Set(REFGUID set, DWORD id, void* pInstance, DWOR
     const BYTE* pd = static_cast<const BYTE*>(pData);
     if (pi) req.instance.assign(pi, pi + cbInstance);
     if (pd) req.data.assign(pd, pd + cbData);
-    req.tick = GetTickCount();
+    req.tick = RequestTickMs();
     CSimPropertyHandler* pHandler = Find(set);
     HRESULT hr;
     if (!TakeFailure(set, id, &hr)) {
@@ -88,7 +100,7 @@ STDMETHODIMP CSimCaptureFilter::Get(REFGUID set, DWORD id, void* pInstance, DWOR
     BYTE* pd = static_cast<BYTE*>(pData);
     if (pi) req.instance.assign(pi, pi + cbInstance);
     if (pd) req.data.assign(pd, pd + cbData);
-    req.tick = GetTickCount();
+    req.tick = RequestTickMs();
     CSimPropertyHandler* pHandler = Find(set);
     HRESULT hr;
     ULONG cbReturned = 0;
