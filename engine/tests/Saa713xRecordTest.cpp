@@ -13,6 +13,7 @@
 #include "Saa713xGraph.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 namespace {
 
@@ -259,6 +260,9 @@ TEST_F(Saa713xRecord, AddFiltersOfEachFormat) { EXPECT_EQ(0, kavtest::RunChild("
 TEST_F(Saa713xRecord, EachFormatOfBothTables) {
     for (const RecordCase& c : kRecordCases) {
         SCOPED_TRACE(c.pszFile);
+        // Each format is a step of its own for the watchdog: together they
+        // take minutes on a busy machine.
+        kavtest::WatchdogActivity(std::string("Saa713xRecord.EachFormatOfBothTables: ") + c.pszFile);
         EXPECT_EQ(c.nExpected, kavtest::RunChild("saa_record", {std::to_string(c.nFormat), std::to_string(c.nQuality),
                                                                   c.pszFile},
                                                  60000));
