@@ -52,4 +52,4 @@ protected:
 // for a hung one); TRUE when the window was found.
 BOOL NotifyTrayQuit();
 // The program file's folder without the trailing backslash.
-CString GetProgramFolderOf(HMODULE hModule);
+void GetProgramFolder(CString& strFolder);

@@ -13,12 +13,12 @@ const char c_szTrayProgram[] = "Nimbret.exe";
 const UINT c_nTrayReplyMs = 1000;
 }  // namespace
 
-CString GetProgramFolderOf(HMODULE hModule) {
+void GetProgramFolder(CString& strFolder) {
     char szPath[MAX_PATH] = {0};
-    ::GetModuleFileNameA(hModule, szPath, MAX_PATH - 1);
-    CString strPath = szPath;
-    int nSlash = strPath.ReverseFind('\\');
-    return nSlash >= 0 ? strPath.Left(nSlash) : strPath;
+    ::GetModuleFileNameA(NULL, szPath, MAX_PATH - 1);
+    strFolder = szPath;
+    int nSlash = strFolder.ReverseFind('\\');
+    if (nSlash >= 0) strFolder = strFolder.Left(nSlash);
 }
 
 BOOL CKavelioApp::CreateSharedBlock() {
@@ -43,7 +43,7 @@ void CKavelioApp::ReleaseSharedBlock() {
 }
 
 BOOL CKavelioApp::ShowSplash() {
-    m_strProgramFolder = GetProgramFolderOf(NULL);
+    GetProgramFolder(m_strProgramFolder);
     CString strSplash = m_strProgramFolder + "\\Splash.bmp";
     if (::GetFileAttributesA(strSplash) == INVALID_FILE_ATTRIBUTES) return FALSE;
     m_splash.LoadFromFile(strSplash);
@@ -65,7 +65,10 @@ BOOL CKavelioApp::SelectResourceModule() {
 }
 
 BOOL CKavelioApp::StartTrayProgram(BOOL bStart) {
-    CString strProgram = GetProgramFolderOf(NULL) + "\\" + c_szTrayProgram;
+    CString strProgram;
+    GetProgramFolder(strProgram);
+    strProgram += "\\";
+    strProgram += c_szTrayProgram;
     if (::GetFileAttributesA(strProgram) == INVALID_FILE_ATTRIBUTES) return FALSE;
     if (!bStart) return TRUE;
     if (::FindWindowA(NULL, c_szTrayWindowAlt) != NULL) NotifyTrayQuit();

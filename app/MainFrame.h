@@ -592,8 +592,10 @@ public:
 
     int m_nDvWorkModeAtStart;  // 0 the camcorder was in VCR mode at start, 1 camera mode
     HDEVNOTIFY m_hDevNotify;   // the capture devices' notification
-    __int64 m_llTimeShiftWritePos;  // the live edge: the length the buffer holds (GetTFCurBufLen)
-    int m_nTimeShiftScale;          // slider position = bytes >> this
+    // The time-shift buffer as the last tick read it: total size, bytes held
+    // (the live edge, where the write position is) and the read position.
+    __int64 m_tsTotal, m_tsBufLen, m_tsReadPos;
+    int m_nTimeShiftScale;  // slider position = bytes >> this
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).
     BOOL m_bClosePending;

@@ -33,7 +33,7 @@ void CMainFrame::InstallControlHooks() {
 }
 
 void CMainFrame::InitRuntimeState() {
-    m_strOpenFolder = GetProgramFolderOf(NULL);
+    GetProgramFolder(m_strOpenFolder);
     m_strPlayFile.Empty();
     m_strPictureFile.Empty();
     m_strTimedName.Empty();

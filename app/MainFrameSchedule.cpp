@@ -227,11 +227,10 @@ int CMainFrame::SelectTimedChannel(UINT nFrequency) {
     } else {
         return TIMED_CHANNEL_SELECTED;
     }
-    // The channel lists show the item's channel under the filter it needs.
-    const int nRecall = m_nCurrentFrequency;
+    // The channel lists show the item's channel under the filter it needs;
+    // the capture bar's Favor toggle shows that filter too.
     ShowFavouriteFilter(m_bFavouritesOnly);
     m_settingsDialog.m_channelPage.SetFavouritesOnly(nChannel, m_bFavouritesOnly);
-    m_nCurrentFrequency = nRecall;
     return TIMED_CHANNEL_SELECTED;
 }
 

@@ -23,7 +23,7 @@ __int64 CMainFrame::TimeShiftBytes(int nSliderPos) const { return (__int64)nSlid
 
 void CMainFrame::ResetTimeShiftSlider(BOOL bShow) {
     m_nTimeShiftScale = 0;
-    m_llTimeShiftWritePos = 0;
+    m_tsTotal = m_tsBufLen = m_tsReadPos = 0;
     if (m_pView == NULL) return;
     m_pView->m_timeShiftBar.SetRange(0, 0, TRUE);
     m_pView->m_timeShiftBar.SetPos(0);
@@ -124,15 +124,18 @@ void CMainFrame::UpdateTimeShiftPosition() {
             StopTimeShift();
             return;
         }
-        m_llTimeShiftWritePos = llBuffered;
+        // A tick whose queries failed keeps the last values read.
+        m_tsTotal = llTotal;
+        m_tsBufLen = llBuffered;
+        m_tsReadPos = llRead;
         m_nTimeShiftScale = 0;
-        while ((llTotal >> m_nTimeShiftScale) > 0x7FFFFFFF) ++m_nTimeShiftScale;
+        while ((m_tsTotal >> m_nTimeShiftScale) > 0x7FFFFFFF) ++m_nTimeShiftScale;
         if (m_pView != NULL) {
             CStaticSlider& bar = m_pView->m_timeShiftBar;
             bar.ShowWindow(SW_SHOW);
-            bar.SetRange(0, TimeShiftSliderPos(llTotal), TRUE);
-            if (!bDragging) bar.SetPos(TimeShiftSliderPos(llBuffered));
-            m_pView->m_timeShiftBar.SetMarkPos(TimeShiftSliderPos(llRead));
+            bar.SetRange(0, TimeShiftSliderPos(m_tsTotal), TRUE);
+            if (!bDragging) bar.SetPos(TimeShiftSliderPos(m_tsBufLen));
+            m_pView->m_timeShiftBar.SetMarkPos(TimeShiftSliderPos(m_tsReadPos));
         }
     }
     if (!bDragging) SetTimer(c_nTimeShiftTimer, 500, NULL);

@@ -271,8 +271,7 @@ void CPlenarBoxView::OnTimeShiftScroll(UINT nSBCode) {
     void* hEngine = pFrame->m_pCaptureEngine;
     if (!Export_Zol_GetTFState(hEngine, pFrame->m_nSource)) return;
     // Positions are scaled byte counts (buffers above 2 GB); the engine gets bytes.
-    TimeShiftDrop drop = TimeShiftDropAt(m_timeShiftBar.GetPos(), pFrame->m_llTimeShiftWritePos,
-                                               pFrame->m_nTimeShiftScale);
+    TimeShiftDrop drop = TimeShiftDropAt(m_timeShiftBar.GetPos(), pFrame->m_tsBufLen, pFrame->m_nTimeShiftScale);
     m_timeShiftBar.SetPos(drop.nSliderPos);
     if (drop.bAtWritePos) {
         // At the live edge: read at the write position now; an earlier point

@@ -124,14 +124,16 @@ BOOL CCx23418Graph::SetPortFormat(int nFormatId, int nWidth, int nHeight) {
     return bOk;
 }
 
-// CIF pictures (352 by 288 or 240, and a request of 320 by 240) go to the
-// encoder as 'CFX1' at 352 wide; every other size as 'CFX2'.
+// CIF pictures go to the encoder as 'CFX1' at 352 wide; every other size as
+// 'CFX2'. CIF is a mapped size of 352 by 288 or 240 or 320 by 240, and a
+// request of 320 by 240 on a 625-line standard too (mapped to 320 by 288).
 BOOL CCx23418Graph::SetCaptureSize(int nWidth, int nHeight) {
     CaptureFormatInfo info;
     if (!m_pCapture || FAILED(m_pCapture->GetCaptureFormat(&info, 1))) return FALSE;
-    BOOL bSmallRequest = nWidth == 320 && nHeight < 480;
+    const BOOL bCifRequest = nWidth == 320 && nHeight == 240;
     MapCaptureSize(&nWidth, &nHeight);
-    BOOL bCif = bSmallRequest || (nWidth == 352 && (nHeight == 288 || nHeight == 240));
+    const BOOL bCif = bCifRequest || (nWidth == 352 && (nHeight == 288 || nHeight == 240)) ||
+                      (nWidth == 320 && nHeight == 240);
     int nFormatId = CX18_FORMAT_CXF2;
     if (bCif) {
         nWidth = 352;

@@ -106,11 +106,11 @@ void CPlenarBoxGraph::StopChannelSearch() {
 
 // The box's sound of the routed input (line 0 for the tuner, 2 otherwise):
 // the flag goes to the box's audio-input switch as the frame gives it
-// (MuteCard(TRUE) on the tuner route is SetAudioInput(0, TRUE)). 1 when the
-// driver took it, 0 when it refused or there is no box.
+// (MuteCard(TRUE) on the tuner route is SetAudioInput(0, TRUE)); the
+// driver's answer is returned as it is (S_OK is 0). 0 without a box.
 int CPlenarBoxGraph::MuteCard(int bOn) {
     if (!m_pCapture) return 0;
-    return SUCCEEDED(m_pCapture->SetAudioInput(m_nCrossbarRoute == 3 ? 0 : 2, bOn)) ? 1 : 0;
+    return (int)m_pCapture->SetAudioInput(m_nCrossbarRoute == 3 ? 0 : 2, bOn);
 }
 
 void CPlenarBoxGraph::SetAudioInput(const char* pszName) {

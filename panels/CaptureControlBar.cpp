@@ -543,7 +543,8 @@ void CCaptureControlBar::StoreFineTune() {
     CChannelEntry* pEntry = pFrame->m_channelList.GetAt(nRow);
     if (pEntry == NULL) return;
     const int nKHz = m_nFineTuneBase + m_sldFineTune.GetPos() - 800;
-    if (nKHz <= 0) return;
+    // Below 0 (no channel tuned) the entry's unsigned frequency would wrap.
+    if (nKHz < 0) return;
     pEntry->m_nFrequency = (UINT)nKHz;
     page.SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
     m_lblFrequency.SetWindowText(IntToString(nKHz));

@@ -1,16 +1,22 @@
 // The main frame's rules that need no engine: file names that never
 // overwrite, folders made level by level, the record disk and the next disk
-// with space, a timed item's channel, the colour sliders' values, the
-// capture bar's format slider, the encoder profiles from the settings file.
+// with space, a timed item's channel, timed items leaving the scheduling
+// library's store (Quenlib.dll beside the test) with their rows and by the
+// last start's one-time flag, the colour sliders' values, the capture bar's
+// format slider, the encoder profiles from the settings file.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "CaptureControlBar.h"
 #include "MainFrame.h"
+#include "ScheduleRecords.h"
+#include "SettingsResource.h"
 #include "SettingsFilePath.h"
 #include "TestSupport.h"
 
@@ -172,6 +178,84 @@ TEST_F(FrameLogic, TimedItemsChannel) {
         EXPECT_EQ(c.nCurrentAfter, frame.m_nCurrentChannel) << c.pszCase;
         EXPECT_EQ(c.nRecallAfter, frame.m_nCurrentFrequency) << c.pszCase;
     }
+}
+
+// The items of the scheduling library's store, in store order.
+std::vector<void*> StoredItems() {
+    std::vector<void*> items;
+    for (void* p = Timing_GetFirstItem(SCHEDULE_GROUP_RECORDINGS); p != NULL;
+         p = Timing_GetNextItem(SCHEDULE_GROUP_RECORDINGS, p))
+        items.push_back(p);
+    return items;
+}
+
+bool Stored(void* pItem) {
+    const std::vector<void*> items = StoredItems();
+    return std::find(items.begin(), items.end(), pItem) != items.end();
+}
+
+// Timed items leave the store with their rows: an item the schedule list
+// does not show stays in the store. An item's expiry removes it when the
+// item that started last was a one-time item, whatever its own flag; outside
+// capture mode the event is not handled.
+TEST_F(FrameLogic, ScheduleItemsGoWithTheirRowsAndExpireByTheLastStart) {
+    CMainFrame frame;
+    frame.BuildDefaultSettings();
+    SetSettingsFrame(&frame);
+    ASSERT_TRUE(frame.m_settingsDialog.Create(IDD_SETTINGS, NULL));
+    const std::string store = kavtest::MakeTempDir("schedule_rows") + "RecordInfo.dat";
+    ASSERT_TRUE(Timing_Initialize(store.c_str(), SCHEDULE_STORE_CAPACITY));
+    const char* c_names[] = {"once A", "weekly B", "once C", "once D"};
+    void* items[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const BOOL bOneTime = i != 1;
+        _tagTimingParam timing = {2031, 5, 6, 8 + 2 * i, 0, 0, 600, bOneTime, bOneTime ? 0 : 0x7F, 0};
+        ScheduleItemValues values;
+        values.strName = c_names[i];
+        values.strFolder = "C:\\Video";
+        values.strSource = "TV";
+        values.strFormat = "Mpeg2";
+        _tagExcuteParam excute;
+        ASSERT_TRUE(BuildExcuteParam(values, excute));
+        items[i] = Timing_InsertItem(SCHEDULE_GROUP_RECORDINGS, timing, &excute);
+        ASSERT_NE(nullptr, items[i]) << c_names[i];
+    }
+    void *pA = items[0], *pB = items[1], *pC = items[2], *pD = items[3];
+    CScheduleListPage& list = frame.m_settingsDialog.m_scheduleListPage;
+    frame.FillScheduleList();
+    ASSERT_EQ(4, list.RowCount());
+
+    // C without a row: it stays in the store. A with its row: both go.
+    list.DeleteRow(list.FindRow(pC));
+    EXPECT_TRUE(frame.RemoveScheduleItem(pC));
+    EXPECT_TRUE(Stored(pC));
+    EXPECT_TRUE(frame.RemoveScheduleItem(pA));
+    EXPECT_EQ(-1, list.FindRow(pA));
+    EXPECT_FALSE(Stored(pA));
+    EXPECT_EQ(2, list.RowCount());
+
+    // The last start was of a repeating item: the one-time D stays.
+    frame.m_bOneTimeItem = FALSE;
+    EXPECT_EQ(1, frame.OnScheduleEvent((WPARAM)pD, SCHEDULE_EVENT_EXPIRED));
+    EXPECT_EQ(pD, frame.m_pScheduleItem);
+    EXPECT_NE(-1, list.FindRow(pD));
+    EXPECT_TRUE(Stored(pD));
+    // Outside capture mode nothing is handled.
+    frame.m_bOneTimeItem = TRUE;
+    frame.m_nFrameMode = FrameMode_Edit;
+    EXPECT_EQ(0, frame.OnScheduleEvent((WPARAM)pB, SCHEDULE_EVENT_EXPIRED));
+    EXPECT_TRUE(Stored(pB));
+    // The last start was of a one-time item: the repeating B goes.
+    frame.m_nFrameMode = FrameMode_Capture;
+    EXPECT_EQ(1, frame.OnScheduleEvent((WPARAM)pB, SCHEDULE_EVENT_EXPIRED));
+    EXPECT_EQ(-1, list.FindRow(pB));
+    EXPECT_FALSE(Stored(pB));
+    EXPECT_EQ((std::vector<void*>{pC, pD}), StoredItems());
+
+    Timing_Uninitialize();
+    frame.m_settingsDialog.DestroyWindow();
+    SetSettingsFrame(NULL);
+    DeleteFileA(store.c_str());
 }
 
 // One mapping of the colour values: a [Video] value puts its slider at a

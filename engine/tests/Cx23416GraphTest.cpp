@@ -1,17 +1,19 @@
 // The CX23416 card graph: its step tables, its encoder profiles, and on the
 // prefix's simulated cards (each look in a fresh process) detection by the
 // graph and by the capture engine, input routing, the country on the tuner,
-// the MPEG-4 audio codec the user names, and a mute query that leaves the
-// graph alone.
+// the MPEG-4 audio codec the user names, the card's mute switch, and a mute
+// query that leaves the graph alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "CardGraphTestSupport.h"
+#include "DriverTunerCardWrappers.h"
 #include "Cx23416Graph.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
@@ -171,6 +173,31 @@ KAV_TEST_CHILD(cx23416_mute_query) {
     return nCode;
 }
 
+// Child: the card's sound switch as the BlackBird driver has it: MuteCard
+// answers the driver's E_NOTIMPL for either flag and route, and nothing
+// reaches the card (no property written, no GPIO changed).
+KAV_TEST_CHILD(cx23416_mute) {
+    ComApartment com;
+    CCx23416Graph graph;
+    if (!graph.Detect()) return 2;
+    IKavSimCapture* pControl = ControlOf(graph.m_pCapture);
+    if (!pControl) return 3;
+    int nCode = 0;
+    pControl->ClearLog();
+    const struct {
+        int nCrossbarCode, bFlag;
+    } cases[] = {{3, TRUE}, {3, FALSE}, {1, TRUE}, {2, FALSE}};
+    for (const auto& c : cases) {
+        graph.m_nCrossbarCode = c.nCrossbarCode;
+        if (graph.MuteCard(c.bFlag) != (int)E_NOTIMPL) nCode = 10;
+    }
+    if (!nCode && !LogLines(pControl, "IKsPropertySet::Set").empty()) nCode = 11;
+    pControl->Release();
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
 // Child: the capture engine made through the exported API keeps the CX23416
 // graph (the SAA713x graph was tried first and let go) and sends it the
 // encoder cards' operations for the card's sources only.
@@ -200,6 +227,19 @@ KAV_TEST_CHILD(cx23416_engine) {
     Export_Zol_DestoryMediaPlayer(hEngine);
     return nCode;
 }
+
+// The card's capture wrapper as far as its audio-input switch goes: each
+// call it receives, answered with a chosen result.
+class CBlackBirdAudioSwitchLog : public CBlackBirdVideoCaptureWrapper {
+public:
+    CBlackBirdAudioSwitchLog() : CBlackBirdVideoCaptureWrapper(NULL, (const GUID*)NULL) {}
+    HRESULT SetAudioInput(int nInput, BOOL bEnable) override {
+        m_calls.push_back(std::to_string(nInput) + "," + std::to_string(bEnable));
+        return m_hr;
+    }
+    std::vector<std::string> m_calls;
+    HRESULT m_hr = S_OK;
+};
 
 class Cx23416Card : public ::testing::Test {
 protected:
@@ -344,6 +384,41 @@ TEST(Cx23416Profiles, FrameSizes) {
         EXPECT_EQ(sizes[i][0], cx) << i;
         EXPECT_EQ(sizes[i][1], cy) << i;
     }
+}
+
+// MuteCard gives the card's audio-input switch the flag as it is given,
+// line 0 when the crossbar is on the tuner (code 3) and 2 otherwise, and
+// returns the driver's answer unchanged; 0 without a card.
+TEST(Cx23416Sound, MuteCardPassesItsFlagAndTheDriversAnswer) {
+    ComApartment com;
+    CCx23416Graph graph;
+    EXPECT_EQ(0, graph.MuteCard(TRUE));  // no card
+    CBlackBirdAudioSwitchLog card;
+    graph.m_pCapture = &card;
+    const struct {
+        int nCrossbarCode;
+        int bFlag;
+        HRESULT hr;
+        const char* pszCall;
+        int nResult;
+    } cases[] = {
+        {3, TRUE, S_OK, "0,1", 0},   {3, FALSE, S_OK, "0,0", 0},        {1, TRUE, S_FALSE, "2,1", 1},
+        {2, FALSE, S_OK, "2,0", 0},  {3, 7, S_OK, "0,7", 0},            {1, TRUE, E_NOTIMPL, "2,1", (int)E_NOTIMPL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCall);
+        card.m_calls.clear();
+        card.m_hr = c.hr;
+        graph.m_nCrossbarCode = c.nCrossbarCode;
+        EXPECT_EQ(c.nResult, graph.MuteCard(c.bFlag));
+        EXPECT_EQ(std::vector<std::string>{c.pszCall}, card.m_calls);
+    }
+    graph.m_pCapture = NULL;
+}
+
+TEST_F(Cx23416Card, MuteReachesNothingOnTheBlackBirdDriver) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("cx23416_mute", {}, 60000));
 }
 
 TEST_F(Cx23416Card, DetectedOnlyOnItsCard) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "EngineApi.h"
 #include "KavSimCapture.h"
 #include "SimCaptureFamily.h"
+#include "TunerBase.h"
 #include "TestSupport.h"
 
 static_assert(OffersGetHALChipType<CCx23418Graph>::value && OffersSetCustionRecFormatParam<CCx23418Graph>::value &&
@@ -191,8 +193,9 @@ std::string CaptureFormatText(CCx23418Graph& graph) {
     return sz;
 }
 
-// Child: the capture sizes' input formats: CIF (and a request of 320 by
-// 240) as 'CFX1' (encoder property 9 = 11, capture format 7), the others as
+// Child: the capture sizes' input formats: CIF (a mapped 352 by 288 or 240
+// or 320 by 240, and a request of 320 by 240) as 'CFX1' (encoder property
+// 9 = 11, capture format 7), the others as
 // 'CFX2' (10, format 8); the "656" pin follows. A 704- or 720-wide picture
 // below 480 lines on PAL-D is set 352 lines high.
 KAV_TEST_CHILD(cx23418_input_formats) {
@@ -214,6 +217,11 @@ KAV_TEST_CHILD(cx23418_input_formats) {
         {720, 200, AnalogVideo_PAL_D, "8 720x352", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x352"},
         {320, 240, AnalogVideo_NTSC_M, "7 352x240", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x240"},
         {704, 288, AnalogVideo_NTSC_M, "8 720x240", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 720x240"},
+        // Other 320-wide requests below 480 lines: CIF where they map to
+        // 320 by 240 (525 lines), not where they map to 320 by 288.
+        {320, 200, AnalogVideo_NTSC_M, "7 352x240", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x240"},
+        {320, 288, AnalogVideo_PAL_D, "8 320x288", "9, 4, 0a000000 -> 0x00000000\n", "CXF2 320x288"},
+        {352, 288, AnalogVideo_PAL_D, "7 352x288", "9, 4, 0b000000 -> 0x00000000\n", "CXF1 352x288"},
     };
     int nCode = 0;
     for (const auto& c : cases) {
@@ -226,6 +234,34 @@ KAV_TEST_CHILD(cx23418_input_formats) {
         if (!nCode && port.find(c.pszPort) == std::string::npos) nCode = Fail(13, port);
         if (nCode) break;
     }
+    pControl->Release();
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child: a switch to the tuner gives the decoder the tuner's stored standard
+// and sets the stored capture size again; the tuner's own standard stays
+// what it was (SetMode gives the tuner its standard).
+KAV_TEST_CHILD(cx23418_video_standard) {
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect()) return 2;
+    IKavSimCapture* pControl = ControlOf(graph.m_pCapture);
+    CTunerBase* pTuner = graph.m_pCapture->GetTuner();
+    if (!pControl || !pTuner) return 3;
+    int nCode = 0;
+    graph.m_pCapture->SetTunerStandard(AnalogVideo_NTSC_M);
+    graph.SetTunerVideoStandard(MMS_TUNER, AnalogVideo_PAL_I);
+    graph.m_core.m_nCaptureWidth = 720;
+    graph.m_core.m_nCaptureHeight = 576;
+    pControl->ClearLog();
+    graph.SwitchSourVideo(MMS_TUNER);
+    const std::string decoder = LogLines(pControl, "IAMAnalogVideoDecoder::put_TVFormat");
+    if (decoder != "IAMAnalogVideoDecoder::put_TVFormat(0x256) -> 0x00000000\n") nCode = Fail(10, decoder);
+    if (!nCode && CaptureFormatText(graph) != "8 720x576") nCode = Fail(11, CaptureFormatText(graph));
+    if (!nCode && pTuner->m_nVideoStandard != AnalogVideo_NTSC_M)
+        nCode = Fail(12, "tuner standard " + std::to_string(pTuner->m_nVideoStandard));
     pControl->Release();
     graph.FreeDeviceLists();
     graph.Close();
@@ -498,6 +534,11 @@ TEST_F(Cx23418Card, InputFormatsOfTheCaptureSizes) {
     EXPECT_EQ(0, kavtest::RunChild("cx23418_input_formats", {}, 60000));
 }
 
+TEST_F(Cx23418Card, TunerSwitchSetsTheDecoderStandardWithoutATunerCall) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_video_standard", {}, 60000));
+}
+
 TEST_F(Cx23418Card, CombFilterByInputAndStandard) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
     EXPECT_EQ(0, kavtest::RunChild("cx23418_3dcomb", {}, 60000));
@@ -719,7 +760,8 @@ TEST(Cx23418Profiles, DefaultsAndTheUsersCopy) {
 // stream type (written first, before the capture size), then the audio
 // tables with their defaults, the video rate, the peak rate always 9.8
 // Mbit/s whatever the record holds and the whole Mbit/s of the mux rate
-// (10.08 gives 10,000,000).
+// (10.08 gives 10,000,000; a rate that is not a number or has no whole
+// part in 32 bits gives 0).
 TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
     const struct {
         int nKind;
@@ -749,6 +791,8 @@ TEST(Cx23418Dvd, ParametersAsPropertyWrites) {
         {"mux 10.08", [](str23418Param& d) { d.fMuxData = 10.08f; }, 11, 0, 10000000},
         {"mux 3.99", [](str23418Param& d) { d.fMuxData = 3.99f; }, 11, 0, 3000000},
         {"mux default", [](str23418Param&) {}, 11, 0, 0},
+        {"mux not a number", [](str23418Param& d) { d.fMuxData = std::numeric_limits<float>::quiet_NaN(); }, 11, 0, 0},
+        {"mux beyond 32 bits", [](str23418Param& d) { d.fMuxData = 3.0e9f; }, 11, 0, 0},
         {"audio mode 1", [](str23418Param& d) { d.nAudioMode = 1; }, 7, 0, 3},
         {"audio mode 2", [](str23418Param& d) { d.nAudioMode = 2; }, 7, 0, 2},
         {"audio mode 9", [](str23418Param& d) { d.nAudioMode = 9; }, 7, 0, 0},

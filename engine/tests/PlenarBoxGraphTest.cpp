@@ -16,12 +16,14 @@
 
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
+#include "CardGraphTestSupport.h"
 #include "DriverTunerCardWrappers.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
 #include "MixerControl.h"
 #include "PlenarBoxGraph.h"
 #include "SimCaptureFamily.h"
+#include "TunerBase.h"
 #include "StandinTesting.h"
 #include "TestSupport.h"
 
@@ -180,6 +182,43 @@ bool CaptureLineIsTheFirstSourceLine(const CPlenarBoxGraph& graph) {
                  sources[0] == graph.m_core.m_szCaptureLine;
     if (bOpen) mixer.Close();
     return bSame;
+}
+
+// Child on the PlenarBox (argv[0]: a record file path): the VCD configure
+// step gives the box's decoder the tuner's stored standard and leaves the
+// tuner alone (its standard stays what it was); a switch to the tuner gives
+// the tuner the standard of the country kept.
+KAV_TEST_CHILD(box_decoder_standard) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    if (!graph.Detect()) return 3;
+    IKavSimCapture* pControl = cardtest::ControlOf(graph.m_pCapture);
+    CTunerBase* pTuner = graph.m_pCapture->GetTuner();
+    if (!pControl || !pTuner) return 4;
+    int nCode = 0;
+    graph.m_pCapture->SetTunerStandard(AnalogVideo_NTSC_M);
+    graph.m_nCurrentSource = MMS_TUNER;
+    graph.SetTunerVideoStandard(MMS_TUNER, AnalogVideo_PAL_I);
+    graph.SetRecordFilePath(argv[0]);
+    graph.SetRecordFormat(TVRF_VCD);
+    pControl->ClearLog();
+    const RecordStep<CPlenarBoxGraph>& step = graph.m_table1[graph.m_table1.FindFormat(TVRF_VCD)];
+    (graph.*step.Configure)();
+    const std::string decoder = cardtest::LogLines(pControl, "IAMAnalogVideoDecoder::put_TVFormat");
+    if (decoder != "IAMAnalogVideoDecoder::put_TVFormat(0x256) -> 0x00000000\n") nCode = 10;
+    if (!nCode && pTuner->m_nVideoStandard != AnalogVideo_NTSC_M) nCode = 11;
+    // The switch to the tuner does reach the tuner: the country kept (86)
+    // stores PAL-D, which the tuner is given.
+    graph.SwitchSourVideo(MMS_COMPOSITE);
+    graph.SwitchSourVideo(MMS_TUNER);
+    if (!nCode && pTuner->m_nVideoStandard != AnalogVideo_PAL_D) nCode = 12;
+    if (nCode) printf("decoder: %stuner standard %ld\n", decoder.c_str(), pTuner->m_nVideoStandard);
+    pControl->Release();
+    graph.FreeDeviceLists();
+    graph.Close();
+    DeleteFileA(argv[0]);
+    return nCode;
 }
 
 // Child on the PlenarBox: the capture line of its audio device; sources and
@@ -495,7 +534,8 @@ public:
 };
 
 // MuteCard hands its flag to the box's switch as the frame gives it, line 0
-// on the tuner route and 2 on the others; 1 when the driver took it.
+// on the tuner route and 2 on the others, and answers what the driver
+// answered (S_OK is 0).
 TEST(PlenarBoxOperations, MuteCardPassesItsFlagAsGiven) {
     ComApartment com;
     CPlenarBoxGraph graph;
@@ -509,8 +549,9 @@ TEST(PlenarBoxOperations, MuteCardPassesItsFlagAsGiven) {
         const char* pszCall;
         int nResult;
     } cases[] = {
-        {3, TRUE, S_OK, "0,1", 1},  {3, FALSE, S_OK, "0,0", 1}, {1, TRUE, S_OK, "2,1", 1},
-        {2, FALSE, S_OK, "2,0", 1}, {3, TRUE, E_NOTIMPL, "0,1", 0},
+        {3, TRUE, S_OK, "0,1", 0},  {3, FALSE, S_OK, "0,0", 0},
+        {1, TRUE, S_OK, "2,1", 0},  {2, FALSE, S_FALSE, "2,0", 1},
+        {3, TRUE, E_NOTIMPL, "0,1", (int)E_NOTIMPL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszCall);
@@ -593,6 +634,13 @@ TEST_F(EncoderBox, MuteQuerySynchronisesByStreamOffsetsWithAnAudioPin) {
     std::string log = dir + "graphext.log";
     EXPECT_EQ(0, kavtest::RunChild("box_mute_query", {log}, 60000));
     DeleteFileA(log.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(EncoderBox, VcdSetsTheDecoderStandardWithoutATunerCall) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    const std::string dir = kavtest::MakeTempDir("box_vcd_standard");
+    EXPECT_EQ(0, kavtest::RunChild("box_decoder_standard", {dir + "vcd.mpg"}, 60000));
     RemoveDirectoryA(dir.c_str());
 }
 
