@@ -86,8 +86,9 @@ const double kTickStepMs = 16.0;
 // seconds; a wait only ends early when its event comes, so the floor costs
 // nothing when all goes well. A wait that runs out says so on stderr
 // (ReportWaitRunOut), so that a wait meant to run out shows in the log.
+// A time of 0 is a look at the present state, not a wait: it stays 0.
 const DWORD kLeastEventWaitMs = 30000;
-inline DWORD EventWaitMs(DWORD dwMs) { return dwMs < kLeastEventWaitMs ? kLeastEventWaitMs : dwMs; }
+inline DWORD EventWaitMs(DWORD dwMs) { return dwMs == 0 || dwMs >= kLeastEventWaitMs ? dwMs : kLeastEventWaitMs; }
 void ReportWaitRunOut(DWORD dwAskedMs, double dWaitedMs);
 
 }  // namespace kavtest
