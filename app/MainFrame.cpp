@@ -111,6 +111,7 @@ CMainFrame::CMainFrame()
       m_bShowQuality(FALSE),
       m_bHalfFrame(FALSE),
       m_nVolume(70),
+      m_nVolumeSliderUnset(0),
       m_nRecordDevice(0),
       m_nRecordPort(-1),
       m_nVolumeDevice(0),

@@ -543,6 +543,9 @@ public:
     int m_nCardViewSize, m_nDvViewSize;
     BOOL m_bDVRecordShow, m_bShowQuality, m_bHalfFrame;
     int m_nVolume;
+    // The volume slider's position while it shows no volume of the user's
+    // (the saved one could not be put on it); -1 once it does.
+    int m_nVolumeSliderUnset;
     int m_nRecordDevice, m_nRecordPort, m_nVolumeDevice, m_nVolumePort;
     int m_nInputSource;
     CStringArray m_defaultSettings;

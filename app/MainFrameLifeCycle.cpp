@@ -168,7 +168,9 @@ BOOL CMainFrame::DestroyWindow() {
     WriteDefaultSettingsIfMissing();
     SaveColourSliders();
     m_nVolume = m_captureBar.m_sldVolume.GetPos();
-    WriteSettingInt("StreamProp", "VolumnData", m_nVolume);
+    // A slider that never showed the saved volume and was not moved since
+    // holds nothing of the user's: the saved value stays.
+    if (m_nVolume != m_nVolumeSliderUnset) WriteSettingInt("StreamProp", "VolumnData", m_nVolume);
     return CWnd::DestroyWindow();
 }
 

@@ -107,7 +107,11 @@ void CMainFrame::FillAudioInputLines() {
     if (nLineIn >= 0) WriteSettingInt("StreamProp", "AudioRecdPort", nLineIn);
 }
 
+// The saved volume goes on the slider and the line only when the record
+// device's mixer opens with a speaker line. Until it does, the slider shows
+// none of the user's and the exit leaves the saved value in the file.
 void CMainFrame::ApplySavedVolume() {
+    m_nVolumeSliderUnset = m_captureBar.m_sldVolume.GetPos();
     CString strDevice = GetRecordDeviceName();
     if (strDevice.IsEmpty()) return;
     CMixerControl mixer;
@@ -115,6 +119,7 @@ void CMainFrame::ApplySavedVolume() {
     const int nVolume = ReadSettingInt("StreamProp", "VolumnData");
     m_captureBar.m_sldVolume.SetPos(nVolume);
     m_nVolume = nVolume;
+    m_nVolumeSliderUnset = -1;
     SetRecordLineVolume(nVolume);
 }
 

@@ -60,13 +60,16 @@ int CPlenarBoxGraph::StartRecord() {
     return nResult;
 }
 
-// Set while recording: the recording stops and starts again in the new
-// file. The boxes' record graphs are not run again in place as the cards'
-// are: the Halmor box's stream was seen to stand after such a restart, its
-// second file holding half a second.
+// Set while recording: the recording goes on in the new file. The record
+// graph stops (the box first), the dump filter or the AVI writer takes the
+// name and the graph runs again, nothing built anew, so the next file starts
+// where the last one ended. A sink that refuses the name, or a graph that
+// does not run again, falls back to a stop and a start in the new file.
 void CPlenarBoxGraph::SetRecordFilePath(const char* pszPath) {
     m_core.SetRecordFilePath(pszPath);
     if (!m_core.m_bRecording) return;
+    CFilterWrapper* pSink = m_pDump ? static_cast<CFilterWrapper*>(m_pDump) : m_pAviWriter;
+    if (m_core.ContinueRecordInFile(m_pCapture, NULL, pSink)) return;
     StopRecord();
     StartRecord();
 }

@@ -8,6 +8,8 @@ number: its exit's colour values (the sliders' positions), the volume and the
 audio ports, each inside its range; every other key as it was written.
 junk_random.*: the random bytes kept aside as they were (.bad) and a default
 file written; junk_cut.* and junk_valid.*: every whole line kept.
+saved_volume_<n>.ini: a start that could not show the saved volume n on its
+slider left VolumnData=n.
 
   check_settings_files.py OUTPUT_DIR"""
 import configparser, os, sys
@@ -113,9 +115,28 @@ def check_junk(out):
     return problems
 
 
+def check_saved_volumes(out):
+    problems = []
+    for volume in ("37", "100"):
+        name = f"saved_volume_{volume}.ini"
+        try:
+            got = read(os.path.join(out, name)).get("StreamProp", "VolumnData", fallback=None)
+        except (OSError, configparser.Error, UnicodeDecodeError) as e:
+            problems.append(f"{name}: cannot read: {e}")
+            continue
+        if got != volume:
+            problems.append(f"{name}: VolumnData={got!r}, the user had saved {volume}")
+    return problems
+
+
 def main():
     out = sys.argv[1]
     failures = 0
+    problems = check_saved_volumes(out)
+    for p in problems:
+        print(f"saved volume: {p}")
+    print(f"saved volume: {'ok' if not problems else 'WRONG'}")
+    failures += bool(problems)
     for column in ("minus1", "zero", "low", "high", "two31", "ten11"):
         try:
             problems = check_numbers(out, column)

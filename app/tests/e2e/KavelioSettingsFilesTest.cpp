@@ -290,6 +290,26 @@ TEST_F(KavelioSettingsFiles, RandomBytesAreKeptAsideCutAndValidFilesAreRead) {
     }
 }
 
+// The volume the user saved outlives a start that could not show it: the
+// record device here is a recording mixer without a speaker line (Wine's
+// "In: default"), so the capture bar's volume slider never takes the saved
+// value; after a clean exit [StreamProp] VolumnData holds it still, whatever
+// it was (the file is kept for check_settings_files.py).
+TEST_F(KavelioSettingsFiles, TheSavedVolumeOutlivesAStartThatCouldNotShowIt) {
+    for (const char* pszVolume : {"37", "100"}) {
+        SCOPED_TRACE(pszVolume);
+        CProgramCopy copy(std::string("saved_volume_") + pszVolume, false);
+        copy.WriteTvCardSettings("dvd", OutputDir() + "saved_volume_rec", {{"StreamProp", "VolumnData", pszVolume}});
+        HWND hMain = copy.StartAndWait();
+        ASSERT_TRUE(hMain != NULL) << "the program does not start";
+        EXPECT_EQ(0, copy.Close()) << "no clean exit";
+        char szValue[32] = "";
+        GetPrivateProfileStringA("StreamProp", "VolumnData", "", szValue, sizeof(szValue), copy.SettingsPath().c_str());
+        EXPECT_STREQ(pszVolume, szValue) << "the saved volume after the exit";
+        Keep(copy.SettingsPath(), std::string("saved_volume_") + pszVolume + ".ini");
+    }
+}
+
 // A snapshot to a drive that does not exist says that it failed, where a
 // snapshot that is saved says so.
 TEST_F(KavelioSettingsFiles, ASnapshotToADriveThatDoesNotExistSaysItFailed) {

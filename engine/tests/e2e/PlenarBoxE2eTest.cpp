@@ -395,14 +395,54 @@ KAV_TEST_CHILD(box_e2e_record) {
         nCode = e2e::RecordStoppedBeforeData(hEngine, MMS_TUNER, TVRF_DVD,
                                              e2e::OutputDir() + (nKind == KSHAL_HALMOR ? "halmor" : "box") + "_nodata_dvd.mpg",
                                              [pControl](bool bHold) { pControl->HoldData(bHold ? TRUE : FALSE); }, 210);
-    // An MPEG-2 recording goes on in a second file given while it records
-    // (the box's graph stops and starts again for it).
-    if (!nCode)
-        nCode = nKind == KSHAL_PLENARBOX
-                    ? e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "box_split_mpeg2_1.mpg",
-                                              "box_split_mpeg2_2.mpg", 200, false)
-                    : e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, TVRF_MPEG2, "halmor_split_mpeg2_1.mpg",
-                                              "halmor_split_mpeg2_2.mpg", 200, false);
+    if (pControl) pControl->Release();
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return nCode;
+}
+
+// Child (argv: box kind): recordings go on in a second file given while
+// they record, as a split at the maximum length gives it, in every graph the
+// boxes record through (the box's MPEG formats with the PlenarBox's "Video
+// Preview" shown, the Halmor box's MPEG-1 and VCD through the Sorvadex
+// demultiplexer; MPEG-4 through XviD on the PlenarBox, which the Halmor box
+// cannot connect). The record graph runs again in the new file: the box's
+// stream starts again for the second file, once, and the Sorvadex
+// demultiplexer's data are not stopped for it; the files' durations go to
+// split.txt for check_split.py.
+KAV_TEST_CHILD(box_e2e_split) {
+    if (argc < 1) return 2;
+    const int nKind = atoi(argv[0]);
+    e2e::CVideoWindow window;
+    HWND hWnd = window.GetHwnd();
+    void* hEngine = e2e::OpenTunerPreview(hWnd, 57750);
+    if (!hEngine) return 1;
+    IKavSimCapture* pControl = BoxControl(hEngine);
+    int nCode = pControl && Export_Zol_GetHALChipType(hEngine, MMS_TUNER) == nKind ? 0 : e2e::Fail(3, "not the box graph");
+    const struct {
+        TVRecordFormat nFormat;
+        const char* pszName;
+    } c_formats[] = {{TVRF_MPEG1, "mpeg1"}, {TVRF_MPEG2, "mpeg2"}, {TVRF_VCD, "vcd"},
+                     {TVRF_SVCD, "svcd"},   {TVRF_DVD, "dvd"},     {TVRF_MPEG4, "mpeg4"}};
+    const std::string strPrefix = nKind == KSHAL_PLENARBOX ? "box_split_" : "halmor_split_";
+    for (int i = 0; !nCode && i < (int)(sizeof(c_formats) / sizeof(c_formats[0])); i++) {
+        const TVRecordFormat nFormat = c_formats[i].nFormat;
+        if (nFormat == TVRF_MPEG4 && nKind != KSHAL_PLENARBOX) continue;
+        const char* pszExt = nFormat == TVRF_MPEG4 ? ".avi" : ".mpg";
+        const std::string strFirst = strPrefix + c_formats[i].pszName + "_1" + pszExt;
+        const std::string strSecond = strPrefix + c_formats[i].pszName + "_2" + pszExt;
+        pControl->ClearLog();
+        const int nSorvadexStops = SorvadexStops();
+        nCode = e2e::RecordIntoTwoFiles(hEngine, MMS_TUNER, nFormat, strFirst.c_str(), strSecond.c_str(), 10 * (i + 1));
+        // The box's stream: for the first file, the second, the preview after.
+        if (!nCode && nFormat != TVRF_MPEG4 && e2e::LiveStreamStarts(pControl) != 3)
+            nCode = e2e::Fail(10 * (i + 1) + 8, "%s: the box's stream started %d times", strFirst.c_str(),
+                              e2e::LiveStreamStarts(pControl));
+        const bool bSorvadex = nKind == KSHAL_HALMOR && (nFormat == TVRF_MPEG1 || nFormat == TVRF_VCD);
+        if (!nCode && SorvadexStops() != nSorvadexStops + (bSorvadex ? 1 : 0))
+            nCode = e2e::Fail(10 * (i + 1) + 9, "%s: %d stops of the Sorvadex demultiplexer's data", strFirst.c_str(),
+                              SorvadexStops() - nSorvadexStops);
+    }
     if (pControl) pControl->Release();
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);
@@ -523,6 +563,16 @@ TEST(EncoderBoxes, RecordEveryFormat) {
     EXPECT_EQ(0, kavtest::RunChild("box_e2e_record", {"3", strLog}, 170000));
     SelectSimCaptureFamily(NULL);
     galtrex.SetString("LogFile", "");
+}
+
+TEST(EncoderBoxes, ARecordingGoesOnInASecondFileGivenWhileItRecords) {
+    kavtest::WatchdogActivity("EncoderBoxes.ARecordingGoesOnInASecondFileGivenWhileItRecords on the PlenarBox");
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta PlenarBox"));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_split", {"2"}, 170000));
+    kavtest::WatchdogActivity("EncoderBoxes.ARecordingGoesOnInASecondFileGivenWhileItRecords on the Halmor box");
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"orvanta Halmor Device"));
+    EXPECT_EQ(0, kavtest::RunChild("box_e2e_split", {"3"}, 170000));
+    SelectSimCaptureFamily(NULL);
 }
 
 TEST(EncoderBoxes, TimeShift) {

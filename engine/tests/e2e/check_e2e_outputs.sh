@@ -121,8 +121,19 @@ box_m2v_svcd.mpg           mpeg  mpeg2video  480x576  mp2+tone  bars
 box_m2v_dvd.mpg            mpeg  mpeg2video  720x576  mp2+tone  bars
 box_mpeg4.avi              avi   mpeg4       352x288  -    no
 box_nodata_dvd.mpg         none
+box_split_mpeg1_1.mpg      mpeg  mpeg1video  352x288  mp2+tone  bars
+box_split_mpeg1_2.mpg      mpeg  mpeg1video  352x288  mp2+tone  bars
 box_split_mpeg2_1.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
 box_split_mpeg2_2.mpg      mpeg  mpeg2video  720x576  mp2+tone  bars
+box_split_vcd_1.mpg        mpeg  mpeg1video  352x288  mp2+tone  bars
+box_split_vcd_2.mpg        mpeg  mpeg1video  352x288  mp2+tone  bars
+box_split_svcd_1.mpg       mpeg  mpeg2video  480x576  mp2+tone  bars
+box_split_svcd_2.mpg       mpeg  mpeg2video  480x576  mp2+tone  bars
+box_split_dvd_1.mpg        mpeg  mpeg2video  720x576  mp2+tone  bars
+box_split_dvd_2.mpg        mpeg  mpeg2video  720x576  mp2+tone  bars
+# (MPEG-4 after DVD: the capture pin's size the DVD record left)
+box_split_mpeg4_1.avi      avi   mpeg4       720x576  -    no
+box_split_mpeg4_2.avi      avi   mpeg4       720x576  -    no
 halmor_m1v_mpeg1.mpg       mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m1v_sorvadex.mpg    mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_mpeg2.mpg       mpeg  mpeg2video  720x576  mp2+tone  bars
@@ -131,8 +142,16 @@ halmor_m1v_vcd.mpg         mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_m2v_svcd.mpg        mpeg  mpeg2video  480x576  mp2+tone  bars
 halmor_m2v_dvd.mpg         mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_nodata_dvd.mpg      none
+halmor_split_mpeg1_1.mpg   mpeg  mpeg1video  352x288  mp2+tone  bars
+halmor_split_mpeg1_2.mpg   mpeg  mpeg1video  352x288  mp2+tone  bars
 halmor_split_mpeg2_1.mpg   mpeg  mpeg2video  720x576  mp2+tone  bars
 halmor_split_mpeg2_2.mpg   mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_split_vcd_1.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
+halmor_split_vcd_2.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
+halmor_split_svcd_1.mpg    mpeg  mpeg2video  480x576  mp2+tone  bars
+halmor_split_svcd_2.mpg    mpeg  mpeg2video  480x576  mp2+tone  bars
+halmor_split_dvd_1.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
+halmor_split_dvd_2.mpg     mpeg  mpeg2video  720x576  mp2+tone  bars
 # --- recorded through the program's window with its record button
 # (app/tests/e2e/KavelioRecordTableTest.cpp), three seconds each. The
 # default card: its MPEG formats carry the card's 1 kHz tone as MP2, AVI

@@ -117,6 +117,21 @@ STDMETHODIMP CMcVideoDecoderFilter::SetParameter(LONG lId, LONG lValue) {
     return Logged("SetParameter", Forced("SetParameter"), "%ld %ld", lId, lValue);
 }
 
+// Each run from the stopped state decodes a new stream: a picture the last
+// run left half made is dropped here, not completed by the new stream's
+// first bytes and sent with the old stream's time (a renderer then held it,
+// and everything upstream, until the new stream reached that time). The
+// stop's own reset does not cover it: a sample the streaming thread was
+// already handing in when the stop came can be fed after that reset.
+STDMETHODIMP CMcVideoDecoderFilter::Pause() {
+    CAutoLock lock(&m_csFilter);
+    if (IsStopped()) {
+        CAutoLock decoder(&m_csDecoder);
+        m_decoder.Reset();
+    }
+    return CVendorFilter::Pause();
+}
+
 STDMETHODIMP CMcVideoDecoderFilter::Stop() {
     {
         CAutoLock lock(&m_csDecoder);

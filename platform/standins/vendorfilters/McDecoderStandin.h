@@ -30,7 +30,8 @@ public:
 
     HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
     void OnInputConnected(CVendorInputPin* pPin) override;
-    // A new run starts a new stream.
+    // A run from the stopped state starts a new stream.
+    STDMETHODIMP Pause() override;
     STDMETHODIMP Stop() override;
 
 private:
