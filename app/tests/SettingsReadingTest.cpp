@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,142 @@ TEST_F(SettingsReading, EveryRangedKeyAgainstItsLimitsAndNumbersPast32Bits) {
     // Names match without regard to case, as the profile functions match them.
     Set("Disk", "MaxLength", "71583");
     EXPECT_EQ(120, frame.ReadSettingInt("disk", "maxlength"));
+}
+
+// The numeric keys without a range, with the limits the program takes for
+// them; what it makes of each is checked below.
+struct UnrangedKey {
+    const char* pszSection;
+    const char* pszKey;
+    int nLow, nHigh;
+};
+const UnrangedKey c_unranged[] = {
+    {"CardType", "Kind", 0, 4},            {"Record", "CustomFormat", 0, 1},    {"Record", "RecordRecMode", 0, 1},
+    {"Record", "RecordType", 0, 1},        {"Record", "RecordQuality", 0, 1},   {"Record", "bReseverTimeShift", 0, 1},
+    {"Snap", "SnapType", 0, 1},            {"Disk", "NoSpaceStop", 0, 1},       {"Disk", "MaxStop", 0, 1},
+    {"Disk", "NoDiskSpace", 0, 1},         {"Video SizeWH", "bSizeWH", 0, 1},   {"ShowPic", "ShowPic", 0, 1},
+    {"ShowPic", "ShowPicType", 0, 1},      {"Count", "Count", 0, 1},            {"Format 0", "bCheckOnce", 0, 1},
+    {"Format 0", "bShutDown", 0, 1},       {"StreamProp", "AVStreamSize", 0, 2}, {"StreamProp", "bDVRecdShow", 0, 1},
+    {"StreamProp", "bShowQuality", 0, 1},  {"StreamProp", "bHalfFrame", 0, 1},  {"StreamProp", "bOverlay", 0, 1},
+    {"StreamProp", "bNoise", 0, 1},        {"StreamProp", "AudioCtrlPort", 0, 0}, {"TVSet", "Country", 0, 66},
+    {"TVSet", "bFavor", 0, 1},             {"TVSet", "bReserveName", 0, 1},     {"TVSet", "Source", 0, 2},
+    {"TVSet", "nAdjust", 0, 1600},         {"MPEGONE", "VideoVBR", 3, 9},       {"MPEGONE", "VideoRate", 1, 13},
+    {"MPEGONE", "VideoResolution", 0, 1},  {"MPEGTWO", "VideoVBR", 3, 9},       {"MPEGTWO", "VideoRate", 1, 13},
+    {"MPEGTWO", "VideoResolution", 0, 1},  {"MPEG4", "VARMODE", 0, 1},          {"3DC", "3DComb", 0, 1},
+    {"VideoSet", "InputSource", 0, 3},
+    // The DVD records' flags (their loader's rules are checked below).
+    {"DVD", "bVideoCBR", 0, 1},  {"DVD", "bAC3", 0, 1},  {"DVD", "bNAVPack", 0, 1},  {"DVD", "bAudioCRC", 0, 1},
+    {"DVDS", "bVideoCBR", 0, 1}, {"DVDS", "bAC3", 0, 1}, {"DVDS", "bNAVPack", 0, 1}, {"DVDS", "bAudioCRC", 0, 1},
+    {"DVDM", "bVideoCBR", 0, 1}, {"DVDM", "bAC3", 0, 1}, {"DVDM", "bNAVPack", 0, 1}, {"DVDM", "bAudioCRC", 0, 1},
+    {"DVDV", "bVideoCBR", 0, 1}, {"DVDV", "bAC3", 0, 1}, {"DVDV", "bNAVPack", 0, 1}, {"DVDV", "bAudioCRC", 0, 1},
+};
+
+// Every numeric key of the default file is in one of the two tables: the
+// ranged keys or the keys read as they are; and the keys whose text the
+// program reads (the weekdays, the encoder page's words) are the rest.
+TEST_F(SettingsReading, EveryNumericKeyOfTheDefaultFileIsInATable) {
+    CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
+    const char* const c_apszTexts[][2] = {{"Format 0", "nDay"},         {"MPEGONE", "AudioRate"},
+                                          {"MPEGONE", "AudioDataRate"}, {"MPEGONE", "GOPSIZE"},
+                                          {"MPEGTWO", "AudioRate"},     {"MPEGTWO", "AudioDataRate"},
+                                          {"MPEGTWO", "GOPSIZE"}};
+    CString strSection;
+    int nNumeric = 0;
+    for (int i = 0; i < frame.m_defaultSettings.GetSize(); ++i) {
+        CString strLine = frame.m_defaultSettings[i];
+        strLine.Trim();
+        if (strLine.Left(1) == "[") {
+            strSection = strLine.Mid(1, strLine.GetLength() - 2);
+            continue;
+        }
+        const int nEquals = strLine.Find('=');
+        if (nEquals < 0) continue;
+        CString strKey = strLine.Left(nEquals), strValue = strLine.Mid(nEquals + 1);
+        strKey.Trim();
+        strValue.Trim();
+        const std::string value = (LPCSTR)strValue;
+        const size_t nDigits = value[0] == '-' ? 1 : 0;  // a number: a minus sign, then digits alone
+        if (value.size() <= nDigits || value.find_first_not_of("0123456789", nDigits) != std::string::npos) continue;
+        ++nNumeric;
+        bool bListed = FindSettingNumberRange(strSection, strKey) != NULL;
+        for (const UnrangedKey& k : c_unranged)
+            bListed = bListed || (strSection.CompareNoCase(k.pszSection) == 0 && strKey.CompareNoCase(k.pszKey) == 0);
+        for (const auto& t : c_apszTexts)
+            bListed = bListed || (strSection.CompareNoCase(t[0]) == 0 && strKey.CompareNoCase(t[1]) == 0);
+        EXPECT_TRUE(bListed) << "[" << (LPCSTR)strSection << "] " << (LPCSTR)strKey << " is in no table";
+    }
+    EXPECT_GT(nNumeric, 90);
+}
+
+// The keys without a range at -1, 0, their limits, 2^31, 10^11 and 2^32
+// (which StrToInt wrapped to 0): read as they are, held at the 32-bit ends.
+TEST_F(SettingsReading, EveryUnrangedKeyAgainstItsLimitsAndNumbersPast32Bits) {
+    CMainFrame frame;
+    for (const UnrangedKey& k : c_unranged) {
+        EXPECT_TRUE(FindSettingNumberRange(k.pszSection, k.pszKey) == NULL) << k.pszKey;
+        for (LONGLONG n : {-1LL, 0LL, (LONGLONG)k.nLow, (LONGLONG)k.nHigh, 2147483648LL, 100000000000LL, 4294967296LL}) {
+            Set(k.pszSection, k.pszKey, std::to_string(n));
+            EXPECT_EQ(n > INT_MAX ? INT_MAX : (int)n, frame.ReadSettingInt(k.pszSection, k.pszKey))
+                << "[" << k.pszSection << "] " << k.pszKey << "=" << n;
+        }
+    }
+}
+
+// The encoder profiles' numbers read as text and the DVD records' flags, at
+// -1, 0, the values the pages write, 2^31, 10^11 and the numbers past 32 bits
+// that StrToInt wrapped onto a value the pages write: each gives what the
+// page's own value or "anything else" gives, never the wrapped value's.
+TEST_F(SettingsReading, TheEncoderProfilesNumbersPast32BitsAreNotWrappedOntoAValue) {
+    CMainFrame frame;
+    const struct {
+        const char* pszKey;
+        const char* pszText;
+        UINT nField;
+    } c_mpeg[] = {
+        {"AudioRate", "-1", 1},          {"AudioRate", "0", 1},           {"AudioRate", "32", 2},
+        {"AudioRate", "44", 0},          {"AudioRate", "48", 1},          {"AudioRate", "2147483648", 1},
+        {"AudioRate", "100000000000", 1}, {"AudioRate", "4294967340", 1},  // 2^32 + 44
+        {"AudioDataRate", "-1", 14},     {"AudioDataRate", "0", 10},      {"AudioDataRate", "3", 13},
+        {"AudioDataRate", "4", 14},      {"AudioDataRate", "2147483648", 14}, {"AudioDataRate", "100000000000", 14},
+        {"AudioDataRate", "4294967297", 14},  // 2^32 + 1
+        {"GOPSIZE", "-1", 6},            {"GOPSIZE", "0", 6},             {"GOPSIZE", "6", 6},
+        {"GOPSIZE", "15", 15},           {"GOPSIZE", "2147483648", 6},    {"GOPSIZE", "100000000000", 6},
+        {"GOPSIZE", "4294967311", 6},    // 2^32 + 15
+    };
+    for (const char* pszSection : {"MPEGONE", "MPEGTWO"})
+        for (const auto& c : c_mpeg) {
+            Set(pszSection, c.pszKey, c.pszText);
+            frame.LoadMpegProfiles();
+            const CPlenarBoxRecordParm& p = strcmp(pszSection, "MPEGONE") == 0 ? frame.m_mpeg1Params : frame.m_mpeg2Params;
+            const UINT nField = strcmp(c.pszKey, "AudioRate") == 0       ? p.AudioRate
+                                : strcmp(c.pszKey, "AudioDataRate") == 0 ? p.AudioDataRate
+                                                                         : p.GOPSIZE;
+            EXPECT_EQ(c.nField, nField) << "[" << pszSection << "] " << c.pszKey << "=" << c.pszText;
+        }
+    // The DVD records' flags: bNAVPack is set by any number but 0, the others
+    // by 1 alone.
+    const struct {
+        const char* pszText;
+        int nOne, nNotZero;
+    } c_flags[] = {{"-1", 0, 1},           {"0", 0, 0},           {"1", 1, 1},          {"2147483648", 0, 1},
+                   {"100000000000", 0, 1}, {"4294967296", 0, 1},  // 2^32: was 0
+                   {"4294967297", 0, 1}};                         // 2^32 + 1: was 1
+    const char* const c_apszDvd[] = {"", "DVD", "DVDS", "DVDM", "DVDV"};  // by the record's kind
+    for (int nKind = 1; nKind <= 4; ++nKind)
+        for (const auto& c : c_flags) {
+            const char* pszSection = c_apszDvd[nKind];
+            for (const char* pszKey : {"bVideoCBR", "bAC3", "bNAVPack", "bAudioCRC"}) Set(pszSection, pszKey, c.pszText);
+            frame.LoadDvdProfiles();
+            const str23418Param& p = frame.m_dvdProfiles[nKind];
+            const std::string where = std::string("[") + pszSection + "] =" + c.pszText;
+            EXPECT_EQ(c.nOne, p.bVideoCBR) << where;
+            EXPECT_EQ(c.nOne, p.bAC3) << where;
+            EXPECT_EQ(c.nOne, p.bAudioCRC) << where;
+            EXPECT_EQ(c.nNotZero, p.bNAVPack) << where;
+        }
 }
 
 // The defaults are the default file's: each ranged key's default is its line

@@ -3,8 +3,9 @@
 // takes, 2^31 and 10^11 (one start per column), read back on the storage and
 // general pages, the capture bar's sliders and the record key's disk-space
 // test, and in the file after a clean exit (check_settings_files.py reads
-// the files with configparser); files of random bytes, cut short or valid;
-// a snapshot to a drive that does not exist.
+// the files with configparser); the card kind at the same numbers, one start
+// each; files of random bytes, cut short or valid; a snapshot to a drive that
+// does not exist.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,6 +21,7 @@
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 using namespace kavapp;
 
@@ -35,7 +37,8 @@ enum {
 };
 
 // A numeric key of the settings file and the limits the program takes for
-// it on this card (its page's, its list's, or 0 and 1 for a flag).
+// it on this card (its page's, its list's, or 0 and 1 for a flag). [CardType]
+// Kind has a test of its own: any kind but this card's resets the file.
 struct NumericKey {
     const char* pszSection;
     const char* pszKey;
@@ -52,6 +55,7 @@ const NumericKey c_keys[] = {
     {"Disk", "nDisk", 0, 25},               {"Video SizeWH", "bSizeWH", 0, 1},
     {"ShowPic", "ShowPic", 0, 1},           {"ShowPic", "ShowPicType", 0, 1},
     {"Count", "Count", 0, 1},               {"Format 0", "bCheckOnce", 0, 1},
+    {"Format 0", "nDay", 0, 6},             // the weekday text, kept as text
     {"Format 0", "nFormat", 0, 7},          {"Format 0", "nsource", 0, 3},
     {"Format 0", "Length", 0, 86399},       {"Format 0", "bShutDown", 0, 1},
     {"StreamProp", "AVStreamSize", 0, 2},   {"StreamProp", "DVStreamSize", 0, 3},
@@ -70,13 +74,29 @@ const NumericKey c_keys[] = {
     {"MPEGONE", "VideoVBR", 3, 9},          {"MPEGONE", "VideoRate", 1, 13},
     {"MPEGONE", "VideoResolution", 0, 1},   {"MPEGTWO", "VideoVBR", 3, 9},
     {"MPEGTWO", "VideoRate", 1, 13},        {"MPEGTWO", "VideoResolution", 0, 1},
+    // The encoder page's texts: 32, 44 or 48 kHz, the five audio rates, a
+    // GOP of 6 or 15.
+    {"MPEGONE", "AudioRate", 32, 48},       {"MPEGONE", "AudioDataRate", 0, 4},
+    {"MPEGONE", "GOPSIZE", 6, 15},          {"MPEGTWO", "AudioRate", 32, 48},
+    {"MPEGTWO", "AudioDataRate", 0, 4},     {"MPEGTWO", "GOPSIZE", 6, 15},
     {"MPEG4", "VARMODE", 0, 1},             {"MPEG4", "VARBIT", 1, 10000},
     {"DVD", "bVideoCBR", 0, 1},             {"DVD", "bAC3", 0, 1},
     {"DVD", "bNAVPack", 0, 1},              {"DVD", "bAudioCRC", 0, 1},
     {"DVD", "nAudioMode", 0, 2},            {"DVD", "nAudioBit", 0, 4},
     {"DVD", "nAudioSMBit", 0, 2},           {"DVD", "nVideoBit", 0, 12},
-    {"DVDS", "nVideoBit", 0, 12},           {"DVDM", "nVideoBit", 0, 12},
-    {"DVDV", "nVideoBit", 0, 12},           {"3DC", "3DComb", 0, 1},
+    {"DVDS", "bVideoCBR", 0, 1},            {"DVDS", "bAC3", 0, 1},
+    {"DVDS", "bNAVPack", 0, 1},             {"DVDS", "bAudioCRC", 0, 1},
+    {"DVDS", "nAudioMode", 0, 2},           {"DVDS", "nAudioBit", 0, 4},
+    {"DVDS", "nAudioSMBit", 0, 2},          {"DVDS", "nVideoBit", 0, 12},
+    {"DVDM", "bVideoCBR", 0, 1},            {"DVDM", "bAC3", 0, 1},
+    {"DVDM", "bNAVPack", 0, 1},             {"DVDM", "bAudioCRC", 0, 1},
+    {"DVDM", "nAudioMode", 0, 2},           {"DVDM", "nAudioBit", 0, 4},
+    {"DVDM", "nAudioSMBit", 0, 2},          {"DVDM", "nVideoBit", 0, 12},
+    {"DVDV", "bVideoCBR", 0, 1},            {"DVDV", "bAC3", 0, 1},
+    {"DVDV", "bNAVPack", 0, 1},             {"DVDV", "bAudioCRC", 0, 1},
+    {"DVDV", "nAudioMode", 0, 2},           {"DVDV", "nAudioBit", 0, 4},
+    {"DVDV", "nAudioSMBit", 0, 2},          {"DVDV", "nVideoBit", 0, 12},
+    {"3DC", "3DComb", 0, 1},
     {"VideoSet", "InputSource", 0, 3},      {"VideoSet", "Noise", 0, 10},
 };
 
@@ -163,6 +183,8 @@ protected:
 TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To11) {
     for (const Column& c : c_columns) {
         SCOPED_TRACE(c.pszName);
+        // Each start gets the watchdog's whole per-test time.
+        kavtest::WatchdogActivity(std::string("numbers ") + c.pszName);
         const std::string out = OutputDir() + "numbers_" + c.pszName + "\\";
         CreateDirectoryA(out.c_str(), NULL);
         CProgramCopy copy(std::string("numbers_") + c.pszName, false);
@@ -221,14 +243,14 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         const bool bAsks = Taken(c, 0, INT_MAX, 600) == INT_MAX;
         // Posted: the button's handler runs the question's loop.
         PostClick(hRecord);
-        HWND hBox = WaitForDialogWithText(dwPid, "磁盘空间不足", bAsks ? 10000 : 0);
         if (bAsks) {
+            HWND hBox = WaitForDialogWithText(dwPid, "磁盘空间不足", 10000);
             EXPECT_TRUE(hBox != NULL) << "no disk-space question with all space kept free";
             if (hBox != NULL) PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
         } else {
             EXPECT_TRUE(WaitFor([&] { return !ListFiles(out + "rec\\").empty(); }, 20000))
                 << "no recording with room on the disk";
-            EXPECT_TRUE(WaitForDialogWithText(dwPid, "磁盘空间不足", 0) == NULL) << "the disk-space question";
+            EXPECT_TRUE(FindDialogWithText(dwPid, "磁盘空间不足") == NULL) << "the disk-space question";
             EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(hSnapshot); }, 10000)) << "not recording";
             kavtest::PumpMessages(1000);
             PostClick(hRecord);
@@ -237,6 +259,37 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         kavtest::PumpMessages(500);
         EXPECT_EQ(0, copy.Close()) << "no clean exit";
         Keep(copy.SettingsPath(), std::string("numbers_") + c.pszName + ".ini");
+    }
+}
+
+// [CardType] Kind at -1, 0, the kinds' limits (0 this card's, 4 the last
+// card's), 2^31 and 10^11, one start each: the card's own kind keeps the
+// user's settings; any other number, never wrapped onto this card's kind,
+// resets the file to the defaults with this card's kind.
+TEST_F(KavelioSettingsFiles, TheCardKindAtMinusOneZeroItsLimits2To31And10To11) {
+    const struct {
+        const char* pszKind;
+        bool bKept;
+    } c_kinds[] = {{"-1", false}, {"0", true}, {"4", false}, {"2147483648", false}, {"100000000000", false},
+                   {"4294967296", false}};  // 2^32: wrapped, the card's kind 0
+    for (const auto& k : c_kinds) {
+        SCOPED_TRACE(std::string("Kind=") + k.pszKind);
+        kavtest::WatchdogActivity(std::string("Kind=") + k.pszKind);
+        CProgramCopy copy(std::string("kind_") + k.pszKind, false);
+        copy.WriteTvCardSettings("dvd", OutputDir() + "kind_rec", {{"CardType", "Kind", k.pszKind},
+                                                                   {"Snap", "Quality", "77"},
+                                                                   {"Disk", "MaxLength", "7"}});
+        HWND hMain = copy.StartAndWait();
+        ASSERT_TRUE(hMain != NULL) << "the program does not start";
+        EXPECT_EQ(0, copy.Close()) << "no clean exit";
+        auto get = [&](const char* pszSection, const char* pszKey) {
+            char sz[64] = "";
+            GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), copy.SettingsPath().c_str());
+            return std::string(sz);
+        };
+        EXPECT_EQ("0", get("CardType", "Kind"));
+        EXPECT_EQ(k.bKept ? "77" : "85", get("Snap", "Quality"));
+        EXPECT_EQ(k.bKept ? "7" : "120", get("Disk", "MaxLength"));
     }
 }
 

@@ -250,23 +250,20 @@ HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo) {
     return hBar;
 }
 
+HWND FindDialogWithText(DWORD dwProcessId, const std::string& text) {
+    for (HWND hDialog : TopWindows(dwProcessId, NULL, "#32770")) {
+        for (HWND hChild = GetWindow(hDialog, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+            char sz[512] = {0};
+            GetWindowTextA(hChild, sz, sizeof(sz));
+            if (strstr(sz, text.c_str()) != NULL) return hDialog;
+        }
+    }
+    return NULL;
+}
+
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs) {
     HWND hFound = NULL;
-    WaitFor(
-        [&] {
-            for (HWND hDialog : TopWindows(dwProcessId, NULL, "#32770")) {
-                for (HWND hChild = GetWindow(hDialog, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
-                    char sz[512] = {0};
-                    GetWindowTextA(hChild, sz, sizeof(sz));
-                    if (strstr(sz, text.c_str()) != NULL) {
-                        hFound = hDialog;
-                        return true;
-                    }
-                }
-            }
-            return false;
-        },
-        dwTimeoutMs);
+    WaitFor([&] { return (hFound = FindDialogWithText(dwProcessId, text)) != NULL; }, dwTimeoutMs);
     return hFound;
 }
 

@@ -88,8 +88,9 @@ void CloseCopy(CProgramCopy*& pCopy);
 // full-screen bar up; the bar, or NULL when it does not show in time.
 HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo);
 // A visible dialog of the process with a child whose text contains the text;
-// NULL when none shows up in time.
+// NULL when none shows up in time (Find: none is shown now).
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs);
+HWND FindDialogWithText(DWORD dwProcessId, const std::string& text);
 // Whether the screenshot shows the test card's colour bars in the video
 // window's 4:3 video area (at its top left, where the engine places its
 // renderer), as the user sees it.
