@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBaseMainFrame)
     ON_WM_SIZE()
     ON_WM_SYSCOMMAND()
     ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCLBUTTONUP()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_NCRBUTTONDOWN()
     ON_WM_TIMER()
@@ -151,6 +152,7 @@ CMainFrame::CMainFrame()
       m_tsReadPos(0),
       m_nTimeShiftScale(0),
       m_bClosePending(FALSE),
+      m_nPendingFrameMode(-1),
       m_bRecordFolderPending(FALSE),
       m_nRecordDiskFreeMB(0),
       m_bManualRecording(FALSE),
@@ -215,6 +217,31 @@ void CMainFrame::OnNcLButtonDown(UINT nHitTest, CPoint point) {
         return;
     }
     CBaseMainFrame::OnNcLButtonDown(nHitTest, point);
+}
+
+// A mode chosen before the view's first layout has ended waits for it: the
+// layout starts the live picture and shows the browser's first list, which
+// would otherwise land on top of the new mode (its engine calls serve
+// messages while they wait).
+void CMainFrame::OnNcLButtonUp(UINT nHitTest, CPoint point) {
+    const int nMode = (int)nHitTest - HT_CAPTURE_MODE;
+    if (!m_bViewReady && nMode >= 0 && nMode < Mode_Count) {
+        m_nPendingFrameMode = nMode;
+        SyncModeButtons();
+        if (nMode != m_nFrameMode) m_modeButtons[nMode].nState = 2;
+        RedrawNonClient();
+        return;
+    }
+    CBaseMainFrame::OnNcLButtonUp(nHitTest, point);
+}
+
+void CMainFrame::ApplyPendingFrameMode() {
+    const int nMode = m_nPendingFrameMode;
+    m_nPendingFrameMode = -1;
+    if (nMode < 0 || nMode == m_nFrameMode) return;
+    SetMode(nMode, FALSE);
+    SyncModeButtons();
+    RedrawNonClient();
 }
 
 void CMainFrame::OnNcLButtonDblClk(UINT, CPoint) {}

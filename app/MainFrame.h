@@ -602,6 +602,10 @@ public:
     // A close asked for before the view's first layout ended: it runs then
     // (the layout's engine calls serve messages while they wait).
     BOOL m_bClosePending;
+    // A mode button released before the view's first layout ended (-1
+    // none): the last one is taken then, for the same reason.
+    int m_nPendingFrameMode;
+    void ApplyPendingFrameMode();
     // The storage page's record folder waits for the recording to stop.
     BOOL m_bRecordFolderPending;
     int m_nRecordDiskFreeMB;  // free space of the record folder's disk
@@ -635,6 +639,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
     afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -53,6 +53,7 @@ void CPlenarBoxView::OnTimer(UINT_PTR nIDEvent) {
         if (pFrame != NULL) {
             CreateOsdLabels(pFrame->m_videoWindow);
             pFrame->m_bViewReady = TRUE;
+            pFrame->ApplyPendingFrameMode();
             if (pFrame->m_bClosePending) pFrame->PostMessage(WM_CLOSE, 0, 0);
         }
     }

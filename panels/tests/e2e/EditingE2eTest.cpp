@@ -48,6 +48,18 @@ int CountNear(const kavtest::Picture& shot, const RECT& rc, COLORREF want) {
     return n;
 }
 
+// The three recordings in the record folder: rec_a.mpg and rec_b.mpg
+// (MPEG-2) and vcd.mpg (MPEG-1).
+bool CopyRecordings() {
+    CreateDirectoryA("C:\\Video", NULL);
+    for (const char* psz : {"rec_a.mpg", "rec_b.mpg", "vcd.mpg"})
+        if (!CopyFileA(Fixture(psz).c_str(), (std::string("C:\\Video\\") + psz).c_str(), FALSE)) {
+            ADD_FAILURE() << psz;
+            return false;
+        }
+    return true;
+}
+
 struct FileStamp {
     LONGLONG llSize = -1;
     FILETIME ftWrite = {};
@@ -137,9 +149,7 @@ class EditingE2e : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ForgetIdleRecord();
-        CreateDirectoryA("C:\\Video", NULL);
-        for (const char* psz : {"rec_a.mpg", "rec_b.mpg", "vcd.mpg"})
-            ASSERT_TRUE(CopyFileA(Fixture(psz).c_str(), (std::string("C:\\Video\\") + psz).c_str(), FALSE)) << psz;
+        ASSERT_TRUE(CopyRecordings());
         char szPictures[MAX_PATH] = {0};
         ASSERT_TRUE(SHGetSpecialFolderPathA(NULL, szPictures, CSIDL_MYPICTURES, TRUE));
         ASSERT_TRUE(CopyFileA(Fixture("pic.bmp").c_str(), (std::string(szPictures) + "\\pic.bmp").c_str(), FALSE));
@@ -435,17 +445,25 @@ TEST_F(EditingE2e, ClosingDuringAnExportEndsCleanly) {
 }
 
 // A timeline the library refuses to start ends the export before it runs:
-// the main window is given back and the progress dialog hidden.
+// the main window is given back and the progress dialog hidden. Edit mode
+// is chosen as soon as the window shows, while the view's first layout
+// starts the live picture and fills the browser: the mode is taken once
+// the layout is over, and the browser shows the videos, not the first
+// list of the settings (the pictures).
 TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
+    ASSERT_TRUE(CopyRecordings());
     CProgramCopy copy("editing_fail", false);
     ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}}));
     HWND hMain = copy.WaitForMainWindow();
     ASSERT_TRUE(hMain != NULL);
-    kavtest::PumpMessages(1500);
     SendMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
-    HWND hVideos = GetDlgItem(GetDlgItem(hMain, c_nBrowser), c_nVideoList);
-    HWND hJoin = GetDlgItem(GetDlgItem(hMain, c_nEditBar), c_nJoinList);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hVideos) && ItemCount(hVideos) == 3; }, 10000));
+    HWND hBrowser = GetDlgItem(hMain, c_nBrowser), hEdit = GetDlgItem(hMain, c_nEditBar);
+    HWND hVideos = GetDlgItem(hBrowser, c_nVideoList), hPictures = GetDlgItem(hBrowser, c_nPictureList);
+    HWND hJoin = GetDlgItem(hEdit, c_nJoinList);
+    ASSERT_TRUE(WaitFor([&] {
+        return IsWindowVisible(hEdit) && IsWindowVisible(hVideos) && !IsWindowVisible(hPictures) &&
+               ItemCount(hVideos) == 3;
+    }, 10000)) << "edit mode with the three recordings";
     DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
     ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
     ASSERT_TRUE(CreateFileNamed(copy.ProcessId(), hMain, OutputDir() + "refused.mpg"));
