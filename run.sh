@@ -53,7 +53,6 @@ set +e
   /GStreamer-CRITICAL/ { blank = 0; next }
   { while (blank > 0) { print ""; blank-- } print; fflush() }' >&2)
 rc=$?
-wait $! 2>/dev/null
 set -e
 echo "run.sh: Kavelio ended (exit code $rc)"
 exit $rc
