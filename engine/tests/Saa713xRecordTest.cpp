@@ -59,6 +59,15 @@ struct PreviewSession {
     CSaa713xGraph graph;
 };
 
+// Pumps until the recording's file holds its first bytes (30 s at most: a
+// busy machine can take seconds to send the first data), then for dwMs: the
+// file then holds about that long whatever the start took.
+void RecordFromTheFirstData(const std::string& path, DWORD dwMs) {
+    for (const double dStart = kavtest::NowMs(); kavtest::FileSize(path) <= 0 && kavtest::NowMs() - dStart < 30000;)
+        kavtest::PumpMessages(50);
+    kavtest::PumpMessages(dwMs);
+}
+
 // Child: records format argv[0] with display quality argv[1] into the file
 // argv[2] for two seconds. 0 when it recorded and the preview came back
 // after StopRecord; 100 when StartRecord failed at once and left the preview
@@ -75,7 +84,7 @@ KAV_TEST_CHILD(saa_record) {
     graph.SetRecordFilePath(path.c_str());
     if (!graph.StartRecord()) return PreviewIsBack(graph) ? 100 : 4;
     if (!graph.GetRecordState() || graph.GetGraphState() != GRAPH_RUNNING) return 5;
-    kavtest::PumpMessages(2000);
+    RecordFromTheFirstData(path, 2000);
     // Enough frames for the check that reads the file, also on a busy machine.
     if (kavtest::IsAviName(path)) kavtest::PumpUntilAviFrames(path, 45, 30000);
     if (graph.StopRecord() != 1) return 6;
@@ -196,7 +205,7 @@ KAV_TEST_CHILD(saa_record_ntsc) {
     DeleteFileA(path.c_str());
     graph.SetRecordFilePath(path.c_str());
     if (!graph.StartRecord()) return 5;
-    kavtest::PumpMessages(2000);
+    RecordFromTheFirstData(path, 2000);
     if (graph.StopRecord() != 1 || !PreviewIsBack(graph)) return 6;
     return kavtest::FileSize(path) > 0 ? 0 : 7;
 }
