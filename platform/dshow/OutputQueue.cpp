@@ -347,29 +347,47 @@ void COutputQueue::SetPopEvent(HANDLE hEvent) {
     m_hEventPop = hEvent;
 }
 
+BOOL COutputQueue::RoomUnderLock(size_t cMax) {
+    if (m_bTerminate || m_bRefusing || m_hr != S_OK)
+        return TRUE;
+    size_t cSamples = 0;
+    for (const Entry& entry : m_queue)
+        if (entry.kind == ENTRY_SAMPLE)
+            cSamples++;
+    return cSamples < cMax;
+}
+
+static size_t MaxQueued(IMemAllocator* pPool) {
+    ALLOCATOR_PROPERTIES props;
+    if (FAILED(pPool->GetProperties(&props)))
+        return 0;
+    return props.cBuffers > 2 ? (size_t)props.cBuffers / 2 : 1;
+}
+
 void COutputQueue::WaitForRoom(IMemAllocator* pPool) {
     if (!m_hThread || !pPool)
         return;
-    ALLOCATOR_PROPERTIES props;
-    if (FAILED(pPool->GetProperties(&props)))
+    const size_t cMax = MaxQueued(pPool);
+    if (!cMax)
         return;
-    const size_t cMax = props.cBuffers > 2 ? (size_t)props.cBuffers / 2 : 1;
     // Checked under the lock that whoever changes the queue holds while it
     // wakes the waiters, so no wake-up is lost.
     CAutoLock lock(&m_csQueue);
-    for (;;) {
-        if (m_bTerminate || m_bRefusing || m_hr != S_OK)
-            return;
-        size_t cSamples = 0;
-        for (const Entry& entry : m_queue)
-            if (entry.kind == ENTRY_SAMPLE)
-                cSamples++;
-        if (cSamples < cMax)
-            return;
+    while (!RoomUnderLock(cMax)) {
         m_cRoomWaiters++;
         m_cvRoom.Wait(&m_csQueue);
         m_cRoomWaiters--;
     }
+}
+
+BOOL COutputQueue::HasRoom(IMemAllocator* pPool) {
+    if (!m_hThread || !pPool)
+        return TRUE;
+    const size_t cMax = MaxQueued(pPool);
+    if (!cMax)
+        return TRUE;
+    CAutoLock lock(&m_csQueue);
+    return RoomUnderLock(cMax);
 }
 
 void COutputQueue::FreeSamples() {

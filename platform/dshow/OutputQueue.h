@@ -46,6 +46,8 @@ public:
     // once while the queue refuses samples (flush, end of stream, a kept
     // failure) or ends.
     void WaitForRoom(IMemAllocator* pPool);
+    // Whether WaitForRoom would return at once.
+    BOOL HasRoom(IMemAllocator* pPool);
 
     BOOL IsQueued() const { return m_hThread != NULL; }
 
@@ -73,6 +75,8 @@ protected:
     // Under m_csQueue: whether the thread has something to deliver (with
     // exact batches, a full batch or an entry that is no sample).
     BOOL HasWork();
+    // Under m_csQueue: whether WaitForRoom need not wait, at most cMax samples being queued.
+    BOOL RoomUnderLock(size_t cMax);
     // Under m_csQueue: wakes the waiters for room, if any.
     void NotifyRoom();
 

@@ -2,6 +2,7 @@
 
 #include "FilePlayerEngine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -394,6 +395,66 @@ TEST_F(FilePlayerTest, FilesThatHoldNoMediaAreRefused) {
     // The player still plays a file afterwards.
     ASSERT_GE(Export_Zol_CreateGraph(h), 0);
     EXPECT_EQ(S_OK, Export_Zol_LoadMediaFile(h, kavtest::FixturePath("clip1.mpg").c_str()));
+    Export_Zol_DestoryGraph(h);
+    Export_Zol_DestoryMediaPlayer(h);
+}
+
+// A recording from a busy machine: few pictures, seconds apart, the first
+// late, and the first pictures ahead of the sound in the file. Played
+// through the exports, the graph gets going (the position moves), plays to
+// its end, and the picture shown is the file's own, not a blank one (the
+// decoder sent a grey stand-in picture for the first picture's first bytes,
+// its paused renderer held it, the demultiplexer stood behind it before the
+// first sound and the graph never finished pausing).
+TEST_F(FilePlayerTest, SparseRecordingPlaysItsPictures) {
+    void* h = Export_Zol_CreateMediaPlayer(EMPMS_MEDIAFILE);
+    ASSERT_TRUE(h != NULL);
+    ASSERT_GE(Export_Zol_CreateGraph(h), 0);
+    Export_Zol_SetSnapEnable(h, 1);
+    ASSERT_EQ(S_OK, Export_Zol_LoadMediaFile(h, kavtest::FixturePath("sparse.mpg").c_str()));
+    Export_Zol_SetDisplayWindow(h, MMS_MEDIAFILE, m_hVideo, m_hOwner);
+    Export_Zol_SetNotifyWindow(h, MMS_MEDIAFILE, m_hOwner);
+    const __int64 llEnd = Export_Zol_GetStreamDuration(h);
+    EXPECT_GT(llEnd, 2 * c_llSecond);
+    ASSERT_GE(Export_Zol_Run(h, MMS_MEDIAFILE, 0), 0);
+    // The position moves once the graph runs; a graph that never finishes
+    // pausing keeps it at 0 however long it is waited for.
+    BOOL bMoved = FALSE, bComplete = FALSE;
+    const double dStart = kavtest::NowMs();
+    while (!bComplete && kavtest::NowMs() - dStart < 60000) {
+        WaitForMessage(m_hOwner, WM_PLAYER_GRAPH_NOTIFY, 100);
+        long lCode = 0, l1 = 0, l2 = 0;
+        while (Export_Zol_GetGraphEvent(h, MMS_MEDIAFILE, &lCode, &l1, &l2) == S_OK) {
+            Export_Zol_FreeGraphEvent(h, MMS_MEDIAFILE, &lCode, &l1, &l2);
+            if (lCode == EC_COMPLETE)
+                bComplete = TRUE;
+        }
+        if (Export_Zol_GetCurrentPosition(h) > 0)
+            bMoved = TRUE;
+    }
+    EXPECT_TRUE(bMoved) << "the position stood at 0";
+    EXPECT_TRUE(bComplete) << "no end of the stream";
+    // The last picture shown: the test pattern's colour bars, not the
+    // decoder's grey stand-in picture.
+    std::string bmp = kavtest::MakeTempDir("player_sparse") + "sparse.bmp";
+    EXPECT_TRUE(Export_Zol_SnapToFile(h, NULL, MMS_MEDIAFILE, bmp.c_str(), 1, 0));
+    kavtest::Picture picture;
+    ASSERT_TRUE(picture.Load(bmp));
+    EXPECT_EQ(720, picture.nWidth);
+    EXPECT_EQ(576, picture.nHeight);
+    std::vector<COLORREF> colours;
+    int nGrey = 0;
+    for (int x = 36; x < 720; x += 72) {
+        COLORREF c = picture.At(x, 144);
+        if (GetRValue(c) > 112 && GetRValue(c) < 144 && GetGValue(c) > 112 && GetGValue(c) < 144 &&
+            GetBValue(c) > 112 && GetBValue(c) < 144)
+            nGrey++;
+        if (std::find(colours.begin(), colours.end(), c) == colours.end())
+            colours.push_back(c);
+    }
+    EXPECT_GE(colours.size(), 5u) << "a picture of one or two colours";
+    EXPECT_LT(nGrey, 5) << "the grey stand-in picture";
+    EXPECT_GE(Export_Zol_Stop(h, MMS_MEDIAFILE, 1), 0);
     Export_Zol_DestoryGraph(h);
     Export_Zol_DestoryMediaPlayer(h);
 }

@@ -146,6 +146,7 @@ CMpeg2DemuxOutputPin::CMpeg2DemuxOutputPin(CMpeg2Demux* pFilter, LPCWSTR pszName
                                            HRESULT* phr)
     : CQueuedOutputPin(TEXT("MPEG-2 demultiplexer output"), pFilter, &pFilter->m_csFilter, phr, pszName),
       m_pDemux(pFilter),
+      m_cbHeld(0),
       m_type(*pmt),
       m_bDiscontinuity(TRUE),
       m_seeking(this, pFilter) {}
@@ -229,6 +230,7 @@ HRESULT CMpeg2DemuxOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_
 }
 
 HRESULT CMpeg2DemuxOutputPin::Active() {
+    DropHeld();
     HRESULT hr = CQueuedOutputPin::Active();
     if (SUCCEEDED(hr))
         m_bDiscontinuity = TRUE;
@@ -236,9 +238,20 @@ HRESULT CMpeg2DemuxOutputPin::Active() {
 }
 
 HRESULT CMpeg2DemuxOutputPin::DeliverEndFlush() {
+    DropHeld();
     m_bDiscontinuity = TRUE;
     return CQueuedOutputPin::DeliverEndFlush();
 }
+
+// Pulling, one stream can lie far ahead of another in the file (a muxer
+// that went on without a stream for a while, pictures seconds apart with the
+// sound between them). A paused renderer holds its first sample, so a queue
+// that fills behind it would keep the demultiplexer from reading on to the
+// first sample of a stream whose renderer still waits, and the graph would
+// never finish pausing. While another output starves, what finds no room in
+// the queue is held here instead (up to c_cbHeldMax), and sent in order first
+// once there is room.
+static const size_t c_cbHeldMax = 32 * 1024 * 1024;
 
 void CMpeg2DemuxOutputPin::DeliverPacket(const PsPacket& packet, REFERENCE_TIME* ptStart) {
     if (!m_pQueue || !IsConnected())
@@ -257,23 +270,80 @@ void CMpeg2DemuxOutputPin::DeliverPacket(const PsPacket& packet, REFERENCE_TIME*
         }
         if (cb <= 0)
             return;
-        IMediaSample* pSample = NULL;
-        if (FAILED(GetDeliveryBuffer(&pSample, NULL, NULL, 0)))
+        if (!m_pDemux->IsPulling()) {
+            Send(pb, cb, ptStart);
             return;
-        BYTE* pbOut = NULL;
-        pSample->GetPointer(&pbOut);
-        if (cb > pSample->GetSize())
-            cb = pSample->GetSize();
-        CopyMemory(pbOut, pb, (size_t)cb);
-        pSample->SetActualDataLength(cb);
-        pSample->SetSyncPoint(ptStart != NULL);
-        if (ptStart)
-            pSample->SetTime(ptStart, NULL);
-        pSample->SetDiscontinuity(m_bDiscontinuity);
-        m_bDiscontinuity = FALSE;
-        m_pQueue->Receive(pSample);  // the queue takes the reference
-        return;
+        }
+        for (;;) {
+            SendHeld(FALSE);
+            BOOL bRoom = m_pQueue->HasRoom(m_pAllocator);
+            if (bRoom && m_held.empty()) {
+                Send(pb, cb, ptStart);
+                return;
+            }
+            if (m_cbHeld + (size_t)cb > c_cbHeldMax) {
+                SendHeld(TRUE);
+                Send(pb, cb, ptStart);
+                return;
+            }
+            if (!bRoom && !m_pDemux->OtherOutputStarving(this)) {
+                // Every output has data on its way: wait for room as usual
+                // (a stop or flush ends the wait).
+                Sleep(5);
+                if (m_pDemux->IsStopped())
+                    return;
+                continue;
+            }
+            HeldPacket held;
+            held.data.assign(pb, pb + cb);
+            held.bTimed = ptStart != NULL;
+            held.tStart = ptStart ? *ptStart : 0;
+            m_held.push_back(std::move(held));
+            m_cbHeld += (size_t)cb;
+            return;
+        }
     }
+}
+
+void CMpeg2DemuxOutputPin::Send(const BYTE* pb, int cb, const REFERENCE_TIME* ptStart) {
+    IMediaSample* pSample = NULL;
+    if (FAILED(GetDeliveryBuffer(&pSample, NULL, NULL, 0)))
+        return;
+    BYTE* pbOut = NULL;
+    pSample->GetPointer(&pbOut);
+    if (cb > pSample->GetSize())
+        cb = pSample->GetSize();
+    CopyMemory(pbOut, pb, (size_t)cb);
+    pSample->SetActualDataLength(cb);
+    pSample->SetSyncPoint(ptStart != NULL);
+    if (ptStart) {
+        REFERENCE_TIME tStart = *ptStart;
+        pSample->SetTime(&tStart, NULL);
+    }
+    pSample->SetDiscontinuity(m_bDiscontinuity);
+    m_bDiscontinuity = FALSE;
+    m_pQueue->Receive(pSample);  // the queue takes the reference
+}
+
+void CMpeg2DemuxOutputPin::SendHeld(BOOL bAll) {
+    while (!m_held.empty() && m_pQueue && (bAll || m_pQueue->HasRoom(m_pAllocator))) {
+        HeldPacket& held = m_held.front();
+        Send(held.data.data(), (int)held.data.size(), held.bTimed ? &held.tStart : NULL);
+        m_cbHeld -= held.data.size();
+        m_held.pop_front();
+    }
+}
+
+void CMpeg2DemuxOutputPin::DropHeld() {
+    m_held.clear();
+    m_cbHeld = 0;
+}
+
+BOOL CMpeg2DemuxOutputPin::QueueIdle() { return IsConnected() && m_pQueue && m_pQueue->IsIdle(); }
+
+HRESULT CMpeg2DemuxOutputPin::Inactive() {
+    DropHeld();
+    return CQueuedOutputPin::Inactive();
 }
 
 // ------------------------------------------------------------------- filter
@@ -471,9 +541,24 @@ void CMpeg2Demux::OnPacket(const PsPacket& packet) {
 void CMpeg2Demux::EndOfStream() {
     m_parser.Push(NULL, 0);
     SysFilterLog(kMpeg2DemuxLog, "EndOfStream");
+    // The outputs that hold nothing back end first: one that still waits
+    // for its first sample gets its end, and the others' paused renderers
+    // can let go of theirs while the held samples are sent before the end.
     for (CMpeg2DemuxOutputPin* p : m_outputs)
-        if (p->IsConnected())
+        if (p->IsConnected() && !p->HoldsSamples())
             p->DeliverEndOfStream();
+    for (CMpeg2DemuxOutputPin* p : m_outputs)
+        if (p->IsConnected() && p->HoldsSamples()) {
+            p->SendHeld(TRUE);
+            p->DeliverEndOfStream();
+        }
+}
+
+BOOL CMpeg2Demux::OtherOutputStarving(CMpeg2DemuxOutputPin* pPin) {
+    for (CMpeg2DemuxOutputPin* p : m_outputs)
+        if (p != pPin && p->QueueIdle())
+            return TRUE;
+    return FALSE;
 }
 
 void CMpeg2Demux::BeginFlush() {

@@ -12,6 +12,7 @@
 
 #include "QueuedOutputPin.h"
 
+#include <deque>
 #include <vector>
 
 #include "PsParser.h"
@@ -103,13 +104,32 @@ public:
     HRESULT Active() override;
     HRESULT DeliverEndFlush() override;
 
+    HRESULT Inactive() override;
+
     // Delivers what this pin takes of one PES packet (the receive lock is held).
     void DeliverPacket(const PsPacket& packet, REFERENCE_TIME* ptStart);
+    // Pulling: sends what was held back while its queue has room; with
+    // bAll, all of it, waiting for room (before the end of the stream).
+    void SendHeld(BOOL bAll);
+    // Whether this pin's queue has nothing to deliver: its downstream waits for more.
+    BOOL QueueIdle();
+    BOOL HoldsSamples() const { return !m_held.empty(); }
     void SetPinType(const AM_MEDIA_TYPE* pmt) { m_type = *pmt; }
     std::vector<STREAM_ID_MAP> Maps();
 
 private:
+    // One sample to the queue (waiting for room as the queue has it).
+    void Send(const BYTE* pb, int cb, const REFERENCE_TIME* ptStart);
+    void DropHeld();
+    struct HeldPacket {
+        std::vector<BYTE> data;
+        BOOL bTimed;
+        REFERENCE_TIME tStart;
+    };
+
     CMpeg2Demux* m_pDemux;
+    std::deque<HeldPacket> m_held;  // pulling: samples held back while another output starves
+    size_t m_cbHeld;
     CMediaType m_type;           // the type given at creation
     std::vector<STREAM_ID_MAP> m_maps;
     BOOL m_bDiscontinuity;
@@ -151,6 +171,9 @@ public:
     HRESULT ConnectPull(IPin* pPeer);
     void DisconnectPull();
     BOOL IsPulling() const { return m_bPull; }
+    // Whether a connected output other than pPin has nothing queued: its
+    // downstream waits for data further on in the file (the receive lock is held).
+    BOOL OtherOutputStarving(CMpeg2DemuxOutputPin* pPin);
     HRESULT PullReceive(const BYTE* pb, LONG cb, BOOL bDiscontinuity);
     void PullEnd(HRESULT hrError);
     HRESULT Seek(CMpeg2DemuxOutputPin* pPin, LONGLONG* pCurrent, DWORD dwCurrentFlags, LONGLONG* pStop,

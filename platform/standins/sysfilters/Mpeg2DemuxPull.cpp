@@ -143,6 +143,9 @@ HRESULT CMpeg2Demux::PullReceive(const BYTE* pb, LONG cb, BOOL bDiscontinuity) {
     if (bDiscontinuity)
         m_parser.Reset();
     m_parser.Push(pb, (int)cb);
+    for (CMpeg2DemuxOutputPin* p : m_outputs)
+        if (p->IsConnected())
+            p->SendHeld(FALSE);
     return S_OK;
 }
 

@@ -7,7 +7,9 @@ CAvPictureDecoder::CAvPictureDecoder()
       m_pPicture(NULL),
       m_pPacket(NULL),
       m_pScale(NULL),
-      m_bHavePicture(FALSE) {}
+      m_bHavePicture(FALSE),
+      m_bSawSequence(FALSE),
+      m_dwLastBytes(0xFFFFFFFF) {}
 
 void CAvPictureDecoder::Close() {
     if (m_pParser)
@@ -45,6 +47,10 @@ BOOL CAvPictureDecoder::Open() {
 }
 
 int CAvPictureDecoder::Feed(const BYTE* pb, size_t cb, int64_t lTime, int64_t* pTimes, int cTimes) {
+    for (size_t i = 0; i < cb && !m_bSawSequence; i++) {
+        m_dwLastBytes = (m_dwLastBytes << 8) | pb[i];
+        m_bSawSequence = m_dwLastBytes == 0x000001B3;
+    }
     if (!m_pCodec && !Open())
         return 0;
     int nPictures = 0;

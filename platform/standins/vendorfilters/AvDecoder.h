@@ -20,9 +20,16 @@ public:
     int Feed(const BYTE* pb, size_t cb, int64_t lTime, int64_t* pTimes, int cTimes);
     // Whether a picture was decoded since the last reset.
     BOOL HasPicture() const { return m_bHavePicture; }
+    // Whether the bytes fed since the last reset held a sequence header: the
+    // input is MPEG video, whose first picture may still be on its way.
+    BOOL SawSequenceHeader() const { return m_bSawSequence; }
     // The last picture scaled to nWidth x nHeight: bottom-up RGB32 or YUY2.
     void Draw(BYTE* pb, int nWidth, int nHeight, BOOL bRgb);
-    void Reset() { Close(); }
+    void Reset() {
+        Close();
+        m_bSawSequence = FALSE;
+        m_dwLastBytes = 0xFFFFFFFF;
+    }
 
 private:
     BOOL Open();
@@ -34,4 +41,6 @@ private:
     AVPacket* m_pPacket;
     SwsContext* m_pScale;
     BOOL m_bHavePicture;
+    BOOL m_bSawSequence;
+    DWORD m_dwLastBytes;  // the last four bytes fed, for start codes split between samples
 };

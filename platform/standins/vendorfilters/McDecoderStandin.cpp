@@ -156,7 +156,11 @@ HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pS
         if (SUCCEEDED(pSample->GetPointer(&pIn)) && pIn)
             nPictures = m_decoder.Feed(pIn, (size_t)pSample->GetActualDataLength(),
                                        bTimed ? pProps->tStart : AV_NOPTS_VALUE, alTimes, 16);
-        bDecoding = m_decoder.HasPicture();
+        // MPEG video sends nothing until its first picture is whole: the
+        // samples before it carry parts of that picture, and a placeholder
+        // sent for them would be shown as the stream's first picture (and
+        // held by a paused renderer while the rest of the file waits).
+        bDecoding = m_decoder.HasPicture() || m_decoder.SawSequenceHeader();
     }
     if (!bDecoding)
         return DeliverPicture(FALSE, bTimed ? &pProps->tStart : NULL, bTimed ? prtStop : NULL);
