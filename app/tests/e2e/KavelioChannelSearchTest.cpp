@@ -49,11 +49,17 @@ protected:
 
     // The channel page of the settings, opened with 频道设置; NULL when it
     // does not show.
+    // The program takes the settings buttons only once its first layout is
+    // over (a busy machine's start can take seconds after the window shows):
+    // clicked again, as a user would, until the page shows.
     static HWND OpenChannelPage() {
         HWND hPage = Page();
-        if (hPage != NULL) return hPage;
-        if (!ClickControl(GetDlgItem(GetDlgItem(s_hMain, c_nDiskBar), c_nChannelsButton))) return NULL;
-        WaitFor([&] { return (hPage = Page()) != NULL; }, 15000);
+        HWND hButton = GetDlgItem(GetDlgItem(s_hMain, c_nDiskBar), c_nChannelsButton);
+        for (const double dStart = kavtest::NowMs(); hPage == NULL && kavtest::NowMs() - dStart < 60000;) {
+            if (!ClickControl(hButton)) return NULL;
+            for (const double dClick = kavtest::NowMs(); (hPage = Page()) == NULL && kavtest::NowMs() - dClick < 3000;)
+                kavtest::PumpMessages(100);
+        }
         return hPage;
     }
     static HWND Page() {
