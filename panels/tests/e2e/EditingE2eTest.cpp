@@ -467,9 +467,14 @@ TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
     DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
     ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
     ASSERT_TRUE(CreateFileNamed(copy.ProcessId(), hMain, OutputDir() + "refused.mpg"));
-    kavtest::PumpMessages(1000);
-    EXPECT_TRUE(IsWindowEnabled(hMain)) << "the main window is given back";
-    for (HWND h : TopWindows(copy.ProcessId(), NULL, "#32770")) EXPECT_TRUE(GetDlgItem(h, 4197) == NULL);
+    auto noTimeline = [&] {
+        for (HWND h : TopWindows(copy.ProcessId(), NULL, "#32770"))
+            if (GetDlgItem(h, 4197) != NULL) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(hMain) && noTimeline(); }, 10000))
+        << "the main window is given back";
+    EXPECT_TRUE(noTimeline());
     EXPECT_EQ(0, copy.Close());
 }
 
