@@ -180,6 +180,7 @@ TEST_F(KavelioLive, PausesAndResumesARecording) {
     LONGLONG nPaused = kavtest::FileSize(path);
     kavtest::PumpMessages(2000);
     EXPECT_EQ(nPaused, kavtest::FileSize(path)) << "the paused recording does not grow";
+    ASSERT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nPause); }, 5000)) << "pause usable while paused";
     ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > nPaused; }, 10000)) << "it grows again";
     kavtest::PumpMessages(600);
