@@ -365,8 +365,13 @@ protected:
     }
     // The playback bar's record button, as the mouse presses it; the
     // recording runs (the button checked) or stops.
+    // The program ignores a record press within half a second of the last
+    // one (a bounce): a press comes at least 600 ms after the one before.
     static bool PressRecord(bool bRuns) {
+        static double s_dLastPressMs = 0;
+        while (kavtest::NowMs() - s_dLastPressMs < 600) kavtest::PumpMessages(50);
         HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, 106), 1035);
+        s_dLastPressMs = kavtest::NowMs();
         if (!ClickControl(hRecord)) return false;
         return WaitFor([&] { return (SendMessageA(hRecord, BM_GETCHECK, 0, 0) == BST_CHECKED) == bRuns; }, 20000);
     }
