@@ -166,24 +166,8 @@ protected:
         EXPECT_EQ(f.pszName, Setting("Record", "RecordFormat")) << "the chosen format is kept";
     }
 
-    // The media browser's video list, shown (its up button steps the modes).
-    HWND VideoList() const {
-        HWND hList = Bar(c_nMediaBar, c_nVideoList);
-        for (int i = 0; i < 3 && !IsWindowVisible(hList); ++i) {
-            ClickControl(Bar(c_nMediaBar, c_nMediaUp));
-            kavtest::PumpMessages(300);
-        }
-        return IsWindowVisible(hList) ? hList : NULL;
-    }
-    // A double click on the list's item, as the mouse gives it.
-    static void OpenItem(HWND hList, int i) {
-        DWORD dwSpacing = (DWORD)SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0);
-        const int x = LOWORD(dwSpacing) / 2 + 2, y = HIWORD(dwSpacing) * i + HIWORD(dwSpacing) / 2;
-        PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        PostMessageA(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
+    HWND VideoList() const { return ShowMediaVideoList(m_hMain); }
+    static void OpenItem(HWND hList, int i) { DoubleClickListItem(hList, i); }
 
     // Records about three seconds in the format, plays the file from the
     // browser, names it after the card and the format.

@@ -551,4 +551,23 @@ bool PictureShows(const std::string& framePath, const std::string& input, DWORD 
 }
 
 
+void DoubleClickListItem(HWND hList, int nItem) {
+    const DWORD dwSpacing = (DWORD)SendMessageA(hList, LVM_GETITEMSPACING, FALSE, 0);
+    const int x = LOWORD(dwSpacing) / 2 + 2, y = HIWORD(dwSpacing) * nItem + HIWORD(dwSpacing) / 2;
+    PostMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PostMessageA(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(hList, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+HWND ShowMediaVideoList(HWND hMain) {
+    const int c_nMediaBar = 104, c_nVideoList = 4033, c_nMediaUp = 4029;
+    HWND hBar = GetDlgItem(hMain, c_nMediaBar), hList = GetDlgItem(hBar, c_nVideoList);
+    for (int i = 0; i < 3 && !IsWindowVisible(hList); ++i) {
+        ClickControl(GetDlgItem(hBar, c_nMediaUp));
+        kavtest::PumpMessages(300);
+    }
+    return IsWindowVisible(hList) ? hList : NULL;
+}
+
 }  // namespace kavapp

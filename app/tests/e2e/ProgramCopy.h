@@ -143,6 +143,12 @@ bool SelectListViewItem(HWND hList, int nItem);
 // Pumps messages until the predicate holds or the time is up (at least
 // kavtest::kLeastEventWaitMs: a busy machine may hold the program that long).
 bool WaitUntil(bool (*pred)(void*), void* pContext, DWORD dwTimeoutMs);
+
+// A double click on item nItem of an icon list, as the mouse gives it.
+void DoubleClickListItem(HWND hList, int nItem);
+// The main window's media browser with its video list shown (its up button
+// steps the browser's modes until it is); NULL when it never shows.
+HWND ShowMediaVideoList(HWND hMain);
 template <class F>
 bool WaitFor(F pred, DWORD dwTimeoutMs) {
     return WaitUntil([](void* p) { return (*static_cast<F*>(p))(); }, &pred, dwTimeoutMs);
