@@ -204,6 +204,13 @@ void CValueBarBase::SetPos(int nValue) {
     if (m_hWnd) Invalidate();
 }
 
+// Both bars answer the position as a progress bar does: for accessibility
+// tools and tests.
+LRESULT CValueBarBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == PBM_GETPOS) return m_nValue;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 CString CValueBarBase::GetText() const {
     CString str;
     str.Format("%d", PercentOfPos(m_nValue, m_nMin, m_nMax));
@@ -234,7 +241,6 @@ BOOL CValueBar::SetBitmaps(UINT nBackgroundID, UINT nFillID) {
 }
 
 LRESULT CValueBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == PBM_GETPOS) return m_nValue;  // as a progress bar answers: for accessibility tools and tests
     if (message == WM_ENABLE) return 0;
     if (message != WM_PAINT) return CValueBarBase::WindowProc(message, wParam, lParam);
     CPaintDC dc(this);
@@ -265,8 +271,6 @@ BOOL CBitmapProgressCtrl::SetBitmaps(UINT nBackgroundID, UINT nFillID) {
 
 LRESULT CBitmapProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case PBM_GETPOS:  // as a progress bar answers: for accessibility tools and tests
-        return m_nValue;
     case WM_ENABLE:
     case WM_NCPAINT:
         return 0;
