@@ -198,6 +198,12 @@ struct CardCopy {
         return (int)SendMessageA(FindChannelPageList(pCopy->ProcessId()), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
     }
     void Remote(int nRaw) const { PostMessageA(hMain, c_nRemoteKey, (WPARAM)nRaw, 0); }
+    // A key that raises no box, sent: what the test reads next comes after
+    // its handling even when the program is busy.
+    void RemoteNow(int nRaw) const {
+        DWORD_PTR dwResult = 0;
+        SendMessageTimeoutA(hMain, c_nRemoteKey, (WPARAM)nRaw, 0, SMTO_NORMAL, 60000, &dwResult);
+    }
     bool ShowsChannelList() const {
         for (int i = 0; i < 3 && !IsWindowVisible(Browser()); ++i) {
             ClickControl(Bar(c_nMediaBar, c_nMediaUp));
@@ -426,8 +432,7 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
 
     // Volume keys: a step of ten, kept in the settings (the first step
     // writes the volume the program holds).
-    c.Remote(117);
-    kavtest::PumpMessages(300);
+    c.RemoteNow(117);
     const int nVolume = c.Volume();
     c.Remote(244);
     EXPECT_TRUE(WaitFor([&] { return c.Volume() == nVolume + 10; }, 3000)) << "volume up: " << c.Describe();
@@ -894,8 +899,7 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
         }
 
         // Volume, mute, full screen.
-        c.Remote(k.nVolumeDown);
-        kavtest::PumpMessages(300);
+        c.RemoteNow(k.nVolumeDown);
         const int nVolume = c.Volume();
         c.Remote(k.nVolumeUp);
         EXPECT_TRUE(WaitFor([&] { return c.Volume() == std::min(nVolume + 10, 100); }, 3000)) << "volume up: " << c.Describe();

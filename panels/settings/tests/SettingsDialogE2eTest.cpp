@@ -563,7 +563,7 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
         SetText(2055, "Test");
         SetText(2056, "567250");
         PageButton(4248);  // new
-        nRows = (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
+        WaitFor([&] { return (nRows = (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0)) > 0; }, 10000);
     }
     ASSERT_GT(nRows, 0);
     ClickRow(0);
