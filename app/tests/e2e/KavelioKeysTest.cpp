@@ -541,7 +541,7 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
             c.Remote(digits[f][d]);
             kavtest::PumpMessages(150);
             const int nExpected = d < 6 ? d : 5;
-            EXPECT_TRUE(c.IsCurrent(nExpected, nExpected)) << "digit " << d << " (" << digits[f][d] << "): " << c.Describe();
+            EXPECT_TRUE(WaitFor([&] { return c.IsCurrent(nExpected, nExpected); }, 5000)) << "digit " << d << " (" << digits[f][d] << "): " << c.Describe();
         }
     struct Step {
         int nCode;
@@ -962,10 +962,10 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
             const bool bMoving = moving();
             c.Remote(k.nPlayPause);
             kavtest::PumpMessages(300);
-            EXPECT_NE(bMoving, moving()) << "play or pause";
+            EXPECT_TRUE(WaitFor([&] { return moving() != bMoving; }, 10000)) << "play or pause";
             c.Remote(k.nPlayPause);
             kavtest::PumpMessages(300);
-            EXPECT_EQ(bMoving, moving()) << "and back";
+            EXPECT_TRUE(WaitFor([&] { return moving() == bMoving; }, 10000)) << "and back";
             c.Remote(k.nRecordStop);  // stops the playback
             kavtest::PumpMessages(800);
             EXPECT_TRUE(c.Alive());

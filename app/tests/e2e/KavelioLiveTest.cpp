@@ -309,7 +309,7 @@ TEST_F(KavelioLive, SourceButtonsSetTheirControls) {
         EXPECT_TRUE(WaitFor([&] { return PictureShows(frame, r.pszInput, c_channelKHz[0] * 1000, pszOther,
                                                       c_channelKHz[0] * 1000); }, 20000))
             << "the picture of the input";
-        kavtest::PumpMessages(300);
+        WaitFor([&] { return Enabled(c_nPlaybackBar, 4090) == r.bChannels; }, 5000);
         EXPECT_EQ(r.bChannels, Enabled(c_nPlaybackBar, 4090)) << "channel up";
         EXPECT_EQ(r.bChannels, Enabled(c_nPlaybackBar, 4091)) << "channel down";
         EXPECT_EQ(r.bTuning, Enabled(c_nCaptureBar, 4097)) << "fine tuning";

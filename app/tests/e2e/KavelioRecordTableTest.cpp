@@ -162,7 +162,7 @@ protected:
             break;
         }
         }
-        kavtest::PumpMessages(300);
+        WaitFor([&] { return Setting("Record", "RecordFormat") == f.pszName; }, 10000);
         EXPECT_EQ(f.pszName, Setting("Record", "RecordFormat")) << "the chosen format is kept";
     }
 

@@ -391,7 +391,7 @@ TEST_F(ScheduleE2e, ModifyLoadsTheRowAndAConflictWithItselfAsksNothing) {
     ClickButton(Dialog(), kDiscard);
     HWND hPage = NULL;
     ASSERT_TRUE(WaitFor([&] { return (hPage = ItemPage()) != NULL; }, 10000));
-    kavtest::PumpMessages(200);
+    WaitFor([&] { return Text(GetDlgItem(hPage, kName)) == "RecA"; }, 10000);
     EXPECT_EQ("RecA", Text(GetDlgItem(hPage, kName)));
     const SYSTEMTIME stLength = Picker(hPage, kLength);
     EXPECT_EQ(1, stLength.wHour);
