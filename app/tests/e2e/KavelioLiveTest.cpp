@@ -723,7 +723,9 @@ TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
             GreyedVideoMenuItems(dwPid, hVideo, std::string("kavelio_video_menu_") + c.pszName, &why);
         ASSERT_EQ(15u, greyed.size()) << why;
         for (int i = 0; i < 15; ++i)
-            if (c.greyed[i] >= 0) EXPECT_EQ(c.greyed[i], greyed[i]) << "menu item " << i;
+            if (c.greyed[i] >= 0) {
+                EXPECT_EQ(c.greyed[i], greyed[i]) << "menu item " << i;
+            }
         EXPECT_EQ(c.nSourceButton != 0, fullScreenButton(c_nRecord)) << "the full-screen bar's record";
         EXPECT_EQ(c.nSourceButton == 0, fullScreenButton(c_nPlay)) << "the full-screen bar's play";
     }

@@ -249,8 +249,14 @@ TEST_F(KavelioDiskFullQuestion, ShowsAboveTheFrame) {
     ASSERT_TRUE(s_hMain != NULL && IsWindow(s_hMain));
     HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, c_nPlaybackBar), c_nRecord);
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
-    UserClick(hRecord);
-    HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "磁盘空间不足", 10000);
+    // A click in the program's first moments (its start-up layout, the
+    // record button's bounce time) may be taken as none: clicked again
+    // until the question shows. No recording starts before it is answered.
+    HWND hBox = NULL;
+    for (int nTry = 0; nTry < 3 && hBox == NULL; ++nTry) {
+        UserClick(hRecord);
+        hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "磁盘空间不足", 10000);
+    }
     ASSERT_TRUE(hBox != NULL) << "no disk-full question";
     kavtest::PumpMessages(500);
     kavtest::Picture shot = kavtest::TakeScreenshot("stacking_disk_full_question");
