@@ -11,7 +11,9 @@ fi
 export WINEPREFIX=${KAV_SESSION_PREFIX:-$KAV_BUILD/wine/prefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No .NET or Gecko installers, and no desktop menu entries: each session's
+# start ran winemenubuilder for about a second of nothing the tests use.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 # Direct3D (the video renderers draw through it) without its command-stream
 # thread: that thread busy-waits some ten million turns after every command,
 # a processor's worth of spinning for each video window (measured: a third
