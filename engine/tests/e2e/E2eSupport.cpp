@@ -403,7 +403,7 @@ int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, 
     Export_Zol_SetRecordFilePath(hEngine, nSource, strFirst.c_str());
     if (!Export_Zol_StartRecord(hEngine, nSource)) return Fail(nBase + 1, "%s: StartRecord refused", pszFirst);
     const double dStarted = kavtest::NowMs();
-    RecordTake(strFirst, 4000);
+    RecordTake(strFirst, 2000);
     const long long llFirst = kavtest::FileSize(strFirst);
     const double dSwitch = kavtest::NowMs();
     Export_Zol_SetRecordFilePath(hEngine, nSource, strSecond.c_str());
@@ -412,7 +412,7 @@ int RecordIntoTwoFiles(void* hEngine, MMSource nSource, TVRecordFormat nFormat, 
         return Fail(nBase + 2, "%s: not recording after the second file was given", pszSecond);
     if (!WaitFor([&] { return kavtest::FileSize(strSecond) > 0; }, 15000))
         return Fail(nBase + 3, "%s: the second file takes nothing", pszSecond);
-    RecordTake(strSecond, 4000);
+    RecordTake(strSecond, 2000);
     const double dStop = kavtest::NowMs();
     const long lStop = Export_Zol_StopRecord(hEngine, nSource);
     Pump(500);

@@ -74,7 +74,7 @@ KAV_TEST_CHILD(record_formats) {
             break;
         }
         // The file grows while the graph runs.
-        e2e::RecordTake(strPath, 4000);
+        e2e::RecordTake(strPath, 2000);
         long lStop = Export_Zol_StopRecord(hEngine, MMS_TUNER);
         bool bGrows = kavtest::FileSize(strPath) > 0;
         if (!bGrows) nCode = e2e::Fail(nBase + 6, "%s: nothing written", c.pszFile);
