@@ -19,6 +19,10 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=
 # a processor's worth of spinning for each video window (measured: a third
 # of a live check's processor time).
 export WINE_D3D_CONFIG=${WINE_D3D_CONFIG:-csmt=0}
+# Mesa's software rasteriser draws in the thread that asks for it: its
+# helper threads cost a fifth more processor time for the same pictures
+# (measured on a live check), and a test machine has no processor to spare.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export HOME=$KAV_BUILD/wine/home
 # The library stand-ins (scheduling, burner, authoring, MPEG-4 settings, MPEG
 # editing) lie beside the programs in bin/, where the programs load them from;

@@ -422,7 +422,7 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
         },
         15000))
         << "the picture goes on while paused";
-    EXPECT_GT(kavtest::FileSize(recFolder + name), llBuffer) << "the buffer stands";
+    EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(recFolder + name) > llBuffer; }, 15000)) << "the buffer stands";
     ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
     ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause)));
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 10000)) << "it does not play on";
