@@ -541,7 +541,7 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
             c.Remote(digits[f][d]);
             kavtest::PumpMessages(150);
             const int nExpected = d < 6 ? d : 5;
-            EXPECT_TRUE(WaitFor([&] { return c.IsCurrent(nExpected, nExpected); }, 5000)) << "digit " << d << " (" << digits[f][d] << "): " << c.Describe();
+            EXPECT_TRUE(c.IsCurrent(nExpected, nExpected)) << "digit " << d << " (" << digits[f][d] << "): " << c.Describe();
         }
     struct Step {
         int nCode;
