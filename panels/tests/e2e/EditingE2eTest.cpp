@@ -453,7 +453,9 @@ TEST_F(EditingE2e, ClosingDuringAnExportEndsCleanly) {
 TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
     ASSERT_TRUE(CopyRecordings());
     CProgramCopy copy("editing_fail", false);
-    ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}}));
+    const std::string log = OutputDir() + "editing_fail_kestrum.log";
+    DeleteFileA(log.c_str());
+    ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}, {"KAV_KESTRUM_LOG", log}}));
     HWND hMain = copy.WaitForMainWindow();
     ASSERT_TRUE(hMain != NULL);
     SendMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
@@ -467,6 +469,10 @@ TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
     DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
     ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
     ASSERT_TRUE(CreateFileNamed(copy.ProcessId(), hMain, OutputDir() + "refused.mpg"));
+    // The export has asked the library for its timeline (and been refused)
+    // before the window's state says anything.
+    EXPECT_TRUE(WaitFor([&] { return kavtest::ReadWholeFile(log).find("begin ") != std::string::npos; }, 10000))
+        << "no timeline asked for";
     auto noTimeline = [&] {
         for (HWND h : TopWindows(copy.ProcessId(), NULL, "#32770"))
             if (GetDlgItem(h, 4197) != NULL) return false;
