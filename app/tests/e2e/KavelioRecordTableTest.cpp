@@ -4,8 +4,8 @@
 // record button, the file opened from the media browser in the program's
 // own player, whose status shows its length. Each file is then named after
 // the card and the format (e.g. "appsel_dvd.mpg") in the card's outputs
-// folder, with a line in recorded.txt: the seconds from the record press to
-// the stop press and the length the player showed. The Linux side
+// folder, with a line in recorded.txt: the seconds from the file's first
+// data to the stop press and the length the player showed. The Linux side
 // (engine/tests/e2e/check_e2e_outputs.sh) holds the table the files are read
 // against: container, codec, size, sound, and the duration against the
 // recorded time. One card per run: the test's argument names it
@@ -192,7 +192,10 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording is shown running";
         const std::string path = m_strRec + name;
         EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(path) > 0; }, 10000)) << "nothing written";
-        WaitFor([&] { return kavtest::NowMs() - dStarted >= c_dwRecordMs; }, c_dwRecordMs + 1000);
+        // The recorded time runs from the file's first data: a busy machine
+        // may give a card's first pictures well after the press returned.
+        const double dFirstData = kavtest::NowMs();
+        WaitFor([&] { return kavtest::NowMs() - dFirstData >= c_dwRecordMs; }, c_dwRecordMs + 1000);
         EXPECT_TRUE(Recording()) << "the recording stopped by itself";
         const double dStop = kavtest::NowMs();
         ASSERT_TRUE(ClickControl(Bar(c_nPlaybackBar, c_nRecord))) << "stop";
@@ -278,12 +281,13 @@ protected:
         DeleteFileA(target.c_str());
         EXPECT_TRUE(WaitFor([&] { return MoveFileA(path.c_str(), target.c_str()) != FALSE; }, 10000))
             << "cannot name " << path << " " << target;
-        // File, seconds recorded (from the start shown to the stop press),
-        // the player's length, then for the report the seconds the start
-        // and the stop took and the length the player showed first.
+        // File, seconds recorded (from the file's first data to the stop
+        // press), the player's length, then the seconds the start (up to the
+        // first data) and the stop took and the length the player showed
+        // first.
         char szLine[256];
         snprintf(szLine, sizeof(szLine), "%s_%s%s %.2f %s %.2f %.2f %s\n", m_strPrefix.c_str(), f.pszName, f.pszExt,
-                 (dStop - dStarted) / 1000, length.c_str(), (dStarted - dStart) / 1000, (dStopped - dStop) / 1000,
+                 (dStop - dFirstData) / 1000, length.c_str(), (dFirstData - dStart) / 1000, (dStopped - dStop) / 1000,
                  firstLength.c_str());
         std::ofstream(m_strOut + "recorded.txt", std::ios::app) << szLine;
         printf("recorded %s", szLine);
