@@ -14,9 +14,16 @@ The program is told a marker folder in KAV_SHOT_DIR (platform/testing):
 import argparse, os, subprocess, sys, tempfile, time
 
 def grab(png):
+    """The screen into png; False when the X server gave no picture. A grab
+    on a busy machine fails now and then: it is tried again."""
     os.makedirs(os.path.dirname(os.path.abspath(png)), exist_ok=True)
-    xwd = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True).stdout
-    subprocess.run(["convert", "xwd:-", png], input=xwd, check=True)
+    for attempt in range(5):
+        r = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+        if r.returncode == 0 and r.stdout:
+            return subprocess.run(["convert", "xwd:-", png], input=r.stdout).returncode == 0
+        time.sleep(0.2 * (attempt + 1))
+    print(f"gui_shot: no screenshot for {png}: {r.stderr.decode(errors='replace').strip()}", file=sys.stderr)
+    return False
 
 def serve_named_shots(markers, artifacts):
     # A request is taken away before it is served: the program may ask for
@@ -27,10 +34,12 @@ def serve_named_shots(markers, artifacts):
         os.remove(os.path.join(markers, entry))
         name = entry[len("shot-"):]
         png = os.path.join(artifacts or markers, name + ".png")
-        grab(png)
-        subprocess.run(["convert", png, "-type", "TrueColor", "BMP3:" + os.path.join(markers, name + ".bmp")],
-                       check=True)
-        print(f"gui_shot: {png}")
+        # Without a picture the program is still answered: its look finds no
+        # picture and its own check says so.
+        if grab(png):
+            subprocess.run(["convert", png, "-type", "TrueColor", "BMP3:" + os.path.join(markers, name + ".bmp")],
+                           check=True)
+            print(f"gui_shot: {png}")
         open(os.path.join(markers, "done-" + name), "w").close()
 
 def check_pixels(png, expects):
@@ -75,9 +84,11 @@ def main():
                 return 1
             serve_named_shots(markers, a.artifacts)
             time.sleep(0.1)
-        grab(a.png)
+        if grab(a.png):
+            failures = check_pixels(a.png, a.expect)
+        else:
+            failures = 1
         open(os.path.join(markers, "done"), "w").close()
-        failures = check_pixels(a.png, a.expect)
     # Named shots until the program ends (its own timeout bounds it).
     while proc.poll() is None:
         serve_named_shots(markers, a.artifacts)

@@ -78,6 +78,20 @@ FileStamp StampOf(const std::string& path) {
     return s;
 }
 
+// A video of the browser dragged onto the edit bar's join list, once the
+// browser lists it, until the list holds nRows rows. A drop the list did
+// not take (a list filled again as the mode changed, a drag the busy
+// program missed) adds nothing: the user drags again.
+bool DropOnJoinList(HWND hVideos, int nItem, HWND hJoin, int nRows) {
+    if (!WaitFor([&] { return ItemCount(hVideos) > nItem; }, 10000)) return false;
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        DragListItem(hVideos, ListItemCenter(hVideos, nItem), Center(hJoin));
+        if (WaitFor([&] { return ItemCount(hJoin) == nRows; }, 10000)) return true;
+        if (ItemCount(hJoin) > nRows) return false;
+    }
+    return false;
+}
+
 // Lines of the editing library's log that begin with the text.
 std::vector<std::string> LogLines(const char* pszPrefix) {
     std::vector<std::string> lines;
@@ -236,8 +250,7 @@ TEST_F(EditingE2e, TheSecondSegmentOfASplitClipIsExportedAlone) {
     HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList), hRuler = EditBarItem(c_nRuler);
     HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) && IsWindowVisible(hVideos); }, 5000));
-    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));  // rec_b.mpg, 6 s
-    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
+    ASSERT_TRUE(DropOnJoinList(hVideos, 1, hJoin, 1));  // rec_b.mpg, 6 s
     Command(hEdit, 4181);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hRuler) != FALSE; }, 5000)) << "cut view";
     kavtest::PumpMessages(800);
@@ -295,8 +308,7 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Bar(c_nBrowser), 4029))) << "Up is off in edit mode";
 
     // rec_a.mpg dragged onto the edit bar.
-    DragListItem(hVideos, ListItemCenter(hVideos, 0), Center(hJoin));
-    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000)) << "the drop adds a row";
+    ASSERT_TRUE(DropOnJoinList(hVideos, 0, hJoin, 1)) << "the drop adds a row";
 
     // Its properties as ffprobe reads them.
     Command(hEdit, 36791);
@@ -346,8 +358,7 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
 
     // rec_b.mpg joins; the MPEG-1 stream is refused.
-    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
-    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 2; }, 10000));
+    ASSERT_TRUE(DropOnJoinList(hVideos, 1, hJoin, 2));
     DragListItem(hVideos, ListItemCenter(hVideos, 2), Center(hJoin));
     HWND hRefused = WaitForDialogWithText(s_pCopy->ProcessId(), "不能合并两种不相同的视频文件！", 10000);
     ASSERT_TRUE(hRefused != NULL) << "an incompatible clip is refused";
@@ -466,8 +477,7 @@ TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
         return IsWindowVisible(hEdit) && IsWindowVisible(hVideos) && !IsWindowVisible(hPictures) &&
                ItemCount(hVideos) == 3;
     }, 10000)) << "edit mode with the three recordings";
-    DragListItem(hVideos, ListItemCenter(hVideos, 1), Center(hJoin));
-    ASSERT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 1; }, 10000));
+    ASSERT_TRUE(DropOnJoinList(hVideos, 1, hJoin, 1));
     ASSERT_TRUE(CreateFileNamed(copy.ProcessId(), hMain, OutputDir() + "refused.mpg"));
     // The export has asked the library for its timeline (and been refused)
     // before the window's state says anything.
