@@ -65,12 +65,6 @@ protected:
         EXPECT_EQ(1, m_window.Count(WM_DV_RECORD_STOPPED));
         ExpectPreviewRuns();
     }
-    // A busy machine encodes fewer pictures in a given time: a recording
-    // that a size check follows runs until the file holds that much.
-    static void PumpUntilBytes(const std::string& path, long long llBytes, DWORD dwTimeoutMs = 30000) {
-        const DWORD dwStart = GetTickCount();
-        while (kavtest::FileSize(path) <= llBytes && GetTickCount() - dwStart < dwTimeoutMs) kavtest::PumpMessages(100);
-    }
     void ExpectPreviewRuns() {
         EXPECT_EQ(GRAPH_RUNNING, m_pGraph->GetGraphState());
         EXPECT_EQ("XForm In", PinPeerName(m_pGraph->m_pPreviewSplitter, "DVVidOut0"));
@@ -139,8 +133,10 @@ TEST_F(DvRecordTest, MpegFormatsWriteProgramStreams) {
         // Pausing switches the AV switch off and answers 0.
         EXPECT_EQ(0, m_pGraph->PauseRecord(0));
         EXPECT_EQ(0, m_pGraph->GetRecordPauseState());
+        // A busy machine encodes fewer pictures in a given time: the
+        // recording runs until its file holds what the size check asks.
         kavtest::PumpMessages(1500);
-        PumpUntilBytes(path, 2048);
+        kavtest::PumpUntilFileHolds(path, 2048);
         ASSERT_EQ(1, m_pGraph->StopRecord());
         nNotices++;
         EXPECT_TRUE(m_window.WaitFor(WM_DV_RECORD_STOPPED, nNotices, 5000));
@@ -166,7 +162,7 @@ TEST_F(DvRecordTest, SecondTableVcdWithoutPreview) {
     EXPECT_EQ("", PinPeerName(m_pGraph->m_pDeinterlace, "Preview"));
     EXPECT_EQ("", PinPeerName(m_pGraph->m_pTee, "Preview"));
     EXPECT_EQ("Video Input", PinPeerName(m_pGraph->m_pDeinterlace, "Capture"));
-    PumpUntilBytes(path, 2048);
+    kavtest::PumpUntilFileHolds(path, 2048);
     RecordFor(2000);
     SetEnvironmentVariableA("KAV_VENDOR_LOG", NULL);
     EXPECT_GT(kavtest::FileSize(path), 2048);

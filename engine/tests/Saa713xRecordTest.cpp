@@ -63,8 +63,7 @@ struct PreviewSession {
 // busy machine can take seconds to send the first data), then for dwMs: the
 // file then holds about that long whatever the start took.
 void RecordFromTheFirstData(const std::string& path, DWORD dwMs) {
-    for (const double dStart = kavtest::NowMs(); kavtest::FileSize(path) <= 0 && kavtest::NowMs() - dStart < 30000;)
-        kavtest::PumpMessages(50);
+    kavtest::PumpUntilFileHolds(path, 0);
     kavtest::PumpMessages(dwMs);
 }
 

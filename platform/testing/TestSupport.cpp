@@ -138,6 +138,14 @@ HWND MakeTestWindow(const char* pszClass, WNDPROC pfnProc, DWORD dwStyle, int cx
     return CreateWindowA(pszClass, pszTitle, dwStyle, 0, 0, cx, cy, NULL, NULL, GetModuleHandleA(NULL), NULL);
 }
 
+bool PumpUntilFileHolds(const std::string& path, LONGLONG llBytes, DWORD timeoutMs) {
+    for (const double dStart = NowMs(); FileSize(path) <= llBytes;) {
+        if (NowMs() - dStart >= timeoutMs) return false;
+        PumpMessages(50);
+    }
+    return true;
+}
+
 void PumpMessages(DWORD ms) {
     DWORD end = GetTickCount() + ms;
     while ((LONG)(end - GetTickCount()) > 0) {

@@ -67,6 +67,10 @@ Picture TakeScreenshot(const std::string& name, DWORD timeoutMs = 60000);
 
 // Pumps this thread's messages for about `ms` milliseconds.
 void PumpMessages(DWORD ms);
+// Pumps until the file holds more than llBytes (a recording's first data:
+// a busy machine can take seconds to send it) or timeoutMs passed; whether
+// it does.
+bool PumpUntilFileHolds(const std::string& path, LONGLONG llBytes, DWORD timeoutMs = 30000);
 
 // A top-level window of this thread, of a class registered (once) under
 // pszClass with pfnProc as its procedure.

@@ -266,8 +266,8 @@ while read -r name rate _; do
 done <<<"$rates"
 # Recordings made through the program's window have a line in recorded.txt:
 # file, seconds recorded (from the recording shown running, or from the
-# file's first data, to the stop press), the length in whole seconds the program's player showed, the
-# seconds the start and the stop took. The duration is within a GOP (15
+# file's first data, to the stop press), the length in whole seconds the
+# program's player showed, the seconds the start and the stop took. The duration is within a GOP (15
 # pictures, as the program's encoder settings give) of the time the
 # recording surely ran and of that with the start and the stop, and the
 # player's length within a second and a half of it.

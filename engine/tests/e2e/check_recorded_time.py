@@ -5,12 +5,12 @@ all holds.
   check_recorded_time.py DURATION RECORDED_SECONDS SHOWN_SECONDS FRAME_RATE [START_SECONDS STOP_SECONDS]
 RECORDED_SECONDS runs from the recording's start (the record press
 returned, or the file's first data) to the stop press; START_SECONDS and
-STOP_SECONDS are what the start and the stop took. The recording surely ran for the recorded time
-and at most for that and the two; the duration must be within a GOP (15
-pictures at the frame rate, as the program's encoder settings give) of
-that span. The player's whole seconds must be within a second and a half
-of the duration (it shows whole seconds cut down, and the stream's first
-time stamp is not always zero)."""
+STOP_SECONDS are what the start and the stop took. The recording surely
+ran for the recorded time and at most for that and the two; the duration
+must be within a GOP (15 pictures at the frame rate, as the program's
+encoder settings give) of that span. The player's whole seconds must be
+within a second and a half of the duration (it shows whole seconds cut
+down, and the stream's first time stamp is not always zero)."""
 import sys
 
 args = (sys.argv[1:7] + [""] * 6)[:6]
