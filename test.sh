@@ -23,6 +23,11 @@ cd "$BUILD_DIR"
 # load: two tests a processor keep the processors busy. Live-video tests
 # (kav_live_video_test, cmake/Project.cmake) take a slot of the "live"
 # resource each: one a processor. KAV_TEST_JOBS and KAV_LIVE_SLOTS set others.
+# The live preview of a simulated card draws every frame through Wine's
+# Direct3D on Mesa's software rasteriser, the largest part of a live check's
+# processor time: in the tests the card's preview gets one frame in four
+# (the deinterlace stand-in; recordings keep every frame).
+export KAV_PREVIEW_FRAME_STEP=${KAV_PREVIEW_FRAME_STEP:-4}
 slots=${KAV_TEST_JOBS:-$(( $(nproc) * 2 ))}
 live=${KAV_LIVE_SLOTS:-$(nproc)}; [ "$live" -ge 1 ] || live=1
 {

@@ -2,6 +2,7 @@
 
 #include <dvdmedia.h>
 
+#include <cstdlib>
 #include <new>
 
 CUnknown* CALLBACK CDeinterlaceFilter::CreateInstance(LPUNKNOWN, HRESULT* phr) {
@@ -19,8 +20,15 @@ CDeinterlaceFilter::CDeinterlaceFilter(HRESULT* phr)
       m_lNoiseLevel(0),
       m_lOption8(0),
       m_lOption13(0),
-      m_dwLastDump(0) {
+      m_dwLastDump(0),
+      m_lPreviewStep(1),
+      m_bLiveInput(FALSE),
+      m_llLiveFrames(0) {
     ZeroMemory(&m_bih, sizeof(m_bih));
+    char szStep[16];
+    DWORD cch = GetEnvironmentVariableA("KAV_PREVIEW_FRAME_STEP", szStep, sizeof(szStep));
+    if (cch > 0 && cch < sizeof(szStep) && atol(szStep) > 1)
+        m_lPreviewStep = atol(szStep);
     AddInput(DEINTERLACE_INPUT_PIN, &MEDIATYPE_Video, phr);
     CVendorOutputPin* pPreview = AddOutput(DEINTERLACE_PREVIEW_PIN, 0, phr);
     if (pPreview)
@@ -57,7 +65,26 @@ HRESULT CDeinterlaceFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSamp
         m_bHaveFrame = TRUE;
         DumpFrame();
     }
+    if (m_lPreviewStep > 1 && m_bLiveInput && Passes(pPin->Index()) && m_llLiveFrames++ % m_lPreviewStep != 0)
+        return DeliverToOutputs(pPin, Output(0));  // "Capture" only
     return CVendorFilter::OnReceive(pPin, pSample);
+}
+
+// A live card's capture pin names its category through IKsPropertySet; a
+// player's splitter does not (every frame of a file is shown).
+void CDeinterlaceFilter::OnInputConnected(CVendorInputPin* pPin) {
+    m_bLiveInput = FALSE;
+    m_llLiveFrames = 0;
+    IPin* pUp = pPin->GetConnected();
+    IKsPropertySet* pKs = NULL;
+    if (!pUp || FAILED(pUp->QueryInterface(IID_IKsPropertySet, (void**)&pKs)) || !pKs)
+        return;
+    GUID category = GUID_NULL;
+    DWORD cb = 0;
+    if (SUCCEEDED(pKs->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, NULL, 0, &category, sizeof(category), &cb)) &&
+        cb == sizeof(category) && IsEqualGUID(category, PIN_CATEGORY_CAPTURE))
+        m_bLiveInput = TRUE;
+    pKs->Release();
 }
 
 // The frame passed on, for a program under test in another process: written

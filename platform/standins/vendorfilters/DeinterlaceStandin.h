@@ -30,6 +30,7 @@ public:
     STDMETHODIMP SetOption13(LONG lOn) override;
 
     HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
+    void OnInputConnected(CVendorInputPin* pPin) override;
     // Pictures only: compressed (MPEG) video is refused.
     HRESULT CheckInputType(CVendorInputPin* pPin, const CMediaType* pmt) override;
 
@@ -47,4 +48,9 @@ private:
     LONG m_lOption8;
     LONG m_lOption13;
     DWORD m_dwLastDump;  // tick count of the last frame dump, 0 before
+    // Test machines: KAV_PREVIEW_FRAME_STEP n > 1 passes only every n-th
+    // frame of a live card's capture pin to "Preview" ("Capture" gets all).
+    LONG m_lPreviewStep;
+    BOOL m_bLiveInput;   // fed by a capture pin
+    LONGLONG m_llLiveFrames;
 };

@@ -223,12 +223,17 @@ CVendorOutputPin* CVendorFilter::AddOutput(LPCWSTR pszName, int nRoute, HRESULT*
 }
 
 HRESULT CVendorFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
+    (void)pSample;
     if (!Passes(pPin->Index()))
         return S_OK;
+    return DeliverToOutputs(pPin);
+}
+
+HRESULT CVendorFilter::DeliverToOutputs(CVendorInputPin* pPin, const CVendorOutputPin* pSkip) {
     AM_SAMPLE2_PROPERTIES* pProps = pPin->SampleProps();
     HRESULT hrResult = S_OK;
     for (CVendorOutputPin* pOut : m_outputs) {
-        if (pOut->Route() != pPin->Index() || !pOut->IsConnected())
+        if (pOut == pSkip || pOut->Route() != pPin->Index() || !pOut->IsConnected())
             continue;
         HRESULT hr = pOut->DeliverBytes(pProps->pbBuffer, pProps->lActual, pProps);
         if (hr != S_OK && hrResult == S_OK)

@@ -95,6 +95,8 @@ public:
 
     // Data arriving at an input: by default copied to every output routed from it.
     virtual HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample);
+    // Copies the input's data to every output routed from it but pSkip.
+    HRESULT DeliverToOutputs(CVendorInputPin* pPin, const CVendorOutputPin* pSkip = NULL);
     virtual HRESULT OnEndOfStream(CVendorInputPin* pPin);
     // Whether an input takes the type (its major type already matched).
     virtual HRESULT CheckInputType(CVendorInputPin* pPin, const CMediaType* pmt) { return S_OK; }

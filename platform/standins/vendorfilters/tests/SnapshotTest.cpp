@@ -147,3 +147,70 @@ TEST_F(SnapshotTest, SwitchesAreLoggedAndTheLevelIsChecked) {
 }
 
 }  // namespace
+
+// KAV_PREVIEW_FRAME_STEP (test machines): a live card's frames reach
+// "Preview" one in n, "Capture" all of them; a file's frames all reach both.
+// The simulated card's capture filter (kav_simcapture.ax, registered in the prefix).
+const CLSID c_clsidSimCapture = {0x5a1cca01, 0x3d2e, 0x4f61, {0x9a, 0x57, 0x6b, 0x0c, 0x2e, 0x41, 0xd7, 0x01}};
+
+class PreviewStepTest : public VendorGraph {
+protected:
+    void SetUp() override {
+        SetEnvironmentVariableA("KAV_PREVIEW_FRAME_STEP", "3");
+        VendorGraph::SetUp();
+        AddVendor(CLSID_OrvantaDeinterlace, L"Orvanta Deinterlace", &m_diFilter);
+        SetEnvironmentVariableA("KAV_PREVIEW_FRAME_STEP", NULL);
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER,
+                                                  IID_IBaseFilter, (void**)&m_captureSinkFilter));
+        ASSERT_HRESULT_SUCCEEDED(m_captureSinkFilter->QueryInterface(IID_IKavRecordingSink, (void**)&m_captureSink));
+        ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(m_captureSinkFilter, L"Capture sink"));
+        AM_MEDIA_TYPE anyVideo = {};
+        anyVideo.majortype = MEDIATYPE_Video;
+        ASSERT_HRESULT_SUCCEEDED(m_sink->SetAcceptedType(0, &anyVideo));
+        ASSERT_HRESULT_SUCCEEDED(m_captureSink->SetAcceptedType(0, &anyVideo));
+    }
+    void ConnectOutputs() {
+        ASSERT_HRESULT_SUCCEEDED(Connect(m_diFilter, DEINTERLACE_PREVIEW_PIN, m_sinkFilter, KAV_SINK_VIDEO_PIN));
+        ASSERT_HRESULT_SUCCEEDED(
+            Connect(m_diFilter, DEINTERLACE_CAPTURE_PIN, m_captureSinkFilter, KAV_SINK_VIDEO_PIN));
+    }
+    static LONG Samples(IKavRecordingSink* pSink) {
+        LONG cSamples = 0, cEos = 0;
+        LONGLONG cb = 0;
+        pSink->GetCounts(0, &cSamples, &cb, &cEos);
+        return cSamples;
+    }
+    ComPtr<IBaseFilter> m_diFilter, m_captureSinkFilter;
+    ComPtr<IKavRecordingSink> m_captureSink;
+};
+
+TEST_F(PreviewStepTest, ALiveCardsPreviewGetsEveryThirdFrame) {
+    ComPtr<IBaseFilter> card;
+    AddVendor(c_clsidSimCapture, L"Card", &card);
+    ASSERT_HRESULT_SUCCEEDED(Connect(card, L"Capture", m_diFilter, DEINTERLACE_INPUT_PIN));
+    ConnectOutputs();
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    for (int i = 0; i < 1000 && Samples(m_captureSink) < 10; i++) Sleep(10);
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    const LONG cCapture = Samples(m_captureSink), cPreview = Samples(m_sink);
+    ASSERT_GE(cCapture, 10);
+    EXPECT_EQ((cCapture + 2) / 3, cPreview) << cCapture << " frames captured";
+}
+
+TEST_F(PreviewStepTest, AFilesFramesAllReachThePreview) {
+    const CMediaType mt = VideoType(MEDIASUBTYPE_RGB24, 24, BI_RGB, c_nHeight);
+    const std::string frame = Rgb24BottomUpFrame();
+    std::string frames;
+    for (int i = 0; i < 5; i++) frames += frame;
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetBuffers(2, (LONG)frame.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)frames.data(), (LONG)frames.size()));
+    ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)frame.size(), 5, KAVSRC_SYNCPOINT, 0, 0));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, m_diFilter, DEINTERLACE_INPUT_PIN));
+    ConnectOutputs();
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    EXPECT_EQ(S_OK, m_source->WaitForIdle(10000));
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    EXPECT_EQ(5, Samples(m_captureSink));
+    EXPECT_EQ(5, Samples(m_sink));
+}
