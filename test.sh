@@ -14,6 +14,11 @@ cmake -S "$top" -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
+# Session folders of earlier runs that were killed (their wine-session.sh
+# is gone): live_sessions_check looks for those of this run.
+for s in "$BUILD_DIR"/wine/sessions/*.*; do
+  if [ -d "$s" ] && ! kill -0 "${s##*.}" 2>/dev/null; then rm -rf "$s"; fi
+done
 session=$("$top/cmake/wine-prefix.sh" up)
 eval "$session"
 trap '"$top/cmake/wine-prefix.sh" down' EXIT
@@ -22,14 +27,17 @@ cd "$BUILD_DIR"
 # program starts, recordings) and verdicts do not depend on the machine's
 # load: two tests a processor keep the processors busy. Live-video tests
 # (kav_live_video_test, cmake/Project.cmake) take a slot of the "live"
-# resource each: one a processor. KAV_TEST_JOBS and KAV_LIVE_SLOTS set others.
+# resource each: three for two processors. With the preview step below one
+# uses a half to four fifths of a processor, and the run was waiting on the
+# live tests' real time with a quarter of two processors idle.
+# KAV_TEST_JOBS and KAV_LIVE_SLOTS set others.
 # The live preview of a simulated card draws every frame through Wine's
 # Direct3D on Mesa's software rasteriser, the largest part of a live check's
 # processor time: in the tests the card's preview gets one frame in four
 # (the deinterlace stand-in; recordings keep every frame).
 export KAV_PREVIEW_FRAME_STEP=${KAV_PREVIEW_FRAME_STEP:-4}
 slots=${KAV_TEST_JOBS:-$(( $(nproc) * 2 ))}
-live=${KAV_LIVE_SLOTS:-$(nproc)}; [ "$live" -ge 1 ] || live=1
+live=${KAV_LIVE_SLOTS:-$(( ($(nproc) * 3 + 1) / 2 ))}; [ "$live" -ge 1 ] || live=1
 {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"live": ['
   for i in $(seq 1 "$live"); do printf '%s{"id": "%d", "slots": 1}' "$([ "$i" -gt 1 ] && echo ', ')" "$i"; done

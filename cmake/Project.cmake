@@ -150,15 +150,33 @@ function(kav_add_test name)
 endfunction()
 
 # Live-video tests each take a slot of the "live" resource, of which test.sh
-# gives ctest one per processor (beside two tests a processor in all): on a
-# machine of two, two of them run at a time with two light tests beside
-# them. Each runs in a session of its own (its own prefix copy and display,
+# gives ctest three for two processors (beside two tests a processor in
+# all): on a machine of two, three of them run at a time with a light test
+# beside them. Each runs in a session of its own (its own prefix copy and display,
 # its own outputs folder), so they do not disturb each other; a busy machine
 # only slows them. They run first. They ask for one processor slot only: a test that needs two
 # free slots at once waits while light tests come and go, until none is left,
 # and the live tests then run one after another on a half-idle machine.
+# Each is also a setup of the fixture kav_live_tests, which
+# live_sessions_check requires: that check runs after all of them, and ctest,
+# which orders tests by their depth among fixtures before their cost, then
+# starts every live test ahead of the light ones, the longest first by the
+# times of cmake/test-durations.txt (a live test no check follows would
+# otherwise wait until the end; a COST of their own would hide those times).
 function(kav_live_video_test name)
-  set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS live:1 COST 1000)
+  set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS live:1)
+  # At the end of the folder: its own FIXTURES_SETUP may be set after this.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL set_property TEST ${name} APPEND PROPERTY FIXTURES_SETUP kav_live_tests)")
+  set_property(GLOBAL APPEND PROPERTY KAV_LIVE_TESTS ${name})
+endfunction()
+
+# After the live tests: none left its Wine session behind (the session's
+# folder goes with its wineserver and display when the test ends).
+function(kav_add_live_sessions_check)
+  get_property(names GLOBAL PROPERTY KAV_LIVE_TESTS)
+  add_test(NAME live_sessions_check
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/tests/check_sessions_left.sh ${CMAKE_BINARY_DIR}/wine/sessions ${names})
+  set_tests_properties(live_sessions_check PROPERTIES FIXTURES_REQUIRED kav_live_tests LABELS linux TIMEOUT 60)
 endfunction()
 
 # Tests whose executables make a video list in their own process share its
