@@ -136,7 +136,9 @@ KAV_TEST_CHILD(saa713x_timeshift) {
         if (!nCode && !WaitFor([&] { return graph.GetTFCurReadPos(llRead) == 1 && llRead > 0; })) nCode = 111;
         // The buffered picture fills the video window as the live one does.
         if (!nCode && !RendererFillsWindow(hVideo)) nCode = 127;
-        if (!nCode && (graph.GetTFCurBufLen(llHeld) != 1 || graph.GetTFCurWritePos(llWrite) != 1 ||
+        // The positions first: the buffer only grows, so a length asked
+        // after them holds them however busy the machine.
+        if (!nCode && (graph.GetTFCurWritePos(llWrite) != 1 || graph.GetTFCurBufLen(llHeld) != 1 ||
                        llWrite > llHeld || llRead > llHeld || llHeld <= 0))
             nCode = 112;
         // Pause: the state goes 1 -> 2 -> 1 with the paused flag; while
