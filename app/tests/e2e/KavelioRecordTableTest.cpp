@@ -184,8 +184,6 @@ protected:
         };
         const double dStart = kavtest::NowMs();
         ASSERT_TRUE(ClickControl(Bar(c_nPlaybackBar, c_nRecord))) << "record";
-        // The press returns once the program has started the recording.
-        const double dStarted = kavtest::NowMs();
         std::string name;
         ASSERT_TRUE(WaitFor([&] { return !(name = newFile()).empty(); }, 20000)) << "no file";
         EXPECT_TRUE(HasStampedName(name, "manualRec", f.pszExt)) << name;

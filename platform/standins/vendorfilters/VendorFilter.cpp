@@ -223,7 +223,6 @@ CVendorOutputPin* CVendorFilter::AddOutput(LPCWSTR pszName, int nRoute, HRESULT*
 }
 
 HRESULT CVendorFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
-    (void)pSample;
     if (!Passes(pPin->Index()))
         return S_OK;
     return DeliverToOutputs(pPin);
