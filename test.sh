@@ -28,14 +28,15 @@ cd "$BUILD_DIR"
 # load: two tests a processor keep the processors busy. Live-video tests
 # (kav_live_video_test, cmake/Project.cmake) take a slot of the "live"
 # resource each: three for two processors. With the preview step below one
-# uses a half to four fifths of a processor, and the run was waiting on the
+# uses about half a processor, and the run was waiting on the
 # live tests' real time with a quarter of two processors idle.
 # KAV_TEST_JOBS and KAV_LIVE_SLOTS set others.
 # The live preview of a simulated card draws every frame through Wine's
 # Direct3D on Mesa's software rasteriser, the largest part of a live check's
-# processor time: in the tests the card's preview gets one frame in four
-# (the deinterlace stand-in; recordings keep every frame).
-export KAV_PREVIEW_FRAME_STEP=${KAV_PREVIEW_FRAME_STEP:-4}
+# processor time: in the tests the card's preview gets one frame in eight
+# (the deinterlace stand-in; recordings keep every frame). Eight against
+# four: 95 against 112 processor-seconds for app_frame_e2e_tests.
+export KAV_PREVIEW_FRAME_STEP=${KAV_PREVIEW_FRAME_STEP:-8}
 slots=${KAV_TEST_JOBS:-$(( $(nproc) * 2 ))}
 live=${KAV_LIVE_SLOTS:-$(( ($(nproc) * 3 + 1) / 2 ))}; [ "$live" -ge 1 ] || live=1
 {

@@ -23,6 +23,16 @@ packages=(
   libxinerama-dev libxcursor-dev libxxf86vm-dev
 )
 
+# Debian's source packages (libjpeg-turbo, wine) come through apt's deb-src.
+ensure_deb_src() {
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      | $sudo_ tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    [ "${1:-}" = no-update ] || $sudo_ apt-get update -qq
+  fi
+}
+
 # One query for all of them (a query each took seconds).
 declare -A installed=()
 while read -r p; do installed[$p]=1; done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
@@ -37,6 +47,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+  ensure_deb_src no-update  # one update for both
   $sudo_ apt-get update -qq
   $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
@@ -51,16 +62,6 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
 fi
 
 mkdir -p "$deps/src" "$prefix"
-
-# Debian's source packages (libjpeg-turbo, wine) come through apt's deb-src.
-ensure_deb_src() {
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      | $sudo_ tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-    $sudo_ apt-get update -qq
-  fi
-}
 
 # The Wine the tests run under: the installed one with its X11 driver
 # rebuilt (cmake/wine-runtime.sh says why). It builds beside the libraries
@@ -78,7 +79,7 @@ if [ ! -f "$prefix/lib/libgtest.a" ]; then
   rm -rf "$deps/gtest-build"
   cmake -S /usr/src/googletest -B "$deps/gtest-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
     -Dgtest_force_shared_crt=ON >/dev/null
   cmake --build "$deps/gtest-build" >/dev/null
   cmake --install "$deps/gtest-build" >/dev/null

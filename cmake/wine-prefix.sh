@@ -65,6 +65,13 @@ wait_for_wineboot() {
 
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
+  # A session's display (cmake/wine-session.sh) is the one its checks look
+  # at: on a busy machine it can miss one answer, and a display of our own
+  # would put the program where no check sees it.
+  if [ -n "${KAV_SESSION_PREFIX:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    for _ in $(seq 1 200); do sleep 0.1; xdpyinfo >/dev/null 2>&1 && return; done
+    echo "wine-prefix: the session's display $DISPLAY does not answer" >&2; exit 1
+  fi
   local n=97
   if [ -f "$state/xvfb.display" ]; then
     n=$(cat "$state/xvfb.display")

@@ -71,20 +71,49 @@ HRESULT CDeinterlaceFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pSamp
 }
 
 // A live card's capture pin names its category through IKsPropertySet; a
-// player's splitter does not (every frame of a file is shown).
-void CDeinterlaceFilter::OnInputConnected(CVendorInputPin* pPin) {
-    m_bLiveInput = FALSE;
-    m_llLiveFrames = 0;
-    IPin* pUp = pPin->GetConnected();
+// player's splitter does not (every frame of a file is shown). An encoder
+// card's pictures come through a demultiplexer and a decoder first, so the
+// search goes upstream through every filter's inputs.
+static BOOL IsFedByCapturePin(IPin* pUp, int nDepth) {
+    if (!pUp || nDepth <= 0)
+        return FALSE;
     IKsPropertySet* pKs = NULL;
-    if (!pUp || FAILED(pUp->QueryInterface(IID_IKsPropertySet, (void**)&pKs)) || !pKs)
-        return;
-    GUID category = GUID_NULL;
-    DWORD cb = 0;
-    if (SUCCEEDED(pKs->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, NULL, 0, &category, sizeof(category), &cb)) &&
-        cb == sizeof(category) && IsEqualGUID(category, PIN_CATEGORY_CAPTURE))
-        m_bLiveInput = TRUE;
-    pKs->Release();
+    if (SUCCEEDED(pUp->QueryInterface(IID_IKsPropertySet, (void**)&pKs)) && pKs) {
+        GUID category = GUID_NULL;
+        DWORD cb = 0;
+        BOOL bCapture = SUCCEEDED(pKs->Get(AMPROPSETID_Pin, AMPROPERTY_PIN_CATEGORY, NULL, 0, &category,
+                                           sizeof(category), &cb)) &&
+                        cb == sizeof(category) && IsEqualGUID(category, PIN_CATEGORY_CAPTURE);
+        pKs->Release();
+        if (bCapture)
+            return TRUE;
+    }
+    PIN_INFO info = {};
+    if (FAILED(pUp->QueryPinInfo(&info)) || !info.pFilter)
+        return FALSE;
+    BOOL bLive = FALSE;
+    IEnumPins* pEnum = NULL;
+    if (SUCCEEDED(info.pFilter->EnumPins(&pEnum)) && pEnum) {
+        IPin* pPin = NULL;
+        while (!bLive && pEnum->Next(1, &pPin, NULL) == S_OK) {
+            PIN_DIRECTION dir = PINDIR_OUTPUT;
+            IPin* pFeeder = NULL;
+            if (SUCCEEDED(pPin->QueryDirection(&dir)) && dir == PINDIR_INPUT &&
+                SUCCEEDED(pPin->ConnectedTo(&pFeeder)) && pFeeder) {
+                bLive = IsFedByCapturePin(pFeeder, nDepth - 1);
+                pFeeder->Release();
+            }
+            pPin->Release();
+        }
+        pEnum->Release();
+    }
+    info.pFilter->Release();
+    return bLive;
+}
+
+void CDeinterlaceFilter::OnInputConnected(CVendorInputPin* pPin) {
+    m_llLiveFrames = 0;
+    m_bLiveInput = IsFedByCapturePin(pPin->GetConnected(), 8);
 }
 
 // The frame passed on, for a program under test in another process: written

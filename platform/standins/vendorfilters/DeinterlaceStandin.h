@@ -51,6 +51,6 @@ private:
     // Test machines: KAV_PREVIEW_FRAME_STEP n > 1 passes only every n-th
     // frame of a live card's capture pin to "Preview" ("Capture" gets all).
     LONG m_lPreviewStep;
-    BOOL m_bLiveInput;   // fed by a capture pin
+    BOOL m_bLiveInput;   // a capture pin upstream
     LONGLONG m_llLiveFrames;
 };

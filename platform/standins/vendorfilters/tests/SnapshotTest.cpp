@@ -197,6 +197,23 @@ TEST_F(PreviewStepTest, ALiveCardsPreviewGetsEveryThirdFrame) {
     EXPECT_EQ((cCapture + 2) / 3, cPreview) << cCapture << " frames captured";
 }
 
+// An encoder card's pictures reach the preview's deinterlace filter through
+// other filters (demultiplexer, decoder): the card is found upstream of them.
+TEST_F(PreviewStepTest, ACardFoundUpstreamOfAnotherFilterStepsThePreview) {
+    ComPtr<IBaseFilter> card, between;
+    AddVendor(c_clsidSimCapture, L"Card", &card);
+    AddVendor(CLSID_OrvantaDeinterlace, L"Between", &between);
+    ASSERT_HRESULT_SUCCEEDED(Connect(card, L"Capture", between, DEINTERLACE_INPUT_PIN));
+    ASSERT_HRESULT_SUCCEEDED(Connect(between, DEINTERLACE_CAPTURE_PIN, m_diFilter, DEINTERLACE_INPUT_PIN));
+    ConnectOutputs();
+    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+    for (int i = 0; i < 1000 && Samples(m_captureSink) < 10; i++) Sleep(10);
+    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+    const LONG cCapture = Samples(m_captureSink), cPreview = Samples(m_sink);
+    ASSERT_GE(cCapture, 10);
+    EXPECT_EQ((cCapture + 2) / 3, cPreview) << cCapture << " frames captured";
+}
+
 TEST_F(PreviewStepTest, AFilesFramesAllReachThePreview) {
     const CMediaType mt = VideoType(MEDIASUBTYPE_RGB24, 24, BI_RGB, c_nHeight);
     const std::string frame = Rgb24BottomUpFrame();
