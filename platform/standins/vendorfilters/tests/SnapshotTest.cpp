@@ -174,6 +174,17 @@ protected:
         ASSERT_HRESULT_SUCCEEDED(
             Connect(m_diFilter, DEINTERLACE_CAPTURE_PIN, m_captureSinkFilter, KAV_SINK_VIDEO_PIN));
     }
+    // The deinterlace filter fed by a live card: "Capture" gets every frame,
+    // "Preview" the first of each three.
+    void RunUntilTenCapturedAndExpectEveryThirdOnThePreview() {
+        ConnectOutputs();
+        ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+        for (int i = 0; i < 1000 && Samples(m_captureSink) < 10; i++) Sleep(10);
+        ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+        const LONG cCapture = Samples(m_captureSink), cPreview = Samples(m_sink);
+        ASSERT_GE(cCapture, 10);
+        EXPECT_EQ((cCapture + 2) / 3, cPreview) << cCapture << " frames captured";
+    }
     static LONG Samples(IKavRecordingSink* pSink) {
         LONG cSamples = 0, cEos = 0;
         LONGLONG cb = 0;
@@ -188,13 +199,7 @@ TEST_F(PreviewStepTest, ALiveCardsPreviewGetsEveryThirdFrame) {
     ComPtr<IBaseFilter> card;
     AddVendor(c_clsidSimCapture, L"Card", &card);
     ASSERT_HRESULT_SUCCEEDED(Connect(card, L"Capture", m_diFilter, DEINTERLACE_INPUT_PIN));
-    ConnectOutputs();
-    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
-    for (int i = 0; i < 1000 && Samples(m_captureSink) < 10; i++) Sleep(10);
-    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
-    const LONG cCapture = Samples(m_captureSink), cPreview = Samples(m_sink);
-    ASSERT_GE(cCapture, 10);
-    EXPECT_EQ((cCapture + 2) / 3, cPreview) << cCapture << " frames captured";
+    RunUntilTenCapturedAndExpectEveryThirdOnThePreview();
 }
 
 // An encoder card's pictures reach the preview's deinterlace filter through
@@ -205,13 +210,7 @@ TEST_F(PreviewStepTest, ACardFoundUpstreamOfAnotherFilterStepsThePreview) {
     AddVendor(CLSID_OrvantaDeinterlace, L"Between", &between);
     ASSERT_HRESULT_SUCCEEDED(Connect(card, L"Capture", between, DEINTERLACE_INPUT_PIN));
     ASSERT_HRESULT_SUCCEEDED(Connect(between, DEINTERLACE_CAPTURE_PIN, m_diFilter, DEINTERLACE_INPUT_PIN));
-    ConnectOutputs();
-    ASSERT_HRESULT_SUCCEEDED(m_control->Run());
-    for (int i = 0; i < 1000 && Samples(m_captureSink) < 10; i++) Sleep(10);
-    ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
-    const LONG cCapture = Samples(m_captureSink), cPreview = Samples(m_sink);
-    ASSERT_GE(cCapture, 10);
-    EXPECT_EQ((cCapture + 2) / 3, cPreview) << cCapture << " frames captured";
+    RunUntilTenCapturedAndExpectEveryThirdOnThePreview();
 }
 
 TEST_F(PreviewStepTest, AFilesFramesAllReachThePreview) {
