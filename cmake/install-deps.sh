@@ -23,10 +23,11 @@ packages=(
   libxinerama-dev libxcursor-dev libxxf86vm-dev
 )
 
+sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
+
 # Debian's source packages (libjpeg-turbo, wine) come through apt's deb-src.
 ensure_deb_src() {
   if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
     printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
       | $sudo_ tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
     [ "${1:-}" = no-update ] || $sudo_ apt-get update -qq
@@ -46,7 +47,6 @@ did=0
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
   ensure_deb_src no-update  # one update for both
   $sudo_ apt-get update -qq
   $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -57,7 +57,6 @@ fi
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   did=1
   echo "install-deps: generating the zh_CN.UTF-8 locale"
-  sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo
   $sudo_ localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
 

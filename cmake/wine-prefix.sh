@@ -63,13 +63,19 @@ wait_for_wineboot() {
   for _ in $(seq 1 1200); do prefix_programs | grep -qi ' wineboot.exe$' || return 0; sleep 0.1; done
 }
 
+# Whether $DISPLAY answers within the given tenths of a second.
+display_answers_within() {
+  for _ in $(seq 1 "$1"); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
   # A session's display (cmake/wine-session.sh) is the one its checks look
   # at: on a busy machine it can miss one answer, and a display of our own
   # would put the program where no check sees it.
   if [ -n "${KAV_SESSION_PREFIX:-}" ] && [ -n "${DISPLAY:-}" ]; then
-    for _ in $(seq 1 200); do sleep 0.1; xdpyinfo >/dev/null 2>&1 && return; done
+    display_answers_within 200 && return
     echo "wine-prefix: the session's display $DISPLAY does not answer" >&2; exit 1
   fi
   local n=97
@@ -83,7 +89,7 @@ start_display() {
   echo $n >"$state/xvfb.display"
   export DISPLAY=:$n
   started_display=1
-  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  display_answers_within 100 && return
   echo "wine-prefix: Xvfb did not start" >&2; exit 1
 }
 
