@@ -137,10 +137,9 @@ HRESULT CCaptureWrapper::SetCaptureFormat(CaptureFormatInfo info, int nPin) {
         pVih->dwBitErrorRate = info.dwBitErrorRate;
         pVih->AvgTimePerFrame = info.llAvgTimePerFrame;
         pVih->bmiHeader = info.bmiHeader;
-        pVih->bmiHeader.biSizeImage = DWORD(labs(info.bmiHeader.biWidth) * labs(info.bmiHeader.biHeight) *
-                                            info.bmiHeader.biBitCount / 8);
+        pVih->bmiHeader.biSizeImage =
+            DWORD(LONGLONG(info.bmiHeader.biWidth) * info.bmiHeader.biHeight * info.bmiHeader.biBitCount / 8);
         pType->subtype = CaptureSubtypeOfFormatId(info.nFormatId);
-        pType->lSampleSize = pVih->bmiHeader.biSizeImage;
         hr = pConfig->SetFormat(pType);
     } else {
         hr = S_OK;

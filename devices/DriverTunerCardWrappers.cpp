@@ -68,7 +68,7 @@ void CDriverTunerCaptureWrapper::JoinGraphForSearch() {
     IGraphBuilder* pGraph = m_pOwnerGraph ? m_pOwnerGraph->GetGraph() : NULL;
     if (!pGraph || !m_pFilter) return;
     WCHAR szName[260];
-    WideFromAnsi(szName, 260, m_szGraphName[0] ? m_szGraphName : m_szDeviceName);
+    WideFromAnsi(szName, 260, m_szGraphName);
     pGraph->AddFilter(m_pFilter, szName);
 }
 
@@ -98,9 +98,9 @@ CUpstreamFiltersCaptureWrapper::CUpstreamFiltersCaptureWrapper(CFilterGraphWrapp
       m_pCrossbarFilter(NULL),
       m_pTvAudioFilter(NULL) {}
 
+// The upstream filters go, then the capture base releases the hardware (the
+// bus holds its own reference on the tuner filter).
 CUpstreamFiltersCaptureWrapper::~CUpstreamFiltersCaptureWrapper() {
-    // The bus and the tuner work through the tuner filter: they go first.
-    ReleaseHardware();
     if (m_pTvTuner) m_pTvTuner->Release();
     m_pTvTuner = NULL;
     DropUpstreamFilter(&m_pCompanionFilter);

@@ -29,8 +29,9 @@ protected:
     // Looks for an interface upstream of the capture pin: interleaved
     // streams first, then video.
     HRESULT FindUpstream(REFIID riid, void** ppv);
-    // Puts the capture filter into the owner's graph for the search, and
-    // takes it out again (results not looked at).
+    // Puts the capture filter into the owner's graph under its graph name for
+    // the search (still empty while the wrapper is built), and takes it out
+    // again (results not looked at).
     void JoinGraphForSearch();
     void LeaveGraphAfterSearch();
     // Removes a filter found upstream from the owner's graph and releases it.

@@ -54,26 +54,31 @@ HRESULT CDvbcTsCaptureWrapper::OpenHardwareAccess() {
     return S_OK;
 }
 
-BOOL CDvbcTsCaptureWrapper::ValidRange(int nOffset, const int* pCount) {
-    return pCount && *pCount >= 1 && nOffset >= 0 && nOffset <= kHighestFirstAddress &&
-           nOffset + *pCount <= kEepromSize;
+// S_OK: go on; S_FALSE: nothing asked for (a count below 1).
+HRESULT CDvbcTsCaptureWrapper::CheckRange(const void* pData, int nOffset, const int* pCount) {
+    if (!pCount) return E_INVALIDARG;
+    if (*pCount < 1) return S_FALSE;
+    if (!pData || nOffset < 0 || nOffset > kHighestFirstAddress) return E_INVALIDARG;
+    return S_OK;
 }
 
 HRESULT CDvbcTsCaptureWrapper::WriteEepromBytes(const BYTE* pData, int nOffset, int* pCount, DWORD dwDelayMs) {
-    if (!pData || !ValidRange(nOffset, pCount)) return E_INVALIDARG;
+    HRESULT hr = CheckRange(pData, nOffset, pCount);
+    if (hr != S_OK) return hr == S_FALSE ? S_OK : hr;
     if (!m_pfnWriteEeprom) return E_FAIL;
     return TransferEepromBytes(pCount, dwDelayMs, [&](int i) {
         BYTE value = pData[i];
-        return m_pfnWriteEeprom(BYTE(nOffset + i), &value, 1) ? S_OK : E_FAIL;
+        return m_pfnWriteEeprom(BYTE((nOffset + i) & 255), &value, 1) ? S_OK : E_FAIL;
     });
 }
 
 HRESULT CDvbcTsCaptureWrapper::ReadEepromBytes(BYTE* pData, int nOffset, int* pCount) {
-    if (!pData || !ValidRange(nOffset, pCount)) return E_INVALIDARG;
+    HRESULT hr = CheckRange(pData, nOffset, pCount);
+    if (hr != S_OK) return hr == S_FALSE ? S_OK : hr;
     if (!m_pfnReadEeprom) return E_FAIL;
     return TransferEepromBytes(pCount, 0, [&](int i) {
         BYTE value = 0;
-        if (!m_pfnReadEeprom(BYTE(nOffset + i), &value, 1)) return E_FAIL;
+        if (!m_pfnReadEeprom(BYTE((nOffset + i) & 255), &value, 1)) return E_FAIL;
         pData[i] = value;
         return S_OK;
     });

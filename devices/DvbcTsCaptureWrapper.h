@@ -16,13 +16,14 @@ public:
     // FALSE when the capture filter has no DVB control interface.
     BOOL Init() override;
     HRESULT OpenHardwareAccess() override;
-    // One library call per byte. E_INVALIDARG for no data, a count below 1,
-    // a first address above 127 or a range past the EEPROM's end; E_FAIL
-    // when the library is missing or a byte failed (*pCount: bytes done).
+    // One library call per byte at address (offset + i) & 255. S_OK with
+    // nothing done for a count below 1; E_INVALIDARG for no data or count, or
+    // a first address above 127; E_FAIL when the library is missing or a byte
+    // failed (*pCount: bytes done).
     HRESULT WriteEepromBytes(const BYTE* pData, int nOffset, int* pCount, DWORD dwDelayMs) override;
     HRESULT ReadEepromBytes(BYTE* pData, int nOffset, int* pCount) override;
 
-    enum { kHighestFirstAddress = 127, kEepromSize = 256 };
+    enum { kHighestFirstAddress = 127 };
 
     IDvbcControl* m_pDvbControl;  // one reference
     HMODULE m_hDm1105;
@@ -33,5 +34,5 @@ public:
 private:
     void ClearDvbcFields();
     void LoadLibraryExports();
-    static BOOL ValidRange(int nOffset, const int* pCount);
+    static HRESULT CheckRange(const void* pData, int nOffset, const int* pCount);
 };

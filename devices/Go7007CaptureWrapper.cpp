@@ -150,6 +150,12 @@ HRESULT CGo7007CaptureWrapper::WriteEepromBytes(const BYTE* pData, int nOffset, 
     });
 }
 
+HRESULT CGo7007CaptureWrapper::WriteDeviceBlock(BYTE* pData, int nCount) {
+    if (!pData) return E_INVALIDARG;
+    if (nCount < 2 || nCount > 256) return E_FAIL;
+    return WriteEepromBytes(pData, 0, &nCount, kEepromByteDelayMs);
+}
+
 HRESULT CGo7007CaptureWrapper::IsSignalLocked(long* pLocked) {
     if (!m_pFilter) return E_FAIL;
     IAMAnalogVideoDecoder* pDecoder = NULL;

@@ -31,8 +31,9 @@ public:
     // bytes done.
     HRESULT ReadEepromBytes(BYTE* pData, int nOffset, int* pCount) override;
     HRESULT WriteEepromBytes(const BYTE* pData, int nOffset, int* pCount, DWORD dwDelayMs) override;
-    // WriteDeviceBlock stays the base's raw write to the device named in
-    // data[0]: a block for another device never lands in the EEPROM.
+    // The block goes into the EEPROM from sub-address 0, one byte every
+    // 50 ms: E_INVALIDARG for null data, E_FAIL unless 2 <= count <= 256.
+    HRESULT WriteDeviceBlock(BYTE* pData, int nCount) override;
     HRESULT IsSignalLocked(long* pLocked) override;
     BOOL SetTunerMode(int) override { return 0; }
     HRESULT SetAudioInput(int, BOOL) override { return 0; }

@@ -82,16 +82,12 @@ BOOL CHalmorDeviceWrapper::Init() {
     return CCaptureWrapper::Init();
 }
 
+// As the PlenarBox's, with its own hardware type.
 HRESULT CHalmorDeviceWrapper::OpenHardwareAccess() {
     delete m_pBus;
-    m_pBus = new (std::nothrow) CEncoderPropertyBusB;
+    m_pBus = new (std::nothrow) CEncoderPropertyBus;
     if (!m_pBus) return E_OUTOFMEMORY;
     m_nHardwareType = 15;
-    // The driver's tuner filter, when it is there, takes the country
-    // (IAMTVTuner); the box works without it.
-    if (!m_pCompanionFilter &&
-        BindFilterByFriendlyName(AM_KSCATEGORY_TVTUNER, m_strCompanionName.c_str(), &m_pCompanionFilter) != S_OK)
-        m_pCompanionFilter = NULL;
     return m_pBus->Attach(m_pFilter, NULL);
 }
 

@@ -149,13 +149,13 @@ HRESULT CUsbBridgeBus::Attach(IUnknown* pCaptureFilter, void* pOwner) {
     CCriticalSectionLock lock(&m_csBus);
     LPCSTR pszName = static_cast<LPCSTR>(pOwner);
     if (!pszName || !pszName[0]) return S_FALSE;  // no name: nothing opened
-    CloseAccess();
     delete[] m_pszName;
     size_t n = strlen(pszName);
     m_pszName = new char[n + 1];
     memcpy(m_pszName, pszName, n + 1);
     // A device that is not present leaves the bus closed: the card is kept,
-    // and every transfer fails.
+    // and every transfer fails. An open bus stays on its device; the new name
+    // counts from the next opening.
     OpenAccess();
     return S_OK;
 }

@@ -66,7 +66,8 @@ public:
 
     // pOwner is the device's friendly name (LPCSTR); the filter is not used.
     // S_OK for a name whether or not its device is present (then the bus
-    // stays closed and every transfer fails); S_FALSE without a name.
+    // stays closed and every transfer fails); S_FALSE without a name. An open
+    // bus stays open on its device (the name is used by the next opening).
     HRESULT Attach(IUnknown* pCaptureFilter, void* pOwner) override;
     // Opens (on) or closes the bridge access; S_OK either way.
     HRESULT Enable(BYTE bOn) override;

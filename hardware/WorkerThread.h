@@ -6,15 +6,17 @@
 
 #include <windows.h>
 
+// Virtual operations in slot order: Stop, InitInstance, the destructor, Run,
+// ExitInstance; subclasses append theirs after these.
 class CWorkerThread {
 public:
     CWorkerThread();
-    virtual ~CWorkerThread();
 
     // Sets the stop flag, wakes and resumes the thread, waits for it to end
     // (pumping this thread's messages unless m_bNoPump) and closes the handles.
     virtual BOOL Stop();
     virtual BOOL InitInstance();
+    virtual ~CWorkerThread();
 
     int Resume();
     BOOL SetPriority(int nPriority);

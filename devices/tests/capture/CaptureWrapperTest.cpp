@@ -368,9 +368,30 @@ TEST_F(CaptureWrapperSim, VideoProcAmpRoundTrip) {
     m_pWrapper->SetVideoProcAmp(VideoProcAmp_Contrast, 128);
 }
 
+// The sample size of the capture pin's current media type.
+LONG CaptureSampleSize(CTestCaptureWrapper* pWrapper) {
+    IAMStreamConfig* pConfig = NULL;
+    if (!pWrapper->m_pCapturePin ||
+        FAILED(pWrapper->m_pCapturePin->m_pPin->QueryInterface(IID_IAMStreamConfig, (void**)&pConfig)))
+        return -1;
+    AM_MEDIA_TYPE* pType = NULL;
+    LONG lSize = -1;
+    if (SUCCEEDED(pConfig->GetFormat(&pType)) && pType) {
+        lSize = pType->lSampleSize;
+        if (pType->pbFormat) CoTaskMemFree(pType->pbFormat);
+        if (pType->pUnk) pType->pUnk->Release();
+        CoTaskMemFree(pType);
+    }
+    pConfig->Release();
+    return lSize;
+}
+
 TEST_F(CaptureWrapperSim, CaptureFormatRoundTrip) {
     CaptureFormatInfo info = {};
     ASSERT_EQ(S_OK, m_pWrapper->GetCaptureFormat(&info, 1));
+    const LONG lSampleSize = CaptureSampleSize(m_pWrapper);
+    ASSERT_GT(lSampleSize, 0);
+    ASSERT_NE(LONG(352 * 288 * 2), lSampleSize);  // the size set below differs
     EXPECT_NE(0, info.bmiHeader.biWidth);
     CaptureFormatInfo wanted = info;
     wanted.nFormatId = 5;  // no subtype of its own: YUY2
@@ -388,6 +409,9 @@ TEST_F(CaptureWrapperSim, CaptureFormatRoundTrip) {
     EXPECT_EQ(288, got.bmiHeader.biHeight);
     EXPECT_EQ(352u * 288u * 2u, got.bmiHeader.biSizeImage);
     EXPECT_EQ(352, got.rcSource.right);
+    // Only the format block and the subtype change: the media type keeps its
+    // sample size.
+    EXPECT_EQ(lSampleSize, CaptureSampleSize(m_pWrapper));
     // The preview pin keeps its own format.
     CaptureFormatInfo preview = {};
     ASSERT_EQ(S_OK, m_pWrapper->GetCaptureFormat(&preview, 0));

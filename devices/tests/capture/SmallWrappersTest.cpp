@@ -47,18 +47,15 @@ TEST_F(SmallWrappers, TvAudioWrapperHoldsIAMTVAudio) {
     EXPECT_EQ(nullptr, notTvAudio.m_pTvAudio);
 }
 
-TEST_F(SmallWrappers, VideoCompressorState) {
+// Wine's Cinepak compressor offers no codec-state interface: the wrapper is
+// kept (Init TRUE) and refuses to set a state.
+TEST_F(SmallWrappers, CompressorWithoutStateInterfaceRefusesAState) {
     CVideoCompressorWrapper codec(NULL, &CLSID_VideoCompressorCategory, "Cinepak", FALSE);
     ASSERT_NE(nullptr, codec.GetFilter());
     EXPECT_TRUE(codec.Init());
+    EXPECT_EQ(nullptr, codec.m_pCompressDialogs);
     BYTE state[16] = {};
-    // The state can be set exactly when the codec offers its dialogs interface.
-    if (codec.m_pCompressDialogs) {
-        EXPECT_EQ(codec.m_pCompressDialogs->SetState(state, sizeof(state)) == S_OK,
-                  codec.SetCodecState(state, sizeof(state)) == TRUE);
-    } else {
-        EXPECT_FALSE(codec.SetCodecState(state, sizeof(state)));
-    }
+    EXPECT_FALSE(codec.SetCodecState(state, sizeof(state)));
     CVideoCompressorWrapper missing(NULL, &CLSID_VideoCompressorCategory, "No Such Codec", FALSE);
     EXPECT_FALSE(missing.Init());
     EXPECT_FALSE(missing.SetCodecState(state, sizeof(state)));

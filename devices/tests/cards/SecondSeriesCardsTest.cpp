@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "CaptureTestSupport.h"
 #include "CardTestSupport.h"
@@ -15,6 +16,8 @@
 #include "StandinTesting.h"
 #include "DriverTunerCardWrappers.h"
 #include "DvbcTsCaptureWrapper.h"
+#include "EncoderPropertyBus.h"
+#include "KsPropertyBus.h"
 #include "FilterRegistry.h"
 #include "Go7007CaptureWrapper.h"
 #include "SecondSeriesCardWrappers.h"
@@ -128,6 +131,31 @@ TEST(SecondSeriesCards, EveryRowOpensItsCardTunesAndReadsKeys) {
             EXPECT_EQ(0x2A, window.WaitKey(5000));
             pWrapper->StopRemoteKeyThread();
         }
+    }
+}
+
+// The bus each card makes: both encoder boxes the PlenarBox's, Morvik and
+// Calbrex the first property-set layout; the Halmor box binds no tuner
+// filter of its own.
+TEST(SecondSeriesCards, CardsMakeTheirOwnBus) {
+    CProfileFile profiles;
+    const struct {
+        const wchar_t* pszFamily;
+        const char* pszName;
+        const std::type_info& bus;
+    } rows[] = {
+        {L"Orvanta PlenarBox", "Orvanta PlenarBox", typeid(CEncoderPropertyBus)},
+        {L"orvanta Halmor Device", "orvanta Halmor Device", typeid(CEncoderPropertyBus)},
+        {L"Morvik Video Capture", "Morvik Video Capture", typeid(CKsPropertyBusA)},
+        {L"Calbrex Video Capture", "Calbrex Video Capture", typeid(CKsPropertyBusA)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pszName);
+        CBoundCard<CCaptureWrapper> card(row.pszFamily, row.pszName);
+        ASSERT_NE(nullptr, card.m_pWrapper);
+        ASSERT_NE(nullptr, card->GetBus());
+        EXPECT_TRUE(typeid(*card->GetBus()) == row.bus) << typeid(*card->GetBus()).name();
+        EXPECT_EQ(nullptr, card->m_pCompanionFilter);
     }
 }
 

@@ -65,19 +65,28 @@ simhw::CSimGo7007* ChipOf(CFilterWrapper* pWrapper) {
     return static_cast<simhw::CSimGo7007*>(pI2c);
 }
 
-TEST(Go7007Wrapper, RawDeviceWritesNeverLandInTheEeprom) {
+// A device block goes into the EEPROM from sub-address 0; nothing goes to
+// the device its first byte would name.
+TEST(Go7007Wrapper, DeviceBlockWritesTheEepromFromItsStart) {
     CProfileFile profiles;
     CBoundCard<CFennickAvCaptureWrapper> card(L"Fennick A/V Capture", "Fennick A/V Capture");
     ASSERT_NE(nullptr, card.m_pWrapper);
     ASSERT_NE(nullptr, card.m_pCard);
-    std::vector<BYTE> before = card.m_pCard->Eeprom().Bytes();
+    std::vector<BYTE> expected = card.m_pCard->Eeprom().Bytes();
+    ASSERT_GE(expected.size(), 3u);
+    card.m_pCard->Digits().SetRegister(0x30, 0);
     BYTE block[3] = {0x72, 0x30, 0x55};
     EXPECT_EQ(S_OK, card->WriteDeviceBlock(block, 3));
-    EXPECT_EQ(before, card.m_pCard->Eeprom().Bytes());
-    EXPECT_EQ(0x55, card.m_pCard->Digits().Register(0x30));
+    expected[0] = 0x72;
+    expected[1] = 0x30;
+    expected[2] = 0x55;
+    EXPECT_EQ(expected, card.m_pCard->Eeprom().Bytes());
+    EXPECT_EQ(0, card.m_pCard->Digits().Register(0x30));
     BYTE big[300] = {0x72};
     EXPECT_EQ(E_FAIL, card->WriteDeviceBlock(big, 300));
+    EXPECT_EQ(E_FAIL, card->WriteDeviceBlock(big, 1));
     EXPECT_EQ(E_INVALIDARG, card->WriteDeviceBlock(NULL, 3));
+    EXPECT_EQ(expected, card.m_pCard->Eeprom().Bytes());
 }
 
 TEST(Go7007Wrapper, TunerBytesAndEepromFailures) {
@@ -353,9 +362,31 @@ TEST(DvbcCard, EepromThroughTheChipLibrary) {
         EXPECT_EQ(16, count);
         EXPECT_EQ(16, lib.Counts().reads);
         EXPECT_EQ(1, lib.Counts().lastLength);
+        // Nothing asked for: S_OK, nothing done. A first address above 127
+        // or no buffer is refused, with the count left as it was.
+        count = 0;
+        EXPECT_EQ(S_OK, card->ReadEepromBytes(data, 0, &count));
+        EXPECT_EQ(S_OK, card->WriteEepromBytes(NULL, 128, &count, 0));
+        EXPECT_EQ(0, count);
         count = 1;
         EXPECT_EQ(E_INVALIDARG, card->ReadEepromBytes(data, 128, &count));
+        EXPECT_EQ(E_INVALIDARG, card->WriteEepromBytes(NULL, 0, &count, 0));
+        EXPECT_EQ(E_INVALIDARG, card->ReadEepromBytes(NULL, 0, &count));
+        EXPECT_EQ(E_INVALIDARG, card->ReadEepromBytes(data, 0, NULL));
         EXPECT_EQ(1, count);
+        EXPECT_EQ(16, lib.Counts().reads);
+        EXPECT_EQ(0, lib.Counts().writes);
+        // Addresses run on past 255 from 0.
+        BYTE image[256];
+        for (int i = 0; i < 256; ++i) image[i] = BYTE(i ^ 0x5A);
+        reinterpret_cast<PFN_DM1105SIM_IMAGE>(GetProcAddress(lib.h, "Dm1105Sim_SetImage"))(image);
+        BYTE wrapped[130] = {};
+        count = 130;
+        EXPECT_EQ(S_OK, card->ReadEepromBytes(wrapped, 127, &count));
+        EXPECT_EQ(130, count);
+        EXPECT_EQ(image[127], wrapped[0]);
+        EXPECT_EQ(image[255], wrapped[128]);
+        EXPECT_EQ(image[0], wrapped[129]);
         const BYTE bytes[3] = {7, 8, 9};
         count = 3;
         lib.Fail(0x12, TRUE);  // the last byte

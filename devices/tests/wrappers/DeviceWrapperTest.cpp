@@ -125,6 +125,10 @@ TEST_F(DeviceWrappers, DrabelAndLisomarBoxesAreKeptWithAFailedBus) {
 
 // ---------------------------------------------------------------- DV camera
 
+// The kinds of IEEE 1394 device, as the engine's callers read them.
+static_assert(DEVICE1394_NONE == 0 && DEVICE1394_TYPE0 == 1 && DEVICE1394_VCR == 2 && DEVICE1394_OTHER == 3,
+              "kinds of IEEE 1394 device");
+
 TEST_F(DeviceWrappers, DvCameraDeviceTypeAndTimeCode) {
     StandinSettings settings;
     struct {

@@ -11,6 +11,7 @@
 #include "VkiCodecWrappers.h"
 
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,9 @@ TEST_F(StandinWrappers, VkiCodecRowsBindTheirOwnCodec) {
         ASSERT_TRUE(pCodec->m_pCompressDialogs != NULL) << row.name;
         char state[16] = "quality=7";
         EXPECT_TRUE(pCodec->SetCodecState(state, sizeof(state))) << row.name;
+        // A state the codec refuses (more than it keeps) is reported.
+        std::vector<char> huge(5000, 'x');
+        EXPECT_FALSE(pCodec->SetCodecState(huge.data(), int(huge.size()))) << row.name;
     }
     CFilterWrapper* pNone =
         graph.AddFilterByName(&CLSID_VideoCompressorCategory, "Microsoft MPEG-4  VKI  Codec V4", "V4", 0, 0);

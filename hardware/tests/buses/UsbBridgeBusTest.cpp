@@ -67,6 +67,25 @@ TEST_F(UsbBridgeBusTest, FallsBackToTheBuiltInNames) {
     EXPECT_TRUE(bus.IsOpen());
 }
 
+// Attaching an open bus to another name keeps it on its device; the name
+// counts from the next opening.
+TEST_F(UsbBridgeBusTest, ReattachKeepsAnOpenBusOnItsDevice) {
+    Register("USB 2820 Video");
+    CUsbBridgeBus bus;
+    ASSERT_EQ(S_OK, bus.Attach(NULL, const_cast<char*>("USB 2820 Video")));
+    ASSERT_TRUE(bus.IsOpen());
+    registration.reset();  // the device leaves the enumerator, the bus keeps it
+    EXPECT_EQ(S_OK, bus.Attach(NULL, const_cast<char*>("USB 2861 Video")));
+    EXPECT_TRUE(bus.IsOpen());
+    BYTE value = 0;
+    EXPECT_EQ(S_OK, bus.ReadByte(0xA0, 5, &value));
+    EXPECT_EQ(0x5C, value);
+    // Closed and opened again, the bus looks for the new name: none is there.
+    EXPECT_EQ(S_OK, bus.Enable(0));
+    EXPECT_EQ(S_OK, bus.Enable(1));
+    EXPECT_FALSE(bus.IsOpen());
+}
+
 // A name whose device is not present: the attach answers S_OK (the card is
 // kept), the bus stays closed and every transfer fails. No name: 1, nothing
 // opened.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "TestSupport.h"
 #include "WorkerThread.h"
 
@@ -168,6 +170,53 @@ TEST(WorkerThread, SetPriorityAppliesToEachThread) {
     EXPECT_TRUE(second.SetPriority(THREAD_PRIORITY_LOWEST));
     EXPECT_EQ(THREAD_PRIORITY_HIGHEST, GetThreadPriority(first.GetThreadHandle()));
     EXPECT_EQ(THREAD_PRIORITY_LOWEST, GetThreadPriority(second.GetThreadHandle()));
+}
+
+// The virtual operations sit in their slots: Stop, InitInstance, the
+// destructor (in this compiler's layout a pair of entries: complete object,
+// then deleting), Run, ExitInstance; a subclass's own operations follow.
+class CSlotProbe : public CWorkerThread {
+public:
+    explicit CSlotProbe(LONG* pDestroyed) : m_pDestroyed(pDestroyed) { m_bNoPump = TRUE; }
+    ~CSlotProbe() override {
+        Stop();
+        InterlockedIncrement(m_pDestroyed);
+    }
+    virtual void Appended() {}
+
+    template <class F>
+    static ptrdiff_t SlotOf(F pmf) {
+        // A pointer to a virtual member holds 1 + the entry's byte offset.
+        struct {
+            ptrdiff_t ptr, adj;
+        } rep;
+        static_assert(sizeof(pmf) == sizeof(rep), "member pointer layout");
+        memcpy(&rep, &pmf, sizeof(rep));
+        return (rep.ptr - 1) / ptrdiff_t(sizeof(void*));
+    }
+    static ptrdiff_t RunSlot() { return SlotOf(&CSlotProbe::Run); }
+    static ptrdiff_t ExitInstanceSlot() { return SlotOf(&CSlotProbe::ExitInstance); }
+
+protected:
+    int Run() override { return 0; }
+    int ExitInstance() override { return 0; }
+
+private:
+    LONG* m_pDestroyed;
+};
+
+TEST(WorkerThread, VirtualOperationsSitInTheirSlots) {
+    EXPECT_EQ(0, CSlotProbe::SlotOf(&CWorkerThread::Stop));
+    EXPECT_EQ(1, CSlotProbe::SlotOf(&CWorkerThread::InitInstance));
+    EXPECT_EQ(4, CSlotProbe::RunSlot());
+    EXPECT_EQ(5, CSlotProbe::ExitInstanceSlot());
+    EXPECT_EQ(6, CSlotProbe::SlotOf(&CSlotProbe::Appended));
+    // The deleting destructor, called through its entry, stops and frees the object.
+    LONG destroyed = 0;
+    CWorkerThread* pThread = new CSlotProbe(&destroyed);
+    typedef void (*DeletingDestructor)(CWorkerThread*);
+    reinterpret_cast<DeletingDestructor>((*reinterpret_cast<void***>(pThread))[3])(pThread);
+    EXPECT_EQ(1, destroyed);
 }
 
 }  // namespace
