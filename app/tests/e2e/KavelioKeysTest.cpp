@@ -458,8 +458,8 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
         kavtest::PumpMessages(1500);
     }
 
-    // Colours: the next slider (contrast), a step up and down, the defaults;
-    // the card gets the values of the bar's one mapping.
+    // Colours: the next slider (contrast), a step up and down (the card gets
+    // the values of the bar's one mapping), the defaults ("Def": its table).
     size_t nSets = ProcAmpSets(c.logPath).size();
     c.Remote(120);
     c.Remote(248);
@@ -468,7 +468,7 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets)[1] == 127 - 62; }, 3000)) << "contrast down";
     nSets = ProcAmpSets(c.logPath).size();
     c.Remote(250);
-    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{141, 65, 0, 61, -1}; }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{114, 62, 0, 66, 0}; }, 3000))
         << "the default colours";
 
     // Snapshot.
@@ -581,7 +581,7 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     c.Remote(912);
     nSets = ProcAmpSets(c.logPath).size();
     c.Remote(880);
-    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{141, 65, 0, 61, -1}; }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{114, 62, 0, 66, 0}; }, 3000))
         << "defaults (880)";
 
     // Snapshots.

@@ -889,7 +889,7 @@ TEST_F(SettingsDialogE2e, FavorKeepsTheCurrentChannelOrLeavesNone) {
         }
     ClickRow(2);
     Press(kApply);
-    saved = SavedChannels();
+    saved.m_entries = SavedChannels().m_entries;
     for (int r = 0; r < (int)saved.m_entries.size(); ++r) ASSERT_EQ(r == 1, saved.m_entries[r].IsFavourite()) << r;
     Press(kOk);
     ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
@@ -1119,8 +1119,10 @@ TEST_F(SettingsDialogCx23416E2e, Mpeg2ProfileIsStoredRecordedWithAndShownAgain) 
     SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hVbr);
     EXPECT_EQ(" 5", Text(4238));
     EXPECT_EQ("FALSE", Ini("MPEGTWO", "Custom")) << "nothing stored before the page is left";
-    // Another page: the profile is stored.
-    Open(kNavGeneral);
+    // Back on the record-format page (its left-bar button): the profile is
+    // stored as the encoder page is left.
+    Open(kNavFormat);
+    EXPECT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4257) != NULL; }, 3000)) << "the record-format page";
     EXPECT_TRUE(IniBecomes("MPEGTWO", "Custom", "TRUE"));
     const struct {
         const char* pszKey;
