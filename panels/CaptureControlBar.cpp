@@ -310,14 +310,6 @@ void CCaptureControlBar::ShowStandardNtsc() {
     m_btnPal.SetChecked(FALSE);
 }
 
-void CCaptureControlBar::ShowStandardAuto() {
-    m_sldStandard.SetPos(0);
-    m_sldStandard.Invalidate();
-    m_btnAuto.SetChecked(TRUE);
-    m_btnPal.SetChecked(FALSE);
-    m_btnNtsc.SetChecked(FALSE);
-}
-
 // ------------------------------------------------------------------ colours
 
 CStaticSlider* CCaptureControlBar::ColourSlider(int nProperty) {
@@ -433,29 +425,34 @@ void CCaptureControlBar::OnDefaultColours() {
     UpdateData(TRUE);
 }
 
+// "Def": the card's default colour values and the slider positions of its
+// table, both as the table gives them (they need not be the positions the
+// sliders' own mapping gives those values).
 void CCaptureControlBar::ResetVideoProperties() {
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
+    static const int c_noHalValues[5] = {114, 62, 0, 66, 0}, c_noHalPositions[5] = {114, 62, 128, 66, 8};
+    static const int c_plenarBoxValues[5] = {114, 62, 0, 66, 8}, c_plenarBoxPositions[5] = {114, 62, 127, 66, 8};
+    static const int c_halmorValues[5] = {20, 140, 31, 169, 10}, c_halmorPositions[5] = {108, 116, 97, 87, 6};
     int values[5], positions[5];
-    if (!g_bHalCard) {
-        // The defaults of [Video] on the sliders, and on the card what a
-        // start with them gives it.
-        const int p[5] = {114, 62, 128, 66, 8};
-        for (int i = 0; i < 5; ++i) {
-            positions[i] = p[i];
-            values[i] = ColourValueFromPosition(i, p[i], 0);
-        }
-    } else {
-        // The encoder cards' defaults, each slider where its value shows.
-        static const int c_plenarBox[5] = {114, 62, 0, 66, 8}, c_halmor[5] = {20, 140, 31, 169, 10};
-        for (int i = 0; i < 5; ++i) {
-            if (g_nHalChipType == KSHAL_PLENARBOX)
-                values[i] = c_plenarBox[i];
-            else if (g_nHalChipType == KSHAL_HALMOR)
-                values[i] = c_halmor[i];
-            else
-                values[i] = pFrame->m_propRanges[i].lDefault;
-            positions[i] = PositionForStoredValue(i, values[i]);
+    for (int i = 0; i < 5; ++i) {
+        if (!g_bHalCard) {
+            values[i] = c_noHalValues[i];
+            positions[i] = c_noHalPositions[i];
+        } else if (g_nHalChipType == KSHAL_PLENARBOX) {
+            values[i] = c_plenarBoxValues[i];
+            positions[i] = c_plenarBoxPositions[i];
+        } else if (g_nHalChipType == KSHAL_HALMOR) {
+            values[i] = c_halmorValues[i];
+            positions[i] = c_halmorPositions[i];
+        } else {
+            // The stored ranges' defaults; brightness, hue and saturation
+            // placed at them, contrast and sharpness at the card's own points.
+            values[i] = positions[i] = pFrame->m_propRanges[i].lDefault;
+            if (g_nHalChipType == KSHAL_CX23416 && i == 1) positions[i] = 7765;
+            if (g_nHalChipType == KSHAL_CX23416 && i == 4) positions[i] = 3;
+            if (g_nHalChipType == KSHAL_CX23418 && i == 1) positions[i] = 5000;
+            if (g_nHalChipType == KSHAL_CX23418 && i == 4) positions[i] = 50;
         }
     }
     for (int i = 0; i < 5; ++i) {
@@ -557,7 +554,7 @@ void CCaptureControlBar::StoreFineTune() {
 // when it is on, applied to the lists and the channel tuned.
 void CCaptureControlBar::ToggleFavouriteFilter() {
     CMainFrame* pFrame = GetMainFrame();
-    if (pFrame == NULL || pFrame->m_bScanning) return;
+    if (pFrame == NULL) return;
     pFrame->m_settingsDialog.m_channelPage.SetFavouritesOnly(0, !pFrame->m_bFavouritesOnly);
 }
 

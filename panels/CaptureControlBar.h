@@ -25,7 +25,6 @@ public:
     void EnableFormatControls(BOOL bEnable);
     void ShowStandardPal();
     void ShowStandardNtsc();
-    void ShowStandardAuto();
     void ShowVideoProperty(int nValue, int nProperty);
     void SetVideoPropertyRange(int nMin, int nMax, int nStep, int nDefault, int nFlags, int nProperty);
     void SetDefaultPropertyRanges();

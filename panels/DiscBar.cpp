@@ -58,19 +58,12 @@ void EnableMainWindow(BOOL bEnable) {
 }  // namespace
 
 CDiscBar::CDiscBar()
-    : m_pBurnDialog(NULL), m_pJob(NULL), m_bBurnDiscType(c_bNotRemembered), m_bBurnStandard(c_bNotRemembered) {}
+    : m_pBurnDialog(NULL), m_bBurnDiscType(c_bNotRemembered), m_bBurnStandard(c_bNotRemembered) {}
 
-CDiscBar::~CDiscBar() {
-    delete m_pBurnDialog;
-    delete m_pJob;  // ends its runs
-}
+CDiscBar::~CDiscBar() { delete m_pBurnDialog; }
 
 void CDiscBar::InitControls() {
     CDiscBarBase::InitControls();
-    if (m_pJob == NULL) {
-        m_pJob = new CDiscJob();
-        m_pJob->Init(NULL);
-    }
     RefreshWorkFolder();
 }
 

@@ -39,7 +39,6 @@ public:
     void Eject();
     void ReleaseResources();
 
-    CDiscJob* GetJob() const { return m_pJob; }
     CClipList* ClipListOfItem(int nItem);
     CBurnProgressDialog* GetBurnDialog() const { return m_pBurnDialog; }
     const CString& GetWorkFolder() const { return m_strWorkFolder; }
@@ -75,7 +74,6 @@ protected:
 
     ClipLists m_clipLists;  // in the order added
     CBurnProgressDialog* m_pBurnDialog;
-    CDiscJob* m_pJob;
     BYTE m_bBurnDiscType, m_bBurnStandard;  // the job's as the last burn started
     CString m_strWorkFolder;                // ends in a backslash
     CStringArray m_tempFiles;

@@ -1,12 +1,14 @@
 // Layout of the disc bar.
 #include "DiscBarBase.h"
+#include "DiscJob.h"
 #include "resource.h"
 
 IMPLEMENT_DYNAMIC(CDiscBarBase, CSkinnedDialogBar)
 
-CDiscBarBase::CDiscBarBase() { m_bVertical = FALSE; }
+CDiscBarBase::CDiscBarBase() : m_pJob(NULL) { m_bVertical = FALSE; }
 
 CDiscBarBase::~CDiscBarBase() {
+    delete m_pJob;  // ends its runs
     DestroyControls({&m_btnEject, &m_btnRight, &m_btnLeft, &m_sldScroll, &m_lstBurn});
 }
 
@@ -29,8 +31,11 @@ BOOL CDiscBarBase::LoadSkin() {
 }
 
 void CDiscBarBase::InitControls() {
-    // The disc job the bar drives is made by the disc bar itself.
     InitClipStrip(m_lstBurn, m_sldScroll);
+    if (m_pJob == NULL) {
+        m_pJob = new CDiscJob();
+        m_pJob->Init(NULL);
+    }
 }
 
 void CDiscBarBase::PlaceControls() {

@@ -5,6 +5,8 @@
 #include "SkinButton.h"
 #include "ClipStrip.h"
 
+class CDiscJob;
+
 class CDiscBarBase : public CSkinnedDialogBar {
     DECLARE_DYNAMIC(CDiscBarBase)
 public:
@@ -20,6 +22,12 @@ public:
     CStaticSlider m_sldScroll;
     CSkinButton m_btnLeft, m_btnRight, m_btnEject;
 
+    CDiscJob* GetJob() const { return m_pJob; }
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+
+    // The disc job the bar drives: made by the first InitControls, kept
+    // until the bar goes.
+    CDiscJob* m_pJob;
 };

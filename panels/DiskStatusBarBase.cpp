@@ -71,10 +71,9 @@ void CDiskStatusBarBase::ShowDiskInfo(int nIndex) {
     m_dialUsage.RedrawWindow(NULL, NULL, RDW_INVALIDATE);
 }
 
-// A drive of no size holds nothing more: it shows as full. A free figure
-// measured after the total was read may exceed it: the dial stays in 0..100.
+// A drive of no size holds nothing more: it shows as full. (The dial keeps
+// a value outside its range at its end.)
 int CDiskStatusBarBase::UsagePercent(int nFreeMB, int nTotalMB) {
     if (nTotalMB <= 0) return 100;
-    int nUsed = 100 - (int)((__int64)nFreeMB * 100 / nTotalMB);
-    return nUsed < 0 ? 0 : nUsed > 100 ? 100 : nUsed;
+    return 100 - (int)((__int64)nFreeMB * 100 / nTotalMB);
 }

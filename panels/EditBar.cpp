@@ -235,11 +235,6 @@ CString CEditBar::AskOutputFile(LONGLONG llNeededMB) {
     for (;;) {
         CFileDialog dlg(FALSE, "mpg", "Untitled", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         "MPEG(*.mpg)|*.mpg|MPEG(*.mpeg)|*.mpeg|All files|*.*||", this);
-        // The new file goes beside the recordings unless the user picks
-        // another folder (not into the folder the program was started from).
-        CMainFrame* pFrame = GetMainFrame();
-        CString strFolder = pFrame != NULL ? pFrame->m_strRecordFolder : CString();
-        if (!strFolder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = strFolder;
         if (dlg.DoModal() != IDOK) return CString();
         CString strName = dlg.GetPathName();
         if (strName.IsEmpty()) continue;

@@ -30,7 +30,7 @@ void CSkinnedDialogBar::InitBar() {
     LoadSkin();
     InitControls();
     PlaceControls();
-    if (m_toolTip.m_hWnd == NULL) m_toolTip.Create(this, 0);
+    m_toolTip.Create(this, 0);  // refused again on a re-initialisation: it exists
     AddToolTips();
     m_toolTip.Activate(TRUE);
 }

@@ -38,6 +38,4 @@
 #define IDS_SCH_SOURCE_MISSING     35095
 // Faults mended in the timed recordings (texts of their own)
 #define IDS_SCH_NOT_SCHEDULED      35210
-#define IDS_SCH_DELETE_RECORDING   35212
-#define IDS_SCH_DELETE_FAILED      35213
 #define IDS_SCH_STORE_DAMAGED      35214

@@ -150,7 +150,7 @@ TEST_F(DiskStatusBarTest, DiskTextsAndDial) {
     EXPECT_EQ(FreeTextOf("E:\\", 100), FreeText()) << "nothing measured";
     EXPECT_EQ(75, m_bar.m_dialUsage.GetPos());
 
-    // A measured figure above the total keeps the dial at empty.
+    // A measured figure above the total: the dial holds at empty.
     nMeasured = 500;
     m_bar.ShowDiskInfo(0);
     EXPECT_EQ(0, m_bar.m_dialUsage.GetPos());
@@ -183,12 +183,13 @@ TEST_F(DiskStatusBarTest, DiskTextsAndDial) {
     EXPECT_EQ(TotalTextOf(800), TotalText());
 }
 
-// The 0-MB rule and the range of the dial.
+// 100 - free x 100 / total toward zero, and the 0-MB rule (the dial, not
+// the figure, keeps to its range: DiskTextsAndDial).
 TEST(DiskStatusBarUsage, PercentOfTheDisk) {
     const struct {
         int nFree, nTotal, nPercent;
-    } cases[] = {{100, 400, 75}, {0, 400, 100}, {400, 400, 0}, {1, 3, 67}, {0, 0, 100},
-                 {5, 0, 100},    {500, 400, 0}, {-1, 400, 100}, {2000000, 4000000, 50}};
+    } cases[] = {{100, 400, 75}, {0, 400, 100},  {400, 400, 0},  {1, 3, 67},     {0, 0, 100},
+                 {5, 0, 100},    {500, 400, -25}, {-1, 400, 100}, {2000000, 4000000, 50}};
     for (const auto& c : cases)
         EXPECT_EQ(c.nPercent, CDiskStatusBarBase::UsagePercent(c.nFree, c.nTotal)) << c.nFree << "/" << c.nTotal;
 }

@@ -144,18 +144,10 @@ void CScheduleListPage::OnDeleteItem() {
     for (void* p = Timing_GetFirstItem(SCHEDULE_GROUP_RECORDINGS); p != NULL && !bHeld;
          p = Timing_GetNextItem(SCHEDULE_GROUP_RECORDINGS, p))
         bHeld = p == pItem;
-    if (bHeld && Timing_IsItemLocked(pItem)) {
-        // The item records now: its end must still reach the frame.
-        CString strText;
-        strText.LoadString(IDS_SCH_DELETE_RECORDING);
-        MessageBox(strText, "提示", MB_OK | MB_ICONQUESTION);
-    } else if (bHeld && Timing_RemoveItem(pItem)) {
+    if (bHeld) {
         DeleteRow(nRow);
+        Timing_RemoveItem(pItem);
         return;
-    } else if (bHeld) {
-        CString strText;
-        strText.LoadString(IDS_SCH_DELETE_FAILED);
-        MessageBox(strText, "错误", MB_OK | MB_ICONERROR);
     }
     // The row stays: selected again and shown as it is.
     m_list.SetFocus();

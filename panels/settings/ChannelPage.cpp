@@ -91,7 +91,8 @@ BOOL CChannelPage::OnInitDialog() {
     HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
     ListView_SetExtendedListViewStyleEx(hList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
                                         LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
-    ListView_SetTextColor(hList, c_crList);
+    // The names light on the list's colour (in its own colour they could not
+    // be read).
     ListView_SetTextBkColor(hList, c_crList);
     ListView_SetBkColor(hList, c_crList);
     ListView_SetTextColor(hList, RGB(0xF0, 0xF0, 0xF0));
@@ -277,15 +278,28 @@ void CChannelPage::ShowFavourites(BOOL bOn, int nPreferred) {
     MakeCurrent(nChannel);
 }
 
+// The favourites filter switched from outside the page (the capture bar's
+// "Favor", a timed item's channel): the current channel stays and is tuned;
+// with the filter on, the browser's list selects the favourite at or before
+// it, and without one the current channel is none.
 void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
     m_bFavouritesOnly = bOn;
-    ShowFavourites(bOn, pFrame->m_nCurrentChannel);
+    pFrame->m_bFavouritesOnly = bOn;
+    pFrame->FillChannelLists();
+    const int nCurrent = pFrame->m_nCurrentChannel;
+    if (bOn && pFrame->FavouritePosition(nCurrent) < 0) {
+        pFrame->m_nCurrentChannel = -1;
+        return;
+    }
+    pFrame->TuneToChannel(nCurrent);
+    pFrame->SelectCurrentChannelInListBox();
+    SelectCurrentRow();
     SetCheck(IDC_CH_FAVOURITES_ONLY, bOn);
-    // Only the filter and the channel it leaves tuned are stored: the page's
-    // other values may be ones nobody applied (a standard never chosen would
-    // reach the card at the next start).
+    // Only the filter and the channel are stored: the page's other values
+    // may be ones nobody applied (a standard never chosen would reach the
+    // card at the next start).
     pFrame->WriteSettingInt("TVSet", "bFavor", bOn ? 1 : 0);
     WriteCurrentChannel();
 }

@@ -27,11 +27,6 @@ public:
     static void FitDropDown(CComboBox& combo);
 
     void ApplyChanges() override { SaveToJob(); }
-    void RevertChanges() override { LoadFromJob(); }
-    BOOL OnRefreshPage() override {
-        Refresh();
-        return TRUE;
-    }
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 

@@ -225,13 +225,11 @@ void CEncoderPage::DefaultMpeg12Controls() {
 
 void CEncoderPage::OnModeChange() {
     BOOL bVbr = ComboText(IDC_ENC_MODE, ComboSelection(IDC_ENC_MODE)) == "VBR";
-    CMainFrame* pFrame = SettingsFrame();
     int nValue = bVbr ? 7 : 1100;
     ::SendDlgItemMessageA(m_hWnd, IDC_ENC_VALUE, TBM_SETRANGE, TRUE, bVbr ? MAKELPARAM(1, 31) : MAKELPARAM(1, 10000));
     ::SendDlgItemMessageA(m_hWnd, IDC_ENC_VALUE, TBM_SETPOS, TRUE, nValue);
     SetDlgItemText(IDC_ENC_VALUE_TEXT, bVbr ? "7" : "1100");
     SetValueLabels(bVbr);
-    (void)pFrame;
     MarkEncoderModified();
 }
 

@@ -17,7 +17,6 @@ BEGIN_MESSAGE_MAP(CSettingsDialog, CCaptionedSkinDialog)
     ON_BN_CLICKED(IDC_SET_CLOSE, OnClose)
     ON_STN_CLICKED(IDC_SET_CLOSE_BOX, OnCloseBox)
     ON_WM_DRAWITEM()
-    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CSettingsDialog::CSettingsDialog(CWnd* pParent)
@@ -264,10 +263,4 @@ void CSettingsDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) 
         return;
     }
     CCaptionedSkinDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
-}
-
-void CSettingsDialog::OnLButtonDown(UINT nFlags, CPoint point) {
-    // A click on the dialog's own area drags it.
-    SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-    CCaptionedSkinDialog::OnLButtonDown(nFlags, point);
 }

@@ -80,6 +80,5 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnCloseBox();
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

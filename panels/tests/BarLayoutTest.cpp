@@ -183,6 +183,11 @@ TEST_F(LayoutFixture, DiscBarPutsItsStripHigher) {
     ExpectSpots({{&bar.m_btnLeft, 60, 123, "up"}, {&bar.m_btnRight, 80, 123, "down"},
                  {&bar.m_btnEject, 66, 13, "eject"}});
     EXPECT_EQ(CSize(44, 44), At(bar.m_btnEject).Size());
+    // The layout class makes the disc job at its first set-up and keeps it.
+    CDiscJob* pJob = bar.GetJob();
+    ASSERT_NE(nullptr, pJob);
+    bar.SendMessage(WM_BAR_REINIT);
+    EXPECT_EQ(pJob, bar.GetJob());
 }
 
 TEST_F(LayoutFixture, DiskStatusBarShowsTheDialAndTwoTexts) {

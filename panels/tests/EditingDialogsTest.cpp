@@ -2,8 +2,12 @@
 // time, from clip lists whose media information is set by hand.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "FilePropertiesDialog.h"
 #include "ProgressDialog.h"
+#include "resource.h"
 
 namespace {
 
@@ -57,9 +61,48 @@ TEST(FileProperties, TextsFollowTheMediaInformation) {
     }
 }
 
-TEST(ProgressDialog, ElapsedTimeReadsHoursMinutesSeconds) {
-    EXPECT_STREQ("01:05:00", CProgressDialog::FormatElapsed(CTimeSpan(0, 1, 5, 0)));
-    EXPECT_STREQ("00:00:07", CProgressDialog::FormatElapsed(CTimeSpan(7)));
+// The dialog's elapsed-time line: the time since its start as hours,
+// minutes and seconds, at each tick of its timer; a stop keeps the last.
+TEST(ProgressDialog, ElapsedTimeShowsHoursMinutesSecondsSinceTheStart) {
+    CProgressDialog dlg;
+    ASSERT_TRUE(dlg.Create(CProgressDialog::IDD, NULL));
+    auto Elapsed = [&] {
+        CString str;
+        dlg.GetDlgItemText(IDC_PROGRESS_ELAPSED, str);
+        return std::string((LPCSTR)str);
+    };
+    // Its own timer ticks once a second from the start (the template shows
+    // "00:00:00" until the first tick).
+    ASSERT_EQ("00:00:00", Elapsed());
+    dlg.StartTimer();
+    const ULONGLONG ullUntil = ::GetTickCount64() + 20000;
+    MSG msg;
+    while (Elapsed() == "00:00:00" && ::GetTickCount64() < ullUntil) {
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+        ::Sleep(20);
+    }
+    const std::string first = Elapsed();
+    EXPECT_EQ(8u, first.size()) << first;
+    EXPECT_EQ(0u, first.find("00:0")) << first;
+    EXPECT_NE("00:00:00", first) << "a tick within 20 s";
+    // Runs that started that long ago (the clock's second may turn between
+    // the start set here and the tick's reading).
+    for (const auto& c : {std::make_pair(CTimeSpan(0, 1, 5, 0), "01:05:0"), std::make_pair(CTimeSpan(0, 0, 0, 7), "00:00:0"),
+                          std::make_pair(CTimeSpan(0, 10, 59, 58), "10:59:5")}) {
+        dlg.m_timeStart = CTime::GetCurrentTime() - c.first;
+        dlg.SendMessage(WM_TIMER, CProgressDialog::TIMER_ELAPSED);
+        const std::string shown = Elapsed();
+        EXPECT_EQ(0u, shown.find(c.second)) << shown;
+        EXPECT_EQ(8u, shown.size()) << shown;
+    }
+    dlg.m_timeStart = CTime::GetCurrentTime() - CTimeSpan(0, 2, 0, 0);
+    dlg.SendMessage(WM_TIMER, CProgressDialog::TIMER_ELAPSED);
+    const std::string last = Elapsed();
+    dlg.StopTimer();
+    EXPECT_FALSE(::KillTimer(dlg.m_hWnd, CProgressDialog::TIMER_ELAPSED)) << "no timer left after the stop";
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    EXPECT_EQ(last, Elapsed());
+    dlg.DestroyWindow();
 }
 
 }  // namespace

@@ -62,13 +62,41 @@ TEST_F(BarFixture, InitBarRunsTheSlotsInOrderAndActivatesItsTooltips) {
     bar.log.clear();
     bar.InitBar();
     EXPECT_EQ("skin,init,place,tips,", bar.log);
-    ASSERT_NE(nullptr, bar.GetToolTip().m_hWnd);
+    const HWND hTip = bar.GetToolTip().m_hWnd;
+    ASSERT_NE(nullptr, hTip);
     // A popup's owner is the bar's top-level window.
-    EXPECT_EQ(parent.hwnd(), ::GetWindow(bar.GetToolTip().m_hWnd, GW_OWNER));
-    // The public re-initialisation request: controls from member data, then the protocol.
+    EXPECT_EQ(parent.hwnd(), ::GetWindow(hTip, GW_OWNER));
+    // The public re-initialisation request: controls from member data, then
+    // the protocol; the tooltip control it asks for again is the one there.
     bar.log.clear();
     bar.SendMessage(WM_BAR_REINIT);
     EXPECT_EQ("load,skin,init,place,tips,", bar.log);
+    EXPECT_EQ(hTip, bar.GetToolTip().m_hWnd);
+    EXPECT_TRUE(::IsWindow(hTip));
+    int nTips = 0;
+    for (HWND h = ::FindWindowExA(NULL, NULL, TOOLTIPS_CLASSA, NULL); h != NULL;
+         h = ::FindWindowExA(NULL, h, TOOLTIPS_CLASSA, NULL))
+        if (::GetWindow(h, GW_OWNER) == parent.hwnd()) ++nTips;
+    EXPECT_EQ(1, nTips) << "no second tooltip window";
+}
+
+// The bar erases nothing (its WM_ERASEBKGND answers TRUE): the skin painted
+// stays on the screen.
+TEST_F(BarFixture, EraseBackgroundLeavesThePaintedSkin) {
+    CProbeBar bar;
+    Make(bar, 700, 172);
+    ASSERT_TRUE(bar.SetBackgroundBitmaps(295, 294, 296));
+    bar.RedrawWindow();
+    Pump();
+    const COLORREF crBefore = WindowPixel(bar.m_hWnd, 10, 80);
+    ASSERT_EQ(BitmapPixel(295, 10, 80), crBefore);
+    ASSERT_NE(::GetSysColor(COLOR_BTNFACE), crBefore) << "a pixel an erase would change";
+    HDC hdc = ::GetDC(bar.m_hWnd);
+    const LRESULT lErased = bar.SendMessage(WM_ERASEBKGND, (WPARAM)hdc);
+    ::ReleaseDC(bar.m_hWnd, hdc);
+    Pump();
+    EXPECT_TRUE(lErased);
+    EXPECT_EQ(crBefore, WindowPixel(bar.m_hWnd, 10, 80));
 }
 
 TEST_F(BarFixture, HorizontalBarPaintsStartTiledMiddleAndEnd) {
@@ -233,12 +261,6 @@ TEST_F(BarFixture, ResourceMenuCommandReachesTheBar) {
     bar.log.clear();
     bar.ShowResourceMenu(29999, 0, rc.CenterPoint());
     EXPECT_EQ("", bar.log);
-}
-
-TEST(ReturnTrue, AnswersTrueWhateverItIsGiven) {
-    EXPECT_TRUE(ReturnTrue(nullptr));
-    int n = 0;
-    EXPECT_TRUE(ReturnTrue(&n));
 }
 
 namespace {

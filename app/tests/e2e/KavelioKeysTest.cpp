@@ -286,15 +286,16 @@ TEST_F(KavelioKeys, ChannelPathsOfTheBrowserAndTheCaptureBar) {
     PostMessageA(c.hMain, WM_COMMAND, 4091, 0);  // Down
     EXPECT_TRUE(c.IsCurrent(3, 3)) << "Down: " << c.Describe();
 
-    // "Favor": the browser lists the favourites, the first is tuned; the
-    // other TV settings stay as they were.
+    // "Favor": the browser lists the favourites; the current channel stays
+    // and is tuned, the list selecting the favourite before it; the other TV
+    // settings stay as they were.
     std::vector<std::string> tvSettings;
     for (const char* pszKey : {"Country", "City", "Mode", "Source", "bReserveName"})
         tvSettings.push_back(c.Settings("TVSet", pszKey));
     ASSERT_TRUE(ClickControl(c.Bar(c_nCaptureBar, c_nFavourites)));
     EXPECT_TRUE(WaitFor([&] { return c.BrowserCount() == 3; }, 5000)) << "favourites listed";
     EXPECT_EQ("1", c.Settings("TVSet", "bFavor"));
-    EXPECT_TRUE(c.IsCurrent(0, 0)) << "first favourite: " << c.Describe();
+    EXPECT_TRUE(c.IsCurrent(3, 1)) << "the channel stays, favourite 2 selected: " << c.Describe();
     ASSERT_TRUE(c.ClickBrowserItem(2));
     EXPECT_TRUE(c.IsCurrent(c_favourites[2], 2)) << "third favourite: " << c.Describe();
     // The card is tuned to it: the live picture shows its carrier, not that
@@ -457,8 +458,8 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
         kavtest::PumpMessages(1500);
     }
 
-    // Colours: the next slider (contrast), a step up and down, the defaults;
-    // the card gets the values of the bar's one mapping.
+    // Colours: the next slider (contrast), a step up and down (the card gets
+    // the values of the bar's one mapping), the defaults ("Def": its table).
     size_t nSets = ProcAmpSets(c.logPath).size();
     c.Remote(120);
     c.Remote(248);
@@ -467,7 +468,7 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets)[1] == 127 - 62; }, 3000)) << "contrast down";
     nSets = ProcAmpSets(c.logPath).size();
     c.Remote(250);
-    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{141, 65, 0, 61, -1}; }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{114, 62, 0, 66, 0}; }, 3000))
         << "the default colours";
 
     // Snapshot.
@@ -580,7 +581,7 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     c.Remote(912);
     nSets = ProcAmpSets(c.logPath).size();
     c.Remote(880);
-    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{141, 65, 0, 61, -1}; }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == std::vector<int>{114, 62, 0, 66, 0}; }, 3000))
         << "defaults (880)";
 
     // Snapshots.
@@ -763,9 +764,10 @@ namespace {
 
 // The colour sliders on a card without encoder: the values a start gives the
 // card, a slider moved by the mouse and a step of the remote, the exit's
-// [Video], the next start, "Def", and the start after it follow one
-// mapping: a slider goes on from where the start left the card, and a start
-// gives the card what the sliders last gave it.
+// [Video] and the next start follow one mapping: a slider goes on from where
+// the start left the card, and a start gives the card what the sliders last
+// gave it. "Def" sends its own table's values and places the sliders at its
+// table's positions.
 TEST(KavelioColours, TheCardGetsOneMappingOfTheColourValues) {
     CardCopy c;
     c.Prepare(L"Orvanta Selmora Capture", "keys_colours",
@@ -799,17 +801,20 @@ TEST(KavelioColours, TheCardGetsOneMappingOfTheColourValues) {
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<int> again = {nBrightness, 127 - 70, -10, 127 - 70, 7 - 5};
     EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath) == again; }, 10000)) << "the restart's values";
-    // "Def": the values a start with the default settings gives.
+    // "Def": the values of its table, the sliders at the table's positions
+    // (114, 62, 128, 66, 8), which the exit writes as the [Video] defaults; a
+    // start with them gives the card what those positions stand for.
     nSets = ProcAmpSets(c.logPath).size();
     ASSERT_TRUE(ClickControl(c.Bar(c_nCaptureBar, 4125)));
-    const std::vector<int> defaults = {255 - 114, 127 - 62, 0, 127 - 66, 7 - 8};
-    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == defaults; }, 3000)) << "Def";
+    const std::vector<int> table = {114, 62, 0, 66, 0};
+    EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath, nSets) == table; }, 3000)) << "Def";
     EXPECT_EQ(0, c.pCopy->Close());
     EXPECT_EQ("114", c.Settings("Video", "Brightness"));
     EXPECT_EQ("0", c.Settings("Video", "Hue"));
     DeleteFileA(c.logPath.c_str());
     c.Start();
     ASSERT_FALSE(HasFatalFailure());
+    const std::vector<int> defaults = {255 - 114, 127 - 62, 0, 127 - 66, 7 - 8};
     EXPECT_TRUE(WaitFor([&] { return LastProcAmpValues(c.logPath) == defaults; }, 10000)) << "the start after Def";
     c.End();
 }

@@ -492,6 +492,57 @@ TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
         << "rec\\" << made[0] << " 10 " << dSeconds << " " << dEndDelta << "\n";
 }
 
+// The item that records deleted from the list: its row goes at once,
+// without a question, and the library forgets it; the recording in progress
+// goes on into its file (nothing stops or crashes), and the user's stop ends
+// it with the file kept.
+TEST_F(ScheduleE2e, DeletingTheItemThatRecordsKeepsTheRecording) {
+    const std::string folder = s_strOut + "rec\\";
+    const std::vector<std::string> before = FilesIn(folder);
+    SetClock(Time(2026, 3, 9, 9, 0, 0));
+    Item item;
+    item.name = "Running";
+    item.start = Time(2026, 3, 9, 10, 0, 10);
+    item.nLength = 600;
+    item.nChannel = 1;
+    item.pszFormat = "DVD";
+    AddItem(item);
+    SetClock(Time(2026, 3, 9, 10, 0, 8));
+    ASSERT_TRUE(WaitForLog("event start \"Running\"", 20000)) << Log();
+    std::string file;
+    auto Size = [&]() -> ULONGLONG { return file.empty() ? 0 : kavtest::FileSize(folder + file); };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& name : FilesIn(folder))
+                if (name.compare(0, 7, "Running") == 0 && std::find(before.begin(), before.end(), name) == before.end())
+                    file = name;
+            return Size() > 100000;
+        },
+        30000))
+        << "the item records";
+    OpenListPage();
+    const int nRow = FindRow("Running");
+    ASSERT_NE(-1, nRow);
+    SelectRow(nRow);
+    ClickButton(Dialog(), kApply);  // 删除
+    EXPECT_TRUE(WaitFor([&] { return FindRow("Running") == -1; }, 5000)) << "the row goes at once";
+    EXPECT_TRUE(WaitForLog("RemoveItem \"Running\" -> 1", 5000)) << Log();
+    kavtest::PumpMessages(300);
+    EXPECT_EQ(0, BoxesWithText("无法被删除") + BoxesWithText("无法删除") + BoxesWithText("确认")) << "no refusal, no question";
+    const ULONGLONG nAtDelete = Size();
+    EXPECT_TRUE(WaitFor([&] { return Size() > nAtDelete + 100000; }, 20000)) << "the recording goes on";
+    ASSERT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(s_pCopy->Process(), 0)) << "the program runs";
+    // The user's stop ends it.
+    ClickButton(Dialog(), kClose);
+    ASSERT_TRUE(WaitFor([&] { return Dialog() == NULL || !IsWindowVisible(Dialog()); }, 10000));
+    HWND hPlaybackBar = GetDlgItem(s_hMain, 106);
+    ASSERT_TRUE(ClickControl(GetDlgItem(hPlaybackBar, 1035))) << "stop";
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(hPlaybackBar, 4085)) != FALSE; }, 20000))
+        << "the recording stops";
+    EXPECT_GT(Size(), nAtDelete) << file;
+    EXPECT_EQ(file.size() - 4, file.rfind(".mpg")) << file;
+}
+
 // Items filed into the program's store before it starts (the test opens the
 // store itself while the program is not running): a weekday item fires on
 // its day only and stays listed across a restart; two items whose source

@@ -751,7 +751,8 @@ TEST_F(SettingsDialogE2e, CaptureBarStandardIsNotOfferedWithoutEncoder) {
 }
 
 // A new folder applied on the storage page is the record folder: the files
-// hold it, the disk status bar shows its disk.
+// hold it, the disk status bar shows its disk, the next recording is made in
+// it (the browser's folders are read again after the file names it).
 TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
     HWND hDiskBar = GetParent(FrameControl(kDiskFree, NULL));
     ASSERT_TRUE(hDiskBar != NULL);
@@ -770,6 +771,10 @@ TEST_F(SettingsDialogE2e, StorageFolderAppliedMovesTheRecordFolder) {
     EXPECT_EQ("C:\\KavRecordings", Ini("ShowPic", "VideoDirectory"));
     EXPECT_EQ("KavRecordings", Ini("Disk", "strFolder"));
     EXPECT_EQ(0u, BarText(hDiskBar, kDiskFree).find("C:")) << BarText(hDiskBar, kDiskFree);
+    ASSERT_TRUE(PressRecord(true)) << "the recording starts";
+    EXPECT_TRUE(WaitFor([] { return !ListFiles("C:\\KavRecordings\\", "manualRec*").empty(); }, 20000))
+        << "a recording in the new folder";
+    ASSERT_TRUE(PressRecord(false)) << "the recording stops";
     Open(kNavStorage);
     SetText(1047, "video");
     Press(kOk);
@@ -863,6 +868,66 @@ TEST_F(SettingsDialogE2e, FavouritesListFollowsThePagesBox) {
     EXPECT_TRUE(WaitFor([&] { return (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == nCount; }, 5000));
     EXPECT_EQ("0", Ini("TVSet", "bFavor"));
     EXPECT_FALSE(SavedChannels().m_entries[1].IsFavourite());
+}
+
+// The capture bar's "Favor" keeps the current channel: on, the browser's
+// list shows the favourites and selects the one at or before the channel,
+// which stays tuned; with no favourite there, no channel is current. Off,
+// the current channel stays.
+TEST_F(SettingsDialogE2e, FavorKeepsTheCurrentChannelOrLeavesNone) {
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    ASSERT_TRUE(hBrowser != NULL);
+    // Row 1 the only favourite, row 2 current.
+    Open(kNavChannels);
+    Press(kApply);  // the channel file holds the list as it is
+    CChannelList saved = SavedChannels();
+    ASSERT_GE(saved.m_entries.size(), 3u);
+    for (int r = 0; r < (int)saved.m_entries.size(); ++r)
+        if (saved.m_entries[r].IsFavourite() != (r == 1)) {
+            ClickRow(r);
+            PageButtonNow(kChFavourite);
+        }
+    ClickRow(2);
+    Press(kApply);
+    saved.m_entries = SavedChannels().m_entries;
+    for (int r = 0; r < (int)saved.m_entries.size(); ++r) ASSERT_EQ(r == 1, saved.m_entries[r].IsFavourite()) << r;
+    Press(kOk);
+    ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
+    const long lKHz0 = (long)saved.m_entries[0].m_nFrequency, lKHz2 = (long)saved.m_entries[2].m_nFrequency;
+    ASSERT_EQ(lKHz2, TunedKHz());
+
+    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapFavourites))) << "Favor on";
+    EXPECT_TRUE(WaitFor([&] { return SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == 1; }, 5000)) << "the favourite";
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "1"));
+    EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << "the favourite before the channel";
+    EXPECT_EQ(lKHz2, TunedKHz()) << "the channel stays";
+    EXPECT_EQ("2", Ini("TVSet", "channel"));
+    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapFavourites))) << "Favor off";
+    EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
+    EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(2, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0));
+    EXPECT_EQ(lKHz2, TunedKHz());
+    EXPECT_EQ("2", Ini("TVSet", "channel"));
+
+    // Channel 0 current: no favourite at or before it.
+    Open(kNavChannels);
+    ClickRow(0);
+    Press(kOk);
+    ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
+    ASSERT_EQ(lKHz0, TunedKHz());
+    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapFavourites))) << "Favor on";
+    EXPECT_TRUE(WaitFor([&] { return SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+    EXPECT_EQ(-1, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << "nothing selected";
+    ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapFavourites))) << "Favor off";
+    EXPECT_TRUE(IniBecomes("TVSet", "channel", "-1")) << "no channel current";
+    EXPECT_EQ("0", Ini("TVSet", "bFavor"));
+    EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+
+    // A channel current again for what follows.
+    Open(kNavChannels);
+    ClickRow(0);
+    Press(kOk);
+    EXPECT_TRUE(IniBecomes("TVSet", "channel", "0"));
 }
 
 // A hand-edited channel file: names with bytes that are no character of the
@@ -1007,6 +1072,101 @@ TEST_F(SettingsDialogCx23418E2e, DvdParametersAreStoredAndAnEmptyListKeepsTheVal
     EXPECT_EQ("3", Ini("DVDM", "nVideoBit"));
     EXPECT_NE("-1", Ini("DVDM", "nAudioSMBit"));
     Press(kOk);
+}
+
+// The MPEG-2 profile of the CX23416 card's encoder, in a program of its own
+// on that card: chosen on the record-format page, edited on the encoder
+// page, stored when the page is left, programmed into the encoder when a
+// recording starts, and shown again from the profile.
+class SettingsDialogCx23416E2e : public SettingsDialogE2e {
+protected:
+    static void SetUpTestSuite() {
+        s_strCardLog = kavtest::MakeTempDir("settings_cx23416_card") + "\\card.log";
+        SetCaptureSetting(L"LogFile", s_strCardLog);
+        StartProgram(L"BlackBird Video Capture", "settings_cx23416");
+    }
+    static void TearDownTestSuite() {
+        StopProgram("settings_mpeg2_profile.ini");
+        SetCaptureSetting(L"LogFile", "");
+    }
+    // The encoder page on the MPEG-2 profile, from the record-format page.
+    static void OpenMpeg2Profile() {
+        Open(kNavFormat);
+        ClickUnderMouse(4257);  // MPEG2
+        ASSERT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4105) != NULL && IsWindowVisible(GetDlgItem(Page(), 4105)); },
+                            3000))
+            << "the encoder page with the MPEG-1/2 controls";
+    }
+    static int Selection(int nID) { return (int)SendMessageA(GetDlgItem(Page(), nID), CB_GETCURSEL, 0, 0); }
+};
+
+TEST_F(SettingsDialogCx23416E2e, Mpeg2ProfileIsStoredRecordedWithAndShownAgain) {
+    OpenMpeg2Profile();
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Page(), 4126))) << "no MPEG-4 controls";
+    Screenshot("settings_encoder_mpeg2");
+    // 3.00 Mbit/s, 320 kbit/s sound, GOP 6 closed, CRC off, mono, 48 kHz,
+    // then a variable rate of 5 Mbit/s.
+    SelectCombo(4105, 3);
+    EXPECT_FALSE(Enabled(kApply)) << "a profile change is applied when the page is left";
+    EXPECT_TRUE(Enabled(kDiscard));
+    SelectCombo(4104, 3);
+    SelectCombo(4107, 1);
+    for (int nID : {4222, 4218, 4228, 4235, 4103}) Click(nID);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), 4105))) << "no constant rate with VBR";
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(Page(), 4239)));
+    HWND hVbr = GetDlgItem(Page(), 4239);
+    SendMessageA(hVbr, TBM_SETPOS, TRUE, 5);
+    SendMessageA(Page(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)hVbr);
+    EXPECT_EQ(" 5", Text(4238));
+    EXPECT_EQ("FALSE", Ini("MPEGTWO", "Custom")) << "nothing stored before the page is left";
+    // Back on the record-format page (its left-bar button): the profile is
+    // stored as the encoder page is left.
+    Open(kNavFormat);
+    EXPECT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4257) != NULL; }, 3000)) << "the record-format page";
+    EXPECT_TRUE(IniBecomes("MPEGTWO", "Custom", "TRUE"));
+    const struct {
+        const char* pszKey;
+        const char* pszValue;
+    } c_keys[] = {{"AudioCrc", "off"},      {"AudioPut", "1D"}, {"AudioRate", "48"},   {"AudioDataRate", "3"},
+                  {"VideoEncode", "FALSE"}, {"VideoVBR", "5"},  {"GOPSIZE", "6"},      {"CloseGop", "TRUE"},
+                  {"VideoRate", "4"},       {"VideoResolution", "1"}};
+    for (const auto& k : c_keys) EXPECT_EQ(k.pszValue, Ini("MPEGTWO", k.pszKey)) << k.pszKey;
+    EXPECT_EQ(49, FormatSliderPos()) << "the capture bar shows the custom format";
+    Press(kDiscard);
+    ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
+
+    // A recording in MPEG-2: the encoder gets the profile (stream type 10,
+    // mono, CRC off, 320 kbit/s, GOP 6 closed, 48 kHz, variable 5 Mbit/s at
+    // most, 3 Mbit/s mean) and sends MPEG-2 (its sound, when it has any, at
+    // 48 kHz).
+    const size_t nLogAt = kavtest::ReadWholeFile(s_strCardLog).size();
+    ASSERT_TRUE(PressRecord(true)) << "the recording starts";
+    for (const char* pszSet :
+         {"(9, 4, 0a000000)", "(6, 4, 03000000)", "(5, 4, 00000000)", "(4, 1, 0d)", "(2, 1, 06)", "(1, 4, 01000000)",
+          "(7, 4, 01000000)", "(0, 12, 00000000c0c62d00404b4c00)"})
+        EXPECT_TRUE(LogGets(s_strCardLog, nLogAt, std::string("IKsPropertySet::Set (encoder)") + pszSet))
+            << pszSet << ": " << LogSince(s_strCardLog, nLogAt);
+    EXPECT_TRUE(LogGets(s_strCardLog, nLogAt, "MPEG TS: MPEG-2 ", 20000)) << LogSince(s_strCardLog, nLogAt);
+    const std::string log = LogSince(s_strCardLog, nLogAt);
+    const size_t nStream = log.find("MPEG TS: MPEG-2 ");
+    if (nStream != std::string::npos) {
+        const std::string line = log.substr(nStream, log.find('\n', nStream) - nStream);
+        EXPECT_TRUE(line.find("with sound at 48000 Hz") != std::string::npos || line.find("without sound") != std::string::npos)
+            << line;
+    }
+    ASSERT_TRUE(PressRecord(false)) << "the recording stops";
+
+    // Shown again from the profile.
+    OpenMpeg2Profile();
+    for (int nID : {4103, 4218, 4228, 4235, 4222}) EXPECT_TRUE(Checked(nID)) << nID;
+    for (int nID : {4102, 4217, 4226, 4227, 4233, 4234}) EXPECT_FALSE(Checked(nID)) << nID;
+    EXPECT_EQ(3, Selection(4105));
+    EXPECT_EQ(3, Selection(4104));
+    EXPECT_EQ(1, Selection(4107));
+    EXPECT_EQ(5, (int)SendMessageA(GetDlgItem(Page(), 4239), TBM_GETPOS, 0, 0));
+    EXPECT_EQ(" 5", Text(4238));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), 4105)));
+    Press(kDiscard);
 }
 
 }  // namespace
