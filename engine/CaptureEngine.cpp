@@ -65,11 +65,18 @@ void CCaptureEngine::Initialize() {
     if (m_pDvCameraGraph) m_pDvCameraGraph->Detect();
 }
 
+// The graphs go in the order SAA713x, CX23416, DV, CX23418, encoder box:
+// the first two card graphs before the DV graph, the others after it.
 void CCaptureEngine::Uninitialize() {
     FreeTakenEvents();
+    if (GetSaa713xGraph() || GetCx23416Graph()) DeleteCardGraph();
+    TearDownGraph(m_pDvCameraGraph);
+    DeleteCardGraph();
+}
+
+void CCaptureEngine::DeleteCardGraph() {
     delete m_pCardGraph;  // the route takes its graph down
     m_pCardGraph = NULL;
-    TearDownGraph(m_pDvCameraGraph);
 }
 
 // Events still held by the caller are freed while their graphs exist.

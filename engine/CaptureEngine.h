@@ -152,6 +152,7 @@ private:
     }
 
     void FreeTakenEvents();
+    void DeleteCardGraph();
 
     ICardGraph* m_pCardGraph;  // the card graph found at start-up, behind its route
     CDvCameraGraph* m_pDvCameraGraph;

@@ -10,7 +10,7 @@ void CCx23416Graph::SetAudioInput(const char* pszName) {
 }
 
 void CCx23416Graph::SetAudioDevInput(const char* pszName) {
-    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) FillAudioInputNames();
 }
 
 // The card's audio input of the routed input (line 0 for the tuner, 2

@@ -90,7 +90,7 @@ int CCx23416Graph::Detect() {
     m_core.ChooseCaptureInputLine();
     m_core.ReadRecordingLevel(&m_nInputLevel);
     m_core.ApplyRecordingLevel(m_nInputLevel);
-    m_core.FillAudioInputNames();
+    FillAudioInputNames();
     return 1;
 }
 
@@ -112,7 +112,7 @@ BOOL CCx23416Graph::AddDeinterlaceFilter(const char* pszGraphName) {
 
 BOOL CCx23416Graph::AddPreviewFilters() {
     if (!AddCaptureFilter()) return FALSE;
-    if (!m_core.AddAudioCapture()) return FALSE;
+    if (!AddAudioCapture()) return FALSE;
     if (!m_pRenderer) m_pRenderer = m_core.m_graph.AddFilterByClsid(&CLSID_VideoMixingRenderer, kCx16Renderer);
     if (!m_pRenderer) return FALSE;
     return AddDeinterlaceFilter(kCx16Deinterlace);

@@ -133,6 +133,12 @@ public:
     void TriggerRemotCtrl() { CCardGraphCore::TriggerRemotCtrl(m_pCapture); }
 
     // ---- audio (Cx23416Audio.cpp) ----
+    // The audio capture device (the stored name, else the first of the
+    // audio device list, else the first that answers a volume query) with
+    // its capture line switched on; TRUE when there is one.
+    BOOL AddAudioCapture() { return m_core.AddAudioCapture(); }
+    // The audio capture device's input pin names, in pin order.
+    void FillAudioInputNames() { m_core.FillAudioInputNames(); }
     void SetAudioInput(const char* pszName);
     void SetAudioDevInput(const char* pszName);
     int MuteCard(int bMute);
@@ -178,6 +184,11 @@ public:
     int StartTimeShift();
     int StopTimeShift();
     KAV_CARD_TIME_SHIFT_OPERATIONS(m_pTimeShift, m_pSound)
+    // The playback line's volume in percent into the time-shift volume.
+    void ReadPlayVolume() { CTimeShiftMixer::ReadPlayVolume(m_core, &m_core.m_timeShift.m_nVolume); }
+    // The buffer file and its size in bytes, with the mode flag, to the
+    // time-shift filter; TRUE when it takes both.
+    BOOL SetTimeShiftBuffer() { return m_core.m_timeShift.SetTimeShiftBuffer(m_pTimeShift); }
 
     CCardGraphCore m_core;
     CRecordStepTable<CCx23416Graph> m_table1;

@@ -80,6 +80,7 @@ int CCx23416Graph::StopRecord() {
     m_core.RemoveFilter(m_pTimeShift);
     m_core.RemoveFilter(m_pVideoDecoder);
     m_core.RemoveFilter(m_pDemux);
+    m_core.RemoveFilter(m_pAudioCompressor);
     m_core.RemoveFilter(m_pAudioDecoder);
     m_core.RemoveFilter(m_pDump);
     m_core.RemoveFilter(m_pDeinterlace);

@@ -15,7 +15,7 @@
 #include "contracts/TimeShiftFilter.h"
 
 int CCx23416Graph::StartTimeShift() {
-    return StartCardTimeShift(*this, m_pTimeShift, [this] { return BuildTimeShift(); },
+    return StartCardTimeShift(*this, [this] { return BuildTimeShift(); },
                               [this] { return RunTimeShiftGraph(); });
 }
 

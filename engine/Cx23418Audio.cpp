@@ -9,7 +9,7 @@ void CCx23418Graph::SetAudioInput(const char* pszName) {
 }
 
 void CCx23418Graph::SetAudioDevInput(const char* pszName) {
-    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) FillAudioInputNames();
 }
 
 // Whether the recording destination or the capture input line is muted; 0

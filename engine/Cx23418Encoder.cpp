@@ -124,16 +124,22 @@ BOOL CCx23418Graph::SetPortFormat(int nFormatId, int nWidth, int nHeight) {
     return bOk;
 }
 
+// CIF is a mapped size of 352 by 288 or 240 or 320 by 240, and a request of
+// 320 by 240 on a 625-line standard too (mapped to 320 by 288). The size is
+// mapped in place.
+BOOL CCx23418Graph::MapCifSize(int* pnWidth, int* pnHeight) const {
+    const BOOL bCifRequest = *pnWidth == 320 && *pnHeight == 240;
+    MapCaptureSize(pnWidth, pnHeight);
+    return bCifRequest || (*pnWidth == 352 && (*pnHeight == 288 || *pnHeight == 240)) ||
+           (*pnWidth == 320 && *pnHeight == 240);
+}
+
 // CIF pictures go to the encoder as 'CFX1' at 352 wide; every other size as
-// 'CFX2'. CIF is a mapped size of 352 by 288 or 240 or 320 by 240, and a
-// request of 320 by 240 on a 625-line standard too (mapped to 320 by 288).
+// 'CFX2'.
 BOOL CCx23418Graph::SetCaptureSize(int nWidth, int nHeight) {
     CaptureFormatInfo info;
     if (!m_pCapture || FAILED(m_pCapture->GetCaptureFormat(&info, 1))) return FALSE;
-    const BOOL bCifRequest = nWidth == 320 && nHeight == 240;
-    MapCaptureSize(&nWidth, &nHeight);
-    const BOOL bCif = bCifRequest || (nWidth == 352 && (nHeight == 288 || nHeight == 240)) ||
-                      (nWidth == 320 && nHeight == 240);
+    const BOOL bCif = MapCifSize(&nWidth, &nHeight);
     int nFormatId = CX18_FORMAT_CXF2;
     if (bCif) {
         nWidth = 352;
@@ -156,9 +162,7 @@ BOOL CCx23418Graph::SetEncoderInputSize(int nWidth, int nHeight) {
     if (!m_pCapture || FAILED(m_pCapture->GetCaptureFormat(&info, 1))) return FALSE;
     int nCurrent = info.nFormatId;
     if (nCurrent != CX18_FORMAT_UYVY && nCurrent != CX18_FORMAT_CXF1) nCurrent = CX18_FORMAT_CXF2;
-    BOOL bSmallRequest = nWidth == 320 && nHeight < 480;
-    MapCaptureSize(&nWidth, &nHeight);
-    BOOL bCif = bSmallRequest || (nWidth == 352 && (nHeight == 288 || nHeight == 240));
+    const BOOL bCif = MapCifSize(&nWidth, &nHeight);
     int nFormatId = bCif ? CX18_FORMAT_CXF1 : CX18_FORMAT_CXF2;
     if (bCif) {
         nWidth = 352;

@@ -100,7 +100,7 @@ int CCx23418Graph::Detect() {
     SelectAudioInputLine();
     ReadRecordingLevel();
     ApplyRecordingLevel(m_nRecordingLevel);
-    m_core.FillAudioInputNames();
+    FillAudioInputNames();
     return 1;
 }
 
@@ -160,7 +160,7 @@ BOOL CCx23418Graph::AddDecoders() {
 // deinterlace filter, the sound renderer and, for pictures wider than 352,
 // the demultiplexer and the decoders.
 BOOL CCx23418Graph::AddPreviewFilters() {
-    if (!AddCaptureFilter() || !m_core.AddAudioCapture() || !AddRenderer(FALSE)) return FALSE;
+    if (!AddCaptureFilter() || !AddAudioCapture() || !AddRenderer(FALSE)) return FALSE;
     m_core.RemoveFilter(m_pDeinterlace);
     if (!AddPreviewDeinterlace()) return FALSE;
     if (!m_pSound) m_pSound = m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, kCx18Sound);

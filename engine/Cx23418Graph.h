@@ -42,6 +42,13 @@ public:
     CCx23418Graph();
     virtual ~CCx23418Graph();
 
+    // Connects the named output pin of one filter (its first free output pin
+    // when the name is empty) to the named input pin of the other (its first
+    // free input pin when empty); a failure goes to the trace log.
+    BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin) {
+        return m_core.ConnectTraced(pOut, pIn, pszOutPin, pszInPin);
+    }
+
     // ---- life cycle, card identity and windows (Cx23418Graph.cpp) ----
     // Lists the MPEG-4 codecs and audio inputs, adds the preview filters and
     // chooses the capture line; nonzero keeps the object. On failure no
@@ -128,6 +135,12 @@ public:
     void TriggerRemotCtrl() { CCardGraphCore::TriggerRemotCtrl(m_pCapture); }
 
     // ---- audio (Cx23418Audio.cpp) ----
+    // The audio capture device (the stored name, else the first of the
+    // audio device list, else the first that answers a volume query) with
+    // its capture line switched on; TRUE when there is one.
+    BOOL AddAudioCapture() { return m_core.AddAudioCapture(); }
+    // The audio capture device's input pin names, in pin order.
+    void FillAudioInputNames() { m_core.FillAudioInputNames(); }
     // The capture input line on the audio device's recording mixer ("Line
     // In" or "线路输入", else its first source line), switched on.
     BOOL SelectAudioInputLine() { return m_core.ChooseCaptureInputLine(); }
@@ -164,6 +177,8 @@ public:
     // be added.
     BOOL SetEncoderInputFormat(const char* pszName);
     BOOL SetCaptureSize(int nWidth, int nHeight);
+    // As SetCaptureSize for a record or time-shift graph: the same sizes are
+    // CIF.
     BOOL SetEncoderInputSize(int nWidth, int nHeight);
     BOOL Set656PinFormat();
     BOOL Apply3DComb();
@@ -204,9 +219,13 @@ public:
     int StartTimeShift();
     int StopTimeShift();
     KAV_CARD_TIME_SHIFT_OPERATIONS_TRACED(m_pTimeShift, m_pTimeShiftSound)
-    // The time-shift sound on the mixers (the playback volume is read by
-    // CTimeShiftMixer::ReadPlayVolume, the buffer set by the core's
-    // CTimeShiftSettings::SetTimeShiftBuffer, as every card graph does).
+    // The buffer file and its size in bytes, with the mode flag, to the
+    // time-shift filter; TRUE when it takes both.
+    BOOL SetTimeShiftBuffer() { return m_core.m_timeShift.SetTimeShiftBuffer(m_pTimeShift); }
+    // The time-shift sound on the mixers: the playback line's volume in
+    // percent into the time-shift volume, its mute, the capture line's
+    // recording switch and its monitor volume back to full.
+    void ReadPlayVolume() { CTimeShiftMixer::ReadPlayVolume(m_core, &m_core.m_timeShift.m_nVolume); }
     BOOL MutePlayLine(BOOL bOn) { return CTimeShiftMixer::MutePlayLine(m_core, bOn); }
     BOOL SwitchInputLine(BOOL bTimeShift) { return CTimeShiftMixer::SwitchInputLine(m_core, bTimeShift); }
     BOOL RestoreInputMonitor() { return CTimeShiftMixer::RestoreInputMonitor(m_core); }
@@ -313,6 +332,8 @@ private:
     // renderer, whose clock runs the graph. bCheckFeed: the feed must connect.
     BOOL ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAudioOutputWrapper* pSound);
     BOOL WriteCaptureFormat(int nFormatId, int nWidth, int nHeight);
+    // Maps a requested size for the current standard; TRUE when it is CIF.
+    BOOL MapCifSize(int* pnWidth, int* pnHeight) const;
     BOOL SetPortFormat(int nFormatId, int nWidth, int nHeight);
 
     // ---- record steps (Cx23418RecordSteps.cpp) ----

@@ -78,18 +78,17 @@ BOOL CCx23418Graph::ConnectPreview() {
 // deinterlace filter; the card's sound straight to the sound renderer; the
 // encoder runs into the null renderer.
 BOOL CCx23418Graph::ConnectDirectPreview() {
-    CCardGraphCore& c = m_core;
     if (!AddAnew(m_pNullRenderer, &CLSID_NullRendererFilter, kCx18NullRenderer)) return FALSE;
-    if (!c.ConnectTraced(m_pCapture, m_pSound, kCx18CaptureAudioPin, kCx18SoundPin)) return FALSE;
+    if (!ConnectByPinNames(m_pCapture, m_pSound, kCx18CaptureAudioPin, kCx18SoundPin)) return FALSE;
     if (!AddAnew(m_pColorConvert, &CLSID_OrvantaColorConverter, kCx18ColorConvert) ||
-        !c.ConnectTraced(m_pCapture, m_pColorConvert, kCx18CapturePin, ""))
+        !ConnectByPinNames(m_pCapture, m_pColorConvert, kCx18CapturePin, ""))
         return FALSE;
     if (!AddPreviewDeinterlace()) return FALSE;
     EnableDeinterlace();
-    return c.ConnectTraced(m_pColorConvert, m_pDeinterlace, "", "") &&
-           c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) &&
-           c.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) &&
-           c.ConnectTraced(m_pEncoder, m_pNullRenderer, kCx18EncoderOutPin, kCx18NullRendererPin);
+    return ConnectByPinNames(m_pColorConvert, m_pDeinterlace, "", "") &&
+           ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) &&
+           ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) &&
+           ConnectByPinNames(m_pEncoder, m_pNullRenderer, kCx18EncoderOutPin, kCx18NullRendererPin);
 }
 
 // The picture and sound come back from the encoder's program stream.
@@ -102,7 +101,7 @@ BOOL CCx23418Graph::ConnectEncoderPreview() {
     if (!CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) return FALSE;
     m_pDemux->RefreshPins();
     if (m_nCurrentSource == MMS_TUNER) SetFrequence(m_lFrequency);
-    if (!m_core.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin)) return FALSE;
+    if (!ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin)) return FALSE;
     // This picture's sound is the encoder's too: the capture filter's own
     // sound pin is not connected on this path.
     RouteEncoderAudio(m_nCurrentSource == MMS_TUNER ? 3 : 1);
@@ -121,9 +120,9 @@ BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAud
                                 &bSound) ||
         !bSound)
         return FALSE;
-    if (!c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, kCx18VideoDecoderOut, kCx18DeinterlaceInPin) ||
-        !c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
-        !c.ConnectTraced(m_pAudioDecoder, pSound, "", ""))
+    if (!ConnectByPinNames(m_pVideoDecoder, m_pDeinterlace, kCx18VideoDecoderOut, kCx18DeinterlaceInPin) ||
+        !ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
+        !ConnectByPinNames(m_pAudioDecoder, pSound, "", ""))
         return FALSE;
     // The sound renderer's clock runs the graph; whether the graph took it is
     // not looked at.

@@ -141,8 +141,8 @@ int CCx23418Graph::ConnectMpeg() {
     CCardGraphCore& c = m_core;
     RouteCrossbar(CrossbarCodeOfSource());
     Apply3DComb();
-    if (!c.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
-        !c.ConnectTraced(m_pEncoder, m_pTee, kCx18EncoderOutPin, ""))
+    if (!ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
+        !ConnectByPinNames(m_pEncoder, m_pTee, kCx18EncoderOutPin, ""))
         return 0;
     if (!AddAnew(m_pDemux, &CLSID_MPEG2Demultiplexer, kCx18Demux)) return 0;
     m_pDemux->SetDynamicPins(TRUE);
@@ -167,9 +167,9 @@ int CCx23418Graph::ConnectMpeg() {
     }
     m_pTee->RefreshPins();
     BOOL bOk = c.m_nRecordFormat == TVRF_MPEG1
-                   ? c.ConnectTraced(m_pHalSwitch, m_pPreDump, kCx18HalSwitchOut, "") &&
-                         c.ConnectTraced(m_pPreDump, m_pDump, "", "")
-                   : c.ConnectTraced(m_pHalSwitch, m_pDump, kCx18HalSwitchOut, "");
+                   ? ConnectByPinNames(m_pHalSwitch, m_pPreDump, kCx18HalSwitchOut, "") &&
+                         ConnectByPinNames(m_pPreDump, m_pDump, "", "")
+                   : ConnectByPinNames(m_pHalSwitch, m_pDump, kCx18HalSwitchOut, "");
     if (!bOk) return 0;
     if (m_nCurrentSource == MMS_TUNER) SetFrequence(m_lFrequency);
     RouteEncoderAudio(m_nCurrentSource == MMS_TUNER ? 3 : 1);
@@ -189,15 +189,15 @@ int CCx23418Graph::ConnectVcd() {
     Apply3DComb();
     if (!b525 && !AddAnew(m_pColorConvert, &CLSID_OrvantaColorConverter, kCx18ColorConvert)) return 0;
     if (c.m_graph.GetState() != GRAPH_STOPPED) c.m_graph.DisconnectAll();
-    if (!c.ConnectTraced(m_pCapture, m_pSound, kCx18CaptureAudioPin, kCx18SoundPin)) return 0;
-    BOOL bOk = b525 ? c.ConnectTraced(m_pCapture, m_pDeinterlace, kCx18CapturePin, "")
-                    : c.ConnectTraced(m_pCapture, m_pColorConvert, kCx18CapturePin, "") &&
-                          c.ConnectTraced(m_pColorConvert, m_pDeinterlace, "", "");
-    if (!bOk || !c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
-        !c.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
-        !c.ConnectTraced(m_pEncoder, m_pHalSwitch, kCx18EncoderOutPin, kCx18HalSwitchIn) ||
-        !c.ConnectTraced(m_pHalSwitch, m_pPreDump, kCx18HalSwitchOut, "") ||
-        !c.ConnectTraced(m_pPreDump, m_pDump, "", ""))
+    if (!ConnectByPinNames(m_pCapture, m_pSound, kCx18CaptureAudioPin, kCx18SoundPin)) return 0;
+    BOOL bOk = b525 ? ConnectByPinNames(m_pCapture, m_pDeinterlace, kCx18CapturePin, "")
+                    : ConnectByPinNames(m_pCapture, m_pColorConvert, kCx18CapturePin, "") &&
+                          ConnectByPinNames(m_pColorConvert, m_pDeinterlace, "", "");
+    if (!bOk || !ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
+        !ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
+        !ConnectByPinNames(m_pEncoder, m_pHalSwitch, kCx18EncoderOutPin, kCx18HalSwitchIn) ||
+        !ConnectByPinNames(m_pHalSwitch, m_pPreDump, kCx18HalSwitchOut, "") ||
+        !ConnectByPinNames(m_pPreDump, m_pDump, "", ""))
         return 0;
     if (m_nCurrentSource == MMS_TUNER) SetFrequence(m_lFrequency);
     // The encoder takes the sound as in the other MPEG recordings: the
@@ -219,29 +219,31 @@ int CCx23418Graph::ConnectVcd() {
 int CCx23418Graph::ConnectMpeg4() {
     CCardGraphCore& c = m_core;
     RouteCrossbar(CrossbarCodeOfSource());
-    if (!c.ConnectTraced(m_pCapture, m_pAudioSmartTee, kCx18CaptureAudioPin, "") ||
-        !c.ConnectTraced(m_pAudioSmartTee, m_pSound, kCx18SmartTeePreview, "") ||
-        !c.ConnectTraced(m_pCapture, m_pVideoSmartTee, kCx18CapturePin, "") ||
-        !c.ConnectTraced(m_pVideoSmartTee, m_pViewConvert, kCx18SmartTeePreview, "") ||
-        !c.ConnectTraced(m_pViewConvert, m_pDeinterlace, kCx18ConverterOut, kCx18DeinterlaceInPin))
+    if (!ConnectByPinNames(m_pCapture, m_pAudioSmartTee, kCx18CaptureAudioPin, "") ||
+        !ConnectByPinNames(m_pAudioSmartTee, m_pSound, kCx18SmartTeePreview, "") ||
+        !ConnectByPinNames(m_pCapture, m_pVideoSmartTee, kCx18CapturePin, "") ||
+        !ConnectByPinNames(m_pVideoSmartTee, m_pViewConvert, kCx18SmartTeePreview, "") ||
+        !ConnectByPinNames(m_pViewConvert, m_pDeinterlace, kCx18ConverterOut, kCx18DeinterlaceInPin))
         return 0;
-    c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, "");
-    BOOL bOk = c.ConnectTraced(m_pAviMux, m_pAviWriter, "", "");
-    bOk = c.ConnectTraced(m_pVideoSmartTee, m_pColorConvert, kCx18SmartTeeCapture, "") && bOk;
-    bOk = c.ConnectTraced(m_pColorConvert, m_pRecordDeinterlace, kCx18ConverterOut, kCx18DeinterlaceInPin) && bOk;
-    bOk = c.ConnectTraced(m_pRecordDeinterlace, m_pXvid, "", "") && bOk;
-    bOk = c.ConnectTraced(m_pXvid, m_pAviMux, "", "") && bOk;
+    ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, "");
+    BOOL bOk = ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
+    bOk = ConnectByPinNames(m_pVideoSmartTee, m_pColorConvert, kCx18SmartTeeCapture, "") && bOk;
+    bOk = ConnectByPinNames(m_pColorConvert, m_pRecordDeinterlace, kCx18ConverterOut, kCx18DeinterlaceInPin) && bOk;
+    bOk = ConnectByPinNames(m_pRecordDeinterlace, m_pXvid, "", "") && bOk;
+    bOk = ConnectByPinNames(m_pXvid, m_pAviMux, "", "") && bOk;
     if (m_pAviMux) m_pAviMux->Configure(1);
-    if (c.m_pAudioCapture && m_pAudioCompressor) {
-        bOk = c.ConnectTraced(m_pAudioSmartTee, m_pAudioCompressor, kCx18SmartTeeCapture, "") && bOk;
+    if (c.m_pAudioCapture) {
+        // Without an audio codec (an empty codec name) this fails, and with it
+        // the step.
+        bOk = ConnectByPinNames(m_pAudioSmartTee, m_pAudioCompressor, kCx18SmartTeeCapture, "") && bOk;
         if (bOk && !c.ConnectByPinNames(m_pAudioCompressor, m_pAviMux, "", "")) {
             DebugTrace("CX23418 record: the AVI mux takes no sound; the picture is recorded alone");
             c.m_graph.DisconnectFilter(m_pAudioCompressor);
         }
     }
     if (m_pEncoder)
-        bOk = c.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) &&
-              c.ConnectTraced(m_pEncoder, m_pNullRenderer, kCx18EncoderOutPin, kCx18NullRendererPin) && bOk;
+        bOk = ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) &&
+              ConnectByPinNames(m_pEncoder, m_pNullRenderer, kCx18EncoderOutPin, kCx18NullRendererPin) && bOk;
     RouteEncoderAudio(m_nCurrentSource == MMS_TUNER ? 3 : 1);
     UseSoundClock(c.m_graph.GetGraph(), NULL, m_pSound ? m_pSound->GetFilter() : NULL);
     return bOk;

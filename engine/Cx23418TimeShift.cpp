@@ -13,7 +13,7 @@
 #include "TimeShiftMediaTypes.h"
 
 int CCx23418Graph::StartTimeShift() {
-    return StartCardTimeShift(*this, m_pTimeShift, [this] { return BuildTimeShift(); },
+    return StartCardTimeShift(*this, [this] { return BuildTimeShift(); },
                               [this] { return RunTimeShiftGraph(); });
 }
 
@@ -54,15 +54,14 @@ BOOL CCx23418Graph::ConfigureTimeShift() {
 }
 
 BOOL CCx23418Graph::ConnectTimeShift() {
-    CCardGraphCore& c = m_core;
     if (!CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) {
         DebugTrace("Time shift: no demultiplexer pins");
         return FALSE;
     }
     m_pDemux->RefreshPins();
     SetFrequence(m_lFrequency);
-    if (!c.ConnectTraced(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
-        !c.ConnectTraced(m_pEncoder, m_pTimeShift, kCx18EncoderOutPin, kCx18TimeShiftIn))
+    if (!ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
+        !ConnectByPinNames(m_pEncoder, m_pTimeShift, kCx18EncoderOutPin, kCx18TimeShiftIn))
         return FALSE;
     return ConnectDemuxBranch(m_pTimeShift->FindPinByName(kCx18TimeShiftOut), TRUE, m_pTimeShiftSound);
 }

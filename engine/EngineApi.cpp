@@ -40,6 +40,16 @@ CMediaEngine* EngineOf(void* hEngine) { return FindEngine(hEngine, FALSE); }
 // size).
 CMediaEngine* PlayerOf(void* hEngine) { return FindEngine(hEngine, TRUE); }
 
+// Whether a reference parameter was passed as NULL (a C caller passes a
+// pointer). The compiler takes any reference's address as set, so the
+// address is read through an empty asm that hides where it came from.
+template <class T>
+bool IsNullReference(T& ref) {
+    T* p = &ref;
+    __asm__ volatile("" : "+r"(p));
+    return p == NULL;
+}
+
 }  // namespace
 
 KAV_ENGINE_API void* Export_Zol_CreateMediaPlayer(EMPlayMediaSource nKind) {
@@ -169,7 +179,9 @@ KAV_ENGINE_API long Export_Zol_GetTFBufFileSize(void* hEngine, MMSource nSource)
 
 KAV_ENGINE_API int Export_Zol_SetTFReadPos(void* hEngine, MMSource nSource, __int64& llPos) {
     CMediaEngine* pEngine = EngineOf(hEngine);
-    if (pEngine == NULL) return 0;
+    // A missing position is refused as the time-shift queries refuse a
+    // missing out value: 0.
+    if (pEngine == NULL || IsNullReference(llPos)) return 0;
     return pEngine->SetTFReadPos(nSource, llPos);
 }
 
@@ -261,7 +273,7 @@ KAV_ENGINE_API int Export_Zol_GetVolumeMute(void* hEngine, MMSource nSource) {
 
 KAV_ENGINE_API void Export_Zol_GetFreqScope(void* hEngine, MMSource nSource, long& nMin, long& nMax) {
     CMediaEngine* pEngine = EngineOf(hEngine);
-    if (pEngine != NULL) pEngine->GetFreqScope(nSource, nMin, nMax);
+    if (pEngine != NULL && !IsNullReference(nMin) && !IsNullReference(nMax)) pEngine->GetFreqScope(nSource, nMin, nMax);
 }
 
 KAV_ENGINE_API int Export_Zol_SetFrequence(void* hEngine, MMSource nSource, long nKHz) {
@@ -604,7 +616,7 @@ KAV_ENGINE_API long Export_Zol_SingleFrameToStep(void* hEngine, int nDirection, 
 
 KAV_ENGINE_API long Export_Zol_GetVideoSourceSize(void* hEngine, tagSIZE& size) {
     CMediaEngine* pEngine = PlayerOf(hEngine);
-    if (pEngine == NULL) return E_POINTER;
+    if (pEngine == NULL || IsNullReference(size)) return E_POINTER;
     return pEngine->GetVideoSourceSize(size);
 }
 

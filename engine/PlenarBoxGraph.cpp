@@ -94,7 +94,7 @@ int CPlenarBoxGraph::Detect() {
     ChooseAudioInputLine();
     ReadCaptureLevel();
     SetCaptureLevel(m_nCaptureLevel);
-    m_core.FillAudioInputNames();
+    FillAudioInputNames();
     return 1;
 }
 
@@ -152,12 +152,18 @@ BOOL CPlenarBoxGraph::ReplaceDemux(const GUID* pClsid, const char* pszGraphName)
     return TRUE;
 }
 
+BOOL CPlenarBoxGraph::FindAudioDevice() {
+    if (m_core.AddAudioCaptureDevice() && !m_core.EnableCaptureInput() && HasLineInSource())
+        m_core.EnableCaptureInput();
+    return m_core.m_pAudioCapture != NULL;
+}
+
 // The box, its crossbar and a usable audio capture device: a box without
 // one is not taken. Then the decoders, the demultiplexer (PlenarBox), the
 // deinterlace filter and the renderers.
 int CPlenarBoxGraph::FindDevices() {
     if (!FindBox()) return 0;
-    if (!m_core.AddAudioCapture()) {
+    if (!FindAudioDevice()) {
         DebugTrace("Encoder box: no usable audio capture device");
         return 0;
     }

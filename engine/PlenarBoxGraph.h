@@ -53,13 +53,22 @@ public:
     // Finds the box, its crossbar, the audio capture device and the preview
     // filters; nonzero keeps the object. On failure no filter wrapper is left.
     int Detect();
-    void FreeDeviceLists() { m_core.m_lists.FreeAll(); }
+    void FreeDeviceLists() {
+        for (int nList = 0; nList < DEVICE_LIST_COUNT; nList++) FreeDeviceList(nList);
+    }
     // One name list (1 MPEG-4 compressors, 2 audio devices, 0 the third).
     void FreeDeviceList(int nList) { m_core.m_lists.FreeDeviceList(nList); }
     void ListMpeg4Compressors() { m_core.m_lists.ListMpeg4Compressors(); }
     void ListAudioDevices() { m_core.m_lists.ListAudioDevices(); }
     // The audio device's mixer has a line-in source line.
     BOOL HasLineInSource() const { return m_core.HasLineInSource(); }
+    // The audio capture device (the stored name, else the first of list 2,
+    // else the first that answers a volume query) with its capture line
+    // switched on, once more when the device's mixer has a line-in source
+    // line; TRUE when there is one.
+    BOOL FindAudioDevice();
+    // The audio capture device's input pin names, in pin order.
+    void FillAudioInputNames() { m_core.FillAudioInputNames(); }
     // The capture input line on the audio device's recording mixer, switched
     // on; its level in percent into the capture level, and a level written
     // back as that line's volume.
@@ -78,7 +87,8 @@ public:
     // The box, its crossbar, the audio capture device (when the system has
     // one) and the preview filters of the box kind, added where missing.
     int FindDevices();
-    int IsHaveCard() const { return m_pCapture != NULL; }
+    // The engine's IsHaveCard: whether the box capture filter is there.
+    int IsHaveCard() const { return HasBox(); }
     int HasBox() const { return m_pCapture != NULL; }
     int bHALCard() const { return m_bBoxFound; }
     int GetHALChipType() const { return m_nBoxKind; }

@@ -123,7 +123,7 @@ void CPlenarBoxGraph::SetAudioInput(const char* pszName) {
 // volume can be read (the device name follows it). The graph stays stopped
 // and disconnected: the caller runs it again.
 void CPlenarBoxGraph::SetAudioDevInput(const char* pszName) {
-    if (m_core.ReplaceAudioCapture(pszName, pszName)) m_core.FillAudioInputNames();
+    if (m_core.ReplaceAudioCapture(pszName, pszName)) FillAudioInputNames();
 }
 
 // Whether the audio capture device or the capture line is muted; 0 when

@@ -232,9 +232,10 @@ BOOL CPlenarBoxGraph::ConnectHalmorRecord(BOOL bSorvadex) {
               ConnectFilters(m_pDemux, m_pVideoDecoder, kBoxSorvadexVideoPin, kBoxVideoInPin) &&
               ConnectFilters(m_pDemux, m_pAudioDecoder, kBoxSorvadexAudioPin, kBoxAudioInPin);
     } else {
-        bOk = ReplaceDemux(&CLSID_MPEG2Demultiplexer, kBoxMpeg2Demux) && CreateDemuxPins() &&
+        // The stream reaches the demultiplexer before its output pins are made.
+        bOk = ReplaceDemux(&CLSID_MPEG2Demultiplexer, kBoxMpeg2Demux) &&
               ConnectPinsDirectly(m_pTee->FindPin(PINDIR_OUTPUT, TRUE), m_pDemux->FindPinByName(kBoxDemuxInputPin)) &&
-              MapAndConnectDemuxPins();
+              CreateDemuxPins() && MapAndConnectDemuxPins();
     }
     if (!bOk || !ConnectDecodedOutputs("")) return FALSE;
     m_pTee->RefreshPins();

@@ -26,8 +26,7 @@ CSaa713xGraph::CSaa713xGraph()
       m_bMpeg4Audio(TRUE),
       m_nInputLevel(50),
       m_nCountryCode(1201),
-      m_lLastFrequency(-1),
-      m_nCardAudio(-1) {
+      m_lLastFrequency(-1) {
     ClearFilterPointers();
     InitStepTables();
     m_core.m_graph.MakeGraph();
@@ -41,7 +40,6 @@ CSaa713xGraph::~CSaa713xGraph() {
 void CSaa713xGraph::FreeDeviceLists() { m_core.m_lists.FreeAll(); }
 
 void CSaa713xGraph::ClearFilterPointers() {
-    m_nCardAudio = -1;
     m_pCapture = NULL;
     m_pCrossbar = NULL;
     m_pDeinterlace = NULL;
@@ -79,7 +77,6 @@ void CSaa713xGraph::Close() {
     if (m_pCapture) m_pCapture->StopRemoteKeyThread();
     MuteCard(1);
     m_core.m_graph.Stop();
-    ForgetCardAudio();
     m_core.m_graph.RemoveAllFilterWrappers();
     m_core.m_graph.ReleaseGraph();
     ResetMembers();
@@ -87,17 +84,7 @@ void CSaa713xGraph::Close() {
 
 int CSaa713xGraph::MuteCard(int nMute) {
     if (!m_pCapture) return 0;
-    return SUCCEEDED(SwitchCardAudio(m_nInputCode == 3 ? 0 : 2, !nMute));
-}
-
-HRESULT CSaa713xGraph::SwitchCardAudio(int nInput, BOOL bEnable) {
-    if (!m_pCapture) return E_FAIL;
-    const int nState = nInput * 2 + (bEnable ? 1 : 0);
-    const BOOL bStopped = m_core.m_graph.GetState() == GRAPH_STOPPED;
-    if (bStopped && nState == m_nCardAudio) return S_OK;
-    HRESULT hr = m_pCapture->SetAudioInput(nInput, bEnable);
-    m_nCardAudio = SUCCEEDED(hr) && bStopped ? nState : -1;
-    return hr;
+    return SUCCEEDED(m_pCapture->SetAudioInput(m_nInputCode == 3 ? 0 : 2, !nMute));
 }
 
 BOOL CSaa713xGraph::AddCardFilters() {

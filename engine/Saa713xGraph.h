@@ -84,12 +84,6 @@ public:
     int Stop(int nFlag);
     void SwitchSourVideo(int nSource);
     int RouteCrossbar(int nCode, int bEnable);
-    // The card's sound switch. Each switch holds the caller for the driver's
-    // settling time, so a switch to the state the card already has while the
-    // graph stayed stopped is left out (the start-up asks for the same
-    // state several times); a run or stop of the graph forgets the state.
-    HRESULT SwitchCardAudio(int nInput, BOOL bEnable);
-    void ForgetCardAudio() { m_nCardAudio = -1; }
     BOOL SetCaptureSize(int nWidth, int nHeight);
     void SetTunerVideoStandard(long lStandard);
     int SetHalfRate(int nValue);
@@ -181,7 +175,6 @@ public:
     int m_nInputLevel;
     int m_nCountryCode;
     long m_lLastFrequency;
-    int m_nCardAudio;               // last sound switch written (input * 2 + enable), -1 unknown
 
 private:
     // ---- life cycle helpers ----

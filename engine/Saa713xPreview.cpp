@@ -30,7 +30,7 @@ int CSaa713xGraph::Run(int, int) {
     PlaceVideoInWindow();
 
     if (m_pCapture) {
-        SwitchCardAudio(m_nInputCode == 3 ? 0 : 2, TRUE);
+        m_pCapture->SetAudioInput(m_nInputCode == 3 ? 0 : 2, TRUE);
         if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);
         m_pCapture->StartRemoteKeyThread();
     }
@@ -39,7 +39,6 @@ int CSaa713xGraph::Run(int, int) {
     // The route stays set in the driver once the crossbar is disconnected.
     graph.DisconnectFilter(m_pCrossbar);
     int nResult = graph.Run() ? 1 : 0;
-    ForgetCardAudio();
     if (!nResult) DebugTrace("SAA713x preview: the graph does not run");
     SwitchSourVideo(m_nCurrentSource);
     return nResult;
@@ -87,7 +86,6 @@ void CSaa713xGraph::ApplyProcAmpValues() { m_core.ApplyProcAmpValues(m_pCapture)
 int CSaa713xGraph::Stop(int) {
     CFilterGraphWrapper& graph = m_core.m_graph;
     graph.Stop();
-    ForgetCardAudio();
     graph.DisconnectAll();
     m_core.m_bRecording = FALSE;
     if (m_pVideoRenderer) {
@@ -130,7 +128,7 @@ int CSaa713xGraph::RouteCrossbar(int nCode, int bEnable) {
     if (m_pCapture) {
         // The generic card's driver takes the enable flag the other way round.
         BOOL bAudio = m_nCardType == 1 ? bEnable : !bEnable;
-        SwitchCardAudio(nCode == 3 ? 0 : 2, bAudio);
+        m_pCapture->SetAudioInput(nCode == 3 ? 0 : 2, bAudio);
     }
     return bRouted ? 1 : 0;
 }

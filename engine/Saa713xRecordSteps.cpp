@@ -153,7 +153,6 @@ void CSaa713xGraph::StopRunningGraph() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     if (graph.GetState() == GRAPH_STOPPED) return;
     graph.Stop();
-    ForgetCardAudio();
     graph.DisconnectAll();
 }
 

@@ -120,7 +120,6 @@ BOOL CSaa713xGraph::RunTimeShiftGraph() {
     ApplyProcAmpValues();
     if (m_pCrossbar) m_core.m_graph.DisconnectFilter(m_pCrossbar);
     m_tfMixer.SwitchCaptureLineOff(m_core);
-    ForgetCardAudio();
     if (!m_core.m_graph.Run()) return FALSE;
     TimeShiftSetVolume(m_pTimeShiftAudio, m_core.m_timeShift.m_nVolume, 0);
     return TRUE;

@@ -9,24 +9,30 @@
 #include "MixerControl.h"
 
 BOOL CCardGraphCore::AddAudioCapture() {
+    if (AddAudioCaptureDevice() && !EnableCaptureInput() && HasLineInSource()) EnableCaptureInput();
+    return m_pAudioCapture != NULL;
+}
+
+BOOL CCardGraphCore::AddAudioCaptureDevice() {
     DeviceNameNode* pFirst = m_lists.GetHead(DEVICE_LIST_AUDIO_INPUTS);
-    if (!m_pAudioCapture && pFirst) {
-        const GUID* pCategory = &CLSID_AudioInputDeviceCategory;
-        if (!m_szAudioDevice[0]) CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), pFirst->szName);
-        m_pAudioCapture = AddByNameAs<CAudioCaptureWrapper>(pCategory, m_szAudioDevice, "AudioDevice");
-        for (DeviceNameNode* p = pFirst; !m_pAudioCapture && p; p = p->pNext) {
-            CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), p->szName);
-            CAudioCaptureWrapper* pAudio = AddByNameAs<CAudioCaptureWrapper>(pCategory, p->szName, "AudioDevice");
-            DWORD dwVolume = 0;
-            if (pAudio && pAudio->GetVolume(&dwVolume))
-                m_pAudioCapture = pAudio;
-            else if (pAudio)
-                m_graph.RemoveFilterWrapper(pAudio);
-        }
-        if (m_pAudioCapture && !m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE) && HasLineInSource())
-            m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE);
+    if (m_pAudioCapture || !pFirst) return FALSE;
+    const GUID* pCategory = &CLSID_AudioInputDeviceCategory;
+    if (!m_szAudioDevice[0]) CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), pFirst->szName);
+    m_pAudioCapture = AddByNameAs<CAudioCaptureWrapper>(pCategory, m_szAudioDevice, "AudioDevice");
+    for (DeviceNameNode* p = pFirst; !m_pAudioCapture && p; p = p->pNext) {
+        CopyAnsiBounded(m_szAudioDevice, (int)sizeof(m_szAudioDevice), p->szName);
+        CAudioCaptureWrapper* pAudio = AddByNameAs<CAudioCaptureWrapper>(pCategory, p->szName, "AudioDevice");
+        DWORD dwVolume = 0;
+        if (pAudio && pAudio->GetVolume(&dwVolume))
+            m_pAudioCapture = pAudio;
+        else if (pAudio)
+            m_graph.RemoveFilterWrapper(pAudio);
     }
     return m_pAudioCapture != NULL;
+}
+
+BOOL CCardGraphCore::EnableCaptureInput() {
+    return m_pAudioCapture && m_pAudioCapture->EnableInput(m_szCaptureLine, TRUE);
 }
 
 BOOL CCardGraphCore::HasLineInSource() const {
@@ -65,13 +71,18 @@ BOOL CCardGraphCore::ChooseCaptureInputLine() {
     return TRUE;
 }
 
+int CCardGraphCore::LevelPercent(double dLevel) {
+    // Automatic gain answers -1; a level past either end (or no number)
+    // goes to the nearer end before it is converted.
+    if (!(dLevel > 0)) return 0;
+    if (dLevel >= 1) return 100;
+    return (int)(dLevel * 100);
+}
+
 BOOL CCardGraphCore::ReadRecordingLevel(int* pnPercent) const {
     double dLevel = 1.0;
     if (!m_pAudioCapture || !m_pAudioCapture->GetInputMixLevel(m_szCaptureLine, &dLevel)) return FALSE;
-    int nPercent = (int)(dLevel * 100);
-    if (nPercent < 0) nPercent = 0;
-    if (nPercent > 100) nPercent = 100;
-    if (pnPercent) *pnPercent = nPercent;
+    if (pnPercent) *pnPercent = LevelPercent(dLevel);
     return TRUE;
 }
 

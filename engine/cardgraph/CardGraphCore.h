@@ -143,6 +143,10 @@ public:
     // answers a volume query) and enables the capture input line on it.
     // TRUE when an audio capture wrapper exists.
     BOOL AddAudioCapture();
+    // Its two steps: the device added when none is there yet (TRUE when this
+    // call added one), and the capture input line enabled on it.
+    BOOL AddAudioCaptureDevice();
+    BOOL EnableCaptureInput();
     // Whether the mixer of the audio capture device's name has a line-in
     // source line.
     BOOL HasLineInSource() const;
@@ -153,6 +157,9 @@ public:
     // The capture line's input level on the audio capture device as a
     // percent (0..100) into *pnPercent; FALSE when it cannot be read.
     BOOL ReadRecordingLevel(int* pnPercent) const;
+    // A capture line's mix level (a fraction of 1) as a percent, truncated,
+    // within 0..100.
+    static int LevelPercent(double dLevel);
     // The percent as a volume (x 655.35) on the audio device's recording
     // destination, or on its source line of that name.
     BOOL ApplyRecordingLevel(int nPercent, const char* pszLine = NULL);

@@ -42,12 +42,12 @@ public:
     BOOL SetTimeShiftBuffer(CTimeShiftWrapper* pFilter) const;
     BOOL ApplyToFilter(CTimeShiftWrapper* pFilter) const { return SetTimeShiftBuffer(pFilter); }
     // Ends a time-shift start on an encoder card: when the graph was built
-    // (`bBuilt`), the filter gets its buffer and `run` starts the graph; the
-    // running state follows the outcome, which is returned.
-    template <class Run>
-    BOOL FinishStart(BOOL bBuilt, CTimeShiftWrapper* pFilter, Run run) {
+    // (`bBuilt`), `setBuffer` gives the filter its buffer and `run` starts
+    // the graph; the running state follows the outcome, which is returned.
+    template <class SetBuffer, class Run>
+    BOOL FinishStart(BOOL bBuilt, SetBuffer setBuffer, Run run) {
         BOOL bOk = bBuilt;
-        if (bOk && !SetTimeShiftBuffer(pFilter)) {
+        if (bOk && !setBuffer()) {
             DebugTrace("Time shift: the buffer file \"%s\" is refused", m_szFilePath);
             bOk = FALSE;
         }

@@ -44,23 +44,24 @@ int TimeShiftSetReadPosition(const CTimeShiftSettings& settings, CTimeShiftWrapp
 void TimeShiftSetVolume(CAudioOutputWrapper* pRenderer, int nVolume, int nMute);
 
 // Starts the time shift of an encoder card on a filter graph made anew:
-// refused while recording; the playback volume is read from the mixer, the
-// graph released, the card's filter references cleared (ResetMembers) and
-// the graph made again. `build` adds, sets up and connects the filters;
-// once built the time-shift filter gets its buffer and `run` runs the
-// graph. A failure after the graph was made stops the time shift again
-// (StopTimeShift). 1 when the time shift runs, else 0.
+// refused while recording; the playback volume is read from the mixer (the
+// card's ReadPlayVolume), the graph released, the card's filter references
+// cleared (ResetMembers) and the graph made again. `build` adds, sets up and
+// connects the filters; once built the time-shift filter gets its buffer
+// (the card's SetTimeShiftBuffer) and `run` runs the graph. A failure after
+// the graph was made stops the time shift again (StopTimeShift). 1 when the
+// time shift runs, else 0.
 template <class TCard, class Build, class Run>
-int StartCardTimeShift(TCard& card, CTimeShiftWrapper* const& pFilter, Build build, Run run) {
+int StartCardTimeShift(TCard& card, Build build, Run run) {
     CCardGraphCore& core = card.m_core;
     if (core.m_bRecording) return 0;
     CTimeShiftSettings& tf = core.m_timeShift;
-    CTimeShiftMixer::ReadPlayVolume(core, &tf.m_nVolume);
+    card.ReadPlayVolume();
     core.m_graph.ReleaseGraph();
     card.ResetMembers();
     if (!core.m_graph.MakeGraph()) return 0;
     BOOL bBuilt = build();
-    BOOL bOk = tf.FinishStart(bBuilt, pFilter, run);
+    BOOL bOk = tf.FinishStart(bBuilt, [&card] { return card.SetTimeShiftBuffer(); }, run);
     if (!bOk) card.StopTimeShift();
     return bOk ? 1 : 0;
 }

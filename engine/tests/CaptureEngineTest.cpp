@@ -317,6 +317,21 @@ KAV_TEST_CHILD(selmora_routing) {
     // The card's view size goes to the card (which stores any index).
     Export_Zol_SetVidoViewSize(hEngine, MMS_TUNER, 1);
     check(44, pCard->m_nViewSizeIndex == 1 && pDv->m_nViewSizeIndex == 2);
+    // A C caller's NULL for an out value or a reference is refused, nothing
+    // read or written: E_POINTER for the events, 0 for the read position,
+    // the band left alone.
+    check(50, Export_Zol_GetGraphEvent(hEngine, MMS_TUNER, NULL, NULL, NULL) == E_POINTER &&
+                  Export_Zol_FreeGraphEvent(hEngine, MMS_TUNER, NULL, NULL, NULL) == E_POINTER &&
+                  Export_Zol_GetGraphEvent(hEngine, MMS_DV1394, NULL, NULL, NULL) == E_POINTER);
+    long* volatile plNull = NULL;
+    __int64* volatile pllNull = NULL;
+    Export_Zol_GetFreqScope(hEngine, MMS_TUNER, *plNull, *plNull);
+    long lMin = 0, lMax = 0;
+    Export_Zol_GetFreqScope(hEngine, MMS_TUNER, lMin, *plNull);
+    check(51, lMin == 0);
+    Export_Zol_GetFreqScope(hEngine, MMS_TUNER, lMin, lMax);
+    check(52, lMin > 0 && lMax > lMin);
+    check(53, Export_Zol_SetTFReadPos(hEngine, MMS_TUNER, *pllNull) == 0);
     Export_Zol_DestoryMediaPlayer(hEngine);
     return nCode;
 }

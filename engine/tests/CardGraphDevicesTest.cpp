@@ -3,6 +3,7 @@
 // and the video compressors registered there.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ TEST(DeviceNameLists, AppendCutsAndFreeEmpties) {
     lists.FreeAll();
     EXPECT_TRUE(lists.IsEmpty(DEVICE_LIST_OTHER));
     EXPECT_EQ(0, lists.GetCount(DEVICE_LIST_OTHER));
+}
+
+// The capture line's level as the percent written back: truncated; the
+// automatic-gain answer (-1), a level past 1 or no number at all stay
+// within 0..100 (the volume written back is percent x 655.35).
+TEST(CardGraphLevel, PercentOfTheMixLevel) {
+    const struct {
+        double dLevel;
+        int nPercent;
+    } cases[] = {{0.0, 0}, {0.259, 25}, {0.5, 50}, {1.0, 100}, {-1.0, 0}, {1.7, 100}, {-1e300, 0}, {1e300, 100}};
+    for (const auto& c : cases) EXPECT_EQ(c.nPercent, CCardGraphCore::LevelPercent(c.dLevel)) << c.dLevel;
+    EXPECT_EQ(0, CCardGraphCore::LevelPercent(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST_F(CardGraphDevices, ListsFromTheDeviceEnumerator) {

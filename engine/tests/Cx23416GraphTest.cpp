@@ -386,6 +386,54 @@ TEST(Cx23416Profiles, FrameSizes) {
     }
 }
 
+namespace {
+
+// A filter wrapper that notes when the graph wrapper lets it go.
+class CNotedWrapper : public CFilterWrapper {
+public:
+    CNotedWrapper(CFilterGraphWrapper* pGraph, const char* pszName, std::vector<std::string>* pGone)
+        : CFilterWrapper(pGraph, &CLSID_SmartTee), m_pGone(pGone) {
+        SetName(pszName);
+    }
+    ~CNotedWrapper() override { m_pGone->push_back(GetName()); }
+
+private:
+    std::vector<std::string>* m_pGone;
+};
+
+}  // namespace
+
+// StopRecord takes the time-shift and record filters out in one order:
+// time-shift filter, video decoder, demultiplexer, audio compressor, audio
+// decoder, dump, deinterlace, then the record filters (XviD, AVI mux and
+// writer, the audio compressor once more, record deinterlace, HAL switch,
+// Smart Tee).
+TEST(Cx23416Record, StopRecordRemovesTheFiltersInOrder) {
+    ComApartment com;
+    CCx23416Graph graph;
+    CFilterGraphWrapper& filters = graph.m_core.m_graph;
+    std::vector<std::string> gone;
+    auto add = [&](CFilterWrapper*& pMember, const char* pszName) {
+        CNotedWrapper* p = new CNotedWrapper(&filters, pszName, &gone);
+        ASSERT_TRUE(p->m_bBound && filters.AddFilter(p));
+        p->m_pNextInGraph = filters.m_pFilters;
+        filters.m_pFilters = p;
+        pMember = p;
+    };
+    // Added in another order than they leave.
+    add(graph.m_pSmartTee, "Video SmartTee");
+    add(graph.m_pAudioDecoder, "audio decoder");
+    add(graph.m_pXvid, "XviD");
+    add(graph.m_pAudioCompressor, "audio compressor");
+    add(graph.m_pVideoDecoder, "video decoder");
+    add(graph.m_pDemux, "demultiplexer");
+    graph.StopRecord();
+    EXPECT_EQ((std::vector<std::string>{"video decoder", "demultiplexer", "audio compressor", "audio decoder", "XviD",
+                                        "Video SmartTee"}),
+              gone);
+    EXPECT_TRUE(!graph.m_pDemux && !graph.m_pAudioCompressor && !graph.m_pAudioDecoder && !graph.m_pXvid);
+}
+
 // MuteCard gives the card's audio-input switch the flag as it is given,
 // line 0 when the crossbar is on the tuner (code 3) and 2 otherwise, and
 // returns the driver's answer unchanged; 0 without a card.
@@ -446,7 +494,7 @@ TEST_F(Cx23416Card, Mpeg4RecordsWithMicrosoftAdpcm) {
     RemoveDirectoryA(dir.c_str());
 }
 
-TEST_F(Cx23416Card, MuteQueryLeavesTheStreamSyncAlone) {
+TEST_F(Cx23416Card, MuteQuerySynchronisesByStreamOffsetsWithAnAudioPin) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
     std::string dir = kavtest::MakeTempDir("cx23416_mute");
     std::string log = dir + "graphext.log";

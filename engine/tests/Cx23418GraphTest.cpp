@@ -197,7 +197,8 @@ std::string CaptureFormatText(CCx23418Graph& graph) {
 // or 320 by 240, and a request of 320 by 240) as 'CFX1' (encoder property
 // 9 = 11, capture format 7), the others as
 // 'CFX2' (10, format 8); the "656" pin follows. A 704- or 720-wide picture
-// below 480 lines on PAL-D is set 352 lines high.
+// below 480 lines on PAL-D is set 352 lines high. The encoder's input size
+// of a record graph sets the same capture formats.
 KAV_TEST_CHILD(cx23418_input_formats) {
     ComApartment com;
     CCx23418Graph graph;
@@ -232,6 +233,9 @@ KAV_TEST_CHILD(cx23418_input_formats) {
         if (!nCode && CaptureFormatText(graph) != c.pszFormat) nCode = Fail(11, CaptureFormatText(graph));
         if (!nCode && EncoderSets(pControl) != c.pszSets) nCode = Fail(12, EncoderSets(pControl));
         if (!nCode && port.find(c.pszPort) == std::string::npos) nCode = Fail(13, port);
+        // A record or time-shift graph takes the same sizes as CIF.
+        if (!nCode && !graph.SetEncoderInputSize(c.cx, c.cy)) nCode = Fail(14, "refused for the encoder");
+        if (!nCode && CaptureFormatText(graph) != c.pszFormat) nCode = Fail(15, CaptureFormatText(graph));
         if (nCode) break;
     }
     pControl->Release();
@@ -394,7 +398,8 @@ KAV_TEST_CHILD(cx23418_mute_query) {
 
 // Child: the capture engine made through the exported API keeps the CX23418
 // graph (the SAA713x and CX23416 graphs were tried first and let go) and
-// answers for the card's sources only.
+// answers for the card's sources only; the DV source is there, the
+// prefix's camcorder being plugged in.
 KAV_TEST_CHILD(cx23418_engine) {
     void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
     if (!hEngine) return 2;
@@ -403,7 +408,7 @@ KAV_TEST_CHILD(cx23418_engine) {
     for (MMSource s : sources) {
         bool bCard = s == MMS_SVIDEO || s == MMS_COMPOSITE || s == MMS_TUNER;
         if (Export_Zol_GetHALChipType(hEngine, s) != (bCard ? KSHAL_CX23418 : KSHAL_NONE) ||
-            Export_Zol_IsHaveCard(hEngine, s) != (bCard ? 1 : (s == MMS_DV1394 ? Export_Zol_IsHaveCard(hEngine, s) : 0)) ||
+            Export_Zol_IsHaveCard(hEngine, s) != (bCard || s == MMS_DV1394 ? 1 : 0) ||
             Export_Zol_GetCardType(hEngine, s) != DVHAL_MAKER)
             nCode = 10 + (int)s;
     }
@@ -494,6 +499,37 @@ KAV_TEST_CHILD(cx23418_stop_record) {
     return nCode;
 }
 
+// Child: MPEG-4 needs an audio codec for the card's sound: with none named
+// (an empty codec name) the audio Smart Tee has nothing to feed, the connect
+// step fails and the preview comes back; with one named the recording runs
+// (argv[0]: the output folder, with its final backslash).
+KAV_TEST_CHILD(cx23418_mpeg4_audio_codec) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect() || !graph.Run(0, 0) || !graph.m_core.m_pAudioCapture) return 3;
+    graph.SetMPeg4Size(352, 288);
+    graph.SetRecordFormat(TVRF_MPEG4);
+    const std::string path = std::string(argv[0]) + "codec.avi";
+    int nCode = 0;
+    graph.SetMPEG4AudioCode("");
+    graph.SetRecordFilePath(path.c_str());
+    if (graph.StartRecord() != 0 || graph.GetRecordState()) nCode = Fail(10, "recording without an audio codec");
+    if (!nCode && (graph.GetGraphState() != GRAPH_RUNNING || graph.m_pAudioCompressor || graph.m_pXvid))
+        nCode = Fail(11, "no preview after the failed start");
+    graph.SetMPEG4AudioCode("IMA ADPCM");
+    graph.SetRecordFilePath(path.c_str());
+    if (!nCode && (graph.StartRecord() != 1 || !graph.GetRecordState())) nCode = Fail(12, "not recording with a codec");
+    // Wine's AVI mux cannot stop before its first picture.
+    for (double t0 = kavtest::NowMs(); !nCode && kavtest::FileSize(path) < 100000 && kavtest::NowMs() - t0 < 15000;)
+        kavtest::PumpMessages(20);
+    if (graph.GetRecordState() && graph.StopRecord() != 1 && !nCode) nCode = Fail(13, "no preview after the stop");
+    DeleteFileA(path.c_str());
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
 class Cx23418Card : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -529,6 +565,14 @@ TEST_F(Cx23418Card, StopRecordLeavesThePreviewAndTheStayingFilters) {
     RemoveDirectoryA(dir.c_str());
 }
 
+TEST_F(Cx23418Card, Mpeg4WithoutAnAudioCodecFailsAndBringsThePreviewBack) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    std::string dir = kavtest::MakeTempDir("cx23418_mpeg4_codec");
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_mpeg4_audio_codec", {dir}, 90000));
+    DeleteFileA((dir + "codec.avi").c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
 TEST_F(Cx23418Card, InputFormatsOfTheCaptureSizes) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
     EXPECT_EQ(0, kavtest::RunChild("cx23418_input_formats", {}, 60000));
@@ -557,7 +601,7 @@ TEST_F(Cx23418Card, InputFormatAnswersTrueWithoutAnEncoder) {
 // Both kinds of the card's sound pin: "Audio Out" (the mixer's line is
 // read) and "Audio" (the preview sound renderer's volume is read, muted and
 // not).
-TEST_F(Cx23418Card, MuteQueryLeavesTheStreamSyncAlone) {
+TEST_F(Cx23418Card, MuteQuerySynchronisesByStreamOffsetsOnlyWithAnAudioPin) {
     for (const char* pszPin : {"Audio Out", "Audio"}) {
         SCOPED_TRACE(pszPin);
         ASSERT_TRUE(SetSimCaptureSetting(L"AudioPin", strcmp(pszPin, "Audio") == 0 ? L"Audio" : NULL));

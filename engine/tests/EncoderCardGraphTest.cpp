@@ -116,12 +116,23 @@ TYPED_TEST(CardGraphKinds, TimeShiftOperationsBeforeATimeShift) {
     EXPECT_EQ(0, graph.SetTFSpace((unsigned long)-1));
     EXPECT_EQ(1, graph.SetTFSpace(600));
     EXPECT_EQ(600u, graph.m_core.m_timeShift.m_uSeconds);
-    EXPECT_EQ(graph.m_core.m_timeShift.GetBufFileSize(), graph.GetTFBufFileSize());
     graph.SetTFFilePath("C:\\shift.tmp");
     EXPECT_STREQ("C:\\shift.tmp", graph.m_core.m_timeShift.m_szFilePath);
     graph.SetTFVolumeParam(40, 0);
     graph.SetTFVolumeParam(-1, 1);
     EXPECT_EQ(0, graph.GetTFState());
+}
+
+// Without a capture filter, and so without its crossbar, a crossbar route is
+// refused: E_FAIL, not the S_OK of a route made.
+TEST(EncoderCardCrossbar, NoRouteWithoutACrossbar) {
+    ComApartment com;
+    CCx23416Graph cx23416;
+    CCx23418Graph cx23418;
+    for (int nCode : {1, 2, 3}) {
+        EXPECT_EQ(E_FAIL, cx23416.RouteCrossbar(nCode)) << nCode;
+        EXPECT_EQ(E_FAIL, cx23418.RouteCrossbar(nCode)) << nCode;
+    }
 }
 
 // Without a capture filter a picture value is kept for the next graph and

@@ -17,6 +17,7 @@
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "CardGraphTestSupport.h"
+#include "DvCameraGraph.h"
 #include "DriverTunerCardWrappers.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
@@ -172,6 +173,32 @@ KAV_TEST_CHILD(box_engine) {
     return nCode;
 }
 
+// Child on the PlenarBox (argv[0]: the system filters' log): the engine's
+// destruction takes the DV graph down before the box graph (the order is
+// SAA713x, CX23416, DV, CX23418, box): the camcorder filter goes before the
+// box graph's demultiplexer. The engine answers IsHaveCard for the box's
+// sources with the box's presence.
+KAV_TEST_CHILD(box_engine_teardown) {
+    if (argc < 1) return 2;
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", argv[0]);
+    void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
+    CCaptureEngine* pEngine = static_cast<CCaptureEngine*>(static_cast<CMediaEngine*>(hEngine));
+    if (!pEngine) return 3;
+    int nCode = 0;
+    if (!pEngine->GetPlenarBoxGraph() || !pEngine->GetDvCameraGraph() ||
+        !pEngine->GetPlenarBoxGraph()->m_pDemux || !pEngine->GetDvCameraGraph()->m_pCamera)
+        nCode = 4;
+    if (!nCode && (Export_Zol_IsHaveCard(hEngine, MMS_TUNER) != 1 || Export_Zol_IsHaveCard(hEngine, MMS_SVIDEO) != 1))
+        nCode = 5;
+    DeleteFileA(argv[0]);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    const std::string log = kavtest::ReadWholeFile(argv[0]);
+    const size_t nDv = log.find("DvCamera Destroy"), nBox = log.find("Mpeg2Demux Destroy");
+    if (!nCode && (nDv == std::string::npos || nBox == std::string::npos || nDv > nBox)) nCode = 10;
+    if (nCode) printf("%s", log.c_str());
+    return nCode;
+}
+
 // The capture line chosen on the audio device's recording mixer: Wine's has
 // no "Line In", so its first source line.
 bool CaptureLineIsTheFirstSourceLine(const CPlenarBoxGraph& graph) {
@@ -215,6 +242,34 @@ KAV_TEST_CHILD(box_decoder_standard) {
     if (!nCode && pTuner->m_nVideoStandard != AnalogVideo_PAL_D) nCode = 12;
     if (nCode) printf("decoder: %stuner standard %ld\n", decoder.c_str(), pTuner->m_nVideoStandard);
     pControl->Release();
+    graph.FreeDeviceLists();
+    graph.Close();
+    DeleteFileA(argv[0]);
+    return nCode;
+}
+
+// Child on the Halmor box (argv[0]: a record file path, argv[1]: the system
+// filters' log): an MPEG-2 recording feeds the MPEG-2 demultiplexer from the
+// tee before the demultiplexer's output pins are made.
+KAV_TEST_CHILD(halmor_demux_order) {
+    if (argc < 2) return 2;
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    if (!graph.Detect() || graph.Run(0, 0) != 1) return 3;
+    graph.SetRecordFormat(TVRF_MPEG2);
+    graph.SetRecordFilePath(argv[0]);
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", argv[1]);
+    int nCode = graph.StartRecord() == 1 ? 0 : 10;
+    SetEnvironmentVariableA("KAV_SYSFILTERS_LOG", NULL);
+    const std::string log = kavtest::ReadWholeFile(argv[1]);
+    const size_t nDemux = log.find("Mpeg2Demux Create\r\n");
+    const size_t nFed = log.find("InfTee Connect Output", nDemux == std::string::npos ? 0 : nDemux);
+    const size_t nPins = log.find("Mpeg2Demux CreateOutputPin");
+    if (!nCode && (nDemux == std::string::npos || nFed == std::string::npos || nPins == std::string::npos))
+        nCode = 11;
+    if (!nCode && !(nDemux < nFed && nFed < nPins)) nCode = 12;
+    if (nCode) printf("%s", log.c_str());
+    if (graph.GetRecordState()) graph.StopRecord();
     graph.FreeDeviceLists();
     graph.Close();
     DeleteFileA(argv[0]);
@@ -615,6 +670,14 @@ TEST_F(EncoderBox, TheEngineRoutesToIt) {
 
 // The PlenarBox decodes through the MPEG-2 demultiplexer at every size; the
 // Halmor box at 352 wide through the Sorvadex demultiplexer.
+TEST_F(EncoderBox, TheEngineTakesTheDvGraphDownFirst) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    const std::string dir = kavtest::MakeTempDir("box_teardown");
+    EXPECT_EQ(0, kavtest::RunChild("box_engine_teardown", {dir + "sysfilters.log"}, 60000));
+    DeleteFileA((dir + "sysfilters.log").c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
 TEST_F(EncoderBox, PreviewGraphs) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
     EXPECT_EQ(0, kavtest::RunChild("box_preview", {"2"}));
@@ -641,6 +704,14 @@ TEST_F(EncoderBox, VcdSetsTheDecoderStandardWithoutATunerCall) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
     const std::string dir = kavtest::MakeTempDir("box_vcd_standard");
     EXPECT_EQ(0, kavtest::RunChild("box_decoder_standard", {dir + "vcd.mpg"}, 60000));
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(EncoderBox, HalmorMpeg2FeedsTheDemultiplexerBeforeItsPinsAreMade) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szHalmor));
+    const std::string dir = kavtest::MakeTempDir("box_halmor_demux");
+    EXPECT_EQ(0, kavtest::RunChild("halmor_demux_order", {dir + "take.mpg", dir + "sysfilters.log"}, 90000));
+    DeleteFileA((dir + "sysfilters.log").c_str());
     RemoveDirectoryA(dir.c_str());
 }
 

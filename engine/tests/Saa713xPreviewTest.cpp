@@ -150,29 +150,28 @@ size_t GpioWrites(CSaa713xGraph& graph) {
     return n;
 }
 
-// Child: each sound switch holds the caller for the driver's settling time,
-// so a switch to the state the card already has, with the graph stopped all
-// along, is not written again (the start-up asks for the same state several
-// times); another state is, and so is the same state once the graph ran.
-KAV_TEST_CHILD(audio_switch_once) {
+// Child: every switch of the card's sound reaches the card, a repeat of the
+// state it already has included, with the graph stopped or running.
+KAV_TEST_CHILD(audio_switch_each_time) {
     CPreviewRig rig;
     CHECK(rig.Detect());  // mutes the card
     CSaa713xGraph& graph = rig.graph;
     CHECK(AudioLines(graph) == 0x3000u);
-    const size_t nAfterDetect = GpioWrites(graph);
-    CHECK(graph.MuteCard(1) == 1 && graph.MuteCard(1) == 1);
-    CHECK(GpioWrites(graph) == nAfterDetect && AudioLines(graph) == 0x3000u);
-    graph.SwitchSourVideo(MMS_TUNER);  // sound on for the tuner
-    CHECK(AudioLines(graph) == 0x0000u);
-    const size_t nSwitched = GpioWrites(graph);
-    CHECK(nSwitched > nAfterDetect);
-    graph.SwitchSourVideo(MMS_TUNER);
-    CHECK(GpioWrites(graph) == nSwitched);
-    // The preview sets the sound again once its graph runs.
+    size_t nWrites = GpioWrites(graph);
+    for (int i = 0; i < 2; i++) {
+        CHECK(graph.MuteCard(1) == 1 && AudioLines(graph) == 0x3000u);
+        CHECK(GpioWrites(graph) > nWrites);
+        nWrites = GpioWrites(graph);
+    }
+    for (int i = 0; i < 2; i++) {
+        graph.SwitchSourVideo(MMS_TUNER);  // sound on for the tuner
+        CHECK(AudioLines(graph) == 0x0000u && GpioWrites(graph) > nWrites);
+        nWrites = GpioWrites(graph);
+    }
     CHECK(rig.Run());
-    CHECK(GpioWrites(graph) > nSwitched && AudioLines(graph) == 0x0000u);
-    const size_t nRunning = GpioWrites(graph);
-    CHECK(graph.MuteCard(1) == 1 && AudioLines(graph) == 0x3000u && GpioWrites(graph) > nRunning);
+    CHECK(GpioWrites(graph) > nWrites && AudioLines(graph) == 0x0000u);
+    nWrites = GpioWrites(graph);
+    CHECK(graph.MuteCard(1) == 1 && AudioLines(graph) == 0x3000u && GpioWrites(graph) > nWrites);
     return 0;
 }
 
@@ -374,7 +373,7 @@ TEST_F(Saa713xPreview, AudioEnableFlagByCardType) {
     EXPECT_EQ(0, RunOn(kGeneric, "route_audio_flag"));
 }
 
-TEST_F(Saa713xPreview, ASoundSwitchToTheCardsStateIsWrittenOnce) { EXPECT_EQ(0, RunOn(kSelmora, "audio_switch_once")); }
+TEST_F(Saa713xPreview, EverySoundSwitchReachesTheCard) { EXPECT_EQ(0, RunOn(kSelmora, "audio_switch_each_time")); }
 
 TEST_F(Saa713xPreview, CaptureSizes) { EXPECT_EQ(0, RunOn(kSelmora, "capture_sizes")); }
 

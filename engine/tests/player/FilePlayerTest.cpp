@@ -380,6 +380,86 @@ TEST_F(FilePlayerTest, PositionsOutsideTheFileGoToItsNearerEnd) {
     Export_Zol_DestoryMediaPlayer(h);
 }
 
+// A NULL size (a C caller passes a pointer) is refused with E_POINTER and
+// nothing written; a size is the picture's.
+TEST_F(FilePlayerTest, VideoSourceSizeRefusesANullSize) {
+    void* h = Export_Zol_CreateMediaPlayer(EMPMS_MEDIAFILE);
+    ASSERT_TRUE(h != NULL);
+    ASSERT_GE(Export_Zol_CreateGraph(h), 0);
+    ASSERT_EQ(S_OK, Export_Zol_LoadMediaFile(h, kavtest::FixturePath("clip1.mpg").c_str()));
+    tagSIZE* volatile pNull = NULL;
+    EXPECT_EQ(E_POINTER, Export_Zol_GetVideoSourceSize(h, *pNull));
+    tagSIZE size = {0, 0};
+    EXPECT_EQ(S_OK, Export_Zol_GetVideoSourceSize(h, size));
+    EXPECT_EQ(320, size.cx);
+    EXPECT_EQ(240, size.cy);
+    long lCode = 0, l1 = 0, l2 = 0;
+    EXPECT_EQ(E_POINTER, Export_Zol_GetGraphEvent(h, MMS_MEDIAFILE, NULL, &l1, &l2));
+    EXPECT_EQ(E_POINTER, Export_Zol_FreeGraphEvent(h, MMS_MEDIAFILE, &lCode, NULL, &l2));
+    Export_Zol_DestoryGraph(h);
+    Export_Zol_DestoryMediaPlayer(h);
+}
+
+namespace {
+
+// A copy of a fixture made longer by a sparse tail of zeros (the file
+// system stores no blocks for it); removed with its folder when it goes.
+class CSparseCopy {
+public:
+    CSparseCopy(const char* pszFixture, LONGLONG llSize)
+        : m_dir(kavtest::MakeTempDir("player_sparse_big")), m_path(m_dir + "big.mpg") {
+        if (!CopyFileA(kavtest::FixturePath(pszFixture).c_str(), m_path.c_str(), FALSE)) return;
+        HANDLE h = CreateFileA(m_path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (h == INVALID_HANDLE_VALUE) return;
+        DWORD cb = 0;
+        DeviceIoControl(h, FSCTL_SET_SPARSE, NULL, 0, NULL, 0, &cb, NULL);
+        LARGE_INTEGER li;
+        li.QuadPart = llSize;
+        m_bMade = SetFilePointerEx(h, li, NULL, FILE_BEGIN) && SetEndOfFile(h);
+        CloseHandle(h);
+    }
+    ~CSparseCopy() {
+        DeleteFileA(m_path.c_str());
+        RemoveDirectoryA(m_dir.c_str());
+    }
+    bool Made() const { return m_bMade && kavtest::FileSize(m_path) > 0; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_dir, m_path;
+    bool m_bMade = false;
+};
+
+}  // namespace
+
+// An MPEG-2 recording of 5 GB whose start is an 8-second stream and whose
+// rest holds no packets (a sparse file): its length is the start's rate over
+// the whole file (about 23 hours), not its size over the pack header's mux
+// rate, the stream's highest rate (97 s).
+TEST_F(FilePlayerTest, FilesPastFourGigabytesTakeTheirLengthFromTheirStart) {
+    const LONGLONG llBig = 5LL << 30;
+    const LONGLONG llStart = kavtest::FileSize(kavtest::FixturePath("start.mpg"));
+    ASSERT_GT(llStart, 0);
+    const double dSeconds = 8.0 * (double)llBig / (double)llStart;  // the start's rate
+    CSparseCopy big("start.mpg", llBig);
+    ASSERT_TRUE(big.Made());
+    ASSERT_EQ(llBig, kavtest::FileSize(big.Path()));
+    // The player lets the file go before the copy is removed, whatever fails.
+    struct Player {
+        void* h = Export_Zol_CreateMediaPlayer(EMPMS_MEDIAFILE);
+        ~Player() {
+            Export_Zol_DestoryGraph(h);
+            Export_Zol_DestoryMediaPlayer(h);
+        }
+    } player;
+    ASSERT_TRUE(player.h != NULL);
+    ASSERT_GE(Export_Zol_CreateGraph(player.h), 0);
+    ASSERT_EQ(S_OK, Export_Zol_LoadMediaFile(player.h, big.Path().c_str()));
+    const double dLength = (double)Export_Zol_GetStreamDuration(player.h) / c_llSecond;
+    EXPECT_GT(dLength, dSeconds * 0.8);
+    EXPECT_LT(dLength, dSeconds * 1.25);
+}
+
 // Files named like videos that hold none are refused by the load, whatever
 // the graph builder makes of them (a JPEG picture renamed .mpg was rendered
 // to nothing and played as a black video of 0 s).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the player's test files with ffmpeg: 2-second MPEG-1 system and
 # MPEG-2 program streams, an AVI with uncompressed video and PCM audio, and a
-# WAV file, all 320 x 240 at 25 frames a second; a sparse MPEG-2 program
+# WAV file, all 320 x 240 at 25 frames a second; an 8-second MPEG-2 start;
+# a sparse MPEG-2 program
 # stream as a busy machine records one (720 x 576, five pictures over three
 # seconds, the first at 1 s, two seconds between the second and the third,
 # the sound from 1.6 s, so the first pictures lie ahead of the sound in the
@@ -14,6 +15,8 @@ src=(-f lavfi -i "testsrc=size=320x240:rate=25" -f lavfi -i "sine=frequency=440:
 q=(-hide_banner -loglevel error -y)
 ffmpeg "${q[@]}" "${src[@]}" -t 2 -c:v mpeg1video -b:v 800k -c:a mp2 -b:a 128k -f mpeg "$out/clip1.mpg"
 ffmpeg "${q[@]}" "${src[@]}" -t 2 -c:v mpeg2video -b:v 1500k -c:a mp2 -ar 48000 -b:a 128k -f vob "$out/clip2.mpg"
+# The 8-second start of the file a test makes 5 GB long (sparse).
+ffmpeg "${q[@]}" "${src[@]}" -t 8 -c:v mpeg2video -b:v 1500k -c:a mp2 -ar 48000 -b:a 128k -f vob "$out/start.mpg"
 ffmpeg "${q[@]}" -f lavfi -i "testsrc=size=720x576:rate=25:duration=4" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" \
   -filter_complex "[0:v]select='eq(n\,0)+eq(n\,5)+eq(n\,55)+eq(n\,60)+eq(n\,70)',setpts=PTS+1/TB[v];[1:a]asetpts=PTS+1.6/TB[a]" \

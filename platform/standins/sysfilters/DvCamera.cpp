@@ -213,6 +213,7 @@ CDvCamera::CDvCamera(LPUNKNOWN pUnk, HRESULT* phr)
 }
 
 CDvCamera::~CDvCamera() {
+    SysFilterLog(kDvCameraLog, "Destroy");
     if (m_hUnplugged != NULL)
         CloseHandle(m_hUnplugged);
     if (m_hCameraMode != NULL)

@@ -375,6 +375,7 @@ CMpeg2Demux::CMpeg2Demux(LPUNKNOWN pUnk, HRESULT* phr)
 }
 
 CMpeg2Demux::~CMpeg2Demux() {
+    SysFilterLog(kMpeg2DemuxLog, "Destroy");
     m_puller.Disconnect();
     for (CMpeg2DemuxOutputPin* p : m_outputs)
         delete p;

@@ -48,6 +48,8 @@ CPsProbe::Found* CPsProbe::Find(BYTE streamId, BYTE substreamId) {
 
 void CPsProbe::ScanStart(const BYTE* pb, int cb) {
     Parse(pb, cb, [this](const PsPacket& p) {
+        const LONGLONG llAt = m_llStartBytes;
+        m_llStartBytes += p.cbPacket;
         if (p.streamId == 0xBA) {
             m_bMpeg2 = p.cbPacket >= 14 && (p.pbPacket[4] & 0xC0) == 0x40;
             DWORD dwRate = m_bMpeg2 ? ((DWORD)p.pbPacket[10] << 14) | ((DWORD)p.pbPacket[11] << 6) | (p.pbPacket[12] >> 2)
@@ -70,6 +72,11 @@ void CPsProbe::ScanStart(const BYTE* pb, int cb) {
         if (p.bHasPts && (!m_bHaveFirst || p.llPts < m_llFirstPts)) {
             m_bHaveFirst = TRUE;
             m_llFirstPts = p.llPts;
+            m_llFirstPtsBytes = llAt;
+        }
+        if (p.bHasPts && p.llPts > m_llStartLastPts) {
+            m_llStartLastPts = p.llPts;
+            m_llStartLastPtsBytes = llAt;
         }
         // One stream of each kind.
         for (const Found& f : m_found) {
@@ -123,6 +130,15 @@ std::vector<PsStreamInfo> CPsProbe::Streams() const {
 LONGLONG CPsProbe::Duration(LONGLONG llBytes) const {
     if (m_bHaveFirst && m_bHaveLast && m_llLastPts > m_llFirstPts)
         return (m_llLastPts - m_llFirstPts) * 1000 / 9;
+    // No time at the end (a file cut short, or a tail that holds no
+    // packets): the start's own rate over the whole file. The mux rate is
+    // the stream's highest rate, far above its mean in many files.
+    const LONGLONG llSpanPts = m_llStartLastPts - m_llFirstPts;
+    const LONGLONG llSpanBytes = m_llStartLastPtsBytes - m_llFirstPtsBytes;
+    if (m_bHaveFirst && llSpanPts >= 90000 / 4 && llSpanBytes > 0) {
+        const double d = (double)llBytes * (double)llSpanPts / (double)llSpanBytes * 1000.0 / 9.0;
+        return d < 9.2e18 ? (LONGLONG)d : 0x7FFFFFFFFFFFFFFFLL;
+    }
     if (m_dwMuxRate)
         return llBytes * 10000000 / ((LONGLONG)m_dwMuxRate * 50);
     return 0;

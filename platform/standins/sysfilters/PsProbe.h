@@ -18,16 +18,26 @@ struct PsStreamInfo {
 
 class CPsProbe {
 public:
-    CPsProbe() : m_bMpeg2(FALSE), m_bHaveFirst(FALSE), m_llFirstPts(0), m_bHaveLast(FALSE), m_llLastPts(0),
-                 m_dwMuxRate(0) {}
+    CPsProbe()
+        : m_bMpeg2(FALSE),
+          m_bHaveFirst(FALSE),
+          m_llFirstPts(0),
+          m_bHaveLast(FALSE),
+          m_llLastPts(0),
+          m_dwMuxRate(0),
+          m_llStartBytes(0),
+          m_llFirstPtsBytes(0),
+          m_llStartLastPts(0),
+          m_llStartLastPtsBytes(0) {}
     // Looks at the stream's start (pack type, headers, first times).
     void ScanStart(const BYTE* pb, int cb);
     // Looks at the stream's end (last times).
     void ScanEnd(const BYTE* pb, int cb);
     // The streams found, video first.
     std::vector<PsStreamInfo> Streams() const;
-    // 100-ns units: last minus first presentation time, or the length over
-    // the pack headers' mux rate; 0 when neither is known.
+    // 100-ns units: last minus first presentation time; without times at the
+    // end, the length at the rate of the start (its bytes over its times),
+    // else over the pack headers' mux rate; 0 when none is known.
     LONGLONG Duration(LONGLONG llBytes) const;
     BOOL HaveFirstPts() const { return m_bHaveFirst; }
     LONGLONG FirstPts() const { return m_llFirstPts; }  // 90 kHz
@@ -54,5 +64,11 @@ private:
     BOOL m_bHaveLast;
     LONGLONG m_llLastPts;
     DWORD m_dwMuxRate;  // 50-byte units a second
+    // Bytes of the start's packets so far; where the first presentation
+    // time's packet begins; the start's last time and where its packet begins.
+    LONGLONG m_llStartBytes;
+    LONGLONG m_llFirstPtsBytes;
+    LONGLONG m_llStartLastPts;
+    LONGLONG m_llStartLastPtsBytes;
     std::vector<Found> m_found;
 };
