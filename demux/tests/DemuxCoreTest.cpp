@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "DemuxCore.h"
 #include "DemuxTestHost.h"
@@ -578,6 +579,33 @@ TEST(DemuxCore, StopNeverWaitsForeverOnTheParseThread) {
         DWORD rc = WaitForSingleObject(h, 60000);
         ASSERT_EQ(WAIT_OBJECT_0, rc) << "Stop hangs in round " << round;
         CloseHandle(h);
+    }
+}
+
+// Two filters streaming at once in one process: one stops while the other
+// still streams, and each output is its own stream's, whole.
+TEST(DemuxCore, TwoCoresStreamingAtOnceKeepTheirStreamsApart) {
+    struct Stream {
+        std::string input, video, audio;
+        CRecordingPinHost host;
+    } streams[2];
+    streams[0].input = Fixture("vcd_pal.mpg");
+    streams[0].video = Fixture("vcd_pal.m1v");
+    streams[0].audio = Fixture("vcd_pal.mp2");
+    streams[1].input = Repeat(Fixture("dvd_mp2.mpg"), 6);
+    streams[1].video = Repeat(Fixture("dvd_mp2.m2v"), 6);
+    streams[1].audio = Repeat(Fixture("dvd_mp2.mp2"), 6);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&streams, i] {
+            CDemuxCore core(&streams[i].host);
+            core.m_bAVSync = 1;
+            RunStream(core, streams[i].input, kRandomSizes, 40 + i);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const Stream& st : streams) {
+        ExpectSameBytes(st.host.m_video, st.video, false, "video");
+        ExpectSameBytes(st.host.m_audio, st.audio, false, "audio");
     }
 }
 
