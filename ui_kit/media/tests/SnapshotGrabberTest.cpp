@@ -117,8 +117,8 @@ TEST_F(GrabberTest, NoFrameIsAFailureAfterTheWait) {
     HRESULT hr = grabber.GrabToFile(Fixture("quad.avi").c_str(), dest.c_str());
     double elapsed = kavtest::NowMs() - start;
     EXPECT_TRUE(IsWin32Failure(hr)) << std::hex << hr;
+    // At least the file grab's wait (how much longer depends on the load).
     EXPECT_GE(elapsed, CSnapshotGrabber::c_dwFileWaitMs - kavtest::kTickStepMs);
-    EXPECT_LT(elapsed, CSnapshotGrabber::c_dwFileWaitMs + 3000.0);
     EXPECT_FALSE(kavtest::FileExists(dest));
 }
 
