@@ -570,7 +570,7 @@ void CDemuxCore::ParsePes(const BYTE* pPacket, int length) {
     BOOL bVideo = id >= 0xE0 && id <= 0xEF;
     BOOL bAudio = id >= 0xC0 && id <= 0xDF;
     if (!bVideo && !bAudio) return;
-    if (m_nPackFormat == 2 && length >= 9 && (pPacket[6] & 0xC0) == 0x80)
+    if (m_nPackFormat == 2)
         ParsePesMpeg2(pPacket, length, id);
     else
         ParsePesMpeg1(pPacket, length, id);
@@ -607,6 +607,7 @@ void CDemuxCore::ParsePesMpeg1(const BYTE* p, int length, int id) {
 }
 
 void CDemuxCore::ParsePesMpeg2(const BYTE* p, int length, int id) {
+    if (length < 9) return;   // too short for its header: no payload
     int headerData = p[8];
     int payload = 9 + headerData;
     // A header length that runs past the packet is hostile or cut: nothing to take.
@@ -641,8 +642,9 @@ BOOL CDemuxCore::IsDecodableAudioHeader(const BYTE* h) {
 }
 
 int CDemuxCore::AudioFrameLength(const BYTE* pHeader) {
-    // Rate and mode pairs that layer II does not allow still make streams
-    // (ffmpeg writes mono at 224 kbit/s): the fields, not Parse's verdict, count.
+    // A frame's length follows from its fields alone, also for a layer II
+    // rate and mode pair that the standard does not allow (whether such a
+    // header types the audio pin is the pin's decision).
     if (!IsDecodableAudioHeader(pHeader)) return 0;
     CMpegAudioHeader h;
     h.Parse(pHeader);
@@ -656,12 +658,15 @@ int CDemuxCore::AudioFrameLength(const BYTE* pHeader) {
 // at 24 kHz inside MPEG-1 layer II at 48 kHz); the header one frame length on
 // tells a true frame start from such a false one.
 int CDemuxCore::FindConfirmedAudioFrame(const BYTE* pBytes, int length, int* pKeepFrom) {
-    *pKeepFrom = length > 3 ? length - 3 : 0;
-    for (int i = 0; i + 4 <= length; ++i) {
-        const BYTE* h = static_cast<const BYTE*>(std::memchr(pBytes + i, 0xFF, length - 3 - i));
-        if (!h) break;
-        i = (int)(h - pBytes);
-        if (h[1] < 0xE0 || !IsDecodableAudioHeader(h)) continue;
+    // Frame starts are searched below length - 4; the last four bytes wait
+    // for more.
+    *pKeepFrom = length > 4 ? length - 4 : 0;
+    for (int i = 0; i < length; ++i) {
+        int at = FindAudioSync(pBytes + i, length - i);
+        if (at < 0) break;
+        i += at;
+        const BYTE* h = pBytes + i;
+        if (!IsDecodableAudioHeader(h)) continue;
         int frame = AudioFrameLength(h);
         if (frame <= 4) continue;
         if (i + frame + 4 > length) {

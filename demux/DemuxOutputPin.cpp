@@ -23,7 +23,7 @@ private:
 
 STDMETHODIMP CDemuxPushSource::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
-    if (riid == IID_IAMPushSource || riid == IID_IAMLatency || riid == IID_IUnknown) {
+    if (riid == IID_IAMPushSource || riid == IID_IAMLatency) {
         *ppv = static_cast<IAMPushSource*>(this);
         AddRef();
         return S_OK;

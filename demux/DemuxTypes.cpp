@@ -6,7 +6,6 @@
 #include <mmreg.h>
 
 #include "DemuxBuffer.h"
-#include "DemuxCore.h"
 #include "MpegAudioHeader.h"
 
 namespace {
@@ -172,10 +171,11 @@ HRESULT BuildAudioType(CMediaType* pmt, const BYTE* pHeader, int length, int nSt
         w->wfx.nBlockAlign = 1;
         return S_OK;
     }
+    // The type is built whatever the header says; one that does not parse
+    // (a layer II rate the standard does not allow for its mode among them)
+    // makes the result a failure.
     CMpegAudioHeader h;
-    // Layer II frames whose bit rate the standard does not allow for their
-    // mode (encoders make them: mono at 224 kbit/s) still decode.
-    BOOL bOk = h.Parse(pHeader) || CDemuxCore::IsDecodableAudioHeader(pHeader);
+    BOOL bOk = h.Parse(pHeader);
     pmt->SetSubtype(h.m_nLsf ? &kSubtypeMpeg2Audio : &kSubtypeMpeg1AudioPayload);
     static const WORD kLayers[3] = {ACM_MPEG_LAYER1, ACM_MPEG_LAYER2, ACM_MPEG_LAYER3};
     w->fwHeadLayer = (h.m_nLayer >= 0 && h.m_nLayer < 3) ? kLayers[h.m_nLayer] : 0;

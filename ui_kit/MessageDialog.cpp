@@ -131,19 +131,6 @@ LRESULT CMessageDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         OnPaint();
         return 0;
-    case WM_ERASEBKGND:
-        // The picture is the background: paint it here so a countdown tick
-        // that erases the labels leaves no old digits behind.
-        if (m_bmpBackground.m_hObject) {
-            CRect rc;
-            GetClientRect(&rc);
-            CDC dc;
-            dc.Attach((HDC)wParam);
-            DrawBitmapBuffered(&dc, rc, &m_bmpBackground);
-            dc.Detach();
-            return TRUE;
-        }
-        break;
     case WM_NCHITTEST: {
         LRESULT lHit = CDialog::WindowProc(message, wParam, lParam);
         return lHit == HTCLIENT ? HTCAPTION : lHit;

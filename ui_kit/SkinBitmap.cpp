@@ -53,14 +53,33 @@ BOOL StretchBitmap(CDC* pDC, const CRect* prcDest, CBitmap* pBitmap, const CRect
     return SkinDraw::Stretch(pDC->m_hDC, *prcDest, *pBitmap, prcSrc);
 }
 
+namespace {
+// Runs `draw` into a buffer of the rectangle's size (the rectangle moved to
+// 0,0), then copies the buffer to the rectangle; the result is draw's.
+template <typename Fn>
+BOOL DrawThroughBuffer(CDC* pDC, const CRect& rc, Fn draw) {
+    CDC dcMem;
+    CBitmap buffer;
+    dcMem.CreateCompatibleDC(pDC);
+    buffer.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
+    CBitmap* pOld = dcMem.SelectObject(&buffer);
+    CRect rcLocal(0, 0, rc.Width(), rc.Height());
+    BOOL bResult = draw(&dcMem, &rcLocal);
+    pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
+    dcMem.SelectObject(pOld);
+    return bResult;
+}
+}  // namespace
+
 BOOL DrawBitmapBuffered(CDC* pDC, const CRect& rcDest, CBitmap* pBitmap, const CRect* prcSrc) {
     if (!pDC || !pBitmap || !pBitmap->m_hObject) return FALSE;
-    return SkinDraw::StretchBuffered(pDC->m_hDC, rcDest, *pBitmap, prcSrc);
+    return DrawThroughBuffer(pDC, rcDest,
+                             [&](CDC* pMem, const CRect* prc) { return StretchBitmap(pMem, prc, pBitmap, prcSrc); });
 }
 
 BOOL TileFillBuffered(CDC* pDC, const CRect& rc, CBitmap* pBitmap) {
     if (!pDC || !pBitmap || !pBitmap->m_hObject) return FALSE;
-    return SkinDraw::TileFillBuffered(pDC->m_hDC, rc, *pBitmap);
+    return DrawThroughBuffer(pDC, rc, [&](CDC* pMem, const CRect* prc) { return TileFillBitmap(pMem, prc, pBitmap); });
 }
 
 void MaskedBlit(HDC hdcDest, int x, int y, int cx, int cy, HBITMAP hbmSrc, int xSrc, int ySrc,

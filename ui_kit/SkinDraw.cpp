@@ -112,33 +112,4 @@ HBITMAP ScaledCopy(HBITMAP hbm, int cx, int cy) {
     return hCopy;
 }
 
-namespace {
-// Runs `draw` into a buffer of the rectangle's size (rectangle moved to 0,0)
-// and copies the buffer to the rectangle.
-template <typename Fn>
-BOOL Buffered(HDC hdc, const RECT& rc, Fn draw) {
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HDC hdcMem = CreateCompatibleDC(hdc);
-    HBITMAP hbmBuf = CreateCompatibleBitmap(hdc, cx, cy);
-    HGDIOBJ hOld = SelectObject(hdcMem, hbmBuf);
-    RECT rcLocal = {0, 0, cx, cy};
-    BOOL bResult = draw(hdcMem, rcLocal);
-    BitBlt(hdc, rc.left, rc.top, cx, cy, hdcMem, 0, 0, SRCCOPY);
-    SelectObject(hdcMem, hOld);
-    DeleteObject(hbmBuf);
-    DeleteDC(hdcMem);
-    return bResult;
-}
-}  // namespace
-
-BOOL StretchBuffered(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc) {
-    if (!hdc || !hbm) return FALSE;
-    return Buffered(hdc, rcDest, [&](HDC hdcMem, const RECT& rc) { return Stretch(hdcMem, rc, hbm, prcSrc); });
-}
-
-BOOL TileFillBuffered(HDC hdc, const RECT& rc, HBITMAP hbm) {
-    if (!hdc || !hbm) return FALSE;
-    return Buffered(hdc, rc, [&](HDC hdcMem, const RECT& r) { return TileFill(hdcMem, r, hbm); });
-}
-
 }  // namespace SkinDraw

@@ -16,10 +16,6 @@ void MaskedBlit(HDC hdcDest, int x, int y, int cx, int cy, HBITMAP hbmSrc,
 BOOL TileFill(HDC hdc, const RECT& rc, HBITMAP hbm);
 // COLORONCOLOR stretch of the source rectangle (whole bitmap when NULL).
 BOOL Stretch(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc);
-// The same two through a buffer of the rectangle's size and one blit; the
-// tiles of TileFillBuffered start at the rectangle's corner.
-BOOL StretchBuffered(HDC hdc, const RECT& rcDest, HBITMAP hbm, const RECT* prcSrc);
-BOOL TileFillBuffered(HDC hdc, const RECT& rc, HBITMAP hbm);
 // A new screen-compatible bitmap of cx x cy with the whole bitmap stretched
 // into it (COLORONCOLOR); NULL when it cannot be made. The caller deletes it.
 HBITMAP ScaledCopy(HBITMAP hbm, int cx, int cy);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "DemuxCore.h"
 #include "DemuxTestHost.h"
@@ -191,6 +192,10 @@ TEST(DemuxCore, NoSampleSizeLosesData) {
     }
 }
 
+// Without A/V sync, times count from the first audio frame. The stream's
+// clock starts at 30000 s: video handed on before that frame has no time
+// yet (with its time stamp it would wait 30000 s in a renderer), and no
+// later sample carries the stream's own clock.
 TEST(DemuxCore, AudioStartsAtZeroAndVideoFollowsItsTimes) {
     std::string input = Fixture("dvd_multi.mpg");
     CRecordingPinHost host;
@@ -199,8 +204,9 @@ TEST(DemuxCore, AudioStartsAtZeroAndVideoFollowsItsTimes) {
     RunStream(core, input, kRandomSizes, 7);
     bool firstAudio = true;
     double lastAudio = 0.0;
-    int videoWithTime = 0;
+    int videoWithTime = 0, videoBeforeAudio = 0;
     for (const DemuxDelivery& d : host.m_deliveries) {
+        EXPECT_LT(d.dTime, 10.0);
         if (d.nKind == 2) {
             if (firstAudio) {
                 EXPECT_DOUBLE_EQ(0.0, d.dTime);
@@ -210,10 +216,15 @@ TEST(DemuxCore, AudioStartsAtZeroAndVideoFollowsItsTimes) {
                 EXPECT_GE(d.dTime, lastAudio);
                 lastAudio = d.dTime;
             }
-        } else if (d.bHasTime) {
-            ++videoWithTime;
+        } else {
+            if (firstAudio) {
+                ++videoBeforeAudio;
+                EXPECT_FALSE(d.bHasTime);
+            }
+            if (d.bHasTime) ++videoWithTime;
         }
     }
+    EXPECT_GT(videoBeforeAudio, 0);
     EXPECT_GT(lastAudio, 2.0);
     EXPECT_GT(videoWithTime, 50);
 }
@@ -454,6 +465,38 @@ TEST(DemuxCore, HostilePesHeaderLengthsStayInsideThePacket) {
     }
 }
 
+// Builds one MPEG-1 pack holding one PES packet.
+std::string Mpeg1Pack(BYTE id, const std::string& pesBody) {
+    std::string s("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x00\x01", 12);
+    s += std::string("\x00\x00\x01", 3) + (char)id;
+    s += (char)(pesBody.size() >> 8);
+    s += (char)(pesBody.size() & 0xFF);
+    return s + pesBody;
+}
+
+// MPEG-1 packets shorter than a full header (13 bytes after the stuffing):
+// their time stamp or no-time byte stays out of the elementary stream.
+TEST(DemuxCore, ShortMpeg1PacketsGiveOnlyTheirPayload) {
+    const std::string frames = AudioFrames(8, 'a');
+    const std::string kPts("\x21\x00\x01\x00\x01", 5), kNoTime("\x0F", 1), kStuffing(2, '\xFF');
+    std::string stream;
+    for (size_t pos = 0, i = 0; pos < frames.size(); ++i) {
+        size_t n = std::min<size_t>(i % 3 == 2 ? 300 : 6, frames.size() - pos);
+        std::string header = i % 2 ? kNoTime : kPts;
+        if (i % 4 == 1) header = kStuffing + header;
+        stream += Mpeg1Pack(0xC0, header + frames.substr(pos, n));
+        pos += n;
+    }
+    CRecordingPinHost host;
+    host.m_bVideo = FALSE;
+    CDemuxCore core(&host);
+    core.m_bAVSync = 0;
+    RunStream(core, stream, kRandomSizes, 31);
+    EXPECT_TRUE(host.m_audio == frames) << host.m_audio.size() << " bytes";
+    ASSERT_EQ(1u, host.m_types.size());
+    EXPECT_EQ(22, host.m_types[0]);
+}
+
 TEST(DemuxCore, DamagedStreamsNeitherCrashNorHang) {
     std::string input = Fixture("dvd_multi.mpg");
     std::mt19937 rng(99);
@@ -536,6 +579,33 @@ TEST(DemuxCore, StopNeverWaitsForeverOnTheParseThread) {
         DWORD rc = WaitForSingleObject(h, 60000);
         ASSERT_EQ(WAIT_OBJECT_0, rc) << "Stop hangs in round " << round;
         CloseHandle(h);
+    }
+}
+
+// Two filters streaming at once in one process: one stops while the other
+// still streams, and each output is its own stream's, whole.
+TEST(DemuxCore, TwoCoresStreamingAtOnceKeepTheirStreamsApart) {
+    struct Stream {
+        std::string input, video, audio;
+        CRecordingPinHost host;
+    } streams[2];
+    streams[0].input = Fixture("vcd_pal.mpg");
+    streams[0].video = Fixture("vcd_pal.m1v");
+    streams[0].audio = Fixture("vcd_pal.mp2");
+    streams[1].input = Repeat(Fixture("dvd_mp2.mpg"), 6);
+    streams[1].video = Repeat(Fixture("dvd_mp2.m2v"), 6);
+    streams[1].audio = Repeat(Fixture("dvd_mp2.mp2"), 6);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&streams, i] {
+            CDemuxCore core(&streams[i].host);
+            core.m_bAVSync = 1;
+            RunStream(core, streams[i].input, kRandomSizes, 40 + i);
+        });
+    for (std::thread& t : threads) t.join();
+    for (const Stream& st : streams) {
+        ExpectSameBytes(st.host.m_video, st.video, false, "video");
+        ExpectSameBytes(st.host.m_audio, st.audio, false, "audio");
     }
 }
 

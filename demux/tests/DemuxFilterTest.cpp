@@ -272,6 +272,14 @@ TEST(DemuxFilter, OnlyOnePinPassesSeekingAndBothArePushSources) {
         EXPECT_EQ(S_OK, pPush->SetStreamOffset(5));
         pPush->GetStreamOffset(&t);
         EXPECT_EQ(180, t);
+        // The push source answers for itself and its latency, nothing else.
+        IUnknown* pOther = nullptr;
+        EXPECT_EQ(S_OK, pPush->QueryInterface(IID_IAMLatency, (void**)&pOther));
+        if (pOther) pOther->Release();
+        pOther = nullptr;
+        EXPECT_EQ(E_FAIL, pPush->QueryInterface(IID_IUnknown, (void**)&pOther));
+        EXPECT_EQ(nullptr, pOther);
+        EXPECT_EQ(E_FAIL, pPush->QueryInterface(IID_IMediaSeeking, (void**)&pOther));
         pPush->Release();
     }
     pVideo->Release();
@@ -355,18 +363,23 @@ TEST(DemuxTypes, VideoFieldsFromTheSequenceHeader) {
 TEST(DemuxTypes, AudioBlockAlignmentAndFlags) {
     struct Case {
         BYTE h[4];
+        HRESULT hr;
         DWORD rate;
         WORD align, channels;
         WORD layer;
     } cases[] = {
-        {{0xFF, 0xFD, 0xA4, 0x00}, 48000, 576, 2, ACM_MPEG_LAYER2},   // 48 kHz 192 kbit/s
-        {{0xFF, 0xFD, 0xA0, 0x00}, 44100, 1, 2, ACM_MPEG_LAYER2},     // 44.1 kHz: 1
-        {{0xFF, 0xFD, 0xB0, 0xC4}, 44100, 1, 1, ACM_MPEG_LAYER2},     // mono 224 kbit/s, still decodable
-        {{0xFF, 0xFB, 0x94, 0x40}, 48000, 384, 2, ACM_MPEG_LAYER3},
+        {{0xFF, 0xFD, 0xA4, 0x00}, S_OK, 48000, 576, 2, ACM_MPEG_LAYER2},   // 48 kHz 192 kbit/s
+        {{0xFF, 0xFD, 0xA0, 0x00}, S_OK, 44100, 1, 2, ACM_MPEG_LAYER2},     // 44.1 kHz: 1
+        {{0xFF, 0xFB, 0x94, 0x40}, S_OK, 48000, 384, 2, ACM_MPEG_LAYER3},
+        // Layer II allows no single channel at 224 kbit/s and no stereo at
+        // 32 kbit/s: the type is built all the same, and the result says it
+        // is none.
+        {{0xFF, 0xFD, 0xB0, 0xC4}, E_FAIL, 44100, 1, 1, ACM_MPEG_LAYER2},
+        {{0xFF, 0xFD, 0x14, 0x04}, E_FAIL, 48000, 96, 2, ACM_MPEG_LAYER2},
     };
     for (const Case& c : cases) {
         CMediaType mt;
-        EXPECT_EQ(S_OK, BuildAudioType(&mt, c.h, 4, 2));
+        EXPECT_EQ(c.hr, BuildAudioType(&mt, c.h, 4, 2));
         const MPEG1WAVEFORMAT* w = (const MPEG1WAVEFORMAT*)mt.Format();
         EXPECT_EQ(c.rate, w->wfx.nSamplesPerSec);
         EXPECT_EQ(c.align, w->wfx.nBlockAlign);

@@ -9,6 +9,7 @@
 #include "StreamManifest.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <dvdmedia.h>
 #include <mmreg.h>
 #include <sstream>
@@ -207,6 +208,77 @@ TEST(DemuxGraph, NewFormatAfterStartNewMediaTypeReachesDownstream) {
     pIn->Release();
     EXPECT_EQ(240, ((const MPEG1VIDEOINFO*)g.m_pVideo->m_types.back().Format())->hdr.bmiHeader.biHeight);
     EXPECT_TRUE(g.m_pVideo->m_data == Fixture("vcd_ntsc.m1v"));
+}
+
+// A restart by StartNewMediaType while the graph runs: the stream found
+// after it has the type downstream already has, so no type goes with it,
+// but its first sample carries the discontinuity mark (what went out before
+// the restart may end inside a picture). The source reads a pipe the test
+// fills: one copy of the stream, the restart, a second copy.
+TEST(DemuxGraph, StartNewMediaTypeMarksTheRestartedStreamDiscontinuous) {
+    CoInit co;
+    std::string pal = Fixture("vcd_pal.mpg");
+    HANDLE hRead = nullptr, hWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&hRead, &hWrite, nullptr, 1 << 16));
+    auto write = [&](const std::string& bytes) {
+        for (size_t pos = 0; pos < bytes.size();) {
+            DWORD n = 0;
+            if (!WriteFile(hWrite, bytes.data() + pos, (DWORD)(bytes.size() - pos), &n, nullptr)) return false;
+            pos += n;
+        }
+        return true;
+    };
+    CDemuxTestGraph g("");
+    g.m_pSource->m_hFile = hRead;
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(write(pal));
+    // The first copy read and its pictures on their way.
+    DWORD dwLeft = 1;
+    while (PeekNamedPipe(hRead, nullptr, 0, nullptr, &dwLeft, nullptr) && dwLeft > 0) Sleep(1);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g.m_pVideo->m_evFirstSample, 30000));
+    EXPECT_EQ(S_OK, g.m_pControl->StartNewMediaType());
+    ASSERT_TRUE(write(pal));
+    CloseHandle(hWrite);
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    CloseHandle(hRead);
+    // The sequence header goes out as a sample of its own at the start of
+    // each run of the core: its second appearance opens the restarted stream.
+    const std::vector<EsSample>& samples = g.m_pVideo->m_samples;
+    const std::string& data = g.m_pVideo->m_data;
+    ASSERT_FALSE(samples.empty());
+    const std::string header = data.substr(0, samples[0].nLength);
+    ASSERT_EQ(0, header.compare(0, 4, std::string("\0\0\1\xB3", 4)));
+    size_t offset = samples[0].nLength, restart = 0;
+    for (size_t i = 1; i < samples.size() && !restart; offset += samples[i].nLength, ++i)
+        if (data.compare(offset, samples[i].nLength, header) == 0) restart = i;
+    ASSERT_NE(0u, restart) << "no second start";
+    EXPECT_TRUE(samples[restart].dwFlags & AM_SAMPLE_DATADISCONTINUITY);
+    EXPECT_FALSE(samples[restart].bHasType);
+    EXPECT_EQ(0, samples[restart].tStart);
+    // The second copy's pictures come out whole after it.
+    std::string video = Fixture("vcd_pal.m1v");
+    ASSERT_GE(data.size(), video.size());
+    EXPECT_EQ(0, data.compare(data.size() - video.size(), video.size(), video));
+}
+
+// Layer II sound at a rate the standard does not allow for its mode (one
+// channel at 224 kbit/s): the audio pin gets no type from it and no sound;
+// the video comes out whole.
+TEST(DemuxGraph, SoundOfAForbiddenRateAndModeGetsNoType) {
+    CoInit co;
+    CDemuxTestGraph g(Fixture("svcd_mono224.mpg"));
+    g.m_pSource->m_subtype = kSubtypeMpeg2Program;
+    ASSERT_TRUE(g.Build());
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.WaitForEnd());
+    g.Stop();
+    EXPECT_TRUE(g.m_pVideo->m_data == Fixture("svcd_mono224.m2v"));
+    EXPECT_TRUE(g.m_pAudio->m_data.empty());
+    // Only the default type the pin was connected with.
+    for (const CMediaType& mt : g.m_pAudio->m_types)
+        EXPECT_EQ(2, ((const MPEG1WAVEFORMAT*)mt.Format())->wfx.nChannels);
 }
 
 TEST(DemuxGraph, RefusedFormatKeepsTheOldTypeAndVideoFlows) {

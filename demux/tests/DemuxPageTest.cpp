@@ -98,6 +98,28 @@ TEST_F(PageFixture, ShowsTheFilterValues) {
     EXPECT_EQ(S_FALSE, m_pPage->IsPageDirty());
 }
 
+// Only a change of the field's text marks the page dirty: not the text the
+// page puts in when it opens, nor the field's focus notifications. A host
+// applies the pages that are dirty, and the field shows the value rounded to
+// two decimals (1.237 would come back as 1.24).
+TEST_F(PageFixture, OnlyAnEditOfTheIntervalMarksThePageDirty) {
+    m_pControl->put_AVIntervalTime(1.237);
+    Activate();
+    HWND hField = GetDlgItem(m_hwndPage, 202);
+    for (WORD code : {EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE})
+        SendMessageA(m_hwndPage, WM_COMMAND, MAKEWPARAM(202, code), (LPARAM)hField);
+    EXPECT_EQ(S_FALSE, m_pPage->IsPageDirty());
+    EXPECT_EQ(0, m_site.m_nDirty);
+    SendMessageA(hField, EM_SETSEL, 0, -1);
+    SendMessageA(hField, EM_REPLACESEL, TRUE, (LPARAM) "1.5");
+    EXPECT_EQ(S_OK, m_pPage->IsPageDirty());
+    EXPECT_GE(m_site.m_nDirty, 1);
+    EXPECT_EQ(S_OK, m_pPage->Apply());
+    double d = 0;
+    m_pControl->get_AVIntervalTime(&d);
+    EXPECT_DOUBLE_EQ(1.5, d);
+}
+
 TEST_F(PageFixture, ZeroShowsTwoDecimals) {
     Activate();
     EXPECT_EQ("0.00", FieldText());

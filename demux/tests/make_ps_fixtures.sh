@@ -19,8 +19,14 @@ asrc() { echo "-f lavfi -i sine=frequency=$1:sample_rate=$2:duration=$3"; }
 # VCD (MPEG-1 system, padding packets), PAL and NTSC.
 ffmpeg $q $(vsrc 352x288 25 3) $(asrc 440 44100 3) -target pal-vcd vcd_pal.mpg </dev/null
 ffmpeg $q $(vsrc 352x240 30000/1001 3) $(asrc 440 44100 3) -target ntsc-vcd vcd_ntsc.mpg </dev/null
-# SVCD (MPEG-2 program stream).
-ffmpeg $q $(vsrc 480x576 25 3) $(asrc 523 44100 3) -target pal-svcd svcd_pal.mpg </dev/null
+# SVCD (MPEG-2 program stream), stereo sound as on the discs.
+ffmpeg $q $(vsrc 480x576 25 3) $(asrc 523 44100 3) -target pal-svcd -ac 2 svcd_pal.mpg </dev/null
+# The same from a mono source: one channel at the SVCD's 224 kbit/s, a rate
+# that layer II does not allow for a single channel.
+ffmpeg $q $(vsrc 480x576 25 3) $(asrc 523 44100 3) -target pal-svcd -ac 1 svcd_mono224.mpg </dev/null
+ffmpeg $q -i svcd_mono224.mpg -map 0:i:0x1e0 -c copy -f mpeg2video svcd_mono224.m2v </dev/null
+a=$(ffprobe -v error -select_streams i:0x1c0 -show_entries stream=channels,bit_rate -of csv=p=0 svcd_mono224.mpg)
+[ "$a" = "1,224000" ] || { echo "svcd_mono224.mpg: sound is $a, not one channel at 224 kbit/s" >&2; exit 1; }
 # DVD with MPEG audio at 48 kHz.
 ffmpeg $q $(vsrc 720x576 25 3) $(asrc 440 48000 3) -target pal-dvd -c:a mp2 -b:a 192k dvd_mp2.mpg </dev/null
 # DVD with two MPEG audio streams and an AC3 stream, SCR above 2^31.

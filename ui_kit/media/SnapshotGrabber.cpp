@@ -146,12 +146,10 @@ HRESULT CSnapshotGrabber::CaptureFrame(LPCSTR pszSource, const double* pSeconds,
     if (SUCCEEDED(hr)) hr = graph->QueryInterface(IID_IMediaControl, (void**)&control);
     if (SUCCEEDED(hr)) hr = control->Run();
     if (SUCCEEDED(hr)) {
-        DWORD r = WaitForSingleObject(m_hEvent, dwWaitMs);
-        // A time-out is a failure: no frame came.
-        if (r == WAIT_TIMEOUT)
-            hr = HRESULT_FROM_WIN32(WAIT_TIMEOUT);
-        else if (r != WAIT_OBJECT_0)
-            hr = GetLastError() ? HRESULT_FROM_WIN32(GetLastError()) : E_FAIL;
+        // No frame in time: the thread's last error in a Win32 failure code
+        // (a failure also when that error is 0).
+        if (WaitForSingleObject(m_hEvent, dwWaitMs) != WAIT_OBJECT_0)
+            hr = (HRESULT)(0x80070000 | (GetLastError() & 0xFFFF));
     }
     if (SUCCEEDED(hr)) {
         LONG cb = 0;

@@ -130,12 +130,14 @@ void CTimelineRuler::MoveCursorTo(int x) {
     int nOld = m_nCursorX - m_nScrollOffset;
     m_nCursorX = x + m_nScrollOffset;
 
+    // The cursor drawn again at the old place takes its line away (the
+    // handle's old place is repainted), then at the new one.
     CClientDC dc(this);
     dc.IntersectClipRect(&rc);
-    DrawCursorLine(&dc, nOld);
-    DrawCursorLine(&dc, x);
-    // The handle and, while dragging, the time label at the new place.
-    CRect rcNew(x - m_sizeHandle.cx / 2 - 2, 7, x + m_sizeHandle.cx / 2 + 3, 7 + m_sizeHandle.cy);
-    InvalidateRect(rcNew, FALSE);
-    if (m_bDragging) InvalidateRect(CRect(0, 2, rc.Width(), rc.bottom), FALSE);
+    HFONT hFont = (HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0);
+    HGDIOBJ hOldFont = hFont ? ::SelectObject(dc.m_hDC, hFont) : NULL;
+    DrawCursor(&dc, nOld, TRUE);
+    DrawCursor(&dc, x, TRUE);
+    if (m_bDragging) DrawDragTime(&dc);
+    if (hOldFont) ::SelectObject(dc.m_hDC, hOldFont);
 }

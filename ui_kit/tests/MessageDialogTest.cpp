@@ -2,6 +2,7 @@
 // buttons pressed, countdown ticks delivered to it.
 #include <gtest/gtest.h>
 #include <functional>
+#include <vector>
 #include "MessageDialog.h"
 #include "KitTestUtil.h"
 
@@ -101,6 +102,49 @@ TEST(MessageDialog, ShutdownCountdownShowsTheSecondsThenEndsWithOK) {
         EXPECT_EQ(c.prefix + "14秒", shown[0]);
         EXPECT_EQ(c.prefix + "0秒", shown[14]);
     }
+}
+
+namespace {
+// The screen's pixels under the box's message label.
+std::vector<COLORREF> MessagePixels(CMessageDialog* p) {
+    CRect rc;
+    p->m_lblMessage.GetWindowRect(&rc);
+    p->ScreenToClient(&rc);
+    std::vector<COLORREF> pixels;
+    for (int y = rc.top; y < rc.bottom; y += 2)
+        for (int x = rc.left; x < rc.right; x += 2) pixels.push_back(WindowPixel(p->m_hWnd, x, y));
+    return pixels;
+}
+}  // namespace
+
+// A tick's new text shows over the background alone: the box looks as one
+// opened with that text, nothing of the text before is left.
+TEST(MessageDialog, ATickLeavesNothingOfTheTextBefore) {
+    std::vector<COLORREF> afterTick, fresh;
+    CMessageDialog ticking(128, TRUE);
+    ticking.SetText("录像完毕，距离自动关机时间还剩：15秒");
+    ticking.m_strMode = "Other";
+    ticking.m_bShutdownCountdown = TRUE;
+    RunModal(ticking, [&](CMessageDialog* p) {
+        Pump(50);
+        SendMessageA(p->m_hWnd, WM_TIMER, 556, 0);
+        Pump(50);
+        EXPECT_STREQ("14秒", p->GetShownText());
+        afterTick = MessagePixels(p);
+        Press(p, IDOK);
+    });
+    CMessageDialog still(128, TRUE);
+    still.SetText("14秒");
+    RunModal(still, [&](CMessageDialog* p) {
+        Pump(50);
+        fresh = MessagePixels(p);
+        Press(p, IDOK);
+    });
+    ASSERT_FALSE(fresh.empty());
+    size_t nDiffer = 0;
+    for (size_t i = 0; i < fresh.size() && i < afterTick.size(); ++i) nDiffer += fresh[i] != afterTick[i];
+    EXPECT_EQ(fresh.size(), afterTick.size());
+    EXPECT_EQ(0u, nDiffer) << "of " << fresh.size();
 }
 
 TEST(MessageDialog, AutoCloseCountsSilently) {

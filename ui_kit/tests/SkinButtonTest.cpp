@@ -154,6 +154,25 @@ TEST(SkinCaptionButton, DrawsItsTextOverTheBitmap) {
     EXPECT_EQ(BitmapPixel(192, 2, 2), WindowPixel(button.m_hWnd, 2, 2));
 }
 
+// A state without its bitmap leaves the button's picture as it was (the
+// caption button composes off screen: its buffer starts as the window's
+// picture, not as an empty bitmap).
+TEST(SkinCaptionButton, WithoutHoverBitmapKeepsTheLastPicture) {
+    ParentWindow parent;
+    CSkinCaptionButton button;
+    button.m_crText = RGB(255, 255, 0);
+    ASSERT_TRUE(button.SubclassWindow(parent.AddChild("STATIC", "Video", 0, 30, 30, 10, 10, 4003)));
+    EXPECT_TRUE(button.SetBitmaps(0, 192, 190, 193));
+    Pump();
+    COLORREF crNormal = WindowPixel(button.m_hWnd, 2, 2);
+    EXPECT_EQ(BitmapPixel(192, 2, 2), crNormal);
+    EXPECT_NE(RGB(0, 0, 0), crNormal);   // an empty buffer would show black
+    MouseMove(button.m_hWnd, 20, 12, FALSE);
+    Pump();
+    EXPECT_EQ(0, button.GetState());
+    EXPECT_EQ(crNormal, WindowPixel(button.m_hWnd, 2, 2));
+}
+
 namespace {
 struct PushFixture : ::testing::Test {
     ParentWindow parent;

@@ -16,13 +16,15 @@ volatile LONG g_nWorkersAlive = 0;
 HANDLE g_hRelease = NULL;  // lets hung workers go
 
 // A worker by the source's name: "hang*" waits for g_hRelease whatever it is
-// told (as a grab stuck in the graph), "late*" has made its thumbnail but
-// its thread lingers until g_hRelease, "slow*" takes a second, "fail*"
-// gives 5, others 0 at once.
+// told (as a grab stuck in the graph), "late*" has made its thumbnail (its
+// result is 0 from the start, whenever its thread runs) but its thread
+// lingers until g_hRelease, "slow*" takes a second, "fail*" gives 5, others
+// 0 at once.
 class CFakeWorker : public CThumbnailWorker {
 public:
     explicit CFakeWorker(const CString& source) : m_strName(source.Mid(source.ReverseFind('\\') + 1)) {
         InterlockedIncrement(&g_nWorkersAlive);
+        if (m_strName.Left(4) == "late") m_lResult = 0;
     }
     ~CFakeWorker() override {
         Stop();

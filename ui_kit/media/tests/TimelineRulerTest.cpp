@@ -251,6 +251,29 @@ TEST_F(RulerTest, PaintsBandsSegmentsThumbnailsAndCursor) {
     EXPECT_EQ(RGB(93 ^ 240, 114 ^ 2, 157 ^ 2), line);
 }
 
+// A move shows the cursor at its new place and leaves its old place clean
+// by itself, without a repaint of the whole ruler.
+TEST_F(RulerTest, AMovedCursorShowsAtItsNewPlaceOnly) {
+    Load(60);
+    // The ruler painted whole once, the cursor at x 10: colours away from it.
+    const COLORREF crSegment = Pixel(25, 107), crBand = Pixel(25, 10);
+    ASSERT_EQ(kSelected, crSegment);
+    ASSERT_EQ(kRulerBand, crBand);
+    const CSize handle(11, 8);
+    const COLORREF crHandle = kittest::BitmapPixel(669, 2, 3);
+    ASSERT_NE(kRulerBand, crHandle);
+    ruler.MoveCursorTo(45);
+    kittest::Pump(50);
+    // New place: the handle (centred, top at 7) and the line drawn
+    // exclusive-or over the segment.
+    EXPECT_EQ(crHandle, kittest::WindowPixel(ruler.m_hWnd, 45 - handle.cx / 2 + 2, 7 + 3));
+    EXPECT_EQ(RGB(GetRValue(crSegment) ^ 240, GetGValue(crSegment) ^ 2, GetBValue(crSegment) ^ 2),
+              kittest::WindowPixel(ruler.m_hWnd, 45, 107));
+    // Old place (x 10): the band and the segment as they are without a cursor.
+    EXPECT_EQ(crBand, kittest::WindowPixel(ruler.m_hWnd, 10 - handle.cx / 2 + 2, 7 + 3));
+    EXPECT_EQ(crSegment, kittest::WindowPixel(ruler.m_hWnd, 10, 107));
+}
+
 TEST_F(RulerTest, AFrameThatCannotBeGrabbedShowsThePlaceholder) {
     Load(60);
     kittest::Pump(50);

@@ -16,8 +16,9 @@ TEST(SystemLoadMonitor, OpensBothCountersAndReadsPercentages) {
     CSystemLoadMonitor monitor;
     ASSERT_TRUE(monitor.Open());
     EXPECT_EQ(0, monitor.m_nProcessorId);
-    // The first processor reading may have no value yet (two collections
-    // are needed); later ones do.
+    // The first processor reading may have no value yet (Windows' rate
+    // counter needs two collections and reads -999 at first; Wine's is a
+    // fixed value, readable at once); later ones have one.
     int nFirst = monitor.GetCpuPercent();
     EXPECT_TRUE(nFirst == CSystemLoadMonitor::kUnreadable || (nFirst >= 0 && nFirst <= 100)) << nFirst;
     Sleep(50);
