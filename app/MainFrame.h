@@ -344,7 +344,6 @@ public:
     void CancelRunningScheduleItem();
     // The media browser shows the record folder again when it shows it now.
     void ReloadVideoFolderIfShown();
-    void OnVideoListTimer();
     // The storage page's record-folder change that waited for the stop.
     void ApplyPendingRecordFolder();
 

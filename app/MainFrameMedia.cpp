@@ -31,10 +31,8 @@ void CMainFrame::LoadMediaFolders() {
         pictureStep();
         recordStep();
     }
-    CString strPictures = ReadSettingString("ShowPic", "PicDirectory");
-    CString strVideos = ReadSettingString("ShowPic", "VideoDirectory");
-    if (strPictures.IsEmpty()) strPictures = m_strSnapFolder;
-    if (strVideos.IsEmpty()) strVideos = m_strRecordFolder;
+    const CString strPictures = ReadSettingString("ShowPic", "PicDirectory");
+    const CString strVideos = ReadSettingString("ShowPic", "VideoDirectory");
     m_mediaBrowserBar.m_strPictureFolder = strPictures;
     if (nType == CMediaBrowserBar::MODE_PICTURES) {
         // The video list is filled too: the edit and disc modes show it.

@@ -109,6 +109,27 @@ TEST_F(FrameSettingsLoad, EmptySnapshotFolderIsTheProgramFolder) {
     EXPECT_EQ(0, m_frame.m_nCardViewSize) << "a size past the list";
 }
 
+// The browser's folders are [ShowPic] PicDirectory and VideoDirectory as the
+// file holds them, empty ones too (not the snapshot and record folders).
+TEST_F(FrameSettingsLoad, TheBrowsersFoldersAreTheFilesValues) {
+    Set("Snap", "FilePath", "C:\\Shots");
+    Set("Format 0", "File", "C:\\Recordings");
+    const struct {
+        const char *pszType, *pszPictures, *pszVideos;
+    } c_cases[] = {{"1", "", ""}, {"0", "", ""}, {"1", "C:\\Pics", "C:\\Vids"}, {"0", "C:\\Pics", ""}};
+    for (const auto& c : c_cases) {
+        Set("ShowPic", "ShowPicType", c.pszType);
+        Set("ShowPic", "PicDirectory", c.pszPictures);
+        Set("ShowPic", "VideoDirectory", c.pszVideos);
+        m_frame.m_mediaBrowserBar.m_strPictureFolder = m_frame.m_mediaBrowserBar.m_strVideoFolder = "unset";
+        m_frame.LoadMediaFolders();
+        const std::string where = std::string("type ") + c.pszType + " " + c.pszPictures + "|" + c.pszVideos;
+        EXPECT_STREQ(c.pszPictures, m_frame.m_mediaBrowserBar.m_strPictureFolder) << where;
+        EXPECT_STREQ(c.pszVideos, m_frame.m_mediaBrowserBar.m_strVideoFolder) << where;
+        EXPECT_STREQ("C:\\Recordings", m_frame.m_strRecordFolder) << where;
+    }
+}
+
 TEST_F(FrameSettingsLoad, CityNamesFromTheAddressFile) {
     const std::string file = kavtest::MakeTempDir("city_names") + "\\ChannelAddress.ini";
     const char* c_entries[][2] = {{"Channel-0", "Pearl, 49750"}, {"Channel-1", "No comma"}, {"Channel-2", "X,,57a5"}};
