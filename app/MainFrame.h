@@ -588,7 +588,6 @@ public:
     CString m_strExportPath;
     BOOL m_bPendingDisc;
     CString m_strPendingDiscPath;
-    CProgressDialog m_progressDialog;
     CPlenarBoxRecordParm m_mpeg1Params, m_mpeg2Params;
     str23418Param m_dvdProfiles[5];
 

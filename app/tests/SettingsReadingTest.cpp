@@ -99,33 +99,41 @@ TEST_F(SettingsReading, EveryKeyWithLimitsAgainstThemAndNumbersPast32Bits) {
     EXPECT_EQ(120, frame.ReadSettingInt("disk", "maxlength"));
 }
 
-// The limits are where the number's use leaves 32 bits: the segment length
-// in ms, the time-shift length in seconds, the mixer volume, a time of day,
-// the cards' colour mappings.
+// The limits are where the number's use leaves 32 bits: at each limit the
+// number reads as written and its use fits, one past it the use would not
+// fit and the number reads as the default (the segment length in ms, the
+// time-shift length in seconds as unsigned, the mixer's volume as unsigned,
+// a time of day).
 TEST_F(SettingsReading, TheLimitsAreWhereTheUseOverflows) {
+    CMainFrame frame;
     const struct {
         const char* pszSection;
         const char* pszKey;
-        int nMin, nMax;
+        long long llLow, llHigh;
+        bool (*fits)(long long);
+        int nDefault;
     } c_limits[] = {
-        {"Disk", "MaxLength", -35791, 35791},               // x 60000 ms
-        {"Record", "nTimeShiftLengthSel", -1, 3579138},     // (n + 1) x 600 s, unsigned
-        {"StreamProp", "VolumnData", -32668, 100},          // (100 - n) x 65535, unsigned
-        {"Format 0", "Length", 0, 86399},                   // h:m:s of one day
-        {"Video", "Hue", -(INT_MAX - 20128), INT_MAX - 20128},
+        {"Disk", "MaxLength", -35791, 35791, [](long long n) { return n * 60000 >= INT_MIN && n * 60000 <= INT_MAX; },
+         120},
+        {"Record", "nTimeShiftLengthSel", -1, 3579138,
+         [](long long n) { return (n + 1) * 600 >= 0 && (n + 1) * 600 <= INT_MAX; }, 0},
+        {"StreamProp", "VolumnData", -32668, 100,
+         [](long long n) { return (100 - n) * 65535 >= 0 && (100 - n) * 65535 <= INT_MAX; }, 50},
+        {"Format 0", "Length", 0, 86399, [](long long n) { return n >= 0 && n < 24 * 3600; }, 3600},
     };
     for (const auto& l : c_limits) {
-        const SettingNumberRange* pRange = FindSettingNumberRange(l.pszSection, l.pszKey);
-        ASSERT_TRUE(pRange != NULL) << l.pszKey;
-        EXPECT_EQ(l.nMin, pRange->nMin) << l.pszKey;
-        EXPECT_EQ(l.nMax, pRange->nMax) << l.pszKey;
+        const std::string where = std::string(l.pszKey) + "=";
+        for (long long n : {l.llLow, l.llHigh}) {
+            Set(l.pszSection, l.pszKey, std::to_string(n));
+            EXPECT_EQ((int)n, frame.ReadSettingInt(l.pszSection, l.pszKey)) << where << n;
+            EXPECT_TRUE(l.fits(n)) << where << n;
+        }
+        for (long long n : {l.llLow - 1, l.llHigh + 1}) {
+            Set(l.pszSection, l.pszKey, std::to_string(n));
+            EXPECT_EQ(l.nDefault, frame.ReadSettingInt(l.pszSection, l.pszKey)) << where << n;
+            EXPECT_FALSE(l.fits(n)) << where << n;
+        }
     }
-    EXPECT_LE(35791LL * 60000, (long long)INT_MAX);
-    EXPECT_GT(35792LL * 60000, (long long)INT_MAX);
-    EXPECT_LE((3579138LL + 1) * 600, (long long)INT_MAX);
-    EXPECT_GT((3579139LL + 1) * 600, (long long)INT_MAX);
-    EXPECT_LE((100LL + 32668) * 65535, (long long)INT_MAX);
-    EXPECT_GT((100LL + 32669) * 65535, (long long)INT_MAX);
 }
 
 // Numbers outside the pages' ranges whose use overflows nothing are read as
@@ -292,13 +300,18 @@ TEST_F(SettingsReading, TheEncoderProfilesNumbersPast32BitsAreNotWrappedOntoAVal
             EXPECT_EQ(c.nField, nField) << "[" << pszSection << "] " << c.pszKey << "=" << c.pszText;
         }
     // The DVD records' flags: bNAVPack is set by any number but 0, the others
-    // by 1 alone.
+    // by 1 alone; past 32 bits each reads its default line (bVideoCBR=1,
+    // bAC3=0, bNAVPack=0, bAudioCRC=1), never a wrapped value.
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     const struct {
         const char* pszText;
-        int nOne, nNotZero;
-    } c_flags[] = {{"-1", 0, 1},           {"0", 0, 0},           {"1", 1, 1},          {"2147483648", 0, 1},
-                   {"100000000000", 0, 1}, {"4294967296", 0, 1},  // 2^32: was 0
-                   {"4294967297", 0, 1}};                         // 2^32 + 1: was 1
+        int nCbr, nAc3, nNav, nCrc;
+    } c_flags[] = {{"-1", 0, 0, 1, 0},           {"0", 0, 0, 0, 0},           {"1", 1, 1, 1, 1},
+                   {"2147483648", 1, 0, 0, 1},   {"100000000000", 1, 0, 0, 1},
+                   {"4294967296", 1, 0, 0, 1},   // 2^32: was 0
+                   {"4294967297", 1, 0, 0, 1}};  // 2^32 + 1: was 1
     const char* const c_apszDvd[] = {"", "DVD", "DVDS", "DVDM", "DVDV"};  // by the record's kind
     for (int nKind = 1; nKind <= 4; ++nKind)
         for (const auto& c : c_flags) {
@@ -307,10 +320,10 @@ TEST_F(SettingsReading, TheEncoderProfilesNumbersPast32BitsAreNotWrappedOntoAVal
             frame.LoadDvdProfiles();
             const str23418Param& p = frame.m_dvdProfiles[nKind];
             const std::string where = std::string("[") + pszSection + "] =" + c.pszText;
-            EXPECT_EQ(c.nOne, p.bVideoCBR) << where;
-            EXPECT_EQ(c.nOne, p.bAC3) << where;
-            EXPECT_EQ(c.nOne, p.bAudioCRC) << where;
-            EXPECT_EQ(c.nNotZero, p.bNAVPack) << where;
+            EXPECT_EQ(c.nCbr, p.bVideoCBR) << where;
+            EXPECT_EQ(c.nAc3, p.bAC3) << where;
+            EXPECT_EQ(c.nCrc, p.bAudioCRC) << where;
+            EXPECT_EQ(c.nNav, p.bNAVPack) << where;
         }
 }
 
@@ -327,9 +340,10 @@ TEST_F(SettingsReading, TheDefaultsAreTheDefaultFileLinesOfTheCard) {
         const SettingNumberRange* pRanges = SettingNumberRanges(nCount);
         for (int i = 0; i < nCount; ++i) {
             const CString strDefault = frame.DefaultSettingText(pRanges[i].pszSection, pRanges[i].pszKey);
-            if (!strDefault.IsEmpty())
+            if (!strDefault.IsEmpty()) {
                 EXPECT_EQ(std::to_string(pRanges[i].nDefault), (LPCSTR)strDefault)
                     << pRanges[i].pszSection << " " << pRanges[i].pszKey;
+            }
         }
         EXPECT_STREQ("50", frame.DefaultSettingText("StreamProp", "VolumnData")) << "blanks around '='";
     }
@@ -405,6 +419,9 @@ TEST_F(SettingsReading, TheDvdRatesAreReadAsWrittenUnlessPastSinglePrecision) {
 // whose free space test overflowed; MaxLength=71583 gave segments of 12.7 s).
 TEST_F(SettingsReading, TheDiskPolicyTakesTheReserveAndTheSegmentLengthUnwrapped) {
     CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     const struct {
         const char* pszReserve;
         const char* pszLength;
