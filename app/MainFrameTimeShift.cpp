@@ -37,6 +37,9 @@ void CMainFrame::StartTimeShift() {
     ResetTimeShiftSlider(FALSE);
     Export_Zol_SetTFSpace(hEngine, MMS_TUNER, (unsigned long)((m_nTimeShiftLengthSel + 1) * 10 * 60));
     Export_Zol_SetTFMode(hEngine, MMS_TUNER, m_bKeepTimeShift);
+    // The buffer goes into the record folder, made whole first as a
+    // recording's start makes it.
+    CreateFolderLevels(m_strRecordFolder);
     Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, BuildRecordFileName(m_strRecordFolder, TVRF_MPEG2, "TimeShift"));
     UpdateTransportButtons(FALSE);
     // The browser's thumbnails stop decoding files beside the buffer.

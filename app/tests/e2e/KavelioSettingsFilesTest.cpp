@@ -349,7 +349,7 @@ TEST_F(KavelioSettingsFiles, TheCardKindAtMinusOneZeroItsLimits2To31And10To11) {
             GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), copy.SettingsPath().c_str());
             return std::string(sz);
         };
-        EXPECT_EQ("0", get("CardType", "Kind"));
+        EXPECT_EQ(k.bKept ? k.pszKind : "0", get("CardType", "Kind"));
         EXPECT_EQ(k.bKept ? "77" : "85", get("Snap", "Quality"));
         EXPECT_EQ(k.bKept ? "7" : "120", get("Disk", "MaxLength"));
     }
