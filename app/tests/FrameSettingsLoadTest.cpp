@@ -146,6 +146,15 @@ TEST_F(FrameSettingsLoad, CityNamesFromTheAddressFile) {
     EXPECT_STREQ("No comma", m_frame.m_cityNames[1].szName);
     EXPECT_EQ(0u, (UINT)m_frame.m_cityNames[1].nKHz);
     EXPECT_EQ(5705u, (UINT)m_frame.m_cityNames[2].nKHz) << "a letter counts as the digit 0";
+    // The city's names go to the shown channels within 2 MHz; a channel not
+    // shown keeps its own.
+    m_frame.m_channelList.m_entries = {CChannelEntry(49000, "Shown", CChannelEntry::kShown),
+                                       CChannelEntry(50500, "Hidden", CChannelEntry::kFavourite),
+                                       CChannelEntry(60000, "Far", CChannelEntry::kShown)};
+    m_frame.NameChannelsForCity("深圳sz", FALSE);
+    EXPECT_STREQ("Pearl", m_frame.m_channelList.m_entries[0].m_strName);
+    EXPECT_STREQ("Hidden", m_frame.m_channelList.m_entries[1].m_strName);
+    EXPECT_STREQ("Far", m_frame.m_channelList.m_entries[2].m_strName);
 }
 
 // The MPEG-2 profile of a CX23416 card on the encoder page: the page shows
