@@ -9,6 +9,16 @@
 
 IMPLEMENT_DYNCREATE(CBaseMainFrame, CTitleFrameWnd)
 
+namespace {
+// A framework exception of a creation step: its text in a message box.
+void ReportCreationException(CException* e) {
+    char szText[512] = "";
+    e->GetErrorMessage(szText, sizeof(szText));
+    AfxMessageBox(szText);
+    e->Delete();
+}
+}  // namespace
+
 BOOL g_bHalCard = FALSE;
 BOOL g_bHasTuner = FALSE;
 int g_nHalChipType = KSHAL_NONE;
@@ -47,10 +57,22 @@ BOOL CBaseMainFrame::PreTranslateMessage(MSG* pMsg) { return CFrameWnd::PreTrans
 int CBaseMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
     if (!CreateBars()) return -1;
-    StartEngines();
+    if (!m_progressDialog.Create(CProgressDialog::IDD, this)) return -1;
+    m_progressDialog.ShowWindow(SW_HIDE);
+    // The framework's exceptions of the engines' start and the bars' first
+    // data are reported and creation goes on.
+    try {
+        StartEngines();
+    } catch (CException* e) {
+        ReportCreationException(e);
+    }
     if (!CreateSettingsDialog()) return -1;
     CreateVideoWindows();
-    InitAllBars();
+    try {
+        InitAllBars();
+    } catch (CException* e) {
+        ReportCreationException(e);
+    }
     SetMode(FrameMode_Capture, TRUE);
     return 0;
 }
@@ -187,6 +209,8 @@ void CBaseMainFrame::OnSizing(UINT nSide, LPRECT lpRect) { Default(); }
 
 void CBaseMainFrame::SetMode(int nMode, BOOL) {
     m_nFrameMode = nMode;
+    m_diskStatusBar.ShowButtonsForMode(this);
+    m_mediaBrowserBar.OnFrameModeChanged(this);
     if (m_captureBar.m_hWnd == NULL || m_editBar.m_hWnd == NULL || m_discBar.m_hWnd == NULL) return;
     CSkinnedDialogBar* pShown = nMode == FrameMode_Edit ? (CSkinnedDialogBar*)&m_editBar
                                 : nMode == FrameMode_Disc ? (CSkinnedDialogBar*)&m_discBar
@@ -196,8 +220,6 @@ void CBaseMainFrame::SetMode(int nMode, BOOL) {
         pBar->ShowWindow(pBar == pShown ? SW_SHOW : SW_HIDE);
         pBar->UpdateWindow();
     }
-    m_diskStatusBar.ShowButtonsForMode(this);
-    m_mediaBrowserBar.OnFrameModeChanged(this);
 }
 
 void CBaseMainFrame::SyncModeButtons() {

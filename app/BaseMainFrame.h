@@ -15,6 +15,7 @@
 #include "FullScreenBar.h"
 #include "MediaBrowserBar.h"
 #include "PlaybackBar.h"
+#include "ProgressDialog.h"
 #include "SettingsDialog.h"
 #include "SettingsResource.h"
 #include "TitleFrameWnd.h"
@@ -50,6 +51,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
+    CProgressDialog m_progressDialog;  // the export's, made hidden with the frame
     // The bars, as their behaviour classes (each derives from its layout class).
     CDiskStatusBar m_diskStatusBar;          // left
     CMediaBrowserBar m_mediaBrowserBar;      // right

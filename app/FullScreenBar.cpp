@@ -193,7 +193,7 @@ void CFullScreenBar::OnFastBack() { GetMainFrame()->FastBackward(); }
 void CFullScreenBar::OnFastForward() { GetMainFrame()->FastForward(); }
 void CFullScreenBar::OnFrameBack() { GetMainFrame()->FrameBackward(); }
 void CFullScreenBar::OnFrameForward() { GetMainFrame()->FrameForward(); }
-void CFullScreenBar::OnSnapshot() { GetMainFrame()->OnSnapshotCommand(); }
+void CFullScreenBar::OnSnapshot() { GetMainFrame()->TakeSnapshot(); }
 void CFullScreenBar::OnRecord() { GetMainFrame()->OnRecordCommand(); }
 void CFullScreenBar::OnChannelUp() { GetMainFrame()->ChannelUp(); }
 void CFullScreenBar::OnChannelDown() { GetMainFrame()->ChannelDown(); }

@@ -344,7 +344,6 @@ public:
     void CancelRunningScheduleItem();
     // The media browser shows the record folder again when it shows it now.
     void ReloadVideoFolderIfShown();
-    void OnVideoListTimer();
     // The storage page's record-folder change that waited for the stop.
     void ApplyPendingRecordFolder();
 
@@ -589,7 +588,6 @@ public:
     CString m_strExportPath;
     BOOL m_bPendingDisc;
     CString m_strPendingDiscPath;
-    CProgressDialog m_progressDialog;
     CPlenarBoxRecordParm m_mpeg1Params, m_mpeg2Params;
     str23418Param m_dvdProfiles[5];
 

@@ -205,6 +205,7 @@ void CMainFrame::NameChannelsForCity(const CString& strCity, BOOL bNumberOthers)
     for (CChannelEntry& entry : m_channelList.m_entries) {
         CString strName;
         if (bTable) {
+            if (!entry.HasFlags(CChannelEntry::kShown)) continue;
             for (int k = 0; k < m_cityNames.GetSize(); ++k)
                 if (entry.IsFrequencyNear((UINT)m_cityNames[k].nKHz, 2000)) {
                     strName = m_cityNames[k].szName;
@@ -255,8 +256,11 @@ void CMainFrame::StartChannelScan() {
     EnableBarControl(m_playbackBar, ID_RECORD, FALSE);
     Export_Zol_SetCountryCodeByTuner(hEngine, m_nSource, m_nCountryCode);
     const int nCount = (int)m_countryTable.GetCount();
-    if (m_nTvSignalType != 2 && nCount > 0) {
-        if (m_nScanTableAlloc != nCount) {
+    m_bScanFullBand = m_nTvSignalType == 2;
+    if (!m_bScanFullBand) {
+        // The country's table, however long (an empty one searches nothing);
+        // the engine keeps the table it had when given no buffer at all.
+        if (m_nScanTableAlloc != nCount || m_scanTableMHz == NULL) {
             delete[] m_scanTableMHz;
             m_scanTableMHz = new float[nCount];
             m_nScanTableAlloc = nCount;
@@ -270,7 +274,6 @@ void CMainFrame::StartChannelScan() {
     long nMin = 0, nMax = 0;
     Export_Zol_GetFreqScope(hEngine, m_nSource, nMin, nMax);
     m_nScanMinKHz = (int)nMin;
-    m_bScanFullBand = m_nTvSignalType == 2 || nCount == 0;
     if (m_pView != NULL) {
         m_pView->m_searchProgress.SetRange(0, m_bScanFullBand ? (int)(nMax - nMin) : nCount);
         m_pView->m_searchProgress.SetPos(0);

@@ -13,8 +13,7 @@ CMainFrame* volatile s_pExportFrame = NULL;
 
 void __cdecl ExportProgress(int nPercent) {
     CMainFrame* pFrame = s_pExportFrame;
-    if (pFrame != NULL && pFrame->m_progressDialog.m_hWnd != NULL)
-        pFrame->m_progressDialog.PostMessage(WM_EXPORT_PROGRESS, (WPARAM)nPercent, 0);
+    if (pFrame != NULL) pFrame->SetExportProgress(nPercent);
 }
 
 // The export thread: renders the library's timeline into the output file
@@ -45,6 +44,8 @@ void CMainFrame::BeginExportProgress() {
     m_progressDialog.EnableButton(FALSE);
     m_progressDialog.SetProgress(0);
     m_progressDialog.SetStatusText(IDS_EXPORT_START);
+    // Made with the frame, before it took the screen: centred on it now.
+    m_progressDialog.CenterWindow();
     m_progressDialog.ShowWindow(SW_SHOW);
     m_progressDialog.UpdateWindow();
     m_progressDialog.StartTimer();
@@ -75,8 +76,10 @@ void CMainFrame::ShowExportRunning() {
     if (m_progressDialog.m_hWnd != NULL) m_progressDialog.SetStatusText(IDS_EXPORT_RUNNING);
 }
 
+// Called on the export thread: the position is posted to the dialog, so the
+// thread never waits on the window thread.
 void CMainFrame::SetExportProgress(int nPercent) {
-    if (m_progressDialog.m_hWnd != NULL) m_progressDialog.SetProgress(nPercent);
+    if (m_progressDialog.m_hWnd != NULL) m_progressDialog.PostMessage(WM_EXPORT_PROGRESS, (WPARAM)nPercent, 0);
 }
 
 BOOL CMainFrame::StartExport(LPCSTR pszOutput) {

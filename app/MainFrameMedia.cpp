@@ -31,6 +31,9 @@ void CMainFrame::LoadMediaFolders() {
         pictureStep();
         recordStep();
     }
+    // An empty or missing folder key shows the snapshot or record folder: an
+    // empty one showed no file and the browser's Up and Down stayed on the
+    // channel list.
     CString strPictures = ReadSettingString("ShowPic", "PicDirectory");
     CString strVideos = ReadSettingString("ShowPic", "VideoDirectory");
     if (strPictures.IsEmpty()) strPictures = m_strSnapFolder;

@@ -299,12 +299,12 @@ BOOL CMainFrame::StartRecordingCore() {
         if (bVideoShown) {
             if (bDvVcr) KillTimer(c_nDvTimecodeTimer);
             m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nRecordFailedOsdMs);
-            EnableControlsForRecording(TRUE);
-            if (bDvVcr) SetTimer(c_nDvTimecodeTimer, 500, NULL);
         }
-        // The controls come back whether the video window shows or not.
+        // The controls and the browser's buttons the start took away come
+        // back whether the video window shows or not: no stop follows.
         EnableControlsForRecording(TRUE);
         for (int nID : {IDC_MEDIA_FOLDER, IDC_MEDIA_UP, IDC_MEDIA_DOWN}) EnableBarControl(m_mediaBrowserBar, nID, TRUE);
+        if (bVideoShown && bDvVcr) SetTimer(c_nDvTimecodeTimer, 500, NULL);
         CheckBarButton(m_playbackBar, ID_RECORD, FALSE);
         KillTimer(c_nSegmentTimer);
     }
@@ -363,6 +363,7 @@ BOOL CMainFrame::StopRecordingCore() {
     if (nResult != 0) {
         if (bVideoShown) {
             m_videoWindow.m_osdStatus.Show(SW_HIDE);
+            m_videoWindow.ShowPermanentOsd(FALSE);
             m_videoWindow.ShowOsdString(IDS_OSD_RECORD_STOPPED, 200);
         }
         KillTimer(c_nRecordClockTimer);

@@ -45,13 +45,13 @@ CString CMainFrame::ReadSettingString(LPCSTR pszSection, LPCSTR pszKey) {
 }
 
 // As StrToInt reads the value, but never wrapped: a number past 32 bits, or
-// outside the range the pages give its key, reads as the key's default.
+// one whose use would overflow (SettingsReading), reads as the key's line in
+// the default settings (0 without one).
 int CMainFrame::ReadSettingInt(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return -1;
     BOOL bDefault = FALSE;
     const int nValue = SettingNumberOf(pszSection, pszKey, ReadSettingString(pszSection, pszKey), &bDefault);
     if (!bDefault) return nValue;
-    // The default lines built for this card, when they hold the key.
     int nDefault = nValue;
     const CString strDefault = DefaultSettingText(pszSection, pszKey);
     return !strDefault.IsEmpty() && ParseSettingNumber(strDefault, nDefault) ? nDefault : nValue;
@@ -82,9 +82,13 @@ int CMainFrame::ReadSettingBool(LPCSTR pszSection, LPCSTR pszKey) {
     return ReadSettingInt(pszSection, pszKey) != 0 ? 1 : 0;
 }
 
+// With atof as a single-precision number; one past that range reads as the
+// key's default line (0.0 without one).
 float CMainFrame::ReadSettingFloat(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return 0.0f;
-    return SettingFloatOf(pszSection, pszKey, ReadSettingString(pszSection, pszKey));
+    BOOL bDefault = FALSE;
+    const float fValue = SettingFloatOf(ReadSettingString(pszSection, pszKey), &bDefault);
+    return bDefault ? SettingFloatOf(DefaultSettingText(pszSection, pszKey)) : fValue;
 }
 
 // ------------------------------------------------------------ the defaults

@@ -40,8 +40,8 @@ BOOL CMainFrame::LoadDiskAndChannelFiles() {
 void CMainFrame::LoadSettings() {
     LoadVideoSettings();
     LoadPageSettings();
-    if (m_playbackBar.m_hWnd != NULL) m_playbackBar.ShowTunerButtons();
     m_diskStatusBar.ShowButtonsForMode(this);
+    if (m_playbackBar.m_hWnd != NULL) m_playbackBar.ShowTunerButtons();
     // The tuner is known now: the channel list joins the browser's modes,
     // whose lists are filled from the start on.
     m_mediaBrowserBar.InitModes(m_bHasTuner);

@@ -102,8 +102,15 @@ void CMainFrame::TakeSnapshot() {
     // could not be made, the write failed) is said to have failed, in the
     // place success is shown: the failure passed without a word.
     if (bDone && ::GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES) bDone = FALSE;
-    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible())
-        m_videoWindow.ShowNoticeString(bDone ? IDS_SNAPSHOT_DONE : IDS_SNAPSHOT_FAILED, 1000);
+    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
+        if (bDone) {
+            m_videoWindow.ShowSnapshotDone();
+            m_videoWindow.m_osdNotice.SetDisplayTime(1000);
+            m_videoWindow.m_osdNotice.Show(SW_SHOW);
+        } else {
+            m_videoWindow.ShowNoticeString(IDS_SNAPSHOT_FAILED, 1000);
+        }
+    }
     // The browser lists the new picture at once when it shows the snapshot
     // folder (as it lists a recording when it stops).
     if (bDone) m_mediaBrowserBar.AddNewPicture(strPath);

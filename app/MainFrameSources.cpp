@@ -138,10 +138,6 @@ void CMainFrame::SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource
         SetVideoInControls(FALSE);
     else
         SetTvControls(FALSE);
-    if (nNew == MMS_TUNER) {
-        UINT nKHz = CurrentChannelFrequency();
-        if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
-    }
     m_videoWindow.Invalidate();
     RefreshVideoWindowForMode();
     m_captureBar.ShowCaptureStatus();

@@ -37,9 +37,10 @@ void CMainFrame::StartTimeShift() {
     ResetTimeShiftSlider(FALSE);
     Export_Zol_SetTFSpace(hEngine, MMS_TUNER, (unsigned long)((m_nTimeShiftLengthSel + 1) * 10 * 60));
     Export_Zol_SetTFMode(hEngine, MMS_TUNER, m_bKeepTimeShift);
-    CString strFolder = m_strRecordFolder.IsEmpty() ? CString("c:\\Video") : m_strRecordFolder;
-    CreateFolderLevels(strFolder);
-    Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, BuildRecordFileName(strFolder, TVRF_MPEG2, "TimeShift"));
+    // The buffer goes into the record folder, made whole first as a
+    // recording's start makes it.
+    CreateFolderLevels(m_strRecordFolder);
+    Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, BuildRecordFileName(m_strRecordFolder, TVRF_MPEG2, "TimeShift"));
     UpdateTransportButtons(FALSE);
     // The browser's thumbnails stop decoding files beside the buffer.
     m_mediaBrowserBar.m_lstVideos.StopThumbnailThread();
@@ -64,6 +65,8 @@ void CMainFrame::StartTimeShift() {
         CheckRecordButtons(FALSE);
         EnableBarControl(m_fullScreenBar, ID_PAUSE, FALSE);
         EnableControlsForTimeShift(TRUE);
+        // The playback bar as before the start (it kept only pause, with no
+        // Search, until the next source change).
         UpdateTransportButtons(TRUE);
     }
 }

@@ -20,9 +20,6 @@ const UINT c_nTimeShiftTimer = 75;
 const UINT c_nUnmuteTimer = 367;
 const UINT c_nRecordClockTimer = 555;
 const UINT c_nShowVideoTimer = 577;
-// The browser lists a finished recording (one shot).
-const UINT c_nVideoListTimer = 578;
-const UINT c_nVideoListDelayMs = 1000;
 
 // Timers of the frame's child windows.
 const UINT c_nVideoWindowTimer = 20;

@@ -34,7 +34,6 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         m_videoWindow.InvalidateRect(NULL, TRUE);
         KillTimer(c_nShowVideoTimer);
         break;
-    case c_nVideoListTimer: OnVideoListTimer(); break;
     }
     CBaseMainFrame::OnTimer(nIDEvent);
 }
@@ -70,7 +69,6 @@ void CMainFrame::ShowLoad() {
 
 void CMainFrame::KillFrameTimers() {
     for (UINT nID : c_frameTimers) KillTimer(nID);
-    KillTimer(c_nVideoListTimer);
     if (m_videoWindow.m_hWnd != NULL) m_videoWindow.KillTimer(c_nVideoWindowTimer);
     if (m_fullScreenBar.m_hWnd != NULL) m_fullScreenBar.KillTimer(c_nFullScreenBarTimer);
 }

@@ -92,26 +92,32 @@ void CMainFrame::ReturnToCapture() {
     SetMode(FrameMode_Capture, TRUE);
 }
 
+// The view's framework exceptions are ignored.
 void CMainFrame::SetViewMode(EMControlManagerType nMode) {
     if (m_pView == NULL) return;
-    switch (nMode) {
-    case EMCMT_CAPTURE:
-    case EMCMT_PICTURE: m_pView->HideAllControls(); break;
-    case EMCMT_FILEPLAY: m_pView->ShowPlaybackControls(); break;
-    default: m_pView->ShowVideoOnly(); break;
+    try {
+        switch (nMode) {
+        case EMCMT_CAPTURE:
+        case EMCMT_PICTURE: m_pView->HideAllControls(); break;
+        case EMCMT_FILEPLAY: m_pView->ShowPlaybackControls(); break;
+        default: m_pView->ShowVideoOnly(); break;
+        }
+        m_pView->PlaceControls();
+    } catch (CException* e) {
+        e->Delete();
     }
-    m_pView->PlaceControls();
 }
 
 // --------------------------------------------------------------- full screen
 
 void CMainFrame::SetFullScreen(BOOL bFull) {
     EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
-    if (!bFull) CloseSettingsDialog();
     ShowWindow(bFull ? SW_HIDE : SW_SHOW);
     // The video window goes full screen or back over the view the way its own
     // double click takes it: it moves the engine's picture with it (files and
-    // live video are drawn into it in both states) and sets the flags.
+    // live video are drawn into it in both states, so it stays shown over
+    // the view: the view's panels are hidden while video shows) and sets the
+    // flags.
     m_videoWindow.PrepareFullScreen(bFull);
     if (bFull) m_videoWindow.ShowWindow(SW_SHOW);
     if (nMode == EMCMT_FILEPLAY) {

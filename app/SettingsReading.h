@@ -1,8 +1,8 @@
 // How the settings file is read beyond the profile functions: whether its
 // bytes are text at all, and its numbers: the digits as StrToInt takes them
 // (a leading minus sign, then the digits up to the first other character),
-// never wrapped past 32 bits, and each key the pages give a range held in
-// it: a number outside its key's range reads as the key's default.
+// each as written unless it does not fit 32 bits or its use would overflow
+// or wrap (a few keys' limits below): then the key's default applies.
 #pragma once
 
 #include <windows.h>
@@ -19,32 +19,25 @@ BOOL IsSettingsText(const char* pBytes, size_t cb);
 struct SettingNumberRange {
     const char* pszSection;
     const char* pszKey;
-    int nMin, nMax;
-    int nDefault;  // the value of the default settings file (the frame takes
-                   // its own default lines first: [Video] differs by card)
+    int nMin, nMax;  // the numbers whose use stays inside 32 bits
+    int nDefault;    // the value of the default settings file (the frame takes
+                     // its own default lines first: [Video] differs by card)
 };
 
-struct SettingFloatRange {
-    const char* pszKey;  // in each of the four DVD sections
-    float fMax;          // from 0 on
-    float fDefault;
-};
-
-// The range of a key (section and key without regard to case), or NULL for a
-// key that takes any 32-bit number (flags, and keys whose readers replace
-// what they do not take).
+// The limits of a key (section and key without regard to case), or NULL for
+// a key whose use takes any 32-bit number.
 const SettingNumberRange* FindSettingNumberRange(LPCSTR pszSection, LPCSTR pszKey);
-const SettingFloatRange* FindSettingFloatRange(LPCSTR pszSection, LPCSTR pszKey);
-// The keys with a range, for the checks of the whole table.
+// The keys with limits, for the checks of the whole table.
 const SettingNumberRange* SettingNumberRanges(int& nCount);
 
 // The number of a value as StrToInt reads it ("bmp" 0, "9.8" 9), held at the
 // ends of the 32-bit range; FALSE when it had to be held there.
 BOOL ParseSettingNumber(LPCSTR pszText, int& nValue);
-// The key's value: the number read, or the key's default when the number is
-// outside the key's range or past 32 bits (an empty value reads 0, as a
-// missing key does); *pbDefault tells whether the default was taken.
+// The key's value: the number read, or, past 32 bits or outside the key's
+// limits, *pbDefault set and the key's default from the table (0 for a key
+// without limits; the frame takes the default line). An empty value reads 0,
+// as a missing key does.
 int SettingNumberOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText, BOOL* pbDefault = NULL);
-// The same for the DVD sections' rates ("%f" text read with atof): outside
-// 0..the maximum, or not a number, gives the default.
-float SettingFloatOf(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszText);
+// A fraction ("%f" text) read with atof as single precision; a number past
+// the single-precision range sets *pbDefault and reads 0.
+float SettingFloatOf(LPCSTR pszText, BOOL* pbDefault = NULL);

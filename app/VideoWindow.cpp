@@ -148,7 +148,7 @@ void CVideoWindow::LeaveFullScreen() {
         MoveWindow(rcVideo.left, rcVideo.top, rcVideo.Width(), rcVideo.Height());
     }
     CRect rc;
-    GetClientRect(&rc);
+    GetVideoRect(&rc);
     if (nMode == EMCMT_FILEPLAY) {
         Export_Zol_ResetWindowPosition(pFrame->m_pFilePlayer, MMS_MEDIAFILE, rc);
         pFrame->PostMessage(WM_SHOW_VIDEO_WINDOW, 0, 0);
@@ -174,7 +174,7 @@ void CVideoWindow::EnterFullScreen() {
     } else {
         ShowWindow(SW_SHOWMAXIMIZED);
         CRect rc;
-        GetClientRect(&rc);
+        GetVideoRect(&rc);
         if (nMode == EMCMT_FILEPLAY) {
             Export_Zol_ResetWindowPosition(pFrame->m_pFilePlayer, MMS_MEDIAFILE, rc);
             pFrame->PostMessage(WM_SHOW_VIDEO_WINDOW, 0, 0);

@@ -109,6 +109,30 @@ TEST_F(FrameSettingsLoad, EmptySnapshotFolderIsTheProgramFolder) {
     EXPECT_EQ(0, m_frame.m_nCardViewSize) << "a size past the list";
 }
 
+// The browser's folders are [ShowPic] PicDirectory and VideoDirectory as the
+// file holds them; an empty or missing one is the snapshot or record folder.
+TEST_F(FrameSettingsLoad, TheBrowsersFoldersAreTheFilesOrTheProgramsFolders) {
+    Set("Snap", "FilePath", "C:\\Shots");
+    Set("Format 0", "File", "C:\\Recordings");
+    const struct {
+        const char *pszType, *pszPictures, *pszVideos, *pszShownPictures, *pszShownVideos;
+    } c_cases[] = {{"1", "", "", "C:\\Shots", "C:\\Recordings"},
+                   {"0", "", "", "C:\\Program\\Picture", "C:\\Recordings"},
+                   {"1", "C:\\Pics", "C:\\Vids", "C:\\Pics", "C:\\Vids"},
+                   {"0", "C:\\Pics", "", "C:\\Pics", "C:\\Recordings"}};
+    for (const auto& c : c_cases) {
+        Set("ShowPic", "ShowPicType", c.pszType);
+        Set("ShowPic", "PicDirectory", c.pszPictures);
+        Set("ShowPic", "VideoDirectory", c.pszVideos);
+        m_frame.m_strSnapFolder = "C:\\Program\\Picture";
+        m_frame.m_mediaBrowserBar.m_strPictureFolder = m_frame.m_mediaBrowserBar.m_strVideoFolder = "unset";
+        m_frame.LoadMediaFolders();
+        const std::string where = std::string("type ") + c.pszType + " " + c.pszPictures + "|" + c.pszVideos;
+        EXPECT_STREQ(c.pszShownPictures, m_frame.m_mediaBrowserBar.m_strPictureFolder) << where;
+        EXPECT_STREQ(c.pszShownVideos, m_frame.m_mediaBrowserBar.m_strVideoFolder) << where;
+    }
+}
+
 TEST_F(FrameSettingsLoad, CityNamesFromTheAddressFile) {
     const std::string file = kavtest::MakeTempDir("city_names") + "\\ChannelAddress.ini";
     const char* c_entries[][2] = {{"Channel-0", "Pearl, 49750"}, {"Channel-1", "No comma"}, {"Channel-2", "X,,57a5"}};
@@ -122,6 +146,15 @@ TEST_F(FrameSettingsLoad, CityNamesFromTheAddressFile) {
     EXPECT_STREQ("No comma", m_frame.m_cityNames[1].szName);
     EXPECT_EQ(0u, (UINT)m_frame.m_cityNames[1].nKHz);
     EXPECT_EQ(5705u, (UINT)m_frame.m_cityNames[2].nKHz) << "a letter counts as the digit 0";
+    // The city's names go to the shown channels within 2 MHz; a channel not
+    // shown keeps its own.
+    m_frame.m_channelList.m_entries = {CChannelEntry(49000, "Shown", CChannelEntry::kShown),
+                                       CChannelEntry(50500, "Hidden", CChannelEntry::kFavourite),
+                                       CChannelEntry(60000, "Far", CChannelEntry::kShown)};
+    m_frame.NameChannelsForCity("深圳sz", FALSE);
+    EXPECT_STREQ("Pearl", m_frame.m_channelList.m_entries[0].m_strName);
+    EXPECT_STREQ("Hidden", m_frame.m_channelList.m_entries[1].m_strName);
+    EXPECT_STREQ("Far", m_frame.m_channelList.m_entries[2].m_strName);
 }
 
 // The MPEG-2 profile of a CX23416 card on the encoder page: the page shows

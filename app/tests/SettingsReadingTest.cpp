@@ -1,9 +1,10 @@
-// The settings file's numbers as the frame reads them (never wrapped past 32
-// bits, each ranged key held in its page's range) and a file that is not
-// text kept aside before the defaults are written: every ranged key against
-// -1, 0, its limits, one past them, 2^31 and 10^11 through the frame's reader
-// on a real file; the disk reserve and the segment length in the frame's
-// disk policy; random, cut and valid files.
+// The settings file's numbers as the frame reads them (as written, beyond
+// the pages' ranges too; the key's default past 32 bits or where the
+// number's use would overflow) and a file that is not text kept aside before
+// the defaults are written: every key with limits against -1, 0, its limits,
+// one past them, 2^31 and 10^11 through the frame's reader on a real file;
+// the disk reserve and the segment length in the frame's disk policy;
+// random, cut and valid files.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -67,14 +68,14 @@ TEST_F(SettingsReading, NumbersAreReadAsStrToIntReadsThemButNeverWrapped) {
     }
 }
 
-// Every key with a range, read by the frame from the file: its limits and
+// Every key with limits, read by the frame from the file: its limits and
 // the numbers inside them read as written; -1 and 0 where outside, one past
 // either limit, 2^31 and 10^11 read as the key's default.
-TEST_F(SettingsReading, EveryRangedKeyAgainstItsLimitsAndNumbersPast32Bits) {
+TEST_F(SettingsReading, EveryKeyWithLimitsAgainstThemAndNumbersPast32Bits) {
     CMainFrame frame;
     int nCount = 0;
     const SettingNumberRange* pRanges = SettingNumberRanges(nCount);
-    ASSERT_GT(nCount, 30);
+    ASSERT_EQ(9, nCount);
     for (int i = 0; i < nCount; ++i) {
         const SettingNumberRange& r = pRanges[i];
         const std::string where = std::string("[") + r.pszSection + "] " + r.pszKey + "=";
@@ -98,8 +99,78 @@ TEST_F(SettingsReading, EveryRangedKeyAgainstItsLimitsAndNumbersPast32Bits) {
     EXPECT_EQ(120, frame.ReadSettingInt("disk", "maxlength"));
 }
 
-// The numeric keys without a range, with the limits the program takes for
-// them; what it makes of each is checked below.
+// The limits are where the number's use leaves 32 bits: at each limit the
+// number reads as written and its use fits, one past it the use would not
+// fit and the number reads as the default (the segment length in ms, the
+// time-shift length in seconds as unsigned, the mixer's volume as unsigned,
+// a time of day).
+TEST_F(SettingsReading, TheLimitsAreWhereTheUseOverflows) {
+    CMainFrame frame;
+    const struct {
+        const char* pszSection;
+        const char* pszKey;
+        long long llLow, llHigh;
+        bool (*fits)(long long);
+        int nDefault;
+    } c_limits[] = {
+        {"Disk", "MaxLength", -35791, 35791, [](long long n) { return n * 60000 >= INT_MIN && n * 60000 <= INT_MAX; },
+         120},
+        {"Record", "nTimeShiftLengthSel", -1, 3579138,
+         [](long long n) { return (n + 1) * 600 >= 0 && (n + 1) * 600 <= INT_MAX; }, 0},
+        {"StreamProp", "VolumnData", -32668, 100,
+         [](long long n) { return (100 - n) * 65535 >= 0 && (100 - n) * 65535 <= INT_MAX; }, 50},
+        {"Format 0", "Length", 0, 86399, [](long long n) { return n >= 0 && n < 24 * 3600; }, 3600},
+    };
+    for (const auto& l : c_limits) {
+        const std::string where = std::string(l.pszKey) + "=";
+        for (long long n : {l.llLow, l.llHigh}) {
+            Set(l.pszSection, l.pszKey, std::to_string(n));
+            EXPECT_EQ((int)n, frame.ReadSettingInt(l.pszSection, l.pszKey)) << where << n;
+            EXPECT_TRUE(l.fits(n)) << where << n;
+        }
+        for (long long n : {l.llLow - 1, l.llHigh + 1}) {
+            Set(l.pszSection, l.pszKey, std::to_string(n));
+            EXPECT_EQ(l.nDefault, frame.ReadSettingInt(l.pszSection, l.pszKey)) << where << n;
+            EXPECT_FALSE(l.fits(n)) << where << n;
+        }
+    }
+}
+
+// Numbers outside the pages' ranges whose use overflows nothing are read as
+// written: the pages' ranges are the pages'.
+TEST_F(SettingsReading, NumbersBeyondThePagesRangesAreReadAsWritten) {
+    CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
+    const struct {
+        const char* pszSection;
+        const char* pszKey;
+        const char* pszText;
+        int nValue;
+    } c_cases[] = {
+        {"Disk", "MaxLength", "500", 500},           {"Disk", "MaxLength", "-1", -1},
+        {"Snap", "Quality", "150", 150},             {"Snap", "Quality", "-5", -5},
+        {"StreamProp", "Noise", "50", 50},           {"VideoSet", "Noise", "11", 11},
+        {"TVSet", "Mode", "3", 3},                   {"TVSet", "channel", "-7", -7},
+        {"Disk", "ReservedSpace", "-1", -1},         {"Disk", "ReservedSpace", "2147483647", INT_MAX},
+        {"Disk", "nDisk", "26", 26},                 {"StreamProp", "DVStreamSize", "9", 9},
+        {"StreamProp", "VolumnData", "-1", -1},      {"StreamProp", "AudioRecdDev", "-3", -3},
+        {"Record", "Mpeg4Size", "3", 3},             {"Record", "nTimeShiftLengthSel", "6", 6},
+        {"MPEG4", "VARBIT", "20000", 20000},         {"Format 0", "nFormat", "8", 8},
+        {"DVD", "nVideoBit", "13", 13},              {"Video", "Brightness", "200000", 200000},
+        // Where the use would overflow: the default line.
+        {"Disk", "MaxLength", "35792", 120},         {"StreamProp", "VolumnData", "101", 50},
+        {"Format 0", "Length", "86400", 3600},       {"Record", "nTimeShiftLengthSel", "-2", 0},
+    };
+    for (const auto& c : c_cases) {
+        Set(c.pszSection, c.pszKey, c.pszText);
+        EXPECT_EQ(c.nValue, frame.ReadSettingInt(c.pszSection, c.pszKey)) << c.pszKey << "=" << c.pszText;
+    }
+}
+
+// The numeric keys without limits, with values the pages write for them;
+// what the program makes of each is checked below.
 struct UnrangedKey {
     const char* pszSection;
     const char* pszKey;
@@ -119,6 +190,17 @@ const UnrangedKey c_unranged[] = {
     {"MPEGONE", "VideoResolution", 0, 1},  {"MPEGTWO", "VideoVBR", 3, 9},       {"MPEGTWO", "VideoRate", 1, 13},
     {"MPEGTWO", "VideoResolution", 0, 1},  {"MPEG4", "VARMODE", 0, 1},          {"3DC", "3DComb", 0, 1},
     {"VideoSet", "InputSource", 0, 3},
+    // The pages' ranges and the lists' indexes (the pages' own).
+    {"Record", "Mpeg4Size", 0, 2},         {"Snap", "Quality", 0, 100},         {"Disk", "ReservedSpace", 0, INT_MAX},
+    {"Disk", "nDisk", 0, 25},              {"StreamProp", "DVStreamSize", 0, 3}, {"StreamProp", "Noise", 0, 10},
+    {"StreamProp", "AudioRecdDev", 0, 0},  {"StreamProp", "AudioRecdPort", -1, 0}, {"StreamProp", "AudioCtrlDev", 0, 0},
+    {"TVSet", "City", 0, 0},               {"TVSet", "Mode", 0, 2},             {"TVSet", "channel", -1, 0},
+    {"MPEG4", "VARBIT", 1, 10000},         {"VideoSet", "Noise", 0, 10},        {"Format 0", "nFormat", 0, 7},
+    {"Format 0", "nsource", 0, 3},
+    {"DVD", "nAudioMode", 0, 2},  {"DVD", "nAudioBit", 0, 4},  {"DVD", "nAudioSMBit", 0, 2},  {"DVD", "nVideoBit", 0, 12},
+    {"DVDS", "nAudioMode", 0, 2}, {"DVDS", "nAudioBit", 0, 4}, {"DVDS", "nAudioSMBit", 0, 2}, {"DVDS", "nVideoBit", 0, 12},
+    {"DVDM", "nAudioMode", 0, 2}, {"DVDM", "nAudioBit", 0, 4}, {"DVDM", "nAudioSMBit", 0, 2}, {"DVDM", "nVideoBit", 0, 12},
+    {"DVDV", "nAudioMode", 0, 2}, {"DVDV", "nAudioBit", 0, 4}, {"DVDV", "nAudioSMBit", 0, 2}, {"DVDV", "nVideoBit", 0, 12},
     // The DVD records' flags (their loader's rules are checked below).
     {"DVD", "bVideoCBR", 0, 1},  {"DVD", "bAC3", 0, 1},  {"DVD", "bNAVPack", 0, 1},  {"DVD", "bAudioCRC", 0, 1},
     {"DVDS", "bVideoCBR", 0, 1}, {"DVDS", "bAC3", 0, 1}, {"DVDS", "bNAVPack", 0, 1}, {"DVDS", "bAudioCRC", 0, 1},
@@ -127,7 +209,7 @@ const UnrangedKey c_unranged[] = {
 };
 
 // Every numeric key of the default file is in one of the two tables: the
-// ranged keys or the keys read as they are; and the keys whose text the
+// keys with limits or the keys read as they are; and the keys whose text the
 // program reads (the weekdays, the encoder page's words) are the rest.
 TEST_F(SettingsReading, EveryNumericKeyOfTheDefaultFileIsInATable) {
     CMainFrame frame;
@@ -166,15 +248,21 @@ TEST_F(SettingsReading, EveryNumericKeyOfTheDefaultFileIsInATable) {
     EXPECT_GT(nNumeric, 90);
 }
 
-// The keys without a range at -1, 0, their limits, 2^31, 10^11 and 2^32
-// (which StrToInt wrapped to 0): read as they are, held at the 32-bit ends.
-TEST_F(SettingsReading, EveryUnrangedKeyAgainstItsLimitsAndNumbersPast32Bits) {
+// The keys without limits at -1, 0, their limits, 2^31, 10^11 and 2^32
+// (which StrToInt wrapped to 0): read as they are within 32 bits, as their
+// default line past them.
+TEST_F(SettingsReading, EveryKeyWithoutLimitsAgainstItsValuesAndNumbersPast32Bits) {
     CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     for (const UnrangedKey& k : c_unranged) {
         EXPECT_TRUE(FindSettingNumberRange(k.pszSection, k.pszKey) == NULL) << k.pszKey;
+        const CString strDefault = frame.DefaultSettingText(k.pszSection, k.pszKey);
+        const int nDefault = atoi(strDefault);
         for (LONGLONG n : {-1LL, 0LL, (LONGLONG)k.nLow, (LONGLONG)k.nHigh, 2147483648LL, 100000000000LL, 4294967296LL}) {
             Set(k.pszSection, k.pszKey, std::to_string(n));
-            EXPECT_EQ(n > INT_MAX ? INT_MAX : (int)n, frame.ReadSettingInt(k.pszSection, k.pszKey))
+            EXPECT_EQ(n > INT_MAX ? nDefault : (int)n, frame.ReadSettingInt(k.pszSection, k.pszKey))
                 << "[" << k.pszSection << "] " << k.pszKey << "=" << n;
         }
     }
@@ -212,13 +300,18 @@ TEST_F(SettingsReading, TheEncoderProfilesNumbersPast32BitsAreNotWrappedOntoAVal
             EXPECT_EQ(c.nField, nField) << "[" << pszSection << "] " << c.pszKey << "=" << c.pszText;
         }
     // The DVD records' flags: bNAVPack is set by any number but 0, the others
-    // by 1 alone.
+    // by 1 alone; past 32 bits each reads its default line (bVideoCBR=1,
+    // bAC3=0, bNAVPack=0, bAudioCRC=1), never a wrapped value.
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     const struct {
         const char* pszText;
-        int nOne, nNotZero;
-    } c_flags[] = {{"-1", 0, 1},           {"0", 0, 0},           {"1", 1, 1},          {"2147483648", 0, 1},
-                   {"100000000000", 0, 1}, {"4294967296", 0, 1},  // 2^32: was 0
-                   {"4294967297", 0, 1}};                         // 2^32 + 1: was 1
+        int nCbr, nAc3, nNav, nCrc;
+    } c_flags[] = {{"-1", 0, 0, 1, 0},           {"0", 0, 0, 0, 0},           {"1", 1, 1, 1, 1},
+                   {"2147483648", 1, 0, 0, 1},   {"100000000000", 1, 0, 0, 1},
+                   {"4294967296", 1, 0, 0, 1},   // 2^32: was 0
+                   {"4294967297", 1, 0, 0, 1}};  // 2^32 + 1: was 1
     const char* const c_apszDvd[] = {"", "DVD", "DVDS", "DVDM", "DVDV"};  // by the record's kind
     for (int nKind = 1; nKind <= 4; ++nKind)
         for (const auto& c : c_flags) {
@@ -227,10 +320,10 @@ TEST_F(SettingsReading, TheEncoderProfilesNumbersPast32BitsAreNotWrappedOntoAVal
             frame.LoadDvdProfiles();
             const str23418Param& p = frame.m_dvdProfiles[nKind];
             const std::string where = std::string("[") + pszSection + "] =" + c.pszText;
-            EXPECT_EQ(c.nOne, p.bVideoCBR) << where;
-            EXPECT_EQ(c.nOne, p.bAC3) << where;
-            EXPECT_EQ(c.nOne, p.bAudioCRC) << where;
-            EXPECT_EQ(c.nNotZero, p.bNAVPack) << where;
+            EXPECT_EQ(c.nCbr, p.bVideoCBR) << where;
+            EXPECT_EQ(c.nAc3, p.bAC3) << where;
+            EXPECT_EQ(c.nCrc, p.bAudioCRC) << where;
+            EXPECT_EQ(c.nNav, p.bNAVPack) << where;
         }
 }
 
@@ -247,9 +340,10 @@ TEST_F(SettingsReading, TheDefaultsAreTheDefaultFileLinesOfTheCard) {
         const SettingNumberRange* pRanges = SettingNumberRanges(nCount);
         for (int i = 0; i < nCount; ++i) {
             const CString strDefault = frame.DefaultSettingText(pRanges[i].pszSection, pRanges[i].pszKey);
-            if (!strDefault.IsEmpty())
+            if (!strDefault.IsEmpty()) {
                 EXPECT_EQ(std::to_string(pRanges[i].nDefault), (LPCSTR)strDefault)
                     << pRanges[i].pszSection << " " << pRanges[i].pszKey;
+            }
         }
         EXPECT_STREQ("50", frame.DefaultSettingText("StreamProp", "VolumnData")) << "blanks around '='";
     }
@@ -266,21 +360,26 @@ TEST_F(SettingsReading, TheDefaultsAreTheDefaultFileLinesOfTheCard) {
     g_nHalChipType = KSHAL_NONE;
 }
 
-// Keys without a range (flags, and keys whose readers replace what they do
-// not take) keep any 32-bit number and are held, never wrapped, past it.
-TEST_F(SettingsReading, UnrangedKeysAreHeldNotWrapped) {
+// Numbers past 32 bits are never wrapped onto another value: they read as
+// the key's default line, or 0 for a key without one.
+TEST_F(SettingsReading, NumbersPast32BitsReadAsTheDefaultNotWrapped) {
     CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     const struct {
         const char* pszSection;
         const char* pszKey;
         const char* pszText;
         int nValue;
     } c_cases[] = {
-        {"TVSet", "bFavor", "4294967297", INT_MAX},      // was 1: the favourites filter switched on
-        {"CardType", "Kind", "4294967297", INT_MAX},     // was 1: a kind-1 card's settings kept
-        {"Disk", "MaxStop", "4294967297", INT_MAX},      // was 1: recordings stopped at the maximum length
-        {"TVSet", "Country", "99999999999", INT_MAX},    // its reader makes it country 66
-        {"StreamProp", "AVStreamSize", "-99999999999", INT_MIN},
+        {"TVSet", "bFavor", "4294967297", 0},            // was 1: the favourites filter switched on
+        {"Disk", "MaxStop", "4294967297", 0},            // was 1: recordings stopped at the maximum length
+        {"TVSet", "Country", "99999999999", 66},
+        {"StreamProp", "AVStreamSize", "-99999999999", 2},
+        {"Disk", "ReservedSpace", "2147483648", 600},    // was -2147483648 MB
+        {"Snap", "Quality", "4294967381", 85},           // was 85 by chance (2^32 + 85)
+        {"VideoSet", "Noise", "4294967297", 0},          // no default line
         {"TVSet", "Source", "2", 2},
         {"Snap", "SnapType", "bmp", 0},
     };
@@ -290,13 +389,19 @@ TEST_F(SettingsReading, UnrangedKeysAreHeldNotWrapped) {
     }
 }
 
-TEST_F(SettingsReading, TheDvdRatesOutsideThePageOrNotNumbersReadAsTheirDefaults) {
+// The DVD records' rates as atof reads them, as single-precision numbers;
+// past that range their default line.
+TEST_F(SettingsReading, TheDvdRatesAreReadAsWrittenUnlessPastSinglePrecision) {
     CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     const struct {
         const char* pszText;
         float fPeak, fMux;
-    } c_cases[] = {{"9.8", 9.8f, 9.8f},   {"0.00", 0.0f, 0.0f}, {"-1", 9.8f, 0.0f},       {"nan", 0.0f, 0.0f},
-                   {"1e400", 9.8f, 0.0f},   {"1e30", 9.8f, 0.0f}, {"100000000000", 1e11f, 1e11f}};
+    } c_cases[] = {{"9.8", 9.8f, 9.8f},   {"0.00", 0.0f, 0.0f},  {"-1", -1.0f, -1.0f},  {"nan", 0.0f, 0.0f},
+                   {"1e400", 9.8f, 0.0f}, {"1e39", 9.8f, 0.0f},  {"-1e39", 9.8f, 0.0f}, {"1e30", 1e30f, 1e30f},
+                   {"100000000000", 1e11f, 1e11f}};
     for (const char* pszSection : {"DVD", "DVDS", "DVDM", "DVDV"})
         for (const auto& c : c_cases) {
             Set(pszSection, "fPeakData", c.pszText);
@@ -310,19 +415,23 @@ TEST_F(SettingsReading, TheDvdRatesOutsideThePageOrNotNumbersReadAsTheirDefaults
 }
 
 // What the disk policy takes at start-up: the reserve and the segment length
-// are never wrapped (2147483648 gave a reserve of -2147483648 MB, whose free
-// space test overflowed; MaxLength=71583 gave segments of 12.7 s).
+// as written, never wrapped (2147483648 gave a reserve of -2147483648 MB,
+// whose free space test overflowed; MaxLength=71583 gave segments of 12.7 s).
 TEST_F(SettingsReading, TheDiskPolicyTakesTheReserveAndTheSegmentLengthUnwrapped) {
     CMainFrame frame;
+    g_bHalCard = FALSE;
+    g_nHalChipType = KSHAL_NONE;
+    frame.BuildDefaultSettings();
     const struct {
         const char* pszReserve;
         const char* pszLength;
         int nReserveMB, nSegmentMs;
-    } c_cases[] = {{"-1", "-1", 600, 120 * 60000},
+    } c_cases[] = {{"-1", "-1", -1, -60000},
                    {"0", "0", 0, 0},
                    {"1", "1", 1, 60000},
                    {"2147483647", "120", INT_MAX, 120 * 60000},
-                   {"2147483648", "121", 600, 120 * 60000},
+                   {"5000", "500", 5000, 500 * 60000},
+                   {"2147483648", "35791", 600, 35791 * 60000},
                    {"99999999999", "71583", 600, 120 * 60000},
                    {"100000000000", "100000000000", 600, 120 * 60000}};
     for (const auto& c : c_cases) {

@@ -18,8 +18,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_settings  # noqa: E402  (the default table)
 
 # The Selmora card's colour sliders: the range of each [Video] value and its
-# default; the program reads a value outside +-100000 as the default, and the
-# exit writes what the slider holds.
+# default; the program reads a value past COLOUR_LIMIT (the cards' mappings
+# move a value by up to 20128 within 32 bits) as the default, and the exit
+# writes what the slider holds.
+COLOUR_LIMIT = 2**31 - 1 - 20128
 COLOURS = {"brightness": (0, 255, 114), "contrast": (0, 127, 62), "hue": (-128, 127, 0),
            "saturation": (0, 127, 66), "sharpness": (0, 15, 8)}
 # Keys the program writes back itself, with the numbers it may write.
@@ -55,7 +57,7 @@ def check_numbers(out, column):
         elif s == "video" and k in COLOURS:
             low, high, default = COLOURS[k]
             n = int(value)
-            taken = n if -100000 <= n <= 100000 else default
+            taken = n if -COLOUR_LIMIT <= n <= COLOUR_LIMIT else default
             want = str(min(max(taken, low), high))
             if got != want:
                 problems.append(f"[{section}] {key}={got}, expected {want} (written {value})")

@@ -5,7 +5,8 @@
 // the program's own fixed channel at 567250 kHz, which the end of every
 // search adds when the search did not find it. First on the country a first
 // start chooses (中国), by cable; then with 中国 chosen again in the country
-// box after another country was applied, by antenna.
+// box after another country was applied, by antenna. A country whose table
+// ChannelPoint.ini leaves empty searches nothing: only the fixed channel.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -156,6 +157,29 @@ TEST_F(KavelioChannelSearch, ChinaChosenAgainFindsTheBandsCarriers) {
     kavtest::TakeScreenshot("channel_search_china");
     HWND hSettings = GetAncestor(hPage, GA_ROOT);
     SendMessageA(hSettings, WM_COMMAND, MAKEWPARAM(c_nCloseBox, STN_CLICKED), (LPARAM)GetDlgItem(hSettings, c_nCloseBox));
+}
+
+// A copy whose ChannelPoint.ini gives 中国 by cable a table of no channel.
+class KavelioEmptyChannelTable : public KavelioChannelSearch {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+        s_pCopy = new CProgramCopy("channel_search_empty", false);
+        kavtest::WriteWholeFile(s_pCopy->Folder() + "ChannelPoint.ini", "[86,0,0,China]\r\n");
+        s_hMain = s_pCopy->StartAndWait();
+        ASSERT_TRUE(s_hMain != NULL);
+    }
+};
+
+// The table is searched as it is, though empty: nothing is tuned, and the
+// end leaves the fixed channel alone (no search of the whole band).
+TEST_F(KavelioEmptyChannelTable, ACountryWithoutChannelsSearchesNothing) {
+    HWND hPage = OpenChannelPage();
+    ASSERT_TRUE(hPage != NULL) << "the channel page";
+    EXPECT_EQ(c_nChina, SelectedCountry(hPage));
+    EXPECT_EQ(BST_CHECKED, (int)SendMessageA(GetDlgItem(hPage, c_nCable), BM_GETCHECK, 0, 0)) << "有线";
+    EXPECT_EQ(std::vector<long>{c_nFixedChannelKHz}, Search(hPage));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Damaged and odd settings files through the real program on the Selmora
-// card: every numeric key of ZolMaster.ini at -1, 0, the limits the program
-// takes, 2^31 and 10^11 (one start per column), read back on the storage and
-// general pages, the capture bar's sliders and the record key's disk-space
-// test, and in the file after a clean exit (check_settings_files.py reads
-// the files with configparser); the card kind at the same numbers, one start
-// each; files of random bytes, cut short or valid; a snapshot to a drive that
-// does not exist.
+// card: every numeric key of ZolMaster.ini at -1, 0, the pages' limits, 2^31
+// and 10^11 (one start per column), read back on the storage and general
+// pages, the capture bar's sliders and the record key's disk-space test, and
+// in the file after a clean exit (check_settings_files.py reads the files
+// with configparser): each number as written, beyond the pages' ranges too,
+// its default past 32 bits or where its use would overflow; the card kind at
+// the same numbers, one start each; files of random bytes, cut short or
+// valid; a snapshot to a drive that does not exist.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <commctrl.h>
 
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -36,9 +38,9 @@ enum {
     kCapVolume = 4128,
 };
 
-// A numeric key of the settings file and the limits the program takes for
-// it on this card (its page's, its list's, or 0 and 1 for a flag). [CardType]
-// Kind has a test of its own: any kind but this card's resets the file.
+// A numeric key of the settings file and the limits of its page or list on
+// this card (or 0 and 1 for a flag). [CardType] Kind has a test of its own:
+// any kind but this card's resets the file.
 struct NumericKey {
     const char* pszSection;
     const char* pszKey;
@@ -116,11 +118,16 @@ std::string ValueOf(const Column& c, const NumericKey& k) {
     return std::to_string(c.llNumber);
 }
 
-// What the program takes for a key (with a range and a default) from the
-// column's text, as the pages and the frame show it.
-int Taken(const Column& c, int nLow, int nHigh, int nDefault) {
-    const long long n = c.nKind == 1 ? nLow : c.nKind == 2 ? nHigh : c.llNumber;
-    return n >= nLow && n <= nHigh ? (int)n : nDefault;
+// What the program reads for a key from the column's text: the number as
+// written, or the key's default past 32 bits or outside the numbers its use
+// takes without overflowing.
+int Read(const Column& c, const char* pszSection, const char* pszKey, int nDefault, long long llMin = INT_MIN,
+         long long llMax = INT_MAX) {
+    long long n = c.llNumber;
+    for (const NumericKey& k : c_keys)
+        if (strcmp(k.pszSection, pszSection) == 0 && strcmp(k.pszKey, pszKey) == 0)
+            n = c.nKind == 1 ? k.nLow : c.nKind == 2 ? k.nHigh : c.llNumber;
+    return n >= llMin && n <= llMax ? (int)n : nDefault;
 }
 
 int Clamp(long long n, int nLow, int nHigh) { return (int)(n < nLow ? nLow : n > nHigh ? nHigh : n); }
@@ -200,17 +207,18 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         ASSERT_TRUE(hMain != NULL) << "the program does not start";
         const DWORD dwPid = copy.ProcessId();
 
-        // The capture bar's colour sliders.
+        // The capture bar's colour sliders (the cards' mappings move a value
+        // by up to 20128: numbers past that read as the default).
         const struct {
+            const char* pszKey;
             int nID, nLow, nHigh, nDefault, nOffset;  // slider position = value + offset
-        } c_colours[] = {{kCapBrightness, 0, 255, 114, 0},
-                         {kCapContrast, 0, 127, 62, 0},
-                         {kCapHue, -128, 127, 0, 128},
-                         {kCapSaturation, 0, 127, 66, 0},
-                         {kCapSharpness, 0, 15, 8, 0}};
+        } c_colours[] = {{"Brightness", kCapBrightness, 0, 255, 114, 0},
+                         {"Contrast", kCapContrast, 0, 127, 62, 0},
+                         {"Hue", kCapHue, -128, 127, 0, 128},
+                         {"Saturation", kCapSaturation, 0, 127, 66, 0},
+                         {"Sharpness", kCapSharpness, 0, 15, 8, 0}};
         for (const auto& s : c_colours) {
-            const int nValue = Taken(c, -100000, 100000, s.nDefault);
-            long long n = c.nKind == 1 ? s.nLow : c.nKind == 2 ? s.nHigh : nValue;
+            const long long n = Read(c, "Video", s.pszKey, s.nDefault, -(INT_MAX - 20128), INT_MAX - 20128);
             EXPECT_EQ(Clamp(n + s.nOffset, s.nLow + s.nOffset, s.nHigh + s.nOffset),
                       Position(CaptureBarControl(hMain, s.nID)))
                 << "colour slider " << s.nID;
@@ -219,15 +227,18 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         // The storage page: the space kept free and the maximum length.
         HWND hPage = OpenPage(hMain, dwPid, kNavStorage);
         ASSERT_TRUE(hPage != NULL) << "no storage page";
-        EXPECT_EQ(std::to_string(Taken(c, 0, INT_MAX, 600)), WindowText(GetDlgItem(hPage, kStoReserved)));
-        EXPECT_EQ(std::to_string(Taken(c, 0, 120, 120)), WindowText(GetDlgItem(hPage, kStoMaxLength)));
-        // The general page: the JPEG quality and the noise level.
+        EXPECT_EQ(std::to_string(Read(c, "Disk", "ReservedSpace", 600)), WindowText(GetDlgItem(hPage, kStoReserved)));
+        EXPECT_EQ(std::to_string(Read(c, "Disk", "MaxLength", 120, -35791, 35791)),
+                  WindowText(GetDlgItem(hPage, kStoMaxLength)));
+        // The general page: the JPEG quality and the noise level (the
+        // sliders hold their own ranges).
         hPage = OpenPage(hMain, dwPid, kNavGeneral);
         ASSERT_TRUE(hPage != NULL) << "no general page";
-        EXPECT_EQ(std::to_string(Taken(c, 0, 100, 85)), WindowText(GetDlgItem(hPage, kGenQualityText)));
-        EXPECT_EQ(Taken(c, 0, 100, 85), Position(GetDlgItem(hPage, kGenQuality)));
-        EXPECT_EQ(std::to_string(Taken(c, 0, 10, 8)), WindowText(GetDlgItem(hPage, kGenNoiseText)));
-        EXPECT_EQ(Taken(c, 0, 10, 8), Position(GetDlgItem(hPage, kGenNoiseLevel)));
+        const int nQuality = Read(c, "Snap", "Quality", 85), nNoise = Read(c, "StreamProp", "Noise", 8);
+        EXPECT_EQ(std::to_string(nQuality), WindowText(GetDlgItem(hPage, kGenQualityText)));
+        EXPECT_EQ(Clamp(nQuality, 0, 100), Position(GetDlgItem(hPage, kGenQuality)));
+        EXPECT_EQ(std::to_string(nNoise), WindowText(GetDlgItem(hPage, kGenNoiseText)));
+        EXPECT_EQ(Clamp(nNoise, 0, 10), Position(GetDlgItem(hPage, kGenNoiseLevel)));
         // The settings dialog (its OK and Apply buttons tell it) closes.
         for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
             if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
@@ -240,7 +251,7 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         HWND hRecord = GetDlgItem(GetDlgItem(hMain, kPlaybackBar), kRecord);
         HWND hSnapshot = GetDlgItem(GetDlgItem(hMain, kPlaybackBar), kSnapshot);
         ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hRecord) != FALSE; }, 30000)) << "no record button";
-        const bool bAsks = Taken(c, 0, INT_MAX, 600) == INT_MAX;
+        const bool bAsks = Read(c, "Disk", "ReservedSpace", 600) == INT_MAX;
         // Posted: the button's handler runs the question's loop.
         PostClick(hRecord);
         if (bAsks) {
@@ -262,16 +273,67 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
     }
 }
 
+// Numbers past the pages' ranges are read as written where their use
+// overflows nothing: a maximum length of 500 minutes, a reserve of 5000 MB
+// and a JPEG quality of 150 or -20 show on their pages as written (the
+// quality slider at its end) and stay in the file after the exit; a maximum
+// length whose milliseconds pass 32 bits (71583 minutes) and a reserve past
+// 32 bits read as their defaults, 120 and 600.
+TEST_F(KavelioSettingsFiles, NumbersBeyondThePagesRangesAreReadAsWritten) {
+    const struct {
+        const char* pszName;
+        const char *pszLength, *pszReserve, *pszQuality;
+        const char *pszShownLength, *pszShownReserve;
+        int nQualityPos;
+    } c_cases[] = {{"beyond", "500", "5000", "150", "500", "5000", 100},
+                   {"overflow", "71583", "2147483648", "-20", "120", "600", 0}};
+    for (const auto& t : c_cases) {
+        SCOPED_TRACE(t.pszName);
+        kavtest::WatchdogActivity(std::string("beyond ") + t.pszName);
+        CProgramCopy copy(std::string("beyond_") + t.pszName, false);
+        copy.WriteTvCardSettings("dvd", OutputDir() + "beyond_rec", {{"Disk", "MaxLength", t.pszLength},
+                                                                    {"Disk", "ReservedSpace", t.pszReserve},
+                                                                    {"Snap", "Quality", t.pszQuality}});
+        HWND hMain = copy.StartAndWait();
+        ASSERT_TRUE(hMain != NULL) << "the program does not start";
+        const DWORD dwPid = copy.ProcessId();
+        HWND hPage = OpenPage(hMain, dwPid, kNavStorage);
+        ASSERT_TRUE(hPage != NULL) << "no storage page";
+        EXPECT_EQ(t.pszShownLength, WindowText(GetDlgItem(hPage, kStoMaxLength)));
+        EXPECT_EQ(t.pszShownReserve, WindowText(GetDlgItem(hPage, kStoReserved)));
+        hPage = OpenPage(hMain, dwPid, kNavGeneral);
+        ASSERT_TRUE(hPage != NULL) << "no general page";
+        EXPECT_EQ(t.pszQuality, WindowText(GetDlgItem(hPage, kGenQualityText)));
+        EXPECT_EQ(t.nQualityPos, Position(GetDlgItem(hPage, kGenQuality)));
+        for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
+            if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
+                PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
+                             (LPARAM)GetDlgItem(hDialog, kSettingsClose));
+        kavtest::PumpMessages(500);
+        EXPECT_EQ(0, copy.Close()) << "no clean exit";
+        auto get = [&](const char* pszSection, const char* pszKey) {
+            char sz[64] = "";
+            GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), copy.SettingsPath().c_str());
+            return std::string(sz);
+        };
+        EXPECT_EQ(t.pszLength, get("Disk", "MaxLength")) << "the file keeps the user's numbers";
+        EXPECT_EQ(t.pszReserve, get("Disk", "ReservedSpace"));
+        EXPECT_EQ(t.pszQuality, get("Snap", "Quality"));
+    }
+}
+
 // [CardType] Kind at -1, 0, the kinds' limits (0 this card's, 4 the last
 // card's), 2^31 and 10^11, one start each: the card's own kind keeps the
-// user's settings; any other number, never wrapped onto this card's kind,
-// resets the file to the defaults with this card's kind.
+// user's settings, and so does a number past 32 bits (it reads as the
+// default line, "Kind=0", this card's kind; never wrapped: 2^32 + 1 is not
+// kind 1); any other number resets the file to the defaults with this
+// card's kind.
 TEST_F(KavelioSettingsFiles, TheCardKindAtMinusOneZeroItsLimits2To31And10To11) {
     const struct {
         const char* pszKind;
         bool bKept;
-    } c_kinds[] = {{"-1", false}, {"0", true}, {"4", false}, {"2147483648", false}, {"100000000000", false},
-                   {"4294967296", false}};  // 2^32: wrapped, the card's kind 0
+    } c_kinds[] = {{"-1", false}, {"0", true}, {"4", false}, {"2147483648", true}, {"100000000000", true},
+                   {"4294967297", true}};
     for (const auto& k : c_kinds) {
         SCOPED_TRACE(std::string("Kind=") + k.pszKind);
         kavtest::WatchdogActivity(std::string("Kind=") + k.pszKind);
@@ -287,7 +349,7 @@ TEST_F(KavelioSettingsFiles, TheCardKindAtMinusOneZeroItsLimits2To31And10To11) {
             GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), copy.SettingsPath().c_str());
             return std::string(sz);
         };
-        EXPECT_EQ("0", get("CardType", "Kind"));
+        EXPECT_EQ(k.bKept ? k.pszKind : "0", get("CardType", "Kind"));
         EXPECT_EQ(k.bKept ? "77" : "85", get("Snap", "Quality"));
         EXPECT_EQ(k.bKept ? "7" : "120", get("Disk", "MaxLength"));
     }
