@@ -92,10 +92,16 @@ CDirectSoundFilterWrapper::CDirectSoundFilterWrapper(CFilterGraphWrapper* pOwner
     if (!Init()) m_bBound = FALSE;
 }
 
+// The renderer is unmuted first, then the clock and the volume interface go.
 CDirectSoundFilterWrapper::~CDirectSoundFilterWrapper() {
+    if (m_pBasicAudio) SetMute(FALSE);
     if (m_pClock) {
         m_pClock->Release();
         m_pClock = NULL;
+    }
+    if (m_pBasicAudio) {
+        m_pBasicAudio->Release();
+        m_pBasicAudio = NULL;
     }
 }
 

@@ -88,7 +88,9 @@ BOOL CIoBoardCaptureWrapper::ReadRemoteKey(BYTE* pKey) {
     return TRUE;
 }
 
-HRESULT CIoBoardACaptureWrapper::OpenHardwareAccess() {
+HRESULT CIoBoardACaptureWrapper::OpenHardwareAccess() { return OpenPropertyBusA(2); }
+
+HRESULT CIoBoardACaptureWrapper::OpenPropertyBusA(int nHardwareType) {
     delete m_pBus;
     m_pBus = NULL;
     m_nHardwareType = 0;
@@ -101,7 +103,7 @@ HRESULT CIoBoardACaptureWrapper::OpenHardwareAccess() {
         return hr;
     }
     m_pBus = pBus;
-    m_nHardwareType = 2;
+    m_nHardwareType = nHardwareType;
     return m_pBus->Enable(1) != 0 ? E_FAIL : S_OK;
 }
 
@@ -151,9 +153,13 @@ BOOL CIoBoardEventCaptureWrapper::StartEventNotify(DWORD value) {
 }
 
 BOOL CIoBoardEventCaptureWrapper::ReleaseEventThread() {
+    if (!EnsureEventBus()) return FALSE;
     delete m_pEventThread;
     m_pEventThread = NULL;
-    if (m_pBus) m_pBus->DisableNotify();
+    if (m_pBus->DisableNotify() != 0) {
+        ReleaseHardware();
+        return FALSE;
+    }
     return TRUE;
 }
 

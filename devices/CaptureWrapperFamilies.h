@@ -68,6 +68,9 @@ public:
 
 protected:
     KAV_FAMILY_CONSTRUCTORS(CIoBoardACaptureWrapper, CIoBoardCaptureWrapper)
+    // The first property-bus variant on the capture filter, enabled, as
+    // hardware of the given type (2 for the family).
+    HRESULT OpenPropertyBusA(int nHardwareType);
     DWORD CommandMask() const override { return 0xEF88600; }
     DWORD ProbeReplyMask() const override { return 0xEF80600; }
 };

@@ -70,6 +70,8 @@ protected:
 class CBlackBirdVideoCaptureWrapper : public CUpstreamFiltersCaptureWrapper {
 public:
     KAV_CARD_CONSTRUCTORS(CBlackBirdVideoCaptureWrapper);
+    // The poller reads keys through this class: it stops first.
+    ~CBlackBirdVideoCaptureWrapper() override { StopRemoteKeyThread(); }
     void Configure() override;
     HRESULT OpenHardwareAccess() override;
     BOOL ReadRemoteKey(BYTE*) override { return FALSE; }

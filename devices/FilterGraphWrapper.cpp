@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <new>
 #include <vector>
 
 #include "DeviceText.h"
@@ -104,7 +105,7 @@ void CFilterGraphWrapper::ReleaseGraph() {
 CFilterWrapper* CFilterGraphWrapper::AddFilterByClsid(const GUID* pClsid, const char* pszGraphName) {
     if (!pszGraphName) return NULL;
     FilterDescriptor* pRecord = FindFilterDescriptorByClsid(pClsid);
-    CFilterWrapper* pWrapper = pRecord ? pRecord->factory(this, 0) : new CFilterWrapper(this, pClsid);
+    CFilterWrapper* pWrapper = pRecord ? pRecord->factory(this, 0) : new (std::nothrow) CFilterWrapper(this, pClsid);
     return AddCreatedWrapper(pWrapper, pszGraphName);
 }
 
@@ -114,7 +115,7 @@ CFilterWrapper* CFilterGraphWrapper::AddFilterByName(const GUID* pCategory, cons
     g_nFilterInstance = nInstance;
     FilterDescriptor* pRecord = FindFilterDescriptorByName(pCategory, pszFriendlyName);
     CFilterWrapper* pWrapper = pRecord ? pRecord->factory(this, nFactoryArg)
-                                       : new CFilterWrapper(this, pCategory, pszFriendlyName, FALSE);
+                                       : new (std::nothrow) CFilterWrapper(this, pCategory, pszFriendlyName, FALSE);
     return AddCreatedWrapper(pWrapper, pszGraphName);
 }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 class CFilterGraphWrapper;
 class CFilterWrapper;
 
@@ -38,9 +40,10 @@ FilterDescriptor* FindFilterDescriptorByClsid(const GUID* pClsid);
 FilterDescriptor* FindFilterDescriptorByName(const GUID* pCategory, const char* pszName);
 
 // The factory of every wrapper class: the by-name constructor with the
-// requested name after a name match, else the by-class constructor.
+// requested name after a name match, else the by-class constructor. NULL
+// when memory runs out.
 template <class T, FilterDescriptor& R>
 CFilterWrapper* CreateFilterWrapper(CFilterGraphWrapper* pOwner, int nFactoryArg) {
-    if (R.matchedByName == 1) return new T(pOwner, R.category, R.requestedName, (BOOL)nFactoryArg);
-    return new T(pOwner, R.clsid);
+    if (R.matchedByName == 1) return new (std::nothrow) T(pOwner, R.category, R.requestedName, (BOOL)nFactoryArg);
+    return new (std::nothrow) T(pOwner, R.clsid);
 }

@@ -77,7 +77,6 @@ IEnumMoniker* OpenCategory(const GUID& category, HRESULT* phr) {
         if (hr != S_OK) {  // S_FALSE: the category is empty
             if (pEnum) pEnum->Release();
             pEnum = NULL;
-            if (SUCCEEDED(hr)) hr = E_FAIL;
         } else {
             pEnum->Reset();
         }
@@ -93,7 +92,8 @@ HRESULT BindFilterByFriendlyName(GUID category, const char* pszName, IBaseFilter
     *ppFilter = NULL;
     HRESULT hr = S_OK;
     IEnumMoniker* pEnum = OpenCategory(category, &hr);
-    if (!pEnum) return hr;
+    // An empty category has no device that matches.
+    if (!pEnum) return FAILED(hr) ? hr : S_FALSE;
     hr = S_FALSE;
     IMoniker* pMoniker = NULL;
     while (pEnum->Next(1, &pMoniker, NULL) == S_OK) {
@@ -145,28 +145,32 @@ void CFilterWrapper::BindByFriendlyName(const GUID* pCategory, const char* pszWa
     IEnumMoniker* pEnum = OpenCategory(*pCategory, NULL);
     if (!pEnum) return;
     int nMatches = 0;
+    BOOL bDone = FALSE;
     IMoniker* pMoniker = NULL;
-    while (!m_pFilter && pEnum->Next(1, &pMoniker, NULL) == S_OK) {
+    while (!bDone && pEnum->Next(1, &pMoniker, NULL) == S_OK) {
         char szDevice[KAV_DEVICE_NAME_SIZE];
         if (ReadDeviceFriendlyName(pMoniker, szDevice, sizeof(szDevice))) {
             BOOL bMatch = FriendlyNameMatches(szDevice, pszWantedName);
-            if (bExclude) {
-                if (!bMatch) {
-                    if (FAILED(pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, (void**)&m_pFilter))) m_pFilter = NULL;
-                    if (m_pFilter) CopyAnsiBounded(m_szDeviceName, sizeof(m_szDeviceName), szDevice);
-                }
-            } else if (bMatch) {
+            if (bExclude ? !bMatch : bMatch) {
                 if (FAILED(pMoniker->BindToObject(NULL, NULL, IID_IBaseFilter, (void**)&m_pFilter))) m_pFilter = NULL;
-                CopyAnsiBounded(m_szDeviceName, sizeof(m_szDeviceName), szDevice);
-                if (nMatches++ != g_nFilterInstance && m_pFilter) {
-                    m_pFilter->Release();
-                    m_pFilter = NULL;
+                if (bExclude) {
+                    // The first device that does not match ends the search.
+                    if (m_pFilter) CopyAnsiBounded(m_szDeviceName, sizeof(m_szDeviceName), szDevice);
+                    bDone = TRUE;
+                } else {
+                    // The matching device of the instance index ends the search
+                    // (bound or not); the ones before it are let go.
+                    CopyAnsiBounded(m_szDeviceName, sizeof(m_szDeviceName), szDevice);
+                    if (nMatches++ == g_nFilterInstance) {
+                        bDone = TRUE;
+                    } else if (m_pFilter) {
+                        m_pFilter->Release();
+                        m_pFilter = NULL;
+                    }
                 }
             }
         }
         pMoniker->Release();
-        // With exclude the first device that does not match ends the search.
-        if (bExclude && m_pFilter) break;
     }
     pEnum->Release();
     if (m_pFilter) {

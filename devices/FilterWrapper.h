@@ -74,6 +74,14 @@ public:
     BOOL m_bDynamicPins;
     CFilterGraphWrapper* m_pOwnerGraph;
 
+protected:
+    // The Init of wrappers whose filters make pins as they are connected:
+    // the pin list is rebuilt after every connection, then the root's Init.
+    BOOL InitDynamicPins() {
+        m_bDynamicPins = TRUE;
+        return CFilterWrapper::Init();
+    }
+
 private:
     void ClearFields(CFilterGraphWrapper* pOwner);
     void BindByFriendlyName(const GUID* pCategory, const char* pszWantedName, BOOL bExclude);

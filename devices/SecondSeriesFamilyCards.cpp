@@ -88,17 +88,9 @@ HRESULT CMorvikFamilyCaptureWrapper::SetAudioInput(int nInput, BOOL bEnable) {
     return m_pBus->GpioWrite(value, 0x7000);
 }
 
-HRESULT C713x4TvCardCaptureWrapper::OpenHardwareAccess() {
-    HRESULT hr = CIoBoardACaptureWrapper::OpenHardwareAccess();
-    if (hr == S_OK) m_nHardwareType = 21;
-    return hr;
-}
+HRESULT C713x4TvCardCaptureWrapper::OpenHardwareAccess() { return OpenPropertyBusA(21); }
 
-HRESULT C713xDTvCardCaptureWrapper::OpenHardwareAccess() {
-    HRESULT hr = CIoBoardACaptureWrapper::OpenHardwareAccess();
-    if (hr == S_OK) m_nHardwareType = 20;
-    return hr;
-}
+HRESULT C713xDTvCardCaptureWrapper::OpenHardwareAccess() { return OpenPropertyBusA(20); }
 
 BOOL C713xDTvCardCaptureWrapper::ReadDeviceDigits(char* pszText, DWORD* pCount) {
     if (!m_pBus || !pszText || !pCount) return FALSE;

@@ -30,14 +30,11 @@ public:
 
 // A class that adds nothing to the root wrapper; bDynamic turns the pin
 // list's rebuilding on for filters that make pins on connection.
-#define KAV_PLAIN_WRAPPER(cls, bDynamic)                             \
-    class cls : public CFilterWrapper {                              \
-    public:                                                          \
-        KAV_WRAPPER_CONSTRUCTORS(cls)                                \
-        BOOL Init() override {                                       \
-            if (bDynamic) m_bDynamicPins = TRUE;                     \
-            return CFilterWrapper::Init();                           \
-        }                                                            \
+#define KAV_PLAIN_WRAPPER(cls, bDynamic)                                                       \
+    class cls : public CFilterWrapper {                                                        \
+    public:                                                                                    \
+        KAV_WRAPPER_CONSTRUCTORS(cls)                                                          \
+        BOOL Init() override { return bDynamic ? InitDynamicPins() : CFilterWrapper::Init(); } \
     }
 
 KAV_PLAIN_WRAPPER(CMainConceptDemoMpegAudioDecoderWrapper, FALSE);

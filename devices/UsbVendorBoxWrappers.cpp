@@ -44,7 +44,7 @@ void CUsbVendorBoxCaptureWrapper::ApplyEepromDefaults() {
 
 BYTE CUsbVendorBoxCaptureWrapper::ReadEepromByte7() {
     BYTE value = 0;
-    if (!m_pBus || m_pBus->ReadByte(m_byEepromAddress, 3, &value) != S_OK) return 0;
+    if (!m_pBus || FAILED(m_pBus->ReadByte(m_byEepromAddress, 3, &value))) return 0;
     return value;
 }
 
@@ -108,10 +108,10 @@ HRESULT CTridentBoxCaptureWrapper::ReadTunerInfoFromEeprom(int* pVendor, int* pM
     CUsbVendorBusB* pBus = static_cast<CUsbVendorBusB*>(m_pBus);
     if (!pBus) return E_FAIL;
     BYTE value = 0;
-    if (pBus->ReadVendorRegister(m_byEepromAddress, m_byEepromVendorOffset, &value) == S_OK)
+    if (SUCCEEDED(pBus->ReadVendorRegister(m_byEepromAddress, m_byEepromVendorOffset, &value)))
         *pVendor = value && strchr("AEGLPTX", value) ? value : 'N';
     HRESULT hr = pBus->ReadVendorRegister(m_byEepromAddress, m_byEepromModelOffset, &value);
-    if (hr != S_OK) return hr;
+    if (FAILED(hr)) return hr;
     *pModel = value;
     return S_OK;
 }

@@ -15,14 +15,10 @@ BOOL CMainConceptDemoMpegVideoDecoderWrapper::Init() {
     m_pDecoderParams = NULL;
     m_pDecoderConfig = NULL;
     if (!CFilterWrapper::Init()) return FALSE;
-    if (FAILED(m_pFilter->QueryInterface(IID_IMcDecoderParams, (void**)&m_pDecoderParams)) || !m_pDecoderParams) {
-        m_pDecoderParams = NULL;
-        return FALSE;
-    }
-    if (FAILED(m_pFilter->QueryInterface(IID_IMcDecoderConfig, (void**)&m_pDecoderConfig)) || !m_pDecoderConfig) {
-        m_pDecoderConfig = NULL;
-        return FALSE;
-    }
+    // Both interfaces are asked for; either missing fails the Init.
+    if (FAILED(m_pFilter->QueryInterface(IID_IMcDecoderParams, (void**)&m_pDecoderParams))) m_pDecoderParams = NULL;
+    if (FAILED(m_pFilter->QueryInterface(IID_IMcDecoderConfig, (void**)&m_pDecoderConfig))) m_pDecoderConfig = NULL;
+    if (!m_pDecoderParams || !m_pDecoderConfig) return FALSE;
     // Packed YUY2 only.
     static const struct {
         DWORD dwFourCC;

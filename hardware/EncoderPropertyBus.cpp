@@ -111,7 +111,7 @@ HRESULT CEncoderPropertyBus::ReadBytes(BYTE* pBuffer, int count) {
     CCriticalSectionLock lock(&m_csI2c);
     if (!m_pFilter) return E_FAIL;
     if (!pBuffer) return E_POINTER;
-    if (count < 1) return E_INVALIDARG;
+    // One byte, read into buffer[0] (where the address was): the count is not used.
     DWORD value = 0;
     if (!EncoderI2cGet(m_pFilter, pBuffer[0] >> 1, kCmdByteRead, 0, &value)) return E_FAIL;
     pBuffer[0] = BYTE(value);
@@ -190,7 +190,9 @@ HRESULT CEncoderPropertyBusB::SetResetLine(BOOL bLevel) {
     BYTE level = bLevel ? 1 : 0;
     HRESULT hr = pSet->Set(KSPROPSETID_EncoderBox, kPropReset, NULL, 0, &level, 1);
     pSet->Release();
-    return hr;
+    // Only S_OK counts as done; another success code is a failure too.
+    if (hr == S_OK) return S_OK;
+    return FAILED(hr) ? hr : E_FAIL;
 }
 
 // ---------------------------------------------------------------------------

@@ -23,8 +23,9 @@ CTunerBase* Make(CBusAccess* pBus) {
     return new (std::nothrow) T(pBus);
 }
 
-std::map<long, TunerCreator>& Creators() {
-    static std::map<long, TunerCreator> creators;
+// Model id -> creator, filled on the first lookup.
+std::map<TunerModel, TunerCreator>& TunerCreatorMap() {
+    static std::map<TunerModel, TunerCreator> creators;
     return creators;
 }
 
@@ -98,7 +99,7 @@ void FillCreators() {
         {136, &Make<CXCEIVE3028AF>},
         {137, &Make<CXCEIVE3028SIF>},
     };
-    for (const auto& c : kCreators) Creators()[c.id] = c.creator;
+    for (const auto& c : kCreators) TunerCreatorMap()[c.id] = c.creator;
 }
 
 }  // namespace
@@ -183,19 +184,19 @@ const std::vector<TunerModelRow>& TunerModelTable() {
     return Rows();
 }
 
-std::string TunerModelName(long modelId) {
+std::string TunerModelName(TunerModel modelId) {
     for (const TunerModelRow& row : TunerModelTable())
         if (row.id == modelId) return row.name;
     return std::string();
 }
 
-TunerCreator FindTunerCreator(long modelId) {
+TunerCreator FindTunerCreator(TunerModel modelId) {
     std::call_once(g_creatorsOnce, FillCreators);
-    auto it = Creators().find(modelId);
-    return it == Creators().end() ? NULL : it->second;
+    auto it = TunerCreatorMap().find(modelId);
+    return it == TunerCreatorMap().end() ? NULL : it->second;
 }
 
-CTunerBase* CreateTuner(CTunerOwner* pOwner, long modelId) {
+CTunerBase* CreateTuner(CTunerOwner* pOwner, TunerModel modelId) {
     CTunerBase* pTuner = NULL;
     if (TunerCreator creator = FindTunerCreator(modelId)) {
         pTuner = creator(pOwner ? pOwner->GetBus() : NULL);

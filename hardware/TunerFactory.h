@@ -7,8 +7,11 @@
 
 #include "TunerBase.h"
 
+// A tuner model id: the model byte of a card's EEPROM, or the code a USB box reports.
+typedef long TunerModel;
+
 struct TunerModelRow {
-    long id;
+    TunerModel id;
     std::string name;
 };
 
@@ -16,13 +19,13 @@ struct TunerModelRow {
 void FillTunerModelTable();
 const std::vector<TunerModelRow>& TunerModelTable();
 // Name of the first row with that id; empty when the id has no row.
-std::string TunerModelName(long modelId);
+std::string TunerModelName(TunerModel modelId);
 
 typedef CTunerBase* (*TunerCreator)(CBusAccess* pBus);
 // Creator of a model id; null for ids without a class (0, 135, unknown ids).
-TunerCreator FindTunerCreator(long modelId);
+TunerCreator FindTunerCreator(TunerModel modelId);
 
 // Makes the tuner of a model on the owner's bus, records the owner in it and
 // lets the owner check (and if need be find) the tuner's I2C address. Null for
 // an id without a class; the address probe runs in that case too.
-CTunerBase* CreateTuner(CTunerOwner* pOwner, long modelId);
+CTunerBase* CreateTuner(CTunerOwner* pOwner, TunerModel modelId);

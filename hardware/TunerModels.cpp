@@ -383,12 +383,15 @@ BOOL CTNJ8352PF::SetVideoStandard(long s) { return WriteDemodStandard(*this, 132
 
 // FM on this module also programs the radio chip at 0x40 with the local
 // oscillator (frequency + 10.7 MHz) in 62.5-kHz steps.
+// The chip is programmed whatever the PLL answered; the result is TRUE only
+// when the PLL and both chip writes went through.
 BOOL CTNF9835DIFF::SetFmFrequency(float f) {
-    if (!CTunerBase::SetFmFrequency(f)) return FALSE;
+    BOOL bOk = CTunerBase::SetFmFrequency(f);
+    if (!m_pBus) return FALSE;
     unsigned long d = (unsigned long)(((double)f + 10700.0) * 16.0 / 1000.0) & 0xFFFF;
     BYTE setup[8] = {0x40, 0x09, 0xC0, 0x04, 0, 0, 0, 0};
-    if (m_pBus->WriteBytes(setup, 8) != S_OK) return FALSE;
+    if (m_pBus->WriteBytes(setup, 8) != S_OK) bOk = FALSE;
     BYTE tune[8] = {0x40, 0x14, BYTE(d), BYTE(d >> 8), 0x8E, 0x11, 0, 0};
-    if (m_pBus->WriteBytes(tune, 8) != S_OK) return FALSE;
-    return TRUE;
+    if (m_pBus->WriteBytes(tune, 8) != S_OK) bOk = FALSE;
+    return bOk;
 }

@@ -217,10 +217,12 @@ BOOL CTda8275::Tune(unsigned long fHz, long standard) {
 
     PllSetup(fHz, ifHz, ntsc, TRUE);
 
+    // While the PLL bit is set: wait 5 ms and read again, at most ten waits.
     BYTE value = 0;
-    for (int waits = 0; waits < 10; ++waits) {
-        if (!m_demod.ReadRegister(0x1B, &value) || !(value & 0x80)) break;
+    BOOL bRead = m_demod.ReadRegister(0x1B, &value);
+    for (int waits = 0; bRead && (value & 0x80) && waits < 10; ++waits) {
         Wait(5);
+        bRead = m_demod.ReadRegister(0x1B, &value);
     }
 
     m_demod.WriteRegister(0x0E, 0x09);

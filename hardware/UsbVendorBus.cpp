@@ -330,7 +330,7 @@ BYTE CUsbVendorBusC::ProbeEeprom() {
     BYTE savedE = 0, savedR = 0, b1 = 0, b16 = 0;
     if (FAILED(m_request.EepromRead(kDevice, 0, &savedE))) return 0;
     BOOL bHaveR = SUCCEEDED(m_request.I2cRead(kDevice, 0, &savedR, 1));
-    if (FAILED(m_request.EepromWrite(kDevice, 0, kMark))) return 0;
+    m_request.EepromWrite(kDevice, 0, kMark);
     Sleep(100);
     BYTE result = 0;
     if (SUCCEEDED(m_request.EepromRead(kDevice, 1, &b1)) && b1 == kMark &&
@@ -363,7 +363,7 @@ HRESULT CUsbVendorBusC::ReadBytes(BYTE* pBuffer, int count) {
     CCriticalSectionLock lock(&m_csBus);
     if (!m_request.IsOpen()) return E_FAIL;
     if (!pBuffer) return E_POINTER;
-    if (count < 1) return E_INVALIDARG;
+    // The tuner's status byte: one byte into buffer[0] whatever the count.
     if (pBuffer[0] == 0xC0 || pBuffer[0] == 0xC1) return m_request.I2cReadByte(pBuffer[0], pBuffer);
     if (count < 3 || count > 12) return E_INVALIDARG;
     BYTE data[10];
@@ -394,15 +394,16 @@ HRESULT CUsbVendorBusC::GpioRead(DWORD* pValue) {
     if (!pValue) return E_POINTER;
     if (!m_request.IsOpen()) return E_FAIL;
     DWORD result = 0;
+    HRESULT hr = S_OK;
     for (DWORD pin = 7; pin >= 1; --pin) {
         BOOL bLevel = FALSE;
-        HRESULT hr = m_request.PinRead(pin, &bLevel);
+        hr = m_request.PinRead(pin, &bLevel);
         // A pin that could not be read leaves the whole value unknown.
         if (FAILED(hr)) return hr;
         if (bLevel) result |= 1u << pin;
     }
     *pValue = result;
-    return S_OK;
+    return hr;
 }
 
 HRESULT CUsbVendorBusC::GpioWrite(DWORD value, DWORD mask) {

@@ -153,9 +153,10 @@ int CEventWaitThread::Run() {
     HANDLE hNotify = m_pWrapper->GetNotificationEvent();
     CNotificationSource::NotifyCallback pfn = m_pWrapper->GetNotificationCallback();
     if (m_lStopFlag) return 0;
+    // Without a notification event the wait fails at once and the thread ends.
     HANDLE handles[2] = {m_hStopEvent, hNotify};
     do {
-        DWORD r = WaitForMultipleObjects(hNotify ? 2 : 1, handles, FALSE, INFINITE);
+        DWORD r = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (r != WAIT_OBJECT_0 + 1) {
             if (hNotify) ResetEvent(hNotify);
             return 0;

@@ -168,6 +168,15 @@ TEST_F(CardTest, IoCardDeliversDriverEvents) {
     EXPECT_TRUE(pCapture->ReleaseEventThread());
     EXPECT_FALSE(pCard->CardBusSet().NotifyOn());
     EXPECT_FALSE(pCard->CardBusSet().Notify());
+    // A card whose hardware was released opens it again to stop the
+    // driver's notification.
+    ASSERT_TRUE(pCapture->StartEventNotify(1));
+    EXPECT_TRUE(pCard->CardBusSet().NotifyOn());
+    pCapture->ReleaseHardware();
+    EXPECT_FALSE(pCapture->HasBus());
+    EXPECT_TRUE(pCapture->ReleaseEventThread());
+    EXPECT_TRUE(pCapture->HasBus());
+    EXPECT_FALSE(pCard->CardBusSet().NotifyOn());
     // The other cards have no driver events.
     m_graph.RemoveAllFilterWrappers();
     CFamilyScope other(L"713x_3 TV Card Capture");

@@ -125,6 +125,16 @@ TEST_F(FilterBinding, EmptyAndOverlongNamesBindNothing) {
     EXPECT_FALSE(noCategory.m_bBound);
 }
 
+TEST_F(FilterBinding, ACategoryWithoutDevicesHasNoMatch) {
+    // {0BADF00D-0000-4000-8000-000000000002}, a category nothing is listed in.
+    const GUID KAVCATEGORY_Empty = {0x0badf00d, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
+    IBaseFilter* pFilter = NULL;
+    EXPECT_EQ(S_FALSE, BindFilterByFriendlyName(KAVCATEGORY_Empty, "Kav Twin Capture", &pFilter));
+    EXPECT_EQ(NULL, pFilter);
+    CFilterWrapper wrapper(NULL, &KAVCATEGORY_Empty, "Kav Twin Capture", FALSE);
+    EXPECT_FALSE(wrapper.m_bBound);
+}
+
 TEST_F(FilterBinding, UnregisteredClassGivesUnboundWrapper) {
     // {0BADF00D-0000-4000-8000-000000000001}
     const GUID CLSID_Nowhere = {0x0badf00d, 0, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};

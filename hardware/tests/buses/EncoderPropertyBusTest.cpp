@@ -83,7 +83,11 @@ TEST_F(EncoderBusTest, WordWriteTakesFiveBytesAndNoFewer) {
     BYTE read[1] = {0x88};
     EXPECT_EQ(S_OK, bus.ReadBytes(read, 1));
     EXPECT_EQ(0x5B, read[0]);
-    EXPECT_EQ(E_INVALIDARG, bus.ReadBytes(read, 0));
+    // The count is not used: one byte is read into buffer[0] whatever it says.
+    dev88.SetRegister(5, 0x6C);
+    read[0] = 0x88;
+    EXPECT_EQ(S_OK, bus.ReadBytes(read, 0));
+    EXPECT_EQ(0x6C, read[0]);
 }
 
 TEST(EncoderBusChunks, PackingTable) {
@@ -151,6 +155,9 @@ TEST_F(EncoderBusTest, BusBReadsBits16To23AndDrivesTheResetLine) {
     EXPECT_EQ(0, card.EncoderSet().ResetLevel());
     card.Filter()->FailProperty(KSPROPSETID_EncoderBox, 25, E_ACCESSDENIED, 1);
     EXPECT_EQ(E_ACCESSDENIED, bus.SetResetLine(TRUE));
+    // Only S_OK counts: another success code of the driver is a failure.
+    card.Filter()->FailProperty(KSPROPSETID_EncoderBox, 25, S_FALSE, 1);
+    EXPECT_EQ(E_FAIL, bus.SetResetLine(TRUE));
     CEncoderPropertyBusB unbound;
     EXPECT_EQ(E_FAIL, unbound.SetResetLine(TRUE));
 }

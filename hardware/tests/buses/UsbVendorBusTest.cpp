@@ -215,6 +215,20 @@ TEST_F(UsbVendorBusTest, BusCProbeLeavesTheEepromAsItWas) {
     EXPECT_EQ(writesBefore, card.Eeprom().WriteCount());
     EXPECT_EQ(before, card.Eeprom().Bytes());
 
+    // A refused mark write does not end the probe: sub-address 1 is read
+    // (no mark there) and the byte read first is written back.
+    Take();
+    card.Filter()->FailProperty(KSPROPSETID_UsbVendorRequest, 0, E_FAIL, 1, 4);
+    CUsbVendorBusC unmarked;
+    EXPECT_EQ(S_OK, unmarked.Attach(card.Unknown(), NULL));
+    EXPECT_EQ(0, unmarked.EepromFormFlag());
+    auto got = Take();
+    ASSERT_EQ(4u, got.size());
+    Expect(got[0], {0xC0, 0x0E, 0x00A0, 0, 1, {}}, "sub-address 0 read");
+    Expect(got[2], {0xC0, 0x0E, 0x00A0, 1, 1, {}}, "sub-address 1 read");
+    Expect(got[3], {0x40, 0x0E, 0x00A0, 0, 1, {before[0]}}, "first byte written back");
+    EXPECT_EQ(before, card.Eeprom().Bytes());
+
     // A card without an EEPROM.
     card.Bus().DetachDevice(0xA0);
     CUsbVendorBusC none;
@@ -247,6 +261,12 @@ TEST_F(UsbVendorBusTest, BusCPicksTheRequestByFlagAndAddress) {
     got = Take();
     ASSERT_EQ(1u, got.size());
     Expect(got[0], {0xC0, 0x09, 0x00C1, 0, 1, {}}, "tuner byte read");
+    // The tuner's byte read takes no count: one byte whatever it says.
+    pll.SetRegister(2, 0x70);
+    buf[0] = 0xC0;
+    EXPECT_EQ(S_OK, c.ReadBytes(buf, 0));
+    EXPECT_EQ(0x70, buf[0]);
+    ASSERT_EQ(1u, Take().size());
 
     card.VendorSet().SetEepromFormIgnoresIndex(true);
     CUsbVendorBusC latched;

@@ -95,6 +95,16 @@ TEST(EventWaitThread, OneCallbackPerSignalAndStopResetsTheEvent) {
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(notifier.m_hEvent, 0));
 }
 
+TEST(EventWaitThread, WithoutAnEventTheThreadEndsAtOnce) {
+    FakeNotifier notifier;
+    CloseHandle(notifier.m_hEvent);
+    notifier.m_hEvent = NULL;
+    CEventWaitThread thread(&notifier);
+    thread.Resume();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.GetThreadHandle(), 5000));
+    EXPECT_EQ(0, FakeNotifier::s_calls);
+}
+
 TEST(EventWaitThread, WithoutOwnerSkipsRun) {
     CEventWaitThread thread(nullptr);
     EXPECT_FALSE(thread.InitInstance());

@@ -107,6 +107,20 @@ TEST(Tda8275, StandardsOutsideTheTableBecomePalB) {
     EXPECT_EQ(543250000u, rig.band.TunedFrequency());
 }
 
+// The demodulator's PLL bit stays set after the first pass: the tuning reads
+// register 0x1B before its first wait and after each of its ten waits, then
+// once more for the status check (no correction and no D/K finish for PAL B).
+TEST(Tda8275, PllBitPollReadsAfterEachOfItsTenWaits) {
+    TdaRig rig;
+    ASSERT_TRUE(rig.tuner->SetVideoStandard(kStdPAL_B));
+    rig.i2c.ClearLog();
+    ASSERT_TRUE(rig.tuner->SetTvFrequency(471250.0f));
+    int reads = 0;
+    for (const I2cTransaction& t : rig.i2c.Log())
+        if (t.address == 0x96 && !t.read && t.data == std::vector<BYTE>{0x1B}) ++reads;
+    EXPECT_EQ(12, reads);
+}
+
 TEST(Tda8275, CorrectionsRunOnlyWithLowAgc) {
     TdaRig rig;
     rig.demod.m_adc = 200;  // the ADC check keeps failing

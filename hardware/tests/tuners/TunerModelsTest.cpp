@@ -886,6 +886,13 @@ TEST(TunerModels, FmSetupOfTheDemodulatorAndRadioChips) {
     EXPECT_EQ(0x86, w[2].address);
     EXPECT_EQ((std::vector<BYTE>{0x00, 0x5A, 0x90, 0x20}), w[2].data);
     EXPECT_EQ((std::vector<BYTE>{0x08, 0x7E, 0x88, 0x19}), w[3].data);  // (98000 + 10700) / 50 = 2174
+
+    // Model 138 programs its radio chip even when the PLL refuses the
+    // frequency, and then answers FALSE.
+    board.radio.m_writes.clear();
+    board.i2c.DetachDevice(0xC0);
+    EXPECT_FALSE(diff->SetFmFrequency(100000.0f));
+    EXPECT_EQ(2u, board.radio.m_writes.size());
 }
 
 TEST(TunerModels, ConstructorDataAndStandardLists) {

@@ -50,6 +50,10 @@ DWORD CSimCaptureFilter::SupportOf(const GUID& set, ULONG id) const {
 bool CSimCaptureFilter::TakeFailure(const GUID& set, ULONG id, HRESULT* phr) {
     for (Failure& f : m_failures) {
         if (f.set == set && f.id == id && f.times != 0) {
+            if (f.skip > 0) {
+                --f.skip;
+                continue;
+            }
             if (f.times > 0) --f.times;
             *phr = f.hr;
             return true;
@@ -150,9 +154,9 @@ void CSimCaptureFilter::ClearHandlers() {
     m_bHasKsObject = false;
 }
 
-void CSimCaptureFilter::FailProperty(const GUID& set, ULONG id, HRESULT hr, int times) {
+void CSimCaptureFilter::FailProperty(const GUID& set, ULONG id, HRESULT hr, int times, int skip) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_failures.push_back({set, id, hr, times});
+    m_failures.push_back({set, id, hr, times, skip});
 }
 
 void CSimCaptureFilter::HideProperty(const GUID& set, ULONG id) {

@@ -76,8 +76,9 @@ public:
     void ClearHandlers();
     void SetKernelHandle(HANDLE hObject) { m_hKernel = hObject; m_bHasKsObject = true; }
     void SetBridge(CSimBridgeValues* pBridge) { m_pBridge = pBridge; }
-    // The next `times` requests of (set, id) fail with hr (times < 0: always).
-    void FailProperty(const GUID& set, ULONG id, HRESULT hr, int times = -1);
+    // The next `times` requests of (set, id) fail with hr (times < 0: always),
+    // after `skip` requests (each get and each set counts) that go through.
+    void FailProperty(const GUID& set, ULONG id, HRESULT hr, int times = -1, int skip = 0);
     // Clears the support bits of (set, id): QuerySupported says "not found".
     void HideProperty(const GUID& set, ULONG id);
     // Answers QueryInterface for IKsPropertySet with E_NOINTERFACE.
@@ -100,6 +101,7 @@ private:
         ULONG id;
         HRESULT hr;
         int times;
+        int skip;
     };
 
     volatile LONG m_cRef = 1;
