@@ -121,6 +121,43 @@ WindowCount TopLevelWindows(DWORD dwPid) {
     return s.count;
 }
 
+// Every window of the process, top-level and child, counted by class.
+std::map<std::string, int> WindowClasses(DWORD dwPid) {
+    struct Search {
+        DWORD dwPid;
+        std::map<std::string, int> classes;
+    } s = {dwPid, {}};
+    auto count = [](HWND hWnd, LPARAM lParam) -> BOOL {
+        char sz[128] = "";
+        GetClassNameA(hWnd, sz, sizeof(sz));
+        reinterpret_cast<Search*>(lParam)->classes[sz]++;
+        return TRUE;
+    };
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            Search* p = reinterpret_cast<Search*>(lParam);
+            DWORD dwOwner = 0;
+            GetWindowThreadProcessId(hWnd, &dwOwner);
+            if (dwOwner != p->dwPid) return TRUE;
+            char sz[128] = "";
+            GetClassNameA(hWnd, sz, sizeof(sz));
+            p->classes[sz]++;
+            EnumChildWindows(
+                hWnd,
+                [](HWND hChild, LPARAM l) -> BOOL {
+                    char szc[128] = "";
+                    GetClassNameA(hChild, szc, sizeof(szc));
+                    reinterpret_cast<Search*>(l)->classes[szc]++;
+                    return TRUE;
+                },
+                lParam);
+            return TRUE;
+        },
+        (LPARAM)&s);
+    (void)count;
+    return s.classes;
+}
+
 // Class enumerators read from the trace file since the last call.
 class CEnumerationCounter {
 public:
@@ -215,11 +252,20 @@ public:
                nMin, nMax);
         fflush(stdout);
     }
-    // Asks the script for the X windows Wine left under its offscreen parent.
-    static void AskXWindows(const char* pszWhen) {
+    // Asks the script for the X windows Wine left under its offscreen parent,
+    // and prints the window classes of the program whose count changed since
+    // the start.
+    void AskXWindows(const char* pszWhen) {
         printf("@x %s\n", pszWhen);
+        std::map<std::string, int> now = WindowClasses(m_copy.ProcessId());
+        if (m_classes.empty()) m_classes = now;
+        std::string changed;
+        for (const auto& c : now)
+            if (c.second != m_classes[c.first]) changed += " " + c.first + " " + std::to_string(m_classes[c.first]) + "->" + std::to_string(c.second);
+        printf("windows by class, changed since the start:%s\n", changed.empty() ? " none" : changed.c_str());
         fflush(stdout);
     }
+    std::map<std::string, int> m_classes;
 
     HWND Bar(int nBar, int nID) const { return GetDlgItem(GetDlgItem(m_hMain, nBar), nID); }
     bool Enabled(int nBar, int nID) const { return IsWindowEnabled(Bar(nBar, nID)) != FALSE; }
@@ -270,7 +316,9 @@ int main(int argc, char** argv) {
                              {{"TVSet", "channel", "0"}, {"ShowPic", "ShowPicType", "2"}, {"ShowPic", "VideoDirectory", rec}});
     copy.WriteChannelFile({{49750, 1}, {176250, 1}, {216250, 1}, {77250, 1}, {85250, 1}, {168250, 1}});
     std::vector<std::pair<std::string, std::string>> env;
-    if (!trace.empty()) env.push_back({"WINEDEBUG", "-all,trace+devenum"});
+    // KAV_LONGRUN_WINEDEBUG adds trace channels (the device enumerator's is always there).
+    const char* pszMore = getenv("KAV_LONGRUN_WINEDEBUG");
+    if (!trace.empty()) env.push_back({"WINEDEBUG", std::string("-all,trace+devenum") + (pszMore ? std::string(",") + pszMore : "")});
     HWND hMain = copy.StartAndWait(env);
     if (hMain == NULL) {
         printf("the program does not start\n");
@@ -280,7 +328,7 @@ int main(int argc, char** argv) {
     kavtest::PumpMessages(3000);
     Sample start = bench.Take();
     bench.Print("start", 0, start);
-    CBench::AskXWindows("start");
+    bench.AskXWindows("start");
 
     std::vector<Sample> records;
     for (int i = 1; i <= nRecords && bench.Alive(); ++i) {
@@ -299,7 +347,7 @@ int main(int argc, char** argv) {
         records.push_back(bench.Take());
         bench.Print("record", i, records.back());
     }
-    CBench::AskXWindows("after the recordings");
+    bench.AskXWindows("after the recordings");
 
     std::vector<Sample> shifts;
     for (int i = 1; i <= nTimeShifts && bench.Alive(); ++i) {
@@ -320,7 +368,7 @@ int main(int argc, char** argv) {
         shifts.push_back(bench.Take());
         bench.Print("timeshift", i, shifts.back());
     }
-    CBench::AskXWindows("after the time shifts");
+    bench.AskXWindows("after the time shifts");
 
     std::vector<Sample> opens;
     const Sample beforeOpens = bench.Take();
@@ -349,7 +397,7 @@ int main(int argc, char** argv) {
         ClickControl(bench.Bar(c_nPlaybackBar, c_nStop));
         kavtest::PumpMessages(2000);
     }
-    CBench::AskXWindows("after the file opens");
+    bench.AskXWindows("after the file opens");
     Sample end = bench.Take();
     bench.Print("end", 0, end);
 
