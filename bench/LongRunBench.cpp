@@ -377,8 +377,11 @@ int main(int argc, char** argv) {
         const int nFiles = hList ? (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) : 0;
         if (nFiles <= 0) printf("no file in the media browser\n");
         std::vector<std::string> names = hList ? ListViewTexts(hList) : std::vector<std::string>();
+        // The first items, which the list shows without scrolling (a double
+        // click goes to the item's place in an unscrolled list).
+        const int nShown = std::min(nFiles, 4);
         for (int i = 1; i <= nOpens && nFiles > 0 && bench.Alive(); ++i) {
-            const int nItem = (i - 1) % nFiles;
+            const int nItem = (i - 1) % nShown;
             DoubleClickListItem(hList, nItem);
             HWND hStatus = bench.Bar(c_nCaptureBar, c_nStatusList);
             const std::string name = nItem < (int)names.size() ? names[nItem] : "";

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <dshow.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
 #include <functional>
@@ -109,7 +110,10 @@ int RunCycles(const char* pszWhat, int nCycles, const std::function<int(int)>& c
         const LONG nBefore = g_nClassEnumerators;
         if (int nCode = cycle(i)) return nCode;
         const int nEnumerators = g_nClassEnumerators - nBefore;
-        printf("%s %d: %d class enumerators, %d threads\n", pszWhat, i + 1, nEnumerators, ThreadCount());
+        PROCESS_MEMORY_COUNTERS pmc = {sizeof(pmc)};
+        GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+        printf("%s %d: %d class enumerators, %d threads, %.0f MB\n", pszWhat, i + 1, nEnumerators, ThreadCount(),
+               pmc.WorkingSetSize / 1048576.0);
         if (i == 0) {
             nFirstEnumerators = nEnumerators;
             nFirstThreads = ThreadCount();
