@@ -17,7 +17,7 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core
   ffmpeg imagemagick python3 googletest dpkg-dev ca-certificates locales nasm
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  # to rebuild Wine's X11 driver (cmake/wine-runtime.sh)
+  # to rebuild Wine's X11 driver and its DirectShow DLLs (cmake/wine-runtime.sh; the DLLs with the MinGW compiler above)
   gcc make patch pkg-config flex bison autoconf perl libxml-libxml-perl khronos-api unicode-data libvulkan-dev
   libgl-dev libx11-dev libxext-dev libxrender-dev libxcomposite-dev libxfixes-dev libxi-dev libxrandr-dev
   libxinerama-dev libxcursor-dev libxxf86vm-dev
@@ -62,7 +62,7 @@ fi
 
 mkdir -p "$deps/src" "$prefix"
 
-# The Wine the tests run under: the installed one with its X11 driver
+# The Wine the tests run under: the installed one with its X11 driver and two DirectShow DLLs
 # rebuilt (cmake/wine-runtime.sh says why). It builds beside the libraries
 # below: much of either is one process at a time (configure scripts,
 # downloads), so together they keep two processors busy.

@@ -35,6 +35,21 @@
 # over a paused video left its image there. Top-level X windows ask the X
 # server to keep what is covered (backing store when mapped).
 #
+# Beside the driver it rebuilds the DirectShow DLLs that leaked in long
+# sessions (PE DLLs, cross-built with MinGW as Debian builds them):
+# devenum-registry-keys.patch: the system device enumerator opened a
+# registry key for every moniker it handed out and one for every class
+# enumerator and never closed them (thousands of keys an hour in a program
+# that builds graphs). quartz-teardown.patch: the DirectSound renderer never
+# released the system clock it aggregates, so the clock's advise thread
+# lived on after the renderer (a thread per graph that had a sound renderer
+# and a video renderer); the VMR's default presenter kept the Direct3D device
+# and surfaces of each initialisation when its renderer was connected again
+# or tried with another format, and its TerminateDevice released nothing (a
+# Direct3D device, with the OpenGL window Wine keeps for it under its
+# offscreen parent, left per renderer connection); the graph's intelligent
+# connect leaked the filter enumerator of every connection that succeeded.
+#
 #   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
 #
 # The runtime is a loader and ntdll.so of its own (Wine finds its DLLs next
@@ -48,7 +63,7 @@ deps=$1
 runtime=$deps/wine-runtime
 patches=$(cd "$(dirname "$0")" && pwd)/wine-patches
 wine_version=$(dpkg-query -W -f='${Version}' wine64)
-# The runtime is rebuilt when Wine or one of our driver patches changes.
+# The runtime is rebuilt when Wine or one of our patches changes.
 version="$wine_version $(cat "$patches"/*.patch | md5sum | cut -c1-12)"
 [ "$(cat "$runtime/.version" 2>/dev/null)" = "$version" ] && exit 0
 
@@ -58,7 +73,10 @@ build=$deps/wine-build
 libdir=/usr/lib/x86_64-linux-gnu/wine
 loader=/usr/lib/wine/wine64
 
-echo "wine-runtime: rebuilding winex11.so of wine $wine_version"
+# The DirectShow DLLs rebuilt with our mends, PE DLLs of Wine's build tree.
+pe_dlls="devenum quartz"
+
+echo "wine-runtime: rebuilding winex11.so, devenum.dll and quartz.dll of wine $wine_version"
 mkdir -p "$src_parent"
 src=$src_parent/wine-$wine_version
 if [ ! -d "$src" ]; then
@@ -82,7 +100,7 @@ if [ ! -f "$src/.kav-getdc" ]; then
   (cd "$src" && patch -R -s -p1 <"$hunk")
   touch "$src/.kav-getdc"
 fi
-# Our own mends of the driver (cmake/wine-patches), each applied once.
+# Our own mends (cmake/wine-patches), each applied once.
 for p in "$patches"/*.patch; do
   mark=$src/.kav-$(basename "$p" .patch)
   [ -f "$mark" ] && continue
@@ -91,8 +109,15 @@ for p in "$patches"/*.patch; do
 done
 
 # Generated sources, as Debian's build makes them (debian/rules), then
-# Wine's configure with the X11 features of Debian's build.
-if [ ! -f "$build/.configured" ]; then
+# Wine's configure with the X11 features of Debian's build and its MinGW
+# cross compiler for the PE DLLs. A build tree configured otherwise (before
+# the PE DLLs were rebuilt) is configured anew.
+configure_options="--enable-win64 --with-mingw \
+  --without-alsa --without-capi --without-cups --without-dbus --without-gphoto --without-gssapi \
+  --without-gstreamer --without-krb5 --without-netapi --without-opencl --without-pcap --without-pulse \
+  --without-sane --without-sdl --without-udev --without-usb --without-v4l2 --without-unwind --without-oss \
+  --without-inotify --without-gnutls --without-osmesa --without-fontconfig --without-freetype"
+if [ "$(cat "$build/.configured" 2>/dev/null)" != "$configure_options" ]; then
   (
     cd "$src"
     ./debian/scripts/generate server/trace.generated make_requests
@@ -125,14 +150,10 @@ PY
     autoreconf -f >/dev/null 2>&1
   )
   rm -rf "$build" && mkdir -p "$build"
-  (cd "$build" && "$src/configure" --enable-win64 --without-mingw \
-     --without-alsa --without-capi --without-cups --without-dbus --without-gphoto --without-gssapi \
-     --without-gstreamer --without-krb5 --without-netapi --without-opencl --without-pcap --without-pulse \
-     --without-sane --without-sdl --without-udev --without-usb --without-v4l2 --without-unwind --without-oss \
-     --without-inotify --without-gnutls --without-osmesa --without-fontconfig \
-     --without-freetype >"$build/configure.log" 2>&1) \
+  # shellcheck disable=SC2086
+  (cd "$build" && "$src/configure" $configure_options >"$build/configure.log" 2>&1) \
     || { echo "wine-runtime: configure failed (see $build/configure.log)" >&2; exit 1; }
-  touch "$build/.configured"
+  echo "$configure_options" >"$build/.configured"
 fi
 
 # Only the X11 driver's Unix objects, linked against the installed ntdll.so
@@ -146,7 +167,9 @@ objects=$(sed -n 's|^dlls/winex11.drv/winex11.so: ||p' "$build/Makefile" | tr ' 
 grammars=$(grep -oE '^tools/[^ :]*\.tab\.c:' "$build/Makefile" | tr -d ':' || true)
 for g in $grammars; do rm -f "$build/$g" "$build/${g%.c}.h"; done
 [ -z "$grammars" ] || (cd "$build" && make -s -j1 $grammars >/dev/null)
-(cd "$build" && make -s -j4 $objects >/dev/null)
+pe_targets=$(for d in $pe_dlls; do echo "dlls/$d/x86_64-windows/$d.dll"; done)
+# shellcheck disable=SC2086
+(cd "$build" && make -s -j4 $objects $pe_targets >/dev/null)
 new=$deps/wine-runtime.new
 rm -rf "$new" && mkdir -p "$new/bin" "$new/lib/wine" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix" "$new/share"
 (cd "$build" && gcc -o "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/winex11.so" -shared -Wl,-Bsymbolic \
@@ -157,11 +180,13 @@ rm -rf "$new" && mkdir -p "$new/bin" "$new/lib/wine" "$new/lib/x86_64-linux-gnu/
 # to ntdll.so's real path: those two are copies, the rest links.
 cp "$loader" "$new/lib/wine/wine64"
 for f in /usr/lib/wine/*; do [ -e "$new/lib/wine/${f##*/}" ] || ln -s "$f" "$new/lib/wine/"; done
+mkdir -p "$new/lib/x86_64-linux-gnu/wine/x86_64-windows"
+for d in $pe_dlls; do cp "$build/dlls/$d/x86_64-windows/$d.dll" "$new/lib/x86_64-linux-gnu/wine/x86_64-windows/"; done
 for d in "$libdir"/*; do
   case ${d##*/} in
-    x86_64-unix)
+    x86_64-unix|x86_64-windows)
       for f in "$d"/*; do
-        [ -e "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/${f##*/}" ] || ln -s "$f" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/"
+        [ -e "$new/lib/x86_64-linux-gnu/wine/${d##*/}/${f##*/}" ] || ln -s "$f" "$new/lib/x86_64-linux-gnu/wine/${d##*/}/"
       done ;;
     *) ln -s "$d" "$new/lib/x86_64-linux-gnu/wine/" ;;
   esac
