@@ -19,16 +19,6 @@ namespace {
 
 const char c_szDvCameraName[] = "Microsoft DV Camera and VCR";
 
-// The card graph classes in the order Initialize tries them; the first
-// whose Detect succeeds stays. One row per class.
-typedef ICardGraph* (*PFN_DETECT_CARD)();
-const PFN_DETECT_CARD c_detectOrder[] = {
-    &DetectCardGraph<CSaa713xGraph>,
-    &DetectCardGraph<CCx23416Graph>,
-    &DetectCardGraph<CCx23418Graph>,
-    &DetectCardGraph<CPlenarBoxGraph>,
-};
-
 // Whether the DV camcorder's device is listed among the video inputs.
 BOOL IsDvCameraListed() {
     std::vector<DeviceNameEntry> names(KAV_MAX_DEVICE_NAMES);
@@ -45,53 +35,65 @@ BOOL IsCardSource(MMSource nSource) {
 
 }  // namespace
 
-CCaptureEngine::CCaptureEngine() : m_pCardGraph(NULL), m_pDvCameraGraph(NULL) {}
+CCaptureEngine::CCaptureEngine()
+    : m_pSaa713xGraph(NULL),
+      m_pDvCameraGraph(NULL),
+      m_pCx23416Graph(NULL),
+      m_pCx23418Graph(NULL),
+      m_pPlenarBoxGraph(NULL),
+      m_saa713xRoute(m_pSaa713xGraph),
+      m_cx23416Route(m_pCx23416Graph),
+      m_cx23418Route(m_pCx23418Graph),
+      m_plenarBoxRoute(m_pPlenarBoxGraph) {}
 
 CCaptureEngine::~CCaptureEngine() { Uninitialize(); }
 
 CMediaEngine* CCaptureEngine::CreateEngine() { return new (std::nothrow) CCaptureEngine; }
 
-CSaa713xGraph* CCaptureEngine::GetSaa713xGraph() const { return CardGraphOf<CSaa713xGraph>(); }
-
-CCx23416Graph* CCaptureEngine::GetCx23416Graph() const { return CardGraphOf<CCx23416Graph>(); }
-
-CPlenarBoxGraph* CCaptureEngine::GetPlenarBoxGraph() const { return CardGraphOf<CPlenarBoxGraph>(); }
-
+// The SAA713x card first, then the CX23416 and CX23418 cards and the
+// encoder boxes: the first whose Detect succeeds stays, the others are taken
+// down as they fail. The DV graph stays whether its camcorder is there or
+// not.
 void CCaptureEngine::Initialize() {
-    if (HasCardGraph() || m_pDvCameraGraph) return;
+    if (m_pSaa713xGraph || m_pDvCameraGraph || m_pCx23416Graph || m_pCx23418Graph || m_pPlenarBoxGraph) return;
+    m_pSaa713xGraph = new (std::nothrow) CSaa713xGraph;
     m_pDvCameraGraph = new (std::nothrow) CDvCameraGraph;
-    for (size_t i = 0; i < sizeof(c_detectOrder) / sizeof(c_detectOrder[0]) && !m_pCardGraph; i++)
-        m_pCardGraph = c_detectOrder[i]();
+    if (!DetectCardGraph(m_pSaa713xGraph) && !DetectCardGraph(m_pCx23416Graph) && !DetectCardGraph(m_pCx23418Graph))
+        DetectCardGraph(m_pPlenarBoxGraph);
     if (m_pDvCameraGraph) m_pDvCameraGraph->Detect();
 }
 
-// The graphs go in the order SAA713x, CX23416, DV, CX23418, encoder box:
-// the first two card graphs before the DV graph, the others after it.
 void CCaptureEngine::Uninitialize() {
     FreeTakenEvents();
-    if (GetSaa713xGraph() || GetCx23416Graph()) DeleteCardGraph();
+    TearDownGraph(m_pSaa713xGraph);
+    TearDownGraph(m_pCx23416Graph);
     TearDownGraph(m_pDvCameraGraph);
-    DeleteCardGraph();
-}
-
-void CCaptureEngine::DeleteCardGraph() {
-    delete m_pCardGraph;  // the route takes its graph down
-    m_pCardGraph = NULL;
+    TearDownGraph(m_pCx23418Graph);
+    TearDownGraph(m_pPlenarBoxGraph);
 }
 
 // Events still held by the caller are freed while their graphs exist.
 void CCaptureEngine::FreeTakenEvents() {
     CTakenGraphEvents::Event e;
+    ICardGraph* pCard = CardGraph();
     while (m_takenEvents.TakeAny(EVENTS_CARD, &e))
-        if (m_pCardGraph) m_pCardGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
+        if (pCard) pCard->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
     while (m_takenEvents.TakeAny(EVENTS_DV, &e))
         if (m_pDvCameraGraph) m_pDvCameraGraph->FreeGraphEvent(e.lCode, e.lpParam1, e.lpParam2);
 }
 
-ICardGraph* CCaptureEngine::CardFor(MMSource nSource) const { return IsCardSource(nSource) ? m_pCardGraph : NULL; }
+ICardGraph* CCaptureEngine::CardGraph() const {
+    if (m_pSaa713xGraph) return const_cast<CCardGraphRoute<CSaa713xGraph>*>(&m_saa713xRoute);
+    if (m_pCx23416Graph) return const_cast<CCardGraphRoute<CCx23416Graph>*>(&m_cx23416Route);
+    if (m_pCx23418Graph) return const_cast<CCardGraphRoute<CCx23418Graph>*>(&m_cx23418Route);
+    if (m_pPlenarBoxGraph) return const_cast<CCardGraphRoute<CPlenarBoxGraph>*>(&m_plenarBoxRoute);
+    return NULL;
+}
+
+ICardGraph* CCaptureEngine::CardFor(MMSource nSource) const { return IsCardSource(nSource) ? CardGraph() : NULL; }
 
 ICardGraph* CCaptureEngine::TunerCardFor(MMSource nSource) const {
-    return nSource == MMS_TUNER ? m_pCardGraph : NULL;
+    return nSource == MMS_TUNER ? CardGraph() : NULL;
 }
 
 CDvCameraGraph* CCaptureEngine::DvFor(MMSource nSource) const {
@@ -106,19 +108,19 @@ long CCaptureEngine::SetDisplayWindow(MMSource, HWND hVideoWnd, HWND hOwnerWnd) 
     m_hVideoWnd = hVideoWnd;
     m_hOwnerWnd = hOwnerWnd;
     if (m_pDvCameraGraph) m_pDvCameraGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
-    if (m_pCardGraph) m_pCardGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd);
+    if (ICardGraph* pCard = CardGraph()) pCard->SetDisplayWindow(hVideoWnd, hOwnerWnd);
     return 0;
 }
 
 long CCaptureEngine::SetNotifyWindow(MMSource, HWND hWnd) {
     if (m_pDvCameraGraph) m_pDvCameraGraph->SetNotifyWindow(hWnd);
-    if (m_pCardGraph) m_pCardGraph->SetNotifyWindow(hWnd);
+    if (ICardGraph* pCard = CardGraph()) pCard->SetNotifyWindow(hWnd);
     return 0;
 }
 
 void CCaptureEngine::SendMsgWnd(HWND hWnd) {
     m_hMsgWnd = hWnd;
-    if (m_pCardGraph) m_pCardGraph->SetMsgWindow(hWnd);
+    if (ICardGraph* pCard = CardGraph()) pCard->SetMsgWindow(hWnd);
     if (m_pDvCameraGraph) m_pDvCameraGraph->SetMsgWindow(hWnd);
 }
 
@@ -201,7 +203,7 @@ int CCaptureEngine::IsHaveCard(MMSource nSource) {
 
 void CCaptureEngine::SwitchSourVideo(MMSource nSource, Switch_Mode) {
     // Any source value reaches the card; the mode is not used.
-    if (m_pCardGraph) m_pCardGraph->SwitchSourVideo(nSource);
+    if (ICardGraph* pCard = CardGraph()) pCard->SwitchSourVideo(nSource);
 }
 
 void CCaptureEngine::SetMode(MMSource nSource, MMModes nMode) {

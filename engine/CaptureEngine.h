@@ -14,6 +14,7 @@
 class CSaa713xGraph;
 class CDvCameraGraph;
 class CCx23416Graph;
+class CCx23418Graph;
 class CPlenarBoxGraph;
 
 class CCaptureEngine : public CMediaEngine {
@@ -129,33 +130,39 @@ public:
     void GetDVTimeCode(MMSource nSource, char* pszTimeCode) override;
 
     // The graph objects kept (null when absent), for the program's probes.
-    CSaa713xGraph* GetSaa713xGraph() const;
-    CCx23416Graph* GetCx23416Graph() const;
-    CPlenarBoxGraph* GetPlenarBoxGraph() const;
+    CSaa713xGraph* GetSaa713xGraph() const { return m_pSaa713xGraph; }
+    CCx23416Graph* GetCx23416Graph() const { return m_pCx23416Graph; }
+    CCx23418Graph* GetCx23418Graph() const { return m_pCx23418Graph; }
+    CPlenarBoxGraph* GetPlenarBoxGraph() const { return m_pPlenarBoxGraph; }
     CDvCameraGraph* GetDvCameraGraph() const { return m_pDvCameraGraph; }
     // Whether any card graph was kept at start-up.
-    BOOL HasCardGraph() const { return m_pCardGraph != NULL; }
+    BOOL HasCardGraph() const { return CardGraph() != NULL; }
 
 private:
     // Graph objects that events are taken from.
     enum { EVENTS_CARD = 1, EVENTS_DV = 2 };
 
+    // The card graph: the first of the SAA713x, CX23416, CX23418 and box
+    // pointers that is set (at most one is), behind its route.
+    ICardGraph* CardGraph() const;
     // The card graph serves sources 1, 2 and 4; the DV graph source 3.
     ICardGraph* CardFor(MMSource nSource) const;
     ICardGraph* TunerCardFor(MMSource nSource) const;
     CDvCameraGraph* DvFor(MMSource nSource) const;
-    // The card graph kept, when it is of that class.
-    template <class TGraph>
-    TGraph* CardGraphOf() const {
-        CCardGraphRoute<TGraph>* pRoute = dynamic_cast<CCardGraphRoute<TGraph>*>(m_pCardGraph);
-        return pRoute ? pRoute->Graph() : NULL;
-    }
 
     void FreeTakenEvents();
-    void DeleteCardGraph();
 
-    ICardGraph* m_pCardGraph;  // the card graph found at start-up, behind its route
+    // The graph objects the engine owns, null when absent.
+    CSaa713xGraph* m_pSaa713xGraph;
     CDvCameraGraph* m_pDvCameraGraph;
+    CCx23416Graph* m_pCx23416Graph;
+    CCx23418Graph* m_pCx23418Graph;
+    CPlenarBoxGraph* m_pPlenarBoxGraph;
     CStringArray m_arrNoInputs;  // answer of GetAudioInputArray without card graph
     CTakenGraphEvents m_takenEvents;
+    // The routes over the four card-graph pointers.
+    CCardGraphRoute<CSaa713xGraph> m_saa713xRoute;
+    CCardGraphRoute<CCx23416Graph> m_cx23416Route;
+    CCardGraphRoute<CCx23418Graph> m_cx23418Route;
+    CCardGraphRoute<CPlenarBoxGraph> m_plenarBoxRoute;
 };

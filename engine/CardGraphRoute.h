@@ -1,9 +1,8 @@
 // The capture engine's one way to the card graph it found at start-up. The
 // graph classes share no base class (each embeds a CCardGraphCore); the
-// engine reaches the one it keeps through ICardGraph, which a template
-// route implements over any graph class of the common operation set. Adding
-// a graph class to the engine is one row of its detection table:
-// &DetectCardGraph<CNewGraph>.
+// engine keeps one pointer per class and reaches the one that is set
+// through ICardGraph, which a template route implements over the engine's
+// pointer of any graph class of the common operation set.
 //
 // Operations only some classes have (the encoder cards' settings, the
 // SAA713x card queries) are looked up on the class: a class without one
@@ -147,13 +146,12 @@ void TearDownGraph(TGraph*& pGraph) {
     pGraph = NULL;
 }
 
-// The route over one graph class; it owns the graph object and takes it
-// down when it goes.
+// The route over the engine's pointer of one graph class; the engine owns
+// the graph object, the route only calls it while the pointer is set.
 template <class TGraph>
 class CCardGraphRoute : public ICardGraph {
 public:
-    explicit CCardGraphRoute(TGraph* pGraph) : m_pGraph(pGraph) {}
-    ~CCardGraphRoute() override { TearDownGraph(m_pGraph); }
+    explicit CCardGraphRoute(TGraph*& rpGraph) : m_pGraph(rpGraph) {}
     TGraph* Graph() const { return m_pGraph; }
 
     void SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd) override { m_pGraph->SetDisplayWindow(hVideoWnd, hOwnerWnd); }
@@ -277,24 +275,21 @@ public:
     void TriggerRemotCtrl() override { m_pGraph->TriggerRemotCtrl(); }
 
 private:
-    TGraph* m_pGraph;
+    TGraph*& m_pGraph;
 
     CCardGraphRoute(const CCardGraphRoute&) = delete;
     CCardGraphRoute& operator=(const CCardGraphRoute&) = delete;
 };
 
-// One row of the engine's detection table: makes a graph object of the
-// class and keeps it, behind its route, when its Detect succeeds. NULL when
-// the card is not there or an object cannot be made.
+// One step of the engine's detection: a graph object of the class is made
+// into the engine's pointer and kept when its Detect succeeds; otherwise it
+// is taken down and the pointer cleared. FALSE when the card is not there or
+// the object cannot be made.
 template <class TGraph>
-ICardGraph* DetectCardGraph() {
-    TGraph* pGraph = new (std::nothrow) TGraph;
-    if (!pGraph) return NULL;
-    if (!pGraph->Detect()) {
-        TearDownGraph(pGraph);
-        return NULL;
-    }
-    ICardGraph* pRoute = new (std::nothrow) CCardGraphRoute<TGraph>(pGraph);
-    if (!pRoute) TearDownGraph(pGraph);
-    return pRoute;
+BOOL DetectCardGraph(TGraph*& pGraph) {
+    if (!pGraph) pGraph = new (std::nothrow) TGraph;
+    if (!pGraph) return FALSE;
+    if (pGraph->Detect()) return TRUE;
+    TearDownGraph(pGraph);
+    return FALSE;
 }

@@ -88,8 +88,8 @@ int CCx23416Graph::Detect() {
         return 0;
     }
     m_core.ChooseCaptureInputLine();
-    m_core.ReadRecordingLevel(&m_nInputLevel);
-    m_core.ApplyRecordingLevel(m_nInputLevel);
+    // A level that cannot be read is not written.
+    if (m_core.ReadRecordingLevel(&m_nInputLevel)) m_core.ApplyRecordingLevel(m_nInputLevel);
     FillAudioInputNames();
     return 1;
 }

@@ -62,6 +62,12 @@ public:
     int GetMode() const { return IsNtsc(); }
     // The standard of the current input is of the NTSC family (bits 1, 2, 4).
     BOOL IsNtsc() const { return m_standards.IsNtsc(m_nCurrentSource); }
+    // The named output pin of one filter (its first free output pin when the
+    // name is empty) to the named input pin of the other (its first free
+    // input pin when empty).
+    BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin) {
+        return m_core.ConnectByPinNames(pOut, pIn, pszOutPin, pszInPin);
+    }
     // The standard of the current input has 525 lines (NTSC, PAL-M, PAL-60):
     // what capture sizes, frame durations and encoder frame sizes follow.
     BOOL Is525Lines() const { return m_standards.Is525Lines(m_nCurrentSource); }
@@ -308,7 +314,6 @@ private:
     BOOL ConfigureTimeShiftEncoder();
     BOOL ConnectTimeShift();
     BOOL RunTimeShiftGraph();
-    CTimeShiftMixer m_tfMixer;
 
     CCx23416Graph(const CCx23416Graph&);
     CCx23416Graph& operator=(const CCx23416Graph&);

@@ -58,8 +58,8 @@ BOOL CCx23416Graph::ConnectPreview() {
     ApplyVideoStandard();
     if (m_nCurrentSource == MMS_TUNER) SetFrequence(m_lFrequency);
     if (!AddDeinterlaceFilter(kCx16Deinterlace) ||
-        !m_core.ConnectByPinNames(m_pCapture, m_pDeinterlace, kCx16CapturePin, "") ||
-        !m_core.ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin)) {
+        !ConnectByPinNames(m_pCapture, m_pDeinterlace, kCx16CapturePin, "") ||
+        !ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin)) {
         DebugTrace("CX23416 preview: not connected (%s)", g_szGraphError);
         return FALSE;
     }

@@ -155,24 +155,24 @@ int CCx23416Graph::ConfigureMpeg4() {
 // any other format straight.
 BOOL CCx23416Graph::ConnectEncoderChain(int nFormat) {
     CCardGraphCore& c = m_core;
-    if (!c.ConnectByPinNames(m_pCapture, m_pDeinterlace, kCx16CapturePin, "") ||
-        !c.ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) ||
-        !c.ConnectByPinNames(m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
-        !c.ConnectByPinNames(m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin))
+    if (!ConnectByPinNames(m_pCapture, m_pDeinterlace, kCx16CapturePin, "") ||
+        !ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) ||
+        !ConnectByPinNames(m_pCapture, m_pEncoder, kCx16VideoPortPin, kCx16VideoPortPin) ||
+        !ConnectByPinNames(m_pCapture, m_pEncoder, kCx16AudioPortPin, kCx16AudioPortPin))
         return FALSE;
     // The renderer connected anew fills the video window again.
     c.PlaceVideoInWindow();
     switch (nFormat) {
     case TVRF_MPEG1:
-        return c.ConnectByPinNames(m_pEncoder, m_pHalSwitch, kCx16EncoderOutPin, kCx16HalSwitchIn) &&
-               c.ConnectByPinNames(m_pHalSwitch, m_pPreDump, kCx16HalSwitchOut, "") &&
-               c.ConnectByPinNames(m_pPreDump, m_pDump, "", "");
+        return ConnectByPinNames(m_pEncoder, m_pHalSwitch, kCx16EncoderOutPin, kCx16HalSwitchIn) &&
+               ConnectByPinNames(m_pHalSwitch, m_pPreDump, kCx16HalSwitchOut, "") &&
+               ConnectByPinNames(m_pPreDump, m_pDump, "", "");
     case TVRF_MPEG2:
     case TVRF_DVD:
-        return c.ConnectByPinNames(m_pEncoder, m_pHalSwitch, kCx16EncoderOutPin, kCx16HalSwitchIn) &&
-               c.ConnectByPinNames(m_pHalSwitch, m_pDump, kCx16HalSwitchOut, "");
+        return ConnectByPinNames(m_pEncoder, m_pHalSwitch, kCx16EncoderOutPin, kCx16HalSwitchIn) &&
+               ConnectByPinNames(m_pHalSwitch, m_pDump, kCx16HalSwitchOut, "");
     default:
-        return c.ConnectByPinNames(m_pEncoder, m_pDump, kCx16EncoderOutPin, "");
+        return ConnectByPinNames(m_pEncoder, m_pDump, kCx16EncoderOutPin, "");
     }
 }
 
@@ -205,13 +205,13 @@ int CCx23416Graph::ConnectMpeg4() {
     CCardGraphCore& c = m_core;
     c.m_graph.Stop();
     c.m_graph.DisconnectAll();
-    if (!c.ConnectByPinNames(m_pCapture, m_pSmartTee, kCx16CapturePin, "") ||
-        !c.ConnectByPinNames(m_pSmartTee, m_pDeinterlace, kCx16CapturePin, ""))
+    if (!ConnectByPinNames(m_pCapture, m_pSmartTee, kCx16CapturePin, "") ||
+        !ConnectByPinNames(m_pSmartTee, m_pDeinterlace, kCx16CapturePin, ""))
         return 0;
-    if (c.ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, "")) c.PlaceVideoInWindow();
-    BOOL bOk = c.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
-    bOk = c.ConnectByPinNames(m_pDeinterlace, m_pXvid, kCx16CapturePin, "") && bOk;
-    bOk = c.ConnectByPinNames(m_pXvid, m_pAviMux, "", "") && bOk;
+    if (ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, "")) c.PlaceVideoInWindow();
+    BOOL bOk = ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
+    bOk = ConnectByPinNames(m_pDeinterlace, m_pXvid, kCx16CapturePin, "") && bOk;
+    bOk = ConnectByPinNames(m_pXvid, m_pAviMux, "", "") && bOk;
     if (m_pAviMux) m_pAviMux->Configure(1);
     CPinWrapper* pSound = c.m_pAudioCapture ? c.m_pAudioCapture->FindPin(PINDIR_OUTPUT, TRUE) : NULL;
     if (!pSound) {
@@ -219,7 +219,7 @@ int CCx23416Graph::ConnectMpeg4() {
         return bOk;
     }
     bOk = m_pAudioCompressor && c.m_graph.ConnectPins(pSound, m_pAudioCompressor->FindPin(PINDIR_INPUT, TRUE)) && bOk;
-    if (bOk && !c.ConnectByPinNames(m_pAudioCompressor, m_pAviMux, "", "")) {
+    if (bOk && !ConnectByPinNames(m_pAudioCompressor, m_pAviMux, "", "")) {
         DebugTrace("CX23416 record: the AVI mux takes no sound; the picture is recorded alone");
         c.m_graph.DisconnectFilter(m_pAudioCompressor);
     }

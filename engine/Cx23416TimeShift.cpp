@@ -107,17 +107,19 @@ BOOL CCx23416Graph::RunTimeShiftGraph() {
     m_pCapture->StartRemoteKeyThread();
     ApplyProcAmpValues();
     m_core.PlaceVideoInWindow();
-    m_tfMixer.SwitchCaptureLineOff(m_core);
+    CTimeShiftMixer::SwitchInputLine(m_core, TRUE);
     if (!m_core.m_graph.Run()) return FALSE;
     TimeShiftSetVolume(m_pSound, m_core.m_timeShift.m_nVolume, 0);
     return TRUE;
 }
 
 // The playback output is muted while the preview is rebuilt; the live line
-// comes back afterwards.
+// comes back afterwards with its monitor volume, at every stop.
 int CCx23416Graph::StopTimeShift() {
-    m_tfMixer.BeginStop(m_core, m_core.m_timeShift.m_bRunning);
+    CTimeShiftMixer::MutePlayLine(m_core, TRUE);
     int nResult = StopRecord();
-    m_tfMixer.EndStop(m_core);
+    CTimeShiftMixer::MutePlayLine(m_core, FALSE);
+    CTimeShiftMixer::SwitchInputLine(m_core, FALSE);
+    CTimeShiftMixer::RestoreInputMonitor(m_core);
     return nResult;
 }

@@ -98,8 +98,8 @@ int CCx23418Graph::Detect() {
         return 0;
     }
     SelectAudioInputLine();
-    ReadRecordingLevel();
-    ApplyRecordingLevel(m_nRecordingLevel);
+    // A level that cannot be read is not written.
+    if (ReadRecordingLevel()) ApplyRecordingLevel(m_nRecordingLevel);
     FillAudioInputNames();
     return 1;
 }

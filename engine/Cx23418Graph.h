@@ -142,8 +142,10 @@ public:
     // The audio capture device's input pin names, in pin order.
     void FillAudioInputNames() { m_core.FillAudioInputNames(); }
     // The capture input line on the audio device's recording mixer ("Line
-    // In" or "线路输入", else its first source line), switched on.
-    BOOL SelectAudioInputLine() { return m_core.ChooseCaptureInputLine(); }
+    // In" or "线路输入", else its first source line), switched on; a line
+    // name left empty first takes the mixer's line-in name, which that
+    // source line then replaces.
+    BOOL SelectAudioInputLine() { return m_core.ChooseCaptureInputLine(TRUE); }
     // The line's input level in percent into the recording level, and a
     // level written back as that line's volume.
     BOOL ReadRecordingLevel() { return m_core.ReadRecordingLevel(&m_nRecordingLevel); }
@@ -326,11 +328,12 @@ private:
     void ApplyTunerCountry();
     void ApplyDeinterlaceDefaults(BOOL bOn);
     void EnableDeinterlace();
-    // "Video Out" and "Audio Out" on the demultiplexer, fed from pSource's
-    // output (NULL: already connected), mapped to the streams 0xE0 and 0xC0
-    // and decoded to the deinterlace filter and renderer and the sound
-    // renderer, whose clock runs the graph. bCheckFeed: the feed must connect.
-    BOOL ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAudioOutputWrapper* pSound);
+    // The demultiplexer's "MPEG-2 Stream" fed from the named output of pFeed
+    // (its first free output for an empty name; bCheckFeed: the feed must
+    // connect), its "Video Out" and "Audio Out" mapped to the streams 0xE0
+    // and 0xC0 and decoded to the deinterlace filter and renderer and to the
+    // sound renderer, whose clock runs the graph.
+    BOOL ConnectDemuxBranch(CFilterWrapper* pFeed, const char* pszFeedPin, BOOL bCheckFeed, CAudioOutputWrapper* pSound);
     BOOL WriteCaptureFormat(int nFormatId, int nWidth, int nHeight);
     // Maps a requested size for the current standard; TRUE when it is CIF.
     BOOL MapCifSize(int* pnWidth, int* pnHeight) const;

@@ -105,28 +105,28 @@ BOOL CCx23418Graph::ConnectEncoderPreview() {
     // This picture's sound is the encoder's too: the capture filter's own
     // sound pin is not connected on this path.
     RouteEncoderAudio(m_nCurrentSource == MMS_TUNER ? 3 : 1);
-    return ConnectDemuxBranch(m_pEncoder ? m_pEncoder->FindPinByName(kCx18EncoderOutPin) : NULL, TRUE, m_pSound);
+    return ConnectDemuxBranch(m_pEncoder, kCx18EncoderOutPin, TRUE, m_pSound);
 }
 
-BOOL CCx23418Graph::ConnectDemuxBranch(CPinWrapper* pFeed, BOOL bCheckFeed, CAudioOutputWrapper* pSound) {
+BOOL CCx23418Graph::ConnectDemuxBranch(CFilterWrapper* pFeed, const char* pszFeedPin, BOOL bCheckFeed,
+                                       CAudioOutputWrapper* pSound) {
     CCardGraphCore& c = m_core;
-    CPinWrapper* pDemuxIn = m_pDemux ? m_pDemux->FindPinByName(kCx18DemuxInPin) : NULL;
-    BOOL bFed = pFeed && pDemuxIn && ConnectPinsDirectly(pFeed, pDemuxIn);
-    if (bCheckFeed && !bFed) return FALSE;
-    m_pDemux->RefreshPins();
-    BOOL bSound = FALSE;
-    if (!ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder ? m_pVideoDecoder->FindPinByName(kCx18VideoDecoderIn) : NULL,
-                                m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kCx18AudioDecoderIn) : NULL,
-                                &bSound) ||
-        !bSound)
+    if (!m_pDemux) return FALSE;
+    if (!ConnectByPinNames(pFeed, m_pDemux, pszFeedPin, kCx18DemuxInPin) && bCheckFeed) return FALSE;
+    CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
+    CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
+    if (!pVideoOut || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
+        !ConnectByPinNames(m_pDemux, m_pVideoDecoder, KAV_TF_VIDEO_PIN, kCx18VideoDecoderIn) || !pAudioOut ||
+        !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID))
         return FALSE;
     if (!ConnectByPinNames(m_pVideoDecoder, m_pDeinterlace, kCx18VideoDecoderOut, kCx18DeinterlaceInPin) ||
         !ConnectByPinNames(m_pDeinterlace, m_pRenderer, kCx18PreviewPin, kCx18RendererPin) ||
+        !ConnectByPinNames(m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, kCx18AudioDecoderIn) ||
         !ConnectByPinNames(m_pAudioDecoder, pSound, "", ""))
         return FALSE;
     // The sound renderer's clock runs the graph; whether the graph took it is
     // not looked at.
-    UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound->GetFilter());
+    UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), pSound ? pSound->GetFilter() : NULL);
     return TRUE;
 }
 

@@ -67,18 +67,15 @@ void CCx23418Graph::SetRecordFilePath(const char* pszPath) {
 }
 
 // The record and time-shift filters leave the graph; the pre-dump filter,
-// the capture filter, the audio capture device, the record colour converter
-// and the preview sound renderer stay.
+// the capture filter, the audio capture device, the record colour converter,
+// the preview sound renderer and the time-shift graph's sound renderer stay.
 void CCx23418Graph::TeardownRecordFilters() {
     CTimeShiftSettings& tf = m_core.m_timeShift;
     m_core.m_bRecording = FALSE;
-    m_core.m_bRecordPaused = FALSE;
     m_core.StopSourceFirst(m_pCapture);
     m_core.m_graph.DisconnectAll();
     tf.m_nState = TF_STATE_STOPPED;
     tf.m_bRunning = FALSE;
-    tf.m_bPaused = FALSE;
-    m_pTimeShiftSound = NULL;
     CFilterWrapper** apFilters[] = {
         reinterpret_cast<CFilterWrapper**>(&m_pTimeShift),
         &m_pVideoDecoder,

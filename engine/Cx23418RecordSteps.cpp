@@ -149,8 +149,7 @@ int CCx23418Graph::ConnectMpeg() {
     if (!CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) return 0;
     m_pDemux->RefreshPins();
     SetFrequence(m_lFrequency);
-    m_pTee->RefreshPins();
-    if (!ConnectDemuxBranch(m_pTee->FindPin(PINDIR_OUTPUT, TRUE), FALSE, m_pSound)) {
+    if (!ConnectDemuxBranch(m_pTee, "", FALSE, m_pSound)) {
         DebugTrace("CX23418 record: the tee's picture and sound are not shown");
         return 0;
     }
@@ -231,7 +230,6 @@ int CCx23418Graph::ConnectMpeg4() {
     bOk = ConnectByPinNames(m_pColorConvert, m_pRecordDeinterlace, kCx18ConverterOut, kCx18DeinterlaceInPin) && bOk;
     bOk = ConnectByPinNames(m_pRecordDeinterlace, m_pXvid, "", "") && bOk;
     bOk = ConnectByPinNames(m_pXvid, m_pAviMux, "", "") && bOk;
-    if (m_pAviMux) m_pAviMux->Configure(1);
     if (c.m_pAudioCapture) {
         // Without an audio codec (an empty codec name) this fails, and with it
         // the step.

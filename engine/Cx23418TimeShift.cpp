@@ -63,7 +63,7 @@ BOOL CCx23418Graph::ConnectTimeShift() {
     if (!ConnectByPinNames(m_pCapture, m_pEncoder, kCx18VideoPortPin, kCx18VideoPortPin) ||
         !ConnectByPinNames(m_pEncoder, m_pTimeShift, kCx18EncoderOutPin, kCx18TimeShiftIn))
         return FALSE;
-    return ConnectDemuxBranch(m_pTimeShift->FindPinByName(kCx18TimeShiftOut), TRUE, m_pTimeShiftSound);
+    return ConnectDemuxBranch(m_pTimeShift, kCx18TimeShiftOut, TRUE, m_pTimeShiftSound);
 }
 
 // The tuner's notices, the remote control, the picture settings and the

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,7 +15,6 @@ const char kViewerTitle[] = "DebugHelper ";
 const char kFormatError[] = "DebugHelper输出字符串格式错误!";
 const LONGLONG kMaxLogSize = 102400;   // a larger log is started afresh at the next run
 const size_t kFormatSize = 260;
-const size_t kMessageSize = 2048;
 
 // Process-wide state, made on first use.
 struct TraceState {
@@ -82,31 +83,40 @@ int DebugTrace(const char* pszFormat, ...) {
     char format[kFormatSize];
     std::snprintf(format, sizeof(format), "%s", pszFormat ? pszFormat : "");
 
-    char message[kMessageSize];
+    // The message at its full length.
+    std::string message;
     bool formatted = false;
     if (IsFormatUsable(format)) {
-        va_list args;
+        va_list args, argsAgain;
         va_start(args, pszFormat);
-        formatted = std::vsnprintf(message, sizeof(message), format, args) >= 0;
+        va_copy(argsAgain, args);
+        int length = std::vsnprintf(NULL, 0, format, args);
+        if (length >= 0) {
+            std::vector<char> text((size_t)length + 1);
+            formatted = std::vsnprintf(text.data(), text.size(), format, argsAgain) >= 0;
+            if (formatted) message.assign(text.data(), (size_t)length);
+        }
+        va_end(argsAgain);
         va_end(args);
     }
-    if (!formatted) std::snprintf(message, sizeof(message), "%s", kFormatError);
+    if (!formatted) message = kFormatError;
 
     TraceState& state = State();
     HWND hViewer = state.hViewer;
     if (!hViewer || !IsWindow(hViewer)) hViewer = state.hViewer = FindWindowA(NULL, kViewerTitle);
-    if (hViewer) SendMessageA(hViewer, WM_SETTEXT, 0, (LPARAM)message);
+    if (hViewer) SendMessageA(hViewer, WM_SETTEXT, 0, (LPARAM)message.c_str());
 
     EnterCriticalSection(&state.lock);
     if (state.hLog != INVALID_HANDLE_VALUE || OpenLog(state)) {
-        char line[kMessageSize + 64];
+        char stamp[32];
         time_t now = time(NULL);
         struct tm local;
         localtime_s(&local, &now);
-        size_t stamp = strftime(line, 32, "%Y-%m-%d %H:%M:%S ", &local);
-        int length = std::snprintf(line + stamp, sizeof(line) - stamp, "%s\r\n", message);
+        std::string line(stamp, strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S ", &local));
+        line += message;
+        line += "\r\n";
         DWORD written = 0;
-        WriteFile(state.hLog, line, (DWORD)(stamp + length), &written, NULL);
+        WriteFile(state.hLog, line.data(), (DWORD)line.size(), &written, NULL);
     }
     LeaveCriticalSection(&state.lock);
     return 1;

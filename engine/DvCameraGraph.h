@@ -50,9 +50,18 @@ public:
     // Places the video at (0, 0) with that size; 1.
     int SetVideoSize(int nWidth, int nHeight);
 
+    // The named output pin of one filter (its first free output pin when the
+    // name is empty) to the named input pin of the other (its first free
+    // input pin when empty). The camera's chains connect through ConnectPair.
+    BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin) {
+        return m_core.ConnectByPinNames(pOut, pIn, pszOutPin, pszInPin);
+    }
+
     // ---- picture and audio settings (DvCameraGraph.cpp) ----
     void SetMode(int nMode);
     int GetMode() const { return 1; }
+    // NTSC (30 frames a second): the PAL flag is clear.
+    BOOL IsNtsc() const { return !m_bPal; }
     void SetShowQuality(int nValue);
     int SetHalfRate(int nValue);
     void SetNoiseReduceValue(long lLevel);

@@ -233,8 +233,9 @@ long CFilePlayerEngine::LoadMediaFile(const char* pszPath) {
         return E_INVALIDARG;
     HRESULT hr = m_pGraph->AddSourceFilter(szPath, L"Source File", &m_pSourceFilter);
     if (FAILED(hr) || !m_pSourceFilter) {
+        DebugTrace("File player: no source filter for \"%s\" (0x%08lx)", m_szFilePath, (unsigned long)hr);
         m_pSourceFilter = NULL;
-        return FAILED(hr) ? hr : E_FAIL;
+        return E_FAIL;
     }
     IPin* pOut = FirstPin(m_pSourceFilter, PINDIR_OUTPUT);
     if (!pOut) {

@@ -92,8 +92,8 @@ int CPlenarBoxGraph::Detect() {
         return 0;
     }
     ChooseAudioInputLine();
-    ReadCaptureLevel();
-    SetCaptureLevel(m_nCaptureLevel);
+    // A level that cannot be read is not written.
+    if (ReadCaptureLevel()) SetCaptureLevel(m_nCaptureLevel);
     FillAudioInputNames();
     return 1;
 }
@@ -220,7 +220,7 @@ int CPlenarBoxGraph::RouteCrossbar(int nInput, BOOL) {
 
 int CPlenarBoxGraph::ConnectFilters(CFilterWrapper* pFrom, CFilterWrapper* pTo, const char* pszOutPin,
                                     const char* pszInPin) {
-    if (m_core.ConnectByPinNames(pFrom, pTo, pszOutPin, pszInPin)) return 1;
+    if (ConnectByPinNames(pFrom, pTo, pszOutPin, pszInPin)) return 1;
     DebugTrace("Encoder box: %s \"%s\" to %s \"%s\" not connected", pFrom ? pFrom->GetName() : "(none)", pszOutPin,
                pTo ? pTo->GetName() : "(none)", pszInPin);
     return 0;

@@ -106,6 +106,10 @@ public:
     // Connects the named pins of two filters (an empty name: the first free
     // pin of the direction); 0 when either filter or pin is missing.
     int ConnectFilters(CFilterWrapper* pFrom, CFilterWrapper* pTo, const char* pszOutPin, const char* pszInPin);
+    // The same, without the trace of a failure.
+    BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin) {
+        return m_core.ConnectByPinNames(pOut, pIn, pszOutPin, pszInPin);
+    }
 
     // ---- windows and graph state ----
     void SetDisplayWindow(HWND hVideoWnd, HWND hOwnerWnd) {
@@ -305,7 +309,9 @@ private:
     BOOL ConnectDecodedOutputs(const char* pszDeinterlaceIn);
     void ConfigurePreviewDeinterlace();
     void ApplyNoiseReduction() { m_core.ApplyNoiseReduction(m_pDeinterlace); }
-    void PlaceVideo();
+    // The display set and the window position from the video window's
+    // client rectangle (the preview's traced).
+    void PlaceVideo(BOOL bTrace = TRUE);
     void ApplyTunerCountry();
     void ApplySourceStandard();
     void ApplyDecoderStandard();
@@ -334,6 +340,8 @@ private:
     int ConfigureMpeg4();
     int ConnectMpeg4();
     // Shared parts of the steps.
+    // "Orvanta Deinterlace" in place of the deinterlace filter present.
+    BOOL AddDeinterlaceAnew();
     BOOL SetDumpFile();
     BOOL ConfigureDeinterlace();
     BOOL ConfigureRecordDeinterlace(BOOL bOption13);

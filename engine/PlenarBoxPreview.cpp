@@ -99,12 +99,13 @@ int CPlenarBoxGraph::PrepareCapture() {
     return nResult;
 }
 
-void CPlenarBoxGraph::PlaceVideo() {
+void CPlenarBoxGraph::PlaceVideo(BOOL bTrace) {
     if (!m_core.m_hVideoWnd) return;
     RECT rc = {0, 0, 10, 10};
     GetClientRect(m_core.m_hVideoWnd, &rc);
-    DebugTrace("Preview rc.top = %d, left = %d, right = %d, bottom = %d", (int)rc.top, (int)rc.left, (int)rc.right,
-               (int)rc.bottom);
+    if (bTrace)
+        DebugTrace("Preview rc.top = %d, left = %d, right = %d, bottom = %d", (int)rc.top, (int)rc.left,
+                   (int)rc.right, (int)rc.bottom);
     m_core.PlaceVideoInWindow();
 }
 
@@ -254,6 +255,9 @@ int CPlenarBoxGraph::StopRecord() {
     }
     tf.m_bRunning = FALSE;
     tf.m_bPaused = FALSE;
+    // The time-shift filter, on the Halmor box the deinterlace filter, then
+    // the others; the time-shift sound renderer stays.
+    m_core.RemoveFilter(m_pTimeShift);
     if (m_nBoxKind == KSHAL_HALMOR) m_core.RemoveFilter(m_pDeinterlace);
     RemoveTimeShiftFilters();
     RemoveRecordFilters();

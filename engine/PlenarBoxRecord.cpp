@@ -39,7 +39,7 @@ void CPlenarBoxGraph::SetRecdDispQuality(int) {
 void CPlenarBoxGraph::OnRecordStepFailed(int nStep) {
     static const char* const c_texts[3] = {"创建失败", "设置失败", "连接失败"};
     if (nStep >= RECORD_STEP_ADD_FILTERS && nStep <= RECORD_STEP_CONNECT) AfxMessageBox(c_texts[nStep], MB_OK);
-    PlaceVideo();
+    PlaceVideo(FALSE);
 }
 
 // A second start is refused with 1 (trace). A record graph that does not run
@@ -56,7 +56,7 @@ int CPlenarBoxGraph::StartRecord() {
         StopRecord();
         return 0;
     }
-    PlaceVideo();
+    PlaceVideo(FALSE);
     return nResult;
 }
 

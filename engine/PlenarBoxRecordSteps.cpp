@@ -41,25 +41,31 @@ int CPlenarBoxGraph::AddMpegFilters() {
     }
     m_core.RemoveFilter(m_pRenderer);
     if (!(m_pRenderer = graph.AddFilterByClsid(&CLSID_VideoMixingRenderer, kBoxRenderer))) return 0;
+    // The PlenarBox: the deinterlace filter anew, then for the formats shown
+    // from a decoded copy the tee and the decoders. The Halmor box: the tee,
+    // the decoders and the deinterlace filter anew.
     const BOOL bDecodedDisplay =
         m_nBoxKind == KSHAL_HALMOR || nFormat == TVRF_MPEG2 || nFormat == TVRF_SVCD || nFormat == TVRF_DVD;
-    if (m_nBoxKind == KSHAL_PLENARBOX) m_core.RemoveFilter(m_pDeinterlace);
+    if (m_nBoxKind == KSHAL_PLENARBOX && !AddDeinterlaceAnew()) return 0;
     if (bDecodedDisplay) {
         if (!m_pTee && !(m_pTee = graph.AddFilterByClsid(&CLSID_InfTee, kBoxInfTee))) return 0;
         m_core.RemoveFilter(m_pVideoDecoder);
         m_core.RemoveFilter(m_pAudioDecoder);
         if (!AddDecoders()) return 0;
-        if (m_nBoxKind == KSHAL_HALMOR) m_core.RemoveFilter(m_pDeinterlace);
     }
-    if (!m_pDeinterlace &&
-        !(m_pDeinterlace = m_core.AddByClsidAs<CDeinterlaceFilterWrapper>(&CLSID_OrvantaDeinterlace, kBoxDeinterlace)))
-        return 0;
+    if (m_nBoxKind == KSHAL_HALMOR && !AddDeinterlaceAnew()) return 0;
     if (!m_pHalSwitch) {
         if (!(m_pHalSwitch = m_core.AddByClsidAs<CHalSwitchWrapper>(&CLSID_OrvantaHalSwitch, kBoxHalSwitch))) return 0;
         m_pHalSwitch->Reset();
     }
     if (!m_pSound) m_pSound = m_core.AddByClsidAs<CAudioOutputWrapper>(&CLSID_DSoundRender, kBoxRecordSound);
     return m_pSound != NULL;
+}
+
+BOOL CPlenarBoxGraph::AddDeinterlaceAnew() {
+    m_core.RemoveFilter(m_pDeinterlace);
+    m_pDeinterlace = m_core.AddByClsidAs<CDeinterlaceFilterWrapper>(&CLSID_OrvantaDeinterlace, kBoxDeinterlace);
+    return m_pDeinterlace != NULL;
 }
 
 // MPEG-4 needs an MPEG-4 codec among the video compressors.
@@ -124,7 +130,7 @@ int CPlenarBoxGraph::Retune() { return m_nCurrentSource == MMS_TUNER ? SetFreque
 int CPlenarBoxGraph::ConfigureAvi() {
     if (!m_core.HasRecordPath() || !m_pAviWriter) return 0;
     BOOL bOk = m_pAviWriter->SetFileName(m_core.m_szRecordPath);
-    SetCaptureSize(m_core.m_nCaptureWidth, m_core.m_nCaptureHeight);
+    bOk = SetCaptureSize(m_core.m_nCaptureWidth, m_core.m_nCaptureHeight) && bOk;
     bOk = ConfigureRecordDeinterlace(FALSE) && bOk;
     if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(m_core.m_szCaptureLine, TRUE);
     return bOk;

@@ -118,7 +118,9 @@ int CSaa713xGraph::Detect() {
         ResetMembers();
         return 0;
     }
-    if (m_core.ChooseCaptureInputLine()) m_core.ApplyInputLevel(&m_nInputLevel);
+    m_core.ChooseCaptureInputLine();
+    // A level that cannot be read is not written.
+    m_core.ApplyInputLevel(&m_nInputLevel);
     DebugTrace("8");
     MuteCard(1);
     DebugTrace("9");
@@ -136,7 +138,7 @@ void CSaa713xGraph::SetMode(int nMode) {
 int CSaa713xGraph::GetMode() {
     long lAvailable = 0;
     if (m_pCapture) GetDecoderStandards(m_pCapture->GetFilter(), &m_lDecoderStandard, &lAvailable);
-    return CCardGraphCore::IsNtsc(m_lDecoderStandard);
+    return IsNtsc();
 }
 
 int CSaa713xGraph::GetDataSignal() {
@@ -154,7 +156,7 @@ int CSaa713xGraph::SetVidoViewSize(int nIndex) {
     GetMode();
     int cx = 0, cy = 0;
     if (ViewSizeOfIndex(nIndex, IsPalFamily(m_lDecoderStandard), &cx, &cy)) {
-        MapCaptureSize(&cx, &cy, CCardGraphCore::IsNtsc(m_lDecoderStandard));
+        MapCaptureSize(&cx, &cy, IsNtsc());
         m_core.m_nCaptureWidth = cx;
         m_core.m_nCaptureHeight = cy;
     }

@@ -106,6 +106,14 @@ public:
     BOOL ApplyPreviewDeinterlace() { return ApplyDeinterlaceOptions(m_nShowQuality != 0, TRUE); }
     // Whether the capture filter has an "Audio" pin (SAA7134 cards).
     BOOL HasCaptureAudioPin() const;
+    // The named output pin of one filter (its first free output pin when the
+    // name is empty) to the named input pin of the other (its first free
+    // input pin when empty).
+    BOOL ConnectByPinNames(CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOutPin, const char* pszInPin) {
+        return m_core.ConnectByPinNames(pOut, pIn, pszOutPin, pszInPin);
+    }
+    // The decoder's standard last read is of the NTSC family (bits 1, 2, 4).
+    BOOL IsNtsc() const { return CCardGraphCore::IsNtsc(m_lDecoderStandard); }
     // Video window placement of the preview: owned by the video window,
     // messages to the message window, child style, filling the client area.
     void PlaceVideoInWindow() { m_core.PlaceVideoInWindow(); }

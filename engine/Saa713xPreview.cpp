@@ -67,16 +67,16 @@ void CSaa713xGraph::CheckTunerStandard() {
 }
 
 BOOL CSaa713xGraph::ConnectPreview() {
-    if (!m_core.ConnectByPinNames(m_pCapture, m_pDeinterlace, "Capture", "")) {
+    if (!ConnectByPinNames(m_pCapture, m_pDeinterlace, "Capture", "")) {
         DebugTrace("SAA713x preview: capture to deinterlace failed (%s)",
                    m_pDeinterlace ? g_szGraphError : "no deinterlace filter");
         return FALSE;
     }
-    if (!m_core.ConnectByPinNames(m_pDeinterlace, m_pVideoRenderer, "Preview", kRendererInput)) {
+    if (!ConnectByPinNames(m_pDeinterlace, m_pVideoRenderer, "Preview", kRendererInput)) {
         DebugTrace("SAA713x preview: deinterlace to renderer failed");
         return FALSE;
     }
-    if (m_pPreviewAudio && !m_core.ConnectByPinNames(m_pCapture, m_pPreviewAudio, "Audio", kAudioRendererInput))
+    if (m_pPreviewAudio && !ConnectByPinNames(m_pCapture, m_pPreviewAudio, "Audio", kAudioRendererInput))
         DebugTrace("SAA713x preview: the card's sound is not played");
     return TRUE;
 }
@@ -140,7 +140,7 @@ BOOL CSaa713xGraph::SetCaptureSize(int nWidth, int nHeight) {
     CaptureFormatInfo info;
     if (FAILED(m_pCapture->GetCaptureFormat(&info, 1))) return FALSE;
     GetMode();
-    MapCaptureSize(&nWidth, &nHeight, CCardGraphCore::IsNtsc(m_lDecoderStandard));
+    MapCaptureSize(&nWidth, &nHeight, IsNtsc());
     info.bmiHeader.biWidth = nWidth;
     info.bmiHeader.biHeight = nHeight;
     // Empty rectangles: the whole picture of the new size.

@@ -43,8 +43,8 @@ BOOL CSaa713xGraph::AddRecordDeinterlace() {
 // renderer, whose picture then fills the video window again (a renderer
 // connected anew shows the picture at its own size at the window's top left).
 BOOL CSaa713xGraph::ConnectPreviewVideo() {
-    if (!m_core.ConnectByPinNames(m_pCapture, m_pDeinterlace, "Capture", "") ||
-        !m_core.ConnectByPinNames(m_pDeinterlace, m_pVideoRenderer, "Preview", "VMR Input0"))
+    if (!ConnectByPinNames(m_pCapture, m_pDeinterlace, "Capture", "") ||
+        !ConnectByPinNames(m_pDeinterlace, m_pVideoRenderer, "Preview", "VMR Input0"))
         return FALSE;
     PlaceVideoInWindow();
     return TRUE;
@@ -56,9 +56,9 @@ BOOL CSaa713xGraph::ConnectPreviewVideo() {
 // "Capture" pin. NULL when there is none or a connection failed.
 CPinWrapper* CSaa713xGraph::ConnectAudioSource() {
     if (HasCaptureAudioPin()) {
-        if (!m_pAudioTee || !m_core.ConnectByPinNames(m_pCapture, m_pAudioTee, "Audio", "")) return NULL;
+        if (!m_pAudioTee || !ConnectByPinNames(m_pCapture, m_pAudioTee, "Audio", "")) return NULL;
         if (m_pPreviewAudio &&
-            !m_core.ConnectByPinNames(m_pAudioTee, m_pPreviewAudio, "Preview", "Audio Input pin (rendered)"))
+            !ConnectByPinNames(m_pAudioTee, m_pPreviewAudio, "Preview", "Audio Input pin (rendered)"))
             return NULL;
         return m_pAudioTee->FindPinByName("Capture");
     }
@@ -113,7 +113,7 @@ BOOL CSaa713xGraph::ConnectSoundToMux(CPinWrapper* pSound, CFilterWrapper* pComp
     if (m_pAudioTee && HasCaptureAudioPin()) {
         graph.DisconnectFilter(m_pAudioTee);
         if (m_pPreviewAudio)
-            m_core.ConnectByPinNames(m_pCapture, m_pPreviewAudio, "Audio", "Audio Input pin (rendered)");
+            ConnectByPinNames(m_pCapture, m_pPreviewAudio, "Audio", "Audio Input pin (rendered)");
     }
     return FALSE;
 }
@@ -162,7 +162,7 @@ void CSaa713xGraph::StopRunningGraph() {
 BOOL CSaa713xGraph::ConnectAviOutput() {
     StopRunningGraph();
     return ConnectPreviewVideo() && m_pAviMux && m_pAviWriter &&
-           m_core.ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
+           ConnectByPinNames(m_pAviMux, m_pAviWriter, "", "");
 }
 
 int CSaa713xGraph::ConnectAvi() {
@@ -170,7 +170,7 @@ int CSaa713xGraph::ConnectAvi() {
     CPinWrapper* pAudio = ConnectAudioSource();
     if (!pAudio) return 0;
     ConnectSoundToMux(pAudio, NULL);
-    return m_core.ConnectByPinNames(m_pDeinterlace, m_pAviMux, "Capture", "");
+    return ConnectByPinNames(m_pDeinterlace, m_pAviMux, "Capture", "");
 }
 
 int CSaa713xGraph::IsGraphStopped() { return m_core.m_graph.GetState() == GRAPH_STOPPED; }
@@ -216,19 +216,19 @@ int CSaa713xGraph::ConnectMpeg() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     StopRunningGraph();
     if (!ConnectPreviewVideo()) return 0;
-    if (!m_core.ConnectByPinNames(m_pDeinterlace, m_pAvSwitch, "Capture", "Video Input")) return 0;
-    if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Video Output", "Input Video")) return 0;
+    if (!ConnectByPinNames(m_pDeinterlace, m_pAvSwitch, "Capture", "Video Input")) return 0;
+    if (!ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Video Output", "Input Video")) return 0;
     CPinWrapper* pAudio = ConnectAudioSource();
     if (!pAudio || !m_pAvSwitch || !graph.ConnectPins(pAudio, m_pAvSwitch->FindPinByName("Audio Input"))) return 0;
-    if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pAcm, "Audio Output", "Input") ||
-        !m_core.ConnectByPinNames(m_pAcm, m_pEncoder, "Output", "Input Audio")) {
+    if (!ConnectByPinNames(m_pAvSwitch, m_pAcm, "Audio Output", "Input") ||
+        !ConnectByPinNames(m_pAcm, m_pEncoder, "Output", "Input Audio")) {
         // An ACM wrapper that takes no PCM (Wine's) is left out: the sound
         // goes to the encoder as it comes.
         graph.DisconnectFilter(m_pAcm);
         DebugTrace("SAA713x record: the ACM wrapper takes no such sound; it is left out");
-        if (!m_core.ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Audio Output", "Input Audio")) return 0;
+        if (!ConnectByPinNames(m_pAvSwitch, m_pEncoder, "Audio Output", "Input Audio")) return 0;
     }
-    return m_core.ConnectByPinNames(m_pEncoder, m_pDump, "Output", "Input");
+    return ConnectByPinNames(m_pEncoder, m_pDump, "Output", "Input");
 }
 
 int CSaa713xGraph::ApplyMpeg1Preset() { return ApplyMpegPreset(&FillMpeg1Preset, FALSE); }
@@ -266,8 +266,8 @@ int CSaa713xGraph::ConfigureMpeg4() {
 int CSaa713xGraph::ConnectMpeg4() {
     CFilterGraphWrapper& graph = m_core.m_graph;
     if (!ConnectAviOutput()) return 0;
-    if (!m_core.ConnectByPinNames(m_pDeinterlace, m_pXvid, "Capture", "")) return 0;
-    if (!m_core.ConnectByPinNames(m_pXvid, m_pAviMux, "", "")) return 0;
+    if (!ConnectByPinNames(m_pDeinterlace, m_pXvid, "Capture", "")) return 0;
+    if (!ConnectByPinNames(m_pXvid, m_pAviMux, "", "")) return 0;
     if (!m_bMpeg4Audio) return 1;
     CPinWrapper* pAudio = ConnectAudioSource();
     if (!pAudio) return 0;

@@ -21,9 +21,9 @@ static const char kAcmName[] = "ACM Wrapper";
 static const char kSoundName[] = "Default DirectSound Device";
 
 // A connection of the time-shift graph; a failure is traced with its pins.
-static BOOL Connect(CCardGraphCore& core, CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOut,
+static BOOL Connect(CSaa713xGraph& graph, CFilterWrapper* pOut, CFilterWrapper* pIn, const char* pszOut,
                     const char* pszIn) {
-    if (core.ConnectByPinNames(pOut, pIn, pszOut, pszIn)) return TRUE;
+    if (graph.ConnectByPinNames(pOut, pIn, pszOut, pszIn)) return TRUE;
     DebugTrace("Time shift: %s \"%s\" to %s \"%s\" not connected", pOut ? pOut->GetName() : "(none)", pszOut,
                pIn ? pIn->GetName() : "(none)", pszIn);
     return FALSE;
@@ -45,11 +45,11 @@ BOOL CSaa713xGraph::AddTimeShiftFilters() {
     m_pDefaultRenderer = graph.AddFilterByClsid(&CLSID_VideoRendererDefault, kRendererName);
     m_pOverlayMixer = m_core.AddByClsidAs<COverlayMixerWrapper>(&CLSID_OverlayMixer, kOverlayMixerName);
     if (m_pOverlayMixer) m_pOverlayMixer->SetLetterBox(FALSE);
-    // The ACM wrapper only carries the live sound into the encoder; one that
-    // offers no stream configuration downstream (Wine's) leaves the buffer
-    // without sound, and the picture still shifts.
     m_pAcm = graph.AddFilterByClsid(&CLSID_ACMWrapper, kAcmName);
-    if (!m_pAcm) DebugTrace("Time shift: no ACM wrapper, no live sound into the encoder");
+    if (!m_pAcm) {
+        DebugTrace("Time shift: no ACM wrapper");
+        return FALSE;
+    }
     if (m_pDemux) m_pDemux->SetDynamicPins(TRUE);
     if (!m_pOverlayMixer) DebugTrace("Time shift: no overlay mixer");
     return m_pOverlayMixer != NULL;
@@ -57,19 +57,19 @@ BOOL CSaa713xGraph::AddTimeShiftFilters() {
 
 // The live sound into the encoder: the capture filter's own "Audio" pin when
 // it has one, otherwise the audio capture device, through the ACM wrapper.
-// An ACM wrapper that is missing or takes no PCM (Wine's) is left out and
-// the sound goes straight into the encoder. A device without an output pin
+// An ACM wrapper that takes no PCM (Wine's) is left out and the sound goes
+// straight into the encoder. A device without an output pin
 // leaves the buffer without sound; the picture still shifts.
 void CSaa713xGraph::ConnectTimeShiftAudio() {
     BOOL bCardAudio = HasCaptureAudioPin();
     CFilterWrapper* pSource = bCardAudio ? static_cast<CFilterWrapper*>(m_pCapture) : m_core.m_pAudioCapture;
     const char* pszSourcePin = bCardAudio ? "Audio" : "";
-    if (m_pAcm && Connect(m_core, pSource, m_pAcm, pszSourcePin, "Input")) {
-        if (!Connect(m_core, m_pAcm, m_pEncoder, "Output", "Input Audio"))
+    if (Connect(*this, pSource, m_pAcm, pszSourcePin, "Input")) {
+        if (!Connect(*this, m_pAcm, m_pEncoder, "Output", "Input Audio"))
             DebugTrace("Time shift: no live sound into the encoder");
         return;
     }
-    if (!Connect(m_core, pSource, m_pEncoder, pszSourcePin, "Input Audio"))
+    if (!Connect(*this, pSource, m_pEncoder, pszSourcePin, "Input Audio"))
         DebugTrace("Time shift: no live sound into the encoder");
 }
 
@@ -82,28 +82,27 @@ BOOL CSaa713xGraph::ConnectTimeShift() {
                    m_pDeinterlace != NULL, m_pDefaultRenderer != NULL);
         return FALSE;
     }
-    CCardGraphCore& core = m_core;
-    if (!Connect(core, m_pCapture, m_pEncoder, "Capture", "Input Video")) return FALSE;
+    if (!Connect(*this, m_pCapture, m_pEncoder, "Capture", "Input Video")) return FALSE;
     ConnectTimeShiftAudio();
-    if (!Connect(core, m_pEncoder, m_pTimeShift, "Output", "XForm In")) return FALSE;
+    if (!Connect(*this, m_pEncoder, m_pTimeShift, "Output", "XForm In")) return FALSE;
 
     if (!CreateTimeShiftDemuxPins(m_pDemux->GetFilter())) return FALSE;
     m_pDemux->RefreshPins();
-    if (!Connect(core, m_pTimeShift, m_pDemux, "XForm Out", "MPEG-2 Stream")) return FALSE;
+    if (!Connect(*this, m_pTimeShift, m_pDemux, "XForm Out", "MPEG-2 Stream")) return FALSE;
     CPinWrapper* pVideoOut = m_pDemux->FindPinByName(KAV_TF_VIDEO_PIN);
     if (!pVideoOut || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
-        !Connect(core, m_pDemux, m_pVideoDecoder, KAV_TF_VIDEO_PIN, "Video In"))
+        !Connect(*this, m_pDemux, m_pVideoDecoder, KAV_TF_VIDEO_PIN, "Video In"))
         return FALSE;
     CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
     if (!pAudioOut || !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) ||
-        !Connect(core, m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, "Audio In") ||
-        !Connect(core, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", ""))
+        !Connect(*this, m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, "Audio In") ||
+        !Connect(*this, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", ""))
         DebugTrace("Time shift: the buffered sound is not played");
 
     // Video: decoder, deinterlace filter, overlay mixer, renderer.
-    if (!Connect(core, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input") ||
-        !Connect(core, m_pDeinterlace, m_pOverlayMixer, "Preview", "Input0") ||
-        !Connect(core, m_pOverlayMixer, m_pDefaultRenderer, "Output", ""))
+    if (!Connect(*this, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input") ||
+        !Connect(*this, m_pDeinterlace, m_pOverlayMixer, "Preview", "Input0") ||
+        !Connect(*this, m_pOverlayMixer, m_pDefaultRenderer, "Output", ""))
         return FALSE;
     PlaceVideoInWindow();
     return TRUE;

@@ -48,25 +48,27 @@ BOOL CCardGraphCore::HasLineInSource() const {
     return FALSE;
 }
 
-BOOL CCardGraphCore::ChooseCaptureInputLine() {
+BOOL CCardGraphCore::ChooseCaptureInputLine(BOOL bPreferredAfterLineIn) {
     CMixerControl mixer;
     std::vector<std::string> sources;
     if (!mixer.Open(m_szAudioDevice[0] ? m_szAudioDevice : NULL, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) ||
         !mixer.GetSourceLineNames(sources))
         return FALSE;
+    const char* pszPreferred = NULL;
+    for (size_t i = 0; i < sources.size() && !pszPreferred; i++)
+        if (sources[i] == "Line In" || sources[i] == "线路输入") pszPreferred = sources[i].c_str();
+    if (!pszPreferred && !sources.empty()) pszPreferred = sources[0].c_str();
     if (m_szCaptureLine[0]) {
-        const char* pszChosen = NULL;
-        for (size_t i = 0; i < sources.size() && !pszChosen; i++)
-            if (sources[i] == "Line In" || sources[i] == "线路输入") pszChosen = sources[i].c_str();
-        if (!pszChosen && !sources.empty()) pszChosen = sources[0].c_str();
-        if (pszChosen) {
-            CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), pszChosen);
+        if (pszPreferred) {
+            CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), pszPreferred);
             mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_ONOFF, m_szCaptureLine, 1);
         }
     } else {
         char szLine[MIXER_LONG_NAME_CHARS] = "";
         if (mixer.GetLineName(MIXERLINE_COMPONENTTYPE_SRC_LINE, szLine) || mixer.GetLineName(MIXERLINE_COMPONENTTYPE_DST_LINE, szLine))
             CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), szLine);
+        if (bPreferredAfterLineIn && pszPreferred)
+            CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), pszPreferred);
     }
     return TRUE;
 }

@@ -112,8 +112,8 @@ BOOL CCardGraphCore::IsNtsc(long lStandard) {
 }
 
 void CCardGraphCore::FillAudioInputNames() {
-    m_arrAudioInputs.RemoveAll();
     if (!m_pAudioCapture) return;
+    m_arrAudioInputs.RemoveAll();
     for (CPinWrapper* p = m_pAudioCapture->GetPinList(); p; p = p->m_pNext) {
         PIN_DIRECTION direction;
         if (p->QueryDirection(&direction) && direction == PINDIR_INPUT) m_arrAudioInputs.Add(p->m_szName);

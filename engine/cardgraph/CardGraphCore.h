@@ -151,9 +151,13 @@ public:
     // source line.
     BOOL HasLineInSource() const;
     // Chooses the capture input line on the audio capture device's recording
-    // destination and selects it for recording. FALSE when the mixer could
-    // not be opened or its lines read.
-    BOOL ChooseCaptureInputLine();
+    // destination: with a line name stored, "Line In" or "线路输入" among
+    // the source lines, else the first, switched on for recording; without
+    // one, the destination's line-in (or line) name, which the preferred
+    // source line then replaces when bPreferredAfterLineIn (nothing is
+    // switched then). FALSE when the mixer could not be opened or its lines
+    // read.
+    BOOL ChooseCaptureInputLine(BOOL bPreferredAfterLineIn = FALSE);
     // The capture line's input level on the audio capture device as a
     // percent (0..100) into *pnPercent; FALSE when it cannot be read.
     BOOL ReadRecordingLevel(int* pnPercent) const;
@@ -170,7 +174,8 @@ public:
     // read; otherwise it goes again and the device stays. The graph is
     // stopped and disconnected first. TRUE when the device was replaced.
     BOOL ReplaceAudioCapture(const char* pszName, const char* pszGraphName);
-    // The audio capture wrapper's input pin names, in pin order.
+    // With an audio capture wrapper, its input pin names, in pin order,
+    // replace the list (without one the list stays).
     void FillAudioInputNames();
     const CStringArray& GetAudioInputArray() const { return m_arrAudioInputs; }
 

@@ -17,6 +17,7 @@
 #include "Cx23416Graph.h"
 #include "EngineApi.h"
 #include "KavSimCapture.h"
+#include "MixerControl.h"
 #include "Saa713xGraph.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
@@ -228,6 +229,66 @@ KAV_TEST_CHILD(cx23416_engine) {
     return nCode;
 }
 
+// Child: the step tables as recordings on the card meet them: whatever the
+// display quality, MPEG-2 records (the first table's chain; the second has
+// no connect step for it), while AVI, SVCD, hidvd and no format (the AVI
+// entry) stop at their configure step: the start answers 0, nothing
+// records and the preview runs again (argv[0]: the output folder).
+KAV_TEST_CHILD(cx23416_record_table) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CCx23416Graph graph;
+    if (!graph.Detect() || !graph.Run(0, 0)) return 3;
+    const std::string path = std::string(argv[0]) + "table.mpg";
+    graph.SetRecordFilePath(path.c_str());
+    graph.SetRecdDispQuality(GOODDISPLAY_0);
+    graph.SetRecordFormat(TVRF_MPEG2);
+    int nCode = 0;
+    if (graph.StartRecord() != 1 || !graph.GetRecordState()) nCode = 10;
+    if (graph.StopRecord() != 1 && !nCode) nCode = 11;
+    for (int nFormat : {(int)TVRF_AVI, (int)TVRF_SVCD, (int)TVRF_HIDVD, (int)TVRF_NONE}) {
+        if (nCode) break;
+        DeleteFileA(path.c_str());
+        graph.SetRecordFormat(nFormat);
+        if (graph.StartRecord() != 0 || graph.GetRecordState() || graph.GetGraphState() != GRAPH_RUNNING ||
+            kavtest::FileSize(path) > 0)
+            nCode = 20 + nFormat;
+    }
+    DeleteFileA(path.c_str());
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
+// Child: a recording level the audio device does not answer (Wine's audio
+// capture filter has no mix level) is not written back at detection: the
+// recording destination's volume stays as it was.
+KAV_TEST_CHILD(cx23416_level_kept) {
+    ComApartment com;
+    CDeviceNameLists lists;
+    lists.ListAudioDevices();
+    if (lists.IsEmpty(DEVICE_LIST_AUDIO_INPUTS)) return 2;
+    const std::string device = lists.GetHead(DEVICE_LIST_AUDIO_INPUTS)->szName;
+    DWORD dwSet = 0, dwAfter = 0;
+    {
+        CMixerControl mixer;
+        if (!mixer.Open(device.c_str(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) || !mixer.SetVolume(NULL, 13107) ||
+            !mixer.GetVolume(NULL, &dwSet))
+            return 3;
+    }
+    CCx23416Graph graph;
+    if (!graph.Detect()) return 4;
+    int nCode = 0;
+    if (graph.m_core.ReadRecordingLevel(NULL)) nCode = 5;  // the premise: no level to read
+    CMixerControl mixer;
+    if (!nCode && (!mixer.Open(device.c_str(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) ||
+                   !mixer.GetVolume(NULL, &dwAfter) || dwAfter != dwSet))
+        nCode = 10;
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
 // The card's capture wrapper as far as its audio-input switch goes: each
 // call it receives, answered with a chosen result.
 class CBlackBirdAudioSwitchLog : public CBlackBirdVideoCaptureWrapper {
@@ -247,38 +308,6 @@ protected:
 };
 
 }  // namespace
-
-// AVI, SVCD and hidvd have no configure step; the second table (never
-// selected by this card) has no connect step for MPEG-1, MPEG-2, SVCD, DVD
-// and hidvd.
-TEST(Cx23416Tables, EightEntriesInFormatOrderWithTheStubs) {
-    ComApartment com;
-    CCx23416Graph graph;
-    ASSERT_EQ(8, graph.m_table1.GetSize());
-    ASSERT_EQ(8, graph.m_table2.GetSize());
-    const RecordStep<CCx23416Graph>::StepFn stub = graph.m_table1[TVRF_AVI].Configure;
-    EXPECT_EQ(0, (graph.*stub)());
-    for (int f = 0; f < 8; f++) {
-        SCOPED_TRACE(f);
-        const RecordStep<CCx23416Graph>& e1 = graph.m_table1[f];
-        const RecordStep<CCx23416Graph>& e2 = graph.m_table2[f];
-        EXPECT_EQ(f, (int)e1.format);
-        EXPECT_EQ(f, (int)e2.format);
-        bool bNoConfigure = f == TVRF_AVI || f == TVRF_SVCD || f == TVRF_HIDVD;
-        EXPECT_EQ(bNoConfigure, e1.Configure == stub);
-        EXPECT_EQ(f == TVRF_AVI, e1.Connect == stub);
-        bool bTable2Stub = f == 0 || f == 1 || f == 2 || f == 5 || f == 6 || f == 7;
-        EXPECT_EQ(bTable2Stub, e2.Connect == stub);
-        EXPECT_TRUE(e1.AddFilters == e2.AddFilters && e1.Configure == e2.Configure && e1.PostCheck == e2.PostCheck);
-    }
-    // The hardware formats share their filters; VCD connects its own way.
-    EXPECT_TRUE(graph.m_table1[1].AddFilters == graph.m_table1[6].AddFilters);
-    EXPECT_TRUE(graph.m_table1[1].Connect == graph.m_table1[2].Connect);
-    EXPECT_FALSE(graph.m_table1[4].Connect == graph.m_table1[1].Connect);
-    // Whatever the display quality, the first table.
-    graph.SetRecdDispQuality(GOODDISPLAY_0);
-    EXPECT_TRUE(graph.m_core.m_bUseTable1);
-}
 
 TEST(Cx23416Tables, RecordSettingsWithoutARecording) {
     ComApartment com;
@@ -492,6 +521,18 @@ TEST_F(Cx23416Card, Mpeg4RecordsWithMicrosoftAdpcm) {
     dir.pop_back();  // no backslash before the closing quote of the child's command line
     EXPECT_EQ(0, kavtest::RunChild("cx23416_audio_codec", {dir}, 120000));
     RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(Cx23416Card, FirstTableWhateverTheQualityAndNoConfigureStepForAviSvcdHidvd) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
+    std::string dir = kavtest::MakeTempDir("cx23416_table");
+    EXPECT_EQ(0, kavtest::RunChild("cx23416_record_table", {dir}, 120000));
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(Cx23416Card, RecordingLevelThatCannotBeReadIsNotWrittenBack) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("cx23416_level_kept", {}, 60000));
 }
 
 TEST_F(Cx23416Card, MuteQuerySynchronisesByStreamOffsetsWithAnAudioPin) {

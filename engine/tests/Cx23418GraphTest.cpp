@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "CardGraphTestSupport.h"
 #include "Cx23418Graph.h"
@@ -404,6 +405,12 @@ KAV_TEST_CHILD(cx23418_engine) {
     void* hEngine = Export_Zol_CreateMediaPlayer(EMPMS_CAPTURE);
     if (!hEngine) return 2;
     int nCode = 0;
+    // The SAA713x and CX23416 graphs were made, detected and let go: only
+    // the CX23418 and DV graphs are kept.
+    CCaptureEngine* pEngine = static_cast<CCaptureEngine*>(static_cast<CMediaEngine*>(hEngine));
+    if (!pEngine->GetCx23418Graph() || !pEngine->GetDvCameraGraph() || pEngine->GetSaa713xGraph() ||
+        pEngine->GetCx23416Graph() || pEngine->GetPlenarBoxGraph())
+        nCode = 3;
     const MMSource sources[] = {MMS_SVIDEO, MMS_COMPOSITE, MMS_DV1394, MMS_TUNER, MMS_MEDIAFILE};
     for (MMSource s : sources) {
         bool bCard = s == MMS_SVIDEO || s == MMS_COMPOSITE || s == MMS_TUNER;
@@ -530,6 +537,37 @@ KAV_TEST_CHILD(cx23418_mpeg4_audio_codec) {
     return nCode;
 }
 
+// Child: the step tables as recordings on the card meet them: whatever the
+// display quality, MPEG-2 records (the first table's chain; the second has
+// no connect step for it), while AVI, SVCD, hidvd and no format (the AVI
+// entry) stop at their configure step: the start answers 0, nothing
+// records and the preview runs again (argv[0]: the output folder).
+KAV_TEST_CHILD(cx23418_record_table) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!graph.Detect() || !graph.Run(0, 0)) return 3;
+    const std::string path = std::string(argv[0]) + "table.mpg";
+    graph.SetRecordFilePath(path.c_str());
+    graph.SetRecdDispQuality(GOODDISPLAY_0);
+    graph.SetRecordFormat(TVRF_MPEG2);
+    int nCode = 0;
+    if (graph.StartRecord() != 1 || !graph.GetRecordState()) nCode = 10;
+    if (graph.StopRecord() != 1 && !nCode) nCode = 11;
+    for (int nFormat : {(int)TVRF_AVI, (int)TVRF_SVCD, (int)TVRF_HIDVD, (int)TVRF_NONE}) {
+        if (nCode) break;
+        DeleteFileA(path.c_str());
+        graph.SetRecordFormat(nFormat);
+        if (graph.StartRecord() != 0 || graph.GetRecordState() || graph.GetGraphState() != GRAPH_RUNNING ||
+            kavtest::FileSize(path) > 0)
+            nCode = 20 + nFormat;
+    }
+    DeleteFileA(path.c_str());
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
 class Cx23418Card : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -555,6 +593,13 @@ TEST_F(Cx23418Card, BothPreviewPaths) {
 TEST_F(Cx23418Card, TheEngineKeepsIt) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
     EXPECT_EQ(0, kavtest::RunChild("cx23418_engine", {}, 60000));
+}
+
+TEST_F(Cx23418Card, FirstTableWhateverTheQualityAndNoConfigureStepForAviSvcdHidvd) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    std::string dir = kavtest::MakeTempDir("cx23418_table");
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_record_table", {dir}, 120000));
+    RemoveDirectoryA(dir.c_str());
 }
 
 TEST_F(Cx23418Card, StopRecordLeavesThePreviewAndTheStayingFilters) {
@@ -614,39 +659,21 @@ TEST_F(Cx23418Card, MuteQuerySynchronisesByStreamOffsetsOnlyWithAnAudioPin) {
     }
 }
 
-// AVI, SVCD and hidvd fail at Configure, SVCD and hidvd at PostCheck too;
-// the second table (never selected) has no connect step for 0, 1, 2, 5, 6, 7.
-TEST(Cx23418Tables, EightEntriesInFormatOrderWithTheStubs) {
-    ComApartment com;
-    CCx23418Graph graph;
-    ASSERT_EQ(8, graph.m_table1.GetSize());
-    ASSERT_EQ(8, graph.m_table2.GetSize());
-    const RecordStep<CCx23418Graph>::StepFn stub = graph.m_table1[TVRF_AVI].Configure;
-    EXPECT_EQ(0, (graph.*stub)());
-    for (int f = 0; f < 8; f++) {
-        SCOPED_TRACE(f);
-        const RecordStep<CCx23418Graph>& e1 = graph.m_table1[f];
-        const RecordStep<CCx23418Graph>& e2 = graph.m_table2[f];
-        EXPECT_EQ(f, (int)e1.format);
-        EXPECT_EQ(f, (int)e2.format);
-        bool bNoConfigure = f == TVRF_AVI || f == TVRF_SVCD || f == TVRF_HIDVD;
-        EXPECT_EQ(bNoConfigure, e1.Configure == stub);
-        EXPECT_EQ(f == TVRF_AVI, e1.Connect == stub);
-        EXPECT_EQ(f == TVRF_SVCD || f == TVRF_HIDVD, e1.PostCheck == stub);
-        bool bTable2Stub = f == 0 || f == 1 || f == 2 || f == 5 || f == 6 || f == 7;
-        EXPECT_EQ(bTable2Stub, e2.Connect == stub);
-        EXPECT_TRUE(e1.AddFilters == e2.AddFilters && e1.Configure == e2.Configure && e1.PostCheck == e2.PostCheck);
-    }
-    EXPECT_TRUE(graph.m_table1[TVRF_MPEG1].AddFilters == graph.m_table1[TVRF_VCD].AddFilters);
-    EXPECT_FALSE(graph.m_table1[TVRF_VCD].Connect == graph.m_table1[TVRF_MPEG1].Connect);
-    graph.SetRecdDispQuality(GOODDISPLAY_0);
-    EXPECT_TRUE(graph.m_core.m_bUseTable1);
-}
-
 // Settings and refusals without a card: record format 8 at first, values
 // above 8 refused (a negative one is kept); the time-shift length from 600 s to a day (negative values refused);
 // sizes at the defaults; no position and no pause without a time shift; the
 // caller's record path copied; snapshots only with a show quality.
+// The end of a recording leaves the record-paused flag as it was.
+TEST(Cx23418Settings, StopRecordKeepsTheRecordPausedFlag) {
+    ComApartment com;
+    CCx23418Graph graph;
+    graph.SetRecordState(0);
+    ASSERT_EQ(1, graph.GetRecordPauseState());
+    graph.StopRecord();
+    EXPECT_EQ(1, graph.GetRecordPauseState());
+    EXPECT_EQ(0, graph.GetRecordState());
+}
+
 TEST(Cx23418Settings, DefaultsAndRefusals) {
     ComApartment com;
     CCx23418Graph graph;

@@ -98,7 +98,7 @@ TEST(DebugTrace, BadFormatsGiveTheFixedErrorText) {
     EXPECT_NE(std::string::npos, content.find(" DebugHelper输出字符串格式错误!\r\n"));
 }
 
-TEST(DebugTrace, LongTextsAreBounded) {
+TEST(DebugTrace, LongFormatIsCutAndLongMessageKeptWhole) {
     std::string longFormat(400, 'a');
     longFormat += "%s";
     EXPECT_EQ(1, DebugTrace(kVariableFormat(longFormat.c_str()), "never used"));
@@ -108,6 +108,8 @@ TEST(DebugTrace, LongTextsAreBounded) {
     // The format is cut to 259 characters, so its %s never comes into play.
     EXPECT_NE(std::string::npos, content.find(" " + std::string(259, 'a') + "\r\n"));
     EXPECT_EQ(std::string::npos, content.find("never used"));
+    // The message itself is logged at its full length.
+    EXPECT_NE(std::string::npos, content.find(" " + longArg + "\r\n"));
 }
 
 TEST(DebugTrace, ThreadsWriteWholeLines) {

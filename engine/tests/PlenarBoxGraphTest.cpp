@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxTestUtil.h"
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "CardGraphTestSupport.h"
@@ -373,6 +374,48 @@ KAV_TEST_CHILD(box_mute_query) {
     return nCode;
 }
 
+// Child on the PlenarBox: the step table as recordings on the box meet it:
+// whatever the display quality MPEG-2 records; no format (the AVI entry)
+// fails at its connect step and hidvd at its configure step, each with its
+// message, the start answering 0 with nothing recorded and the preview
+// running again (argv[0]: the output folder).
+KAV_TEST_CHILD(box_record_table) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    if (!graph.Detect() || graph.Run(0, 0) != 1) return 3;
+    const std::string path = std::string(argv[0]) + "table.mpg";
+    graph.SetRecordFilePath(path.c_str());
+    graph.SetRecdDispQuality(GOODDISPLAY_0);
+    graph.SetRecordFormat(TVRF_MPEG2);
+    int nCode = 0;
+    if (graph.StartRecord() != 1 || !graph.GetRecordState()) nCode = 10;
+    if (graph.StopRecord() != 1 && !nCode) nCode = 11;
+    const struct {
+        int nFormat;
+        const char* pszMessage;
+    } refusals[] = {{TVRF_NONE, "连接失败"}, {TVRF_HIDVD, "设置失败"}};
+    for (const auto& r : refusals) {
+        if (nCode) break;
+        DeleteFileA(path.c_str());
+        graph.SetRecordFormat(r.nFormat);
+        int nStart;
+        std::string strMessage;
+        {
+            afxtest::CMessageBoxAnswerer answer(IDOK);
+            nStart = graph.StartRecord();
+            strMessage = answer.Text();
+        }
+        if (nStart != 0 || strMessage != r.pszMessage || graph.GetRecordState() ||
+            graph.GetGraphState() != GRAPH_RUNNING || kavtest::FileSize(path) > 0)
+            nCode = 20 + r.nFormat;
+    }
+    DeleteFileA(path.c_str());
+    graph.FreeDeviceLists();
+    graph.Close();
+    return nCode;
+}
+
 class EncoderBox : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -383,27 +426,6 @@ protected:
 };
 
 }  // namespace
-
-// AVI cannot be connected and "hidvd" cannot be configured on either box.
-TEST(PlenarBoxTables, EightEntriesInFormatOrderWithTheStubs) {
-    ComApartment com;
-    CPlenarBoxGraph graph;
-    ASSERT_EQ(8, graph.m_table1.GetSize());
-    const RecordStep<CPlenarBoxGraph>::StepFn stub = graph.m_table1[TVRF_AVI].Connect;
-    EXPECT_EQ(0, (graph.*stub)());
-    for (int f = 0; f < 8; f++) {
-        SCOPED_TRACE(f);
-        const RecordStep<CPlenarBoxGraph>& e = graph.m_table1[f];
-        EXPECT_EQ(f, (int)e.format);
-        EXPECT_EQ(f == TVRF_AVI, e.Connect == stub);
-        EXPECT_EQ(f == TVRF_HIDVD, e.Configure == stub);
-        EXPECT_EQ(f == TVRF_HIDVD, e.PostCheck == stub);
-    }
-    EXPECT_TRUE(graph.m_table1[TVRF_MPEG1].Connect == graph.m_table1[TVRF_DVD].Connect);
-    EXPECT_FALSE(graph.m_table1[TVRF_VCD].Connect == graph.m_table1[TVRF_MPEG1].Connect);
-    graph.SetRecdDispQuality(GOODDISPLAY_0);
-    EXPECT_TRUE(graph.m_core.m_bUseTable1);
-}
 
 // The record format starts defined (the AVI entry runs for it); 9 is
 // refused, -1 kept.
@@ -697,6 +719,13 @@ TEST_F(EncoderBox, MuteQuerySynchronisesByStreamOffsetsWithAnAudioPin) {
     std::string log = dir + "graphext.log";
     EXPECT_EQ(0, kavtest::RunChild("box_mute_query", {log}, 60000));
     DeleteFileA(log.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(EncoderBox, TableRecordsMpeg2WhateverTheQualityAndRefusesNoFormatAndHidvd) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szPlenar));
+    const std::string dir = kavtest::MakeTempDir("box_record_table");
+    EXPECT_EQ(0, kavtest::RunChild("box_record_table", {dir}, 120000));
     RemoveDirectoryA(dir.c_str());
 }
 

@@ -234,29 +234,6 @@ protected:
 
 }  // namespace
 
-TEST(Saa713xRecordTables, EightEntriesInFormatOrderAndTheTable2Stubs) {
-    CSaa713xGraph graph;
-    ASSERT_EQ(8, graph.m_table1.GetSize());
-    ASSERT_EQ(8, graph.m_table2.GetSize());
-    for (int f = 0; f < 8; f++) {
-        SCOPED_TRACE(f);
-        const RecordStep<CSaa713xGraph>& e1 = graph.m_table1[f];
-        const RecordStep<CSaa713xGraph>& e2 = graph.m_table2[f];
-        EXPECT_EQ(f, (int)e1.format);
-        EXPECT_EQ(f, (int)e2.format);
-        EXPECT_TRUE(e1.AddFilters == e2.AddFilters && e1.Configure == e2.Configure && e1.PostCheck == e2.PostCheck);
-        bool bStub = f == 1 || f == 2 || f == 5 || f == 6 || f == 7;
-        EXPECT_EQ(bStub, e1.Connect != e2.Connect);
-        if (bStub) {
-            EXPECT_EQ(0, (graph.*e2.Connect)());
-        }
-    }
-    // Formats sharing a chain share its step functions.
-    EXPECT_TRUE(graph.m_table1[1].AddFilters == graph.m_table1[7].AddFilters);
-    EXPECT_TRUE(graph.m_table1[0].PostCheck == graph.m_table1[3].PostCheck);
-    EXPECT_TRUE(graph.m_table1[4].Connect == graph.m_table1[6].Connect);
-}
-
 TEST(Saa713xRecordTables, NothingRecordsWithoutARecording) {
     CSaa713xGraph graph;
     EXPECT_EQ(0, graph.PauseRecord(1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CardGraphCore.h"
+#include "Cx23416Graph.h"
 #include "FakeMixer.h"
 #include "MixerControl.h"
 #include "TimeShiftMixer.h"
@@ -105,6 +106,31 @@ TEST_F(TimeShiftMixerTest, StopOfATimeShiftThatNeverStartedOnlyRestoresTheMonito
     mixer.BeginStop(m_core, FALSE);
     mixer.EndStop(m_core);
     EXPECT_EQ((std::vector<std::string>{"Line In volume 65535"}), Writes());
+}
+
+// A start that switched the line off and then failed (its graph did not
+// run): the stop switches the line on again, muted around the rebuild.
+TEST_F(TimeShiftMixerTest, StartThatFailedAfterSwitchingTheLineOffSwitchesItOnAgain) {
+    SetUpCard(true);
+    CTimeShiftMixer mixer;
+    mixer.SwitchCaptureLineOff(m_core);
+    ClearWrites();
+    mixer.BeginStop(m_core, FALSE);
+    mixer.EndStop(m_core);
+    EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0", "Line In onoff 1", "Line In volume 65535"}),
+              Writes());
+}
+
+// The CX23416 card's stop mutes the playback around the rebuild and switches
+// the capture line on at every stop, a time shift running or not.
+TEST_F(TimeShiftMixerTest, Cx23416StopMutesAndSwitchesTheLineOnEveryTime) {
+    SetUpCard(true);
+    CCx23416Graph graph;
+    strcpy(graph.m_core.m_szAudioDevice, "Card");
+    strcpy(graph.m_core.m_szCaptureLine, "Line In");
+    graph.StopTimeShift();
+    EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0", "Line In onoff 1", "Line In volume 65535"}),
+              Writes());
 }
 
 TEST_F(TimeShiftMixerTest, CaptureLineNamedLikeTheSpeakersIsLeftAlone) {
