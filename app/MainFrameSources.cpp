@@ -140,7 +140,7 @@ void CMainFrame::SwitchCardSource(MMSource nNew, int nButtonID, int nInputSource
         SetTvControls(FALSE);
     if (nNew == MMS_TUNER) {
         UINT nKHz = CurrentChannelFrequency();
-        if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
+        if (nKHz != 0) SetTunerFrequency((int)nKHz);
     }
     m_videoWindow.Invalidate();
     RefreshVideoWindowForMode();
