@@ -763,13 +763,17 @@ TEST_F(ScheduleE2e, ADamagedStoreKeepsItsWholeItemsAndSaysSo) {
     EXPECT_EQ(0, BoxesWithText(c_szDamaged));
 }
 
-// Two items that overlap, the second filed on the overlap question: the
-// one-time item records; the weekday item's start while it records is
-// refused (cancelled in the library, no file of its name, still listed);
-// the running item ends on time and, a one-time item, leaves the list, and
-// nothing records after it (a refused start took the running item's state,
-// and its segment timer went on recording into a new file).
+// Two items that overlap, the second filed on the overlap question, with
+// recordings split at a maximum length ([Disk] MaxLength=120, the default
+// file's): the one-time item records; the weekday item's start while it
+// records is refused (cancelled in the library, no file of its name, still
+// listed); the running item ends on time and, a one-time item, leaves the
+// list, and nothing records after it (a refused start took the running
+// item's state, and its segment timer went on recording into a new file).
 TEST_F(ScheduleE2e, AStartRefusedWhileAnItemRecordsLeavesItToEndOnTime) {
+    ASSERT_EQ(0, s_pCopy->Close());
+    s_pCopy->WriteSettings({{"Disk", "MaxLength", "120"}});
+    StartCopy();
     const std::string folder = s_strOut + "rec\\";
     const std::vector<std::string> before = FilesIn(folder);
     SetClock(Time(2026, 5, 4, 9, 0, 0));  // a Monday
@@ -808,7 +812,9 @@ TEST_F(ScheduleE2e, AStartRefusedWhileAnItemRecordsLeavesItToEndOnTime) {
     EXPECT_NE(-1, FindRow("WeekB")) << "a weekday item stays";
     kavtest::PumpMessages(1000);
     const std::vector<std::string> made = NewFiles(folder, before);
-    ASSERT_EQ(1u, made.size()) << "one file, the running item's: " << (made.size() > 1 ? made[1] : "");
+    std::string names;
+    for (const std::string& name : made) names += " " + name;
+    ASSERT_EQ(1u, made.size()) << "one file, the running item's:" << names;
     EXPECT_EQ(0u, made[0].find("OnceA")) << made[0];
     AddToManifest(made[0], 12, g);
 
