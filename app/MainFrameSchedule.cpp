@@ -42,8 +42,7 @@ LRESULT CMainFrame::OnScheduleStoreDamaged(WPARAM, LPARAM) {
 }
 
 // The library's items first, then their rows in one fill: the list updates
-// its scroll bars and draws once, not at every row (which took time growing
-// with the rows already there).
+// its scroll bars and header and draws once, not at every row.
 void CMainFrame::FillScheduleList() {
     CScheduleListPage& list = m_settingsDialog.m_scheduleListPage;
     std::vector<void*> items;

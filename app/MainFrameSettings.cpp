@@ -22,10 +22,21 @@ BOOL IsEmptyName(LPCSTR psz) { return psz == NULL || *psz == 0; }
 
 enum FileRead { kRead, kMissing, kUnreadable };
 
+// Another program may hold the file a moment (an editor, a reader that
+// shares it with no writer): a sharing violation is tried again for up to
+// a second.
+HANDLE OpenSettingsFile(LPCSTR pszPath, DWORD dwAccess, DWORD dwShare, DWORD dwCreation) {
+    for (int nTry = 0;; ++nTry) {
+        HANDLE hFile = ::CreateFileA(pszPath, dwAccess, dwShare, NULL, dwCreation, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hFile != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION || nTry >= 50) return hFile;
+        ::Sleep(20);
+    }
+}
+
 FileRead ReadFileText(LPCSTR pszPath, std::string& text) {
     text.clear();
-    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = OpenSettingsFile(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING);
     if (hFile == INVALID_HANDLE_VALUE) {
         const DWORD dwError = ::GetLastError();
         return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND ? kMissing : kUnreadable;
@@ -41,13 +52,13 @@ FileRead ReadFileText(LPCSTR pszPath, std::string& text) {
     return bRead ? kRead : kUnreadable;
 }
 
-// The whole text over the file, as the profile functions write it (a
-// read-only file is left alone).
+// The whole text over the file in its place, readers of the file allowed
+// meanwhile (a read-only file is left alone).
 void WriteFileText(LPCSTR pszPath, const std::string& text) {
-    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = OpenSettingsFile(pszPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
     if (hFile == INVALID_HANDLE_VALUE) return;
     DWORD dwWritten = 0;
-    if (!text.empty()) ::WriteFile(hFile, text.data(), (DWORD)text.size(), &dwWritten, NULL);
+    if (text.empty() || ::WriteFile(hFile, text.data(), (DWORD)text.size(), &dwWritten, NULL)) ::SetEndOfFile(hFile);
     ::CloseHandle(hFile);
 }
 }  // namespace
