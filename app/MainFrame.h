@@ -202,6 +202,9 @@ public:
     void ChannelSearch();
     void TuneToChannel(int nChannel);
     void TuneFrequency(UINT nKHz);
+    // The tuner on the frequency; m_nTunedKHz follows when the tuner takes
+    // it. FALSE when it refuses it (outside its bands): it stays where it was.
+    BOOL SetTunerFrequency(int nKHz);
     void LoadCountryChannelTable();
     void NameChannelsForCity(const CString& strCity, BOOL bNumberOthers);
     void SetTvSignalType(int nType);
@@ -300,11 +303,13 @@ public:
     // The record folder's disk has room, or the user moves it to the next
     // disk with room: 1; 5 when the user declines, 6 without such a disk.
     LRESULT ChooseTimedRecordDisk();
+    // TRUE when a start is refused because time shift, a search or a
+    // recording runs (the item cancelled, a one-time item removed).
+    BOOL RefuseBusyTimedStart(void* pItem);
     // The first shown channel of the frequency becomes the current channel:
     // TIMED_CHANNEL_SELECTED; TIMED_CHANNEL_MISSING when no shown channel has
-    // it; TIMED_NO_CURRENT_CHANNEL when another channel would follow a
-    // current channel that names none.
-    enum { TIMED_CHANNEL_SELECTED, TIMED_CHANNEL_MISSING, TIMED_NO_CURRENT_CHANNEL };
+    // it.
+    enum { TIMED_CHANNEL_SELECTED, TIMED_CHANNEL_MISSING };
     int SelectTimedChannel(UINT nFrequency);
 
     // ---- recording (MainFrameRecording.cpp)
@@ -579,7 +584,7 @@ public:
     float* m_scanTableMHz;  // owned
     int m_nDvdProfileIndex;
     int m_nCurrentFrequency;
-    // The frequency (kHz) the frame last left the tuner on (the probe's
+    // The frequency (kHz) the tuner is on: the last one it took (the probe's
     // carrier when the tuner refuses the frequency 0 after it); 0 none.
     int m_nTunedKHz;
     HANDLE m_hExportEvent;

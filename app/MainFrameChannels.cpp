@@ -48,12 +48,19 @@ void CMainFrame::TuneToChannel(int nChannel) {
 }
 
 // The tuner on a frequency, shown on the capture bar with its fine tuning
-// centred.
+// centred. A frequency the tuner refuses leaves it on the carrier it was on:
+// the bar shows that one.
 void CMainFrame::TuneFrequency(UINT nKHz) {
-    m_captureBar.m_nFineTuneBase = (int)nKHz;
+    SetTunerFrequency((int)nKHz);
+    m_captureBar.m_nFineTuneBase = m_nTunedKHz;
     m_captureBar.m_sldFineTune.SetPos(800);
-    m_captureBar.m_lblFrequency.SetWindowText(IntToString((int)nKHz));
-    if (Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)nKHz)) m_nTunedKHz = (int)nKHz;
+    m_captureBar.m_lblFrequency.SetWindowText(m_nTunedKHz > 0 ? IntToString(m_nTunedKHz) : CString());
+}
+
+BOOL CMainFrame::SetTunerFrequency(int nKHz) {
+    if (!Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, nKHz)) return FALSE;
+    m_nTunedKHz = nKHz;
+    return TRUE;
 }
 
 // The lists show the current channel (the browser's list box by its

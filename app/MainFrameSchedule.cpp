@@ -6,7 +6,10 @@
 #include "MainFrame.h"
 #include "MainFrameTimerIds.h"
 
+#include <vector>
+
 #include "AppGlobals.h"
+#include "ListFill.h"
 #include "PlenarBoxView.h"
 #include "contracts/Quenlib.h"
 #include "ScheduleRecords.h"
@@ -38,11 +41,17 @@ LRESULT CMainFrame::OnScheduleStoreDamaged(WPARAM, LPARAM) {
     return 0;
 }
 
+// The library's items first, then their rows in one fill: the list updates
+// its scroll bars and header and draws once, not at every row.
 void CMainFrame::FillScheduleList() {
     CScheduleListPage& list = m_settingsDialog.m_scheduleListPage;
-    list.DeleteAllRows();
+    std::vector<void*> items;
     for (void* pItem = Timing_GetFirstItem(SCHEDULE_GROUP_RECORDINGS); pItem != NULL;
-         pItem = Timing_GetNextItem(SCHEDULE_GROUP_RECORDINGS, pItem)) {
+         pItem = Timing_GetNextItem(SCHEDULE_GROUP_RECORDINGS, pItem))
+        items.push_back(pItem);
+    list.DeleteAllRows();
+    CListFill fill(list.m_list.GetSafeHwnd(), CListFill::kListView, (int)items.size());
+    for (void* pItem : items) {
         _tagTimingParam timing = {};
         _tagExcuteParam excute = {};
         Timing_GetItemTimingParam(pItem, timing);
@@ -92,6 +101,7 @@ void CMainFrame::OnShowScheduleListPage() {
 
 LRESULT CMainFrame::OnScheduleEvent(WPARAM wParam, LPARAM lParam) {
     if (m_nFrameMode != FrameMode_Capture) return TIMED_IGNORED;
+    if (lParam == SCHEDULE_EVENT_START && wParam != 0 && RefuseBusyTimedStart((void*)wParam)) return TIMED_HANDLED;
     m_pScheduleItem = (void*)wParam;
     switch (lParam) {
     case SCHEDULE_EVENT_START: return StartTimedItem((void*)wParam);
@@ -114,13 +124,6 @@ LRESULT CMainFrame::StartTimedItem(void* pItem) {
     SetScheduleRecordFolder(cells[SCHEDULE_COL_FOLDER]);
     CreateFolderLevels(m_strRecordFolder);
     m_bOneTimeItem = timing.bOneTime != 0;
-
-    if (m_bTimeShifting || m_bScanning || Export_Zol_GetRecordState(m_pCaptureEngine, m_nSource)) {
-        m_bTimedRecording = FALSE;
-        Timing_CancelItem(0);
-        if (m_bOneTimeItem) RemoveScheduleItem(pItem);
-        return TIMED_HANDLED;
-    }
 
     m_strTimedName = cells[SCHEDULE_COL_NAME];
     m_bShutdownAfterRecording = strncmp(excute.szShutdown, "TRUE", sizeof(excute.szShutdown)) == 0;
@@ -149,14 +152,11 @@ LRESULT CMainFrame::StartTimedItem(void* pItem) {
     Export_Zol_SetRecordFilePath(m_pCaptureEngine, nSource, m_strRecordFile);
 
     if (nSource == MMS_TUNER) {
-        Export_Zol_SetFrequence(m_pCaptureEngine, MMS_TUNER, (long)excute.nFrequency);
-        switch (SelectTimedChannel(excute.nFrequency)) {
-        case TIMED_CHANNEL_MISSING:
+        SetTunerFrequency((int)excute.nFrequency);
+        if (SelectTimedChannel(excute.nFrequency) == TIMED_CHANNEL_MISSING) {
             // No shown channel has the item's frequency: nothing is recorded.
             if (m_bOneTimeItem) RemoveScheduleItem(pItem);
             return TIMED_HANDLED;
-        case TIMED_NO_CURRENT_CHANNEL: return TIMED_IGNORED;
-        default: break;
         }
     }
 
@@ -182,6 +182,19 @@ LRESULT CMainFrame::StartTimedItem(void* pItem) {
     HighlightRecordFormatButton(m_nTimedFormat);
     SetTimer(c_nSegmentTimer, (UINT)nMs, NULL);
     return TIMED_HANDLED;
+}
+
+// A start while time shift, a channel search or a recording runs is refused
+// without a word: the library ends the item's run and a one-time item goes.
+// What runs keeps its state: the running item's handle, folder and one-time
+// flag, and its timed recording, which ends on time.
+BOOL CMainFrame::RefuseBusyTimedStart(void* pItem) {
+    if (!m_bTimeShifting && !m_bScanning && !Export_Zol_GetRecordState(m_pCaptureEngine, m_nSource)) return FALSE;
+    _tagTimingParam timing = {};
+    Timing_GetItemTimingParam(pItem, timing);
+    Timing_CancelItem(0);
+    if (timing.bOneTime) RemoveScheduleItem(pItem);
+    return TRUE;
 }
 
 LRESULT CMainFrame::ChooseTimedRecordDisk() {
@@ -219,10 +232,9 @@ int CMainFrame::SelectTimedChannel(UINT nFrequency) {
         m_nCurrentChannel = nChannel;
     } else if (nChannel != m_nCurrentChannel) {
         // The channel left becomes the one to recall; without a current
-        // channel nothing starts.
+        // channel (the first start's) there is none to recall.
         const CChannelEntry* pCurrent = m_channelList.GetAt(m_nCurrentChannel);
-        if (pCurrent == NULL) return TIMED_NO_CURRENT_CHANNEL;
-        m_nCurrentFrequency = (int)pCurrent->m_nFrequency;
+        m_nCurrentFrequency = pCurrent != NULL ? (int)pCurrent->m_nFrequency : -1;
         m_nCurrentChannel = nChannel;
     } else {
         return TIMED_CHANNEL_SELECTED;

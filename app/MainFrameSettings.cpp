@@ -1,12 +1,17 @@
 // The settings file "ZolMaster.ini" beside the program: every read and write
-// goes to the file through the profile functions at the moment it is needed.
+// goes to the file at the moment it is needed, by the profile functions'
+// rules. Its bytes are read and changed as they stand (SettingsFileText):
+// only text with the UTF-8 or UTF-16 mark, which they read exactly, goes
+// through the profile functions themselves.
 #include "MainFrame.h"
 
 #include <shlobj.h>
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
+#include "SettingsFileText.h"
 #include "SettingsReading.h"
 
 namespace {
@@ -14,6 +19,48 @@ const int c_nValueChars = 1024;
 const char c_szSettingsFile[] = "\\ZolMaster.ini";
 
 BOOL IsEmptyName(LPCSTR psz) { return psz == NULL || *psz == 0; }
+
+enum FileRead { kRead, kMissing, kUnreadable };
+
+// Another program may hold the file a moment (an editor, a reader that
+// shares it with no writer): a sharing violation is tried again for up to
+// a second.
+HANDLE OpenSettingsFile(LPCSTR pszPath, DWORD dwAccess, DWORD dwShare, DWORD dwCreation) {
+    for (int nTry = 0;; ++nTry) {
+        HANDLE hFile = ::CreateFileA(pszPath, dwAccess, dwShare, NULL, dwCreation, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hFile != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION || nTry >= 50) return hFile;
+        ::Sleep(20);
+    }
+}
+
+FileRead ReadFileText(LPCSTR pszPath, std::string& text) {
+    text.clear();
+    HANDLE hFile = OpenSettingsFile(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    OPEN_EXISTING);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = ::GetLastError();
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND ? kMissing : kUnreadable;
+    }
+    LARGE_INTEGER size = {};
+    BOOL bRead = ::GetFileSizeEx(hFile, &size) && size.QuadPart < 0x7FFFFFFF;
+    if (bRead && size.QuadPart > 0) {
+        text.resize((size_t)size.QuadPart);
+        DWORD dwRead = 0;
+        bRead = ::ReadFile(hFile, &text[0], (DWORD)text.size(), &dwRead, NULL) && dwRead == text.size();
+    }
+    ::CloseHandle(hFile);
+    return bRead ? kRead : kUnreadable;
+}
+
+// The whole text over the file in its place, readers of the file allowed
+// meanwhile (a read-only file is left alone).
+void WriteFileText(LPCSTR pszPath, const std::string& text) {
+    HANDLE hFile = OpenSettingsFile(pszPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+    if (hFile == INVALID_HANDLE_VALUE) return;
+    DWORD dwWritten = 0;
+    if (text.empty() || ::WriteFile(hFile, text.data(), (DWORD)text.size(), &dwWritten, NULL)) ::SetEndOfFile(hFile);
+    ::CloseHandle(hFile);
+}
 }  // namespace
 
 CString CMainFrame::GetModuleDirectory() const {
@@ -28,7 +75,15 @@ CString CMainFrame::GetSettingsFilePath() const { return GetModuleDirectory() + 
 
 void CMainFrame::WriteSettingString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return;
-    ::WritePrivateProfileStringA(pszSection, pszKey, pszValue, GetSettingsFilePath());
+    const CString strPath = GetSettingsFilePath();
+    std::string text;
+    const FileRead read = ReadFileText(strPath, text);
+    if (read == kUnreadable) return;
+    if (read == kRead && IsProfileEncodedText(text)) {
+        ::WritePrivateProfileStringA(pszSection, pszKey, pszValue, strPath);
+        return;
+    }
+    if (SetSettingText(text, pszSection, pszKey, pszValue)) WriteFileText(strPath, text);
 }
 
 void CMainFrame::WriteSettingInt(LPCSTR pszSection, LPCSTR pszKey, int nValue) {
@@ -39,9 +94,17 @@ void CMainFrame::WriteSettingInt(LPCSTR pszSection, LPCSTR pszKey, int nValue) {
 
 CString CMainFrame::ReadSettingString(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return CString();
-    char szValue[c_nValueChars] = {0};
-    ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, c_nValueChars, GetSettingsFilePath());
-    return szValue;
+    const CString strPath = GetSettingsFilePath();
+    std::string text;
+    if (ReadFileText(strPath, text) != kRead) return CString();
+    if (IsProfileEncodedText(text)) {
+        char szValue[c_nValueChars] = {0};
+        ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, c_nValueChars, strPath);
+        return szValue;
+    }
+    std::string value;
+    FindSettingText(text, pszSection, pszKey, value, c_nValueChars);
+    return value.c_str();
 }
 
 // As StrToInt reads the value, but never wrapped: a number past 32 bits, or

@@ -106,7 +106,11 @@ void CPlenarBoxView::LayoutControls() {
         Export_Zol_SwitchSourVideo(hEngine, nSource, (Switch_Mode)0);
         if (nSource == MMS_TUNER && pFrame->m_bHasTuner) pFrame->ApplyTunerCountry();
         UINT nKHz = pFrame->m_bHasTuner ? pFrame->CurrentChannelFrequency() : 0;
-        if (nKHz != 0) Export_Zol_SetFrequence(hEngine, MMS_TUNER, (long)nKHz);
+        if (nKHz != 0) {
+            // The capture bar tells the carrier the tuner took, or kept.
+            pFrame->SetTunerFrequency((int)nKHz);
+            pFrame->m_captureBar.ShowCaptureStatus();
+        }
     }
 
     const int* v = pFrame->m_videoProps;

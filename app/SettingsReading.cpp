@@ -32,27 +32,13 @@ BOOL IsSettingsText(const char* pBytes, size_t cb) {
     const unsigned char* p = (const unsigned char*)pBytes;
     // UTF-16 with its mark: the profile functions read it as such.
     if (cb >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) return TRUE;
-    UINT nCodePage = 936;
-    if (cb >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-        nCodePage = CP_UTF8;
-        p += 3;
-        cb -= 3;
-    }
+    // Anything else is text unless a control byte other than the tab, the
+    // line ends and the DOS end-of-file mark is in it. Bytes that are no
+    // character of the code page (a file saved as UTF-8 without its mark, a
+    // character cut short) are read and kept as they stand.
     for (size_t i = 0; i < cb; ++i)
         if (p[i] < 0x20 && p[i] != '\t' && p[i] != '\r' && p[i] != '\n' && p[i] != 0x1A) return FALSE;
-    // A file cut inside its last character: the whole characters before it.
-    size_t cbWhole = cb;
-    if (nCodePage == 936) {
-        size_t i = 0;
-        while (i < cb) i += (p[i] >= 0x81 && p[i] <= 0xFE) ? 2 : 1;
-        if (i > cb) cbWhole = cb - 1;
-    } else {
-        size_t nBack = 0;
-        while (nBack < 3 && nBack < cb && (p[cb - 1 - nBack] & 0xC0) == 0x80) ++nBack;
-        if (nBack < cb && p[cb - 1 - nBack] >= 0xC0) cbWhole = cb - 1 - nBack;
-    }
-    if (cbWhole == 0) return TRUE;
-    return ::MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, (LPCSTR)p, (int)cbWhole, NULL, 0) > 0;
+    return TRUE;
 }
 
 const SettingNumberRange* FindSettingNumberRange(LPCSTR pszSection, LPCSTR pszKey) {

@@ -9,11 +9,11 @@
 
 #include <cstddef>
 
-// Whether the bytes are text the profile functions read as it is: text in
-// the program's code page (936), or UTF-8 or UTF-16 after its byte-order
-// mark. Not text: a NUL or another control character than tab, CR, LF and
-// the end-of-file mark, or a byte sequence that is no character (a file cut
-// inside its last character is still text).
+// Whether the bytes are text, read as they stand: UTF-16 after its
+// byte-order mark, or any bytes without a NUL or another control character
+// than tab, CR, LF and the end-of-file mark (bytes that are no character of
+// code page 936, UTF-8 without its mark, a file cut inside a character are
+// text).
 BOOL IsSettingsText(const char* pBytes, size_t cb);
 
 struct SettingNumberRange {

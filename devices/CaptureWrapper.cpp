@@ -263,10 +263,12 @@ BOOL CCaptureWrapper::SetFmFrequency(float fKHz) { return m_pTuner ? m_pTuner->S
 
 BOOL CCaptureWrapper::SetTunerMode(int nMode) { return FALSE; }
 
+// A frequency the tuner refuses stays refused when the tuner's standard is
+// set again after it.
 BOOL CCaptureWrapper::SetTvFrequency(float fKHz) {
     if (!m_pTuner) return FALSE;
     BOOL bResult = m_pTuner->SetTvFrequency(fKHz);
-    if (m_pTuner->m_bReapplyStandard) bResult = m_pTuner->SetVideoStandard(m_pTuner->m_nVideoStandard);
+    if (m_pTuner->m_bReapplyStandard && !m_pTuner->SetVideoStandard(m_pTuner->m_nVideoStandard)) bResult = FALSE;
     return bResult;
 }
 

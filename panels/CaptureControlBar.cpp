@@ -129,18 +129,12 @@ void CCaptureControlBar::ShowCaptureStatus() {
     m_lstStatus.DeleteAllItems();
     const MMSource nSource = pFrame->m_nSource;
     if (nSource == MMS_TUNER) {
-        // Without a current channel the tuner still shows the carrier it was
-        // left on (at the first start the probe's): the bar tells that one.
-        CChannelEntry* pEntry =
-            pFrame->m_nCurrentChannel >= 0 ? pFrame->m_channelList.GetAt(pFrame->m_nCurrentChannel) : NULL;
+        // The bar tells the carrier the tuner is on: the last frequency it
+        // took (the current channel's, a fine tuning, without a channel the
+        // probe's). A channel whose frequency it refused left it there.
         if (pFrame->m_nCurrentChannel < 0 && pFrame->m_nTunedKHz <= 0) return;
-        int nKHz = 0;
-        if (pEntry != NULL)
-            nKHz = (int)pEntry->m_nFrequency;
-        else if (pFrame->m_nCurrentChannel < 0)
-            nKHz = pFrame->m_nTunedKHz;
-        if (nKHz > 0) {
-            m_nFineTuneBase = nKHz;
+        if (pFrame->m_nTunedKHz > 0) {
+            m_nFineTuneBase = pFrame->m_nTunedKHz;
             m_sldFineTune.SetPos(800);
             m_lblFrequency.SetWindowText(IntToString(m_nFineTuneBase));
         }
@@ -154,7 +148,7 @@ void CCaptureControlBar::ShowCaptureStatus() {
     else if (nSource == MMS_DV1394)
         bSignal = pFrame->m_bHasDvDevice;
     else if (nSource == MMS_TUNER)
-        bSignal = TRUE;
+        bSignal = pFrame->m_nTunedKHz > 0;  // on a carrier it took
     CString strSignal;
     strSignal.LoadString(bSignal ? 35061 : 35062);
     AddStatusRow(35059, strSignal);
@@ -523,7 +517,10 @@ void CCaptureControlBar::OnFineTune(int nPos) {
     if (pFrame == NULL) return;
     const int nKHz = m_nFineTuneBase + nPos - 800;
     m_lblFrequency.SetWindowText(IntToString(nKHz));
-    Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, pFrame->m_nSource, nKHz);
+    if (pFrame->m_nSource == MMS_TUNER)
+        pFrame->SetTunerFrequency(nKHz);
+    else
+        Export_Zol_SetFrequence(pFrame->m_pCaptureEngine, pFrame->m_nSource, nKHz);
 }
 
 // "Enter": the channel selected on the channel page keeps the frequency the

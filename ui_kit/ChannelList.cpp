@@ -11,12 +11,14 @@ void CChannelEntry::Reset() {
     m_strName.Empty();
     m_nFrequency = 0;
     m_nFlags = 0;
+    m_strRead.Empty();
 }
 
 void CChannelEntry::Assign(const CChannelEntry& entry) {
     m_strName = entry.m_strName;
     m_nFrequency = entry.m_nFrequency;
     m_nFlags = entry.m_nFlags;
+    m_strRead = entry.m_strRead;
 }
 
 bool CChannelEntry::IsFrequencyNear(UINT nFrequency, UINT nTolerance) const {
@@ -39,6 +41,14 @@ CString CChannelEntry::ToString() const {
     CString text;
     text.Format("%d,%s,%d", (int)m_nFrequency, (LPCSTR)m_strName, (int)m_nFlags);
     return text;
+}
+
+CString CChannelEntry::FileText() const {
+    CChannelEntry read;
+    if (!m_strRead.IsEmpty() && read.Parse(m_strRead) && read.m_nFrequency == m_nFrequency &&
+        read.m_nFlags == m_nFlags && read.m_strName == m_strName)
+        return m_strRead;
+    return ToString();
 }
 
 BOOL CChannelEntry::Parse(const char* pszText) {
@@ -75,21 +85,34 @@ BOOL CChannelList::Load(const char* pszPath) {
         if (pSection->GetName() != kSection) continue;
         for (int i = 0; i < pSection->GetPairCount(); ++i) {
             CChannelEntry entry;
-            if (entry.Parse(pSection->GetValueAt(i).c_str())) m_entries.push_back(entry);
+            if (!entry.Parse(pSection->GetValueAt(i).c_str())) continue;
+            entry.m_strRead = pSection->GetValueAt(i).c_str();
+            m_entries.push_back(entry);
         }
         break;   // only the first section of that name
     }
     return TRUE;
 }
 
+namespace {
+BOOL IsChannelValue(const std::string& value) {
+    CChannelEntry entry;
+    return entry.Parse(value.c_str());
+}
+}  // namespace
+
 BOOL CChannelList::Save(const char* pszPath) const {
     CIniFile ini(pszPath);
+    // The file as it is now (nothing when it is missing), so that what the
+    // list does not read goes back as it stood.
+    ini.SetKeepRepeatedKeys(TRUE);
+    ini.Load();
     CIniSection* pSection = ini.GetSection(kSection);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        char key[16];
-        wsprintfA(key, "%d", (int)i);
-        pSection->SetString(key, m_entries[i].ToString());
-    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        pairs.emplace_back(std::to_string(i), std::string((LPCSTR)m_entries[i].FileText()));
+    pSection->ReplacePairs(IsChannelValue, pairs);
     return ini.Save();
 }
 

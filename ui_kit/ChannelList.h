@@ -1,6 +1,8 @@
 // The user's TV channels (name, frequency in kHz, flags) and their file
-// "TVChannel.txt": one section [Channel], keys "0".."n-1", values
-// "frequency,name,flags".
+// "TVChannel.txt": section [Channel], keys "0".."n-1", values
+// "frequency,name,flags". Saving keeps what else the file holds as it stood
+// (other sections, a second [Channel], lines that are no channel), and a
+// channel unchanged since it was read is written back as the file had it.
 #pragma once
 #include "KitFramework.h"
 #include <vector>
@@ -25,6 +27,10 @@ public:
     void ClearFlags(UINT nMask);
     // "frequency,name,flags".
     CString ToString() const;
+    // The value the file gets: the text read while the entry still is what
+    // it says (a number past 32 bits or one read as negative comes back as
+    // it was written), else ToString.
+    CString FileText() const;
     // Frequency before the first comma, flags after the last, the name in
     // between (one comma: flags 1). FALSE, entry untouched, without a comma
     // or with a comma first.
@@ -33,6 +39,7 @@ public:
     CString m_strName;
     UINT m_nFrequency;   // kHz
     UINT m_nFlags;
+    CString m_strRead;   // the value the file held (empty for a new entry)
 };
 
 class CChannelList {
@@ -43,7 +50,8 @@ public:
     // FALSE, list unchanged, when the file cannot be read; otherwise the
     // valid values of section "Channel" in stored order.
     BOOL Load(const char* pszPath);
-    // Replaces the whole file with section "Channel".
+    // Writes the channels into the file's first section "Channel", in the
+    // places of the channels it held; the rest of the file stays as it was.
     BOOL Save(const char* pszPath) const;
 
     void Add(const CChannelEntry& entry) { m_entries.push_back(entry); }

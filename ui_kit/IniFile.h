@@ -2,7 +2,10 @@
 // tables). The whole file is held in memory as ordered sections of ordered
 // key/value pairs, kept exactly as read (code page 936 bytes, no trimming).
 // Lines: "[name]" starts a section (up to the last ']'), a leading '/' is a
-// comment, "key=value" splits at the first '='; anything else is skipped.
+// comment, "key=value" splits at the first '='. The lines that are no pair
+// (comments, blank lines, lines without '=', lines before the first
+// section) and each header line are kept as they stood and saved in their
+// places: a file saved after a load loses none of its lines.
 #pragma once
 
 #include <windows.h>
@@ -31,15 +34,30 @@ public:
     const std::string& GetKeyAt(int i) const { return m_pairs[i].first; }
     const std::string& GetValueAt(int i) const { return m_pairs[i].second; }
 
+    // The pairs whose value `isReplaced` picks give their places, in order,
+    // to the new pairs: picked pairs left over go, new pairs left over
+    // follow the last picked place (without one, the section's last pair,
+    // or its header). Other pairs and the kept lines stay where they are.
+    typedef BOOL (*ValuePicker)(const std::string& value);
+    void ReplacePairs(ValuePicker isReplaced, const std::vector<std::pair<std::string, std::string>>& pairs);
+
 private:
     friend class CIniFile;
     int FindKey(const char* pszKey) const;
     // The first matching pair gets the value; without one (or with
     // bAppendRepeated) the pair is appended.
     void Put(const std::string& key, const std::string& value, BOOL bAppendRepeated = FALSE);
+    // At the end of the section, or after its last pair.
+    void AppendPair(const std::string& key, const std::string& value, BOOL bAfterLastPair = FALSE);
+    void KeepLine(const std::string& line);
 
     std::string m_strName;
+    std::string m_strHeader;  // the header line as read; empty: "[name]"
     std::vector<std::pair<std::string, std::string>> m_pairs;
+    std::vector<std::string> m_keptLines;
+    // The section's lines in file order: i >= 0 the pair i, else the kept
+    // line -1 - i.
+    std::vector<int> m_order;
     // Each stored key, trailing blanks removed, to the first pair holding it:
     // lookups and loading take constant time whatever the section's size.
     std::unordered_map<std::string, int> m_index;
@@ -76,6 +94,7 @@ public:
 
 private:
     std::vector<CIniSection*> m_sections;
+    std::vector<std::string> m_preamble;  // lines before the first section
     std::string m_strError;
     std::string m_strPath;
     BOOL m_bKeepRepeatedKeys = FALSE;

@@ -149,8 +149,8 @@ TEST_F(FrameLogic, RecordDiskAndNextDisk) {
 
 // A timed TV item's channel: the first shown channel of its frequency (by
 // its index in the whole list) becomes current and the channel left is the
-// one to recall; a frequency no shown channel has, or a change away from a
-// current channel that names none, starts nothing.
+// one to recall (none without a current channel); a frequency no shown
+// channel has starts nothing.
 TEST_F(FrameLogic, TimedItemsChannel) {
     CMainFrame frame;
     frame.m_channelList.Add(CChannelEntry(49750, "A", 1));
@@ -166,8 +166,8 @@ TEST_F(FrameLogic, TimedItemsChannel) {
     } c_cases[] = {
         {"a channel not shown", 0, 57750, CMainFrame::TIMED_CHANNEL_MISSING, 0, -7},
         {"no such channel", 0, 99999, CMainFrame::TIMED_CHANNEL_MISSING, 0, -7},
-        {"no current channel", -1, 65750, CMainFrame::TIMED_NO_CURRENT_CHANNEL, -1, -7},
-        {"past the list", 9, 65750, CMainFrame::TIMED_NO_CURRENT_CHANNEL, 9, -7},
+        {"no current channel", -1, 65750, CMainFrame::TIMED_CHANNEL_SELECTED, 2, -1},
+        {"past the list", 9, 65750, CMainFrame::TIMED_CHANNEL_SELECTED, 2, -1},
         {"another channel", 0, 65750, CMainFrame::TIMED_CHANNEL_SELECTED, 2, 49750},
         {"the current one", 2, 65750, CMainFrame::TIMED_CHANNEL_SELECTED, 2, -7},
     };

@@ -454,7 +454,7 @@ std::string RandomBytes(unsigned nSeed, size_t cb) {
     return bytes;
 }
 
-TEST_F(SettingsReading, WhatIsTextToTheProfileFunctions) {
+TEST_F(SettingsReading, WhatIsText) {
     const std::string valid = ValidSettingsText();
     const size_t nChinese = valid.find("录像");
     ASSERT_NE(std::string::npos, nChinese);
@@ -472,8 +472,11 @@ TEST_F(SettingsReading, WhatIsTextToTheProfileFunctions) {
         {"[Disk]\tx=1\x1A", TRUE, "a tab and the end-of-file mark"},
         {std::string("[Disk]\r\nx=1\0\r\n", 13), FALSE, "a NUL"},
         {"[Disk]\r\nx=\x01\r\n", FALSE, "a control character"},
-        {"[Disk]\r\nx=\x81\x20\r\n", FALSE, "a lead byte without its second byte"},
-        {"\xEF\xBB\xBF[Disk]\r\nx=\xC3\x28\r\n", FALSE, "no UTF-8 after the UTF-8 mark"},
+        {"[Disk]\r\nx=\x81\x20\r\n", TRUE, "a lead byte without its second byte"},
+        {"\xEF\xBB\xBF[Disk]\r\nx=\xC3\x28\r\n", TRUE, "no UTF-8 after the UTF-8 mark"},
+        {"[Format 0]\r\nFile=C:\\KavRL\\\xE5\xBD\x95\xE5\x83\x8F\xE6\x9C\xBA\r\n", TRUE,
+         "UTF-8 without its mark"},
+        {"[Disk]\r\nx=\x80\xFF\xA1\r\n", TRUE, "bytes of no character"},
         {RandomBytes(1, 4096), FALSE, "random bytes (1)"},
         {RandomBytes(2, 100), FALSE, "random bytes (2)"},
         {RandomBytes(3, 100000), FALSE, "random bytes (3)"},

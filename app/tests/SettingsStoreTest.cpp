@@ -12,6 +12,7 @@
 
 #include "MainFrame.h"
 #include "SettingsFilePath.h"
+#include "SettingsFileText.h"
 #include "TestSupport.h"
 
 namespace {
@@ -201,4 +202,121 @@ TEST_F(SettingsStore, AnotherCardWipesTheUserSettingsAndTheSameCardLeavesThemAlo
     EXPECT_EQ(before, Read());
 }
 
+// A file of odd lines in code page 936: the frame reads every key as the
+// profile functions read it (blanks, case, quotes, the first section of a
+// name, lines without '=', a last line without its end), and its writes,
+// the same as theirs to a copy of the file, leave each other line as it
+// stood.
+const char c_szOddLines[] =
+    "  ; note\r\n"
+    "Orphan=1\r\n"
+    "[Disk]\r\n"
+    "  ReservedSpace  =   700  \r\n"
+    "MaxLength=\"9\"\r\n"
+    "Quoted='x'\r\n"
+    "Half=\"x\r\n"
+    "Empty=\r\n"
+    "NoValue\r\n"
+    "strFolder=录像\r\n"
+    "\r\n"
+    "[ disk ]\r\n"
+    "ReservedSpace=800\r\n"
+    "Second=2\r\n"
+    "[Snap]\n"
+    "Quality=77\r"
+    "[Video]x\r\n"
+    "Brightness=1=2\r\n"
+    "[中文]\r\n"
+    "键=值\r\n"
+    "[Last]\r\n"
+    "Tail=end";
+
+const struct {
+    const char* pszSection;
+    const char* pszKey;
+} c_oddKeys[] = {{"Disk", "ReservedSpace"}, {"disk", "RESERVEDSPACE"}, {" Disk ", "ReservedSpace "}, {"Disk", "MaxLength"},
+                 {"Disk", "Quoted"},        {"Disk", "Half"},           {"Disk", "Empty"},     {"Disk", "NoValue"},
+                 {"Disk", "strFolder"},     {"Disk", "Second"},         {"Disk", "Missing"},   {"Snap", "Quality"},
+                 {"Video", "Brightness"},   {"中文", "键"},             {"Last", "Tail"},      {"Nowhere", "Tail"},
+                 {"Disk", "; note"},        {"Disk", "Added"},          {"New", "Key"}};
+
+std::string ProfileString(const std::string& path, const char* pszSection, const char* pszKey) {
+    char sz[1024] = "";
+    GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), path.c_str());
+    return sz;
+}
+
+TEST_F(SettingsStore, OddLinesAreReadAsTheProfileFunctionsReadThem) {
+    kavtest::WriteWholeFile(SettingsPath(), c_szOddLines);
+    CMainFrame frame;
+    for (const auto& k : c_oddKeys)
+        EXPECT_STREQ(ProfileString(SettingsPath(), k.pszSection, k.pszKey).c_str(),
+                     frame.ReadSettingString(k.pszSection, k.pszKey))
+            << "[" << k.pszSection << "] " << k.pszKey;
+    EXPECT_STREQ("700", frame.ReadSettingString("Disk", "ReservedSpace"));
+    EXPECT_STREQ("end", frame.ReadSettingString("Last", "Tail"));
+}
+
+TEST_F(SettingsStore, WritesChangeTheirLineOnlyAndReadAsTheProfileFunctionsWrites) {
+    const std::string copy = kavtest::ModuleFolder() + "ZolMaster_profile.ini";
+    const struct {
+        const char* pszSection;
+        const char* pszKey;
+        const char* pszValue;
+    } c_writes[] = {{"disk", "reservedspace", "  650"}, {"Disk", "NoValue", "3"},   {"Disk", "Added", "a b"},
+                    {"Snap", "Quality", "77"},          {"New", "Key", "v"},        {"Last", "Tail", "tail"},
+                    {"Last", "More", "m"},              {"中文", "键", "新值"},     {"Disk", "Empty", ""}};
+    std::string expected = c_szOddLines;
+    kavtest::WriteWholeFile(SettingsPath(), expected);
+    kavtest::WriteWholeFile(copy, expected);
+    CMainFrame frame;
+    for (const auto& w : c_writes) {
+        frame.WriteSettingString(w.pszSection, w.pszKey, w.pszValue);
+        WritePrivateProfileStringA(w.pszSection, w.pszKey, w.pszValue, copy.c_str());
+    }
+    for (const auto& k : c_oddKeys)
+        EXPECT_EQ(ProfileString(copy, k.pszSection, k.pszKey), ProfileString(SettingsPath(), k.pszSection, k.pszKey))
+            << "[" << k.pszSection << "] " << k.pszKey;
+    // Every other line as it was.
+    const struct {
+        const char* pszOld;
+        const char* pszNew;
+    } c_changes[] = {{"  ReservedSpace  =   700  \r\n", "  ReservedSpace  =   650  \r\n"},
+                     {"NoValue\r\n", "NoValue=3\r\n"},
+                     {"strFolder=录像\r\n", "strFolder=录像\r\nAdded=a b\r\n"},
+                     {"[Last]\r\nTail=end", "[Last]\r\nTail=tail\r\nMore=m\r\n[New]\r\nKey=v\r\n"},
+                     {"键=值", "键=新值"}};
+    for (const auto& c : c_changes) {
+        const size_t at = expected.find(c.pszOld);
+        ASSERT_NE(std::string::npos, at) << c.pszOld;
+        expected.replace(at, strlen(c.pszOld), c.pszNew);
+    }
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(SettingsPath()));
+    DeleteFileA(copy.c_str());
+}
+
+// A file saved as UTF-8 without its mark: its bytes are no text of code page
+// 936. It is read as it stands (the folder's bytes as the file has them) and
+// a write changes the written line alone.
+TEST_F(SettingsStore, ATextFileOfAnotherCodePageIsReadAndWrittenByteForByte) {
+    const std::string folder = "C:\\KavRL\\\xE5\xBD\x95\xE5\x83\x8F\xE6\x9C\xBA";  // 录像机 in UTF-8
+    const std::string text = "[Format 0]\r\nFile=" + folder + "\r\n\r\n[Snap]\r\nQuality=77\r\nFilePath=" + folder +
+                             "\r\n[StreamProp]\r\nVolumnData = 50\r\n";
+    kavtest::WriteWholeFile(SettingsPath(), text);
+    CMainFrame frame;
+    EXPECT_STREQ("", frame.KeepUnreadableSettingsAside()) << "text stays where it is";
+    frame.BuildDefaultSettings();
+    EXPECT_EQ(folder, std::string(frame.ReadSettingString("Format 0", "File")));
+    EXPECT_EQ(77, frame.ReadSettingInt("Snap", "Quality"));
+    frame.WriteSettingInt("StreamProp", "VolumnData", 37);
+    frame.WriteSettingString("Snap", "Quality", "77");
+    std::string expected = text;
+    expected.replace(expected.find("VolumnData = 50"), 15, "VolumnData = 37");
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(SettingsPath()));
+    // With the UTF-8 mark the profile functions read the characters.
+    kavtest::WriteWholeFile(SettingsPath(), "\xEF\xBB\xBF[Format 0]\r\nFile=C:\\KavRL\\\xE5\xBD\x95\r\n");
+    EXPECT_STREQ("C:\\KavRL\\录", frame.ReadSettingString("Format 0", "File"));
+}
+
 }  // namespace
+

@@ -7,7 +7,8 @@ one number): the program writes back only what it took, never a wrapped
 number: its exit's colour values (the sliders' positions), the volume and the
 audio ports, each inside its range; every other key as it was written.
 junk_random.*: the random bytes kept aside as they were (.bad) and a default
-file written; junk_cut.* and junk_valid.*: every whole line kept.
+file written; junk_cut.* and junk_valid.*: every whole line kept (the cut
+file's last byte is kept too, no character of code page 936).
 saved_volume_<n>.ini: a start that could not show the saved volume n on its
 slider left VolumnData=n.
 
@@ -35,9 +36,9 @@ EXIT_KEYS = {("streamprop", "volumndata"), ("streamprop", "audiorecdport"), ("st
     {("video", k) for k in COLOURS}
 
 
-def read(path):
+def read(path, errors="strict"):
     parser = configparser.RawConfigParser(strict=False, interpolation=None)
-    with open(path, encoding="gbk", errors="strict") as f:
+    with open(path, encoding="gbk", errors=errors) as f:
         parser.read_file(f)
     return parser
 
@@ -104,7 +105,9 @@ def check_junk(out):
             problems.append(f"{name}: kept aside")
         with open(os.path.join(out, f"junk_{name}.orig"), "rb") as f:
             original = f.read().decode("gbk", errors="replace")
-        parser = read(os.path.join(out, f"junk_{name}.ini"))
+        # The cut file's last byte, a character's first, stays as the user
+        # had it: the same replacement character in both readings.
+        parser = read(os.path.join(out, f"junk_{name}.ini"), errors="replace")
         rows = whole_lines(original)
         if not rows:
             problems.append(f"{name}: no whole line in the file written")

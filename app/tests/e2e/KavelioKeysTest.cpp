@@ -1064,4 +1064,53 @@ TEST(KavelioScan, TheSearchEndsOnTheBrowsersChannelList) {
     c.End();
 }
 
+// Channels whose frequencies the tuner refuses (30,000 and 950,000 kHz,
+// below and above every band): chosen in the browser's list they become
+// current, but the tuner stays on the carrier it was on, and that carrier is
+// what the capture bar shows, also after the source is chosen again; a
+// channel it takes is shown again.
+TEST(KavelioRefusedChannels, TheBarShowsTheCarrierTheTunerStaysOn) {
+    CardCopy c;
+    c.Prepare(L"Orvanta Selmora Capture", "keys_refused");
+    DeleteFileA((c.pCopy->Folder() + "TVChannel.txt").c_str());
+    c.pCopy->WriteChannelFile({{49750, 1}, {30000, 1}, {950000, 1}, {65750, 1}});
+    c.Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(c.ShowsChannelList());
+    ASSERT_TRUE(WaitFor([&] { return c.Frequency() == 49750 && c.IniChannel() == 0; }, 20000)) << c.Describe();
+    HWND hStatus = c.Bar(c_nCaptureBar, c_nStatusList);
+    auto signalRow = [&] {
+        std::vector<std::string> rows = ListViewTexts(hStatus);
+        return rows.size() == 2 ? rows[1] : std::string();
+    };
+    for (int nChannel : {1, 2}) {
+        SCOPED_TRACE(nChannel);
+        ASSERT_TRUE(c.ClickBrowserItem(nChannel));
+        ASSERT_TRUE(WaitFor([&] { return c.IniChannel() == nChannel && c.BrowserSelection() == nChannel; }, 5000))
+            << c.Describe();
+        kavtest::PumpMessages(500);
+        EXPECT_EQ(49750, c.Frequency()) << "the bar shows the refused frequency: " << c.Describe();
+        EXPECT_TRUE(WaitFor([&] { return PictureShows(c.pCopy->FramePath(), "Tuner", 49750000, "Tuner", 65750000); },
+                            20000))
+            << "the picture of the carrier the tuner stays on";
+        // TV chosen again (the remote's next source: composite, S-Video,
+        // TV): the status rows tell the carrier too.
+        for (const char* pszSource : {"1", "0", "3"}) {
+            c.Remote(251);
+            EXPECT_TRUE(WaitFor([&] { return c.Settings("VideoSet", "InputSource") == pszSource; }, 15000))
+                << "source " << pszSource;
+        }
+        EXPECT_TRUE(WaitFor([&] { return signalRow().find("有") != std::string::npos; }, 10000)) << signalRow();
+        EXPECT_EQ(49750, c.Frequency()) << "after the source: " << c.Describe();
+    }
+    kavtest::TakeScreenshot("kavelio_refused_channel");
+    ASSERT_TRUE(c.ClickBrowserItem(3));
+    EXPECT_TRUE(WaitFor([&] { return c.Frequency() == 65750 && c.IniChannel() == 3; }, 5000)) << c.Describe();
+    EXPECT_TRUE(WaitFor([&] { return PictureShows(c.pCopy->FramePath(), "Tuner", 65750000, "Tuner", 49750000); },
+                        20000))
+        << "the picture of the channel tuned";
+    c.End();
+}
+
 }  // namespace
+

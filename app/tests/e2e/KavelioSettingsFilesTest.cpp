@@ -6,7 +6,8 @@
 // with configparser): each number as written, beyond the pages' ranges too,
 // its default past 32 bits or where its use would overflow; the card kind at
 // the same numbers, one start each; files of random bytes, cut short or
-// valid; a snapshot to a drive that does not exist.
+// valid; a file saved as UTF-8 without its mark; a snapshot to a drive that
+// does not exist.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -402,6 +403,64 @@ TEST_F(KavelioSettingsFiles, RandomBytesAreKeptAsideCutAndValidFilesAreRead) {
         EXPECT_EQ(0, copy.Close()) << "no clean exit";
         Keep(copy.SettingsPath(), std::string("junk_") + f.pszName + ".ini");
         if (f.bAside) Keep(aside, std::string("junk_") + f.pszName + ".bad");
+    }
+}
+
+// A settings file the user saved as UTF-8 without its mark, its record
+// folder "录像机" in UTF-8 bytes (no text of code page 936): the program
+// starts on the user's settings, not put aside, shows them on its pages,
+// and after a clean exit every line but the exit's own values is as the
+// user saved it, the folder's bytes included.
+TEST_F(KavelioSettingsFiles, AFileSavedAsUtf8KeepsItsSettings) {
+    CProgramCopy copy("utf8_settings", false);
+    const std::string folder = OutputDir() + "utf8_rec";
+    copy.WriteTvCardSettings("dvd", folder, {{"Snap", "Quality", "77"}, {"Disk", "MaxLength", "7"}});
+    std::string text;
+    {
+        const std::string gbk = kavtest::ReadWholeFile(copy.SettingsPath());
+        std::wstring wide(gbk.size(), L'\0');
+        wide.resize(MultiByteToWideChar(936, 0, gbk.data(), (int)gbk.size(), &wide[0], (int)wide.size()));
+        text.resize(wide.size() * 3);
+        text.resize(WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &text[0], (int)text.size(), NULL, NULL));
+    }
+    const std::string fileLine = "File=" + folder + "\\\xE5\xBD\x95\xE5\x83\x8F\xE6\x9C\xBA";  // 录像机
+    const size_t at = text.find("File=" + folder + "\r\n");
+    ASSERT_NE(std::string::npos, at) << text;
+    text.replace(at, 5 + folder.size(), fileLine);
+    ASSERT_TRUE(kavtest::WriteWholeFile(copy.SettingsPath(), text));
+
+    HWND hMain = copy.StartAndWait();
+    ASSERT_TRUE(hMain != NULL) << "the program does not start";
+    const DWORD dwPid = copy.ProcessId();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy.Folder() + "ZolMaster.ini.bad").c_str()))
+        << "the file was put aside";
+    HWND hPage = OpenPage(hMain, dwPid, kNavGeneral);
+    ASSERT_TRUE(hPage != NULL) << "no general page";
+    EXPECT_EQ("77", WindowText(GetDlgItem(hPage, kGenQualityText)));
+    hPage = OpenPage(hMain, dwPid, kNavStorage);
+    ASSERT_TRUE(hPage != NULL) << "no storage page";
+    EXPECT_EQ("7", WindowText(GetDlgItem(hPage, kStoMaxLength)));
+    for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
+        if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
+            PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
+                         (LPARAM)GetDlgItem(hDialog, kSettingsClose));
+    kavtest::PumpMessages(500);
+    EXPECT_EQ(0, copy.Close()) << "no clean exit";
+
+    // The exit writes the colour sliders, the volume and the audio ports.
+    const char* const c_exitKeys[] = {"Brightness=", "Contrast=", "Hue=", "Saturation=", "Sharpness=",
+                                      "VolumnData=", "AudioRecdPort=", "AudioCtrlPort="};
+    const std::string after = kavtest::ReadWholeFile(copy.SettingsPath());
+    EXPECT_NE(std::string::npos, after.find("\r\n" + fileLine + "\r\n")) << "the folder's bytes";
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        bool bExit = false;
+        for (const char* pszKey : c_exitKeys) bExit = bExit || line.compare(0, strlen(pszKey), pszKey) == 0;
+        if (line.empty() || bExit) continue;
+        EXPECT_NE(std::string::npos, after.find(line + "\r\n")) << "a line the user saved is gone: " << line;
     }
 }
 

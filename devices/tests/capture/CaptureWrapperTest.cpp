@@ -347,6 +347,30 @@ TEST_F(CaptureWrapperSim, TunesACarrierAndReportsLock) {
     EXPECT_EQ(0, lock);
 }
 
+// A tuner whose standard is set again after each tuning (model 59 of the
+// maker 'A'): a frequency below or above its bands is refused, and the
+// standard set after it does not report it tuned; the carrier stays.
+TEST_F(CaptureWrapperSim, AFrequencyTheTunerRefusesStaysRefused) {
+    m_pCard->Eeprom().SetRegister(0x20, 'A');
+    m_pCard->Eeprom().SetRegister(0x21, 59);
+    ASSERT_TRUE(m_pWrapper->Init());
+    ASSERT_NE(nullptr, m_pWrapper->GetTuner());
+    ASSERT_TRUE(m_pWrapper->GetTuner()->m_bReapplyStandard);
+    m_pWrapper->SetTunerStandard(AnalogVideo_PAL_D);
+    ASSERT_TRUE(m_pWrapper->SetTvFrequency(176250.0f));
+    DWORD hzTuned = 0;
+    BOOL locked = FALSE;
+    ASSERT_TRUE(SimTuned(m_pWrapper->GetFilter(), &hzTuned, &locked));
+    for (float fKHz : {30000.0f, 950000.0f}) {
+        EXPECT_FALSE(m_pWrapper->SetTvFrequency(fKHz)) << fKHz;
+        DWORD hz = 0;
+        ASSERT_TRUE(SimTuned(m_pWrapper->GetFilter(), &hz, &locked));
+        EXPECT_EQ(hzTuned, hz) << fKHz;
+    }
+    m_pCard->Eeprom().SetRegister(0x20, 'T');
+    m_pCard->Eeprom().SetRegister(0x21, 4);
+}
+
 TEST_F(CaptureWrapperSim, VideoStandards) {
     long current = 0, available = 0;
     EXPECT_EQ(S_OK, m_pWrapper->GetVideoStandards(&current, &available));

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -266,6 +267,60 @@ protected:
         return n;
     }
     static std::vector<std::string> FilesIn(const std::string& folder) { return ListFiles(folder, "*"); }
+    static std::vector<std::string> NewFiles(const std::string& folder, const std::vector<std::string>& before) {
+        std::vector<std::string> made;
+        for (const std::string& name : FilesIn(folder))
+            if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+        return made;
+    }
+    // An item's recording watched from its start event until `done` holds:
+    // how long its file (named after the item, not among `before`) grew, as
+    // the file grows (the encoder stand-in loops a clip, so the file's own
+    // time stamps do not tell). `each` runs at every look.
+    struct Growth {
+        double dStartSeen = 0, dElapsedSeen = 0, dFirst = 0, dLast = 0;
+        ULONGLONG nSize = 0;
+    };
+    static Growth WatchRecording(const std::string& folder, const std::string& name,
+                                 const std::vector<std::string>& before, const std::function<bool()>& done,
+                                 const std::function<void(const Growth&)>& each, DWORD dwMs) {
+        Growth g;
+        g.dStartSeen = kavtest::NowMs();
+        WaitFor([&] {
+            if (g.dElapsedSeen == 0 && LogHas("event elapsed \"" + name + "\"")) g.dElapsedSeen = kavtest::NowMs();
+            for (const std::string& file : NewFiles(folder, before)) {
+                if (file.compare(0, name.size(), name) != 0) continue;
+                WIN32_FILE_ATTRIBUTE_DATA fa = {};
+                GetFileAttributesExA((folder + file).c_str(), GetFileExInfoStandard, &fa);
+                const ULONGLONG nSize = ((ULONGLONG)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+                if (nSize != g.nSize) {
+                    if (g.nSize == 0) g.dFirst = kavtest::NowMs();
+                    g.dLast = kavtest::NowMs();
+                    g.nSize = nSize;
+                }
+            }
+            each(g);
+            return done();
+        }, dwMs);
+        return g;
+    }
+    // The manifest line check_recordings.py reads: the file, the seconds
+    // asked for, those it grew and when it stopped after the end event.
+    static void AddToManifest(const std::string& file, int nLength, const Growth& g) {
+        const double dSeconds = (g.dLast - g.dFirst) / 1000, dEndDelta = (g.dLast - g.dElapsedSeen) / 1000;
+        std::cout << file << " grew for " << dSeconds << " s, from " << (g.dFirst - g.dStartSeen) / 1000
+                  << " s after the start event to " << dEndDelta << " s after the end event\n";
+        std::ofstream(s_strOut + "manifest.txt", std::ios::app)
+            << "rec\\" << file << " " << nLength << " " << dSeconds << " " << dEndDelta << "\n";
+    }
+    static bool Recording() {
+        HWND hSnapshot = GetDlgItem(GetDlgItem(s_hMain, 106), 4085);
+        return hSnapshot != NULL && !IsWindowEnabled(hSnapshot);
+    }
+    static void CloseDialog() {
+        ClickButton(Dialog(), kClose);
+        WaitFor([&] { return Dialog() == NULL || !IsWindowVisible(Dialog()); }, 10000);
+    }
     static size_t Count(const std::string& text, const std::string& what) {
         size_t n = 0;
         for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -437,34 +492,17 @@ TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
         << "channel 0 before the item";
     SetClock(Time(2026, 3, 6, 10, 0, 7));
     ASSERT_TRUE(WaitForLog("event start \"Timed\"", 20000)) << Log();
-    // How long the recording runs, as its file grows (the encoder stand-in
-    // loops a clip, so the file's own time stamps do not tell), and whether
-    // the picture shows the item's channel meanwhile.
-    double dFirstGrowth = 0, dLastGrowth = 0;
-    ULONGLONG nLastSize = 0;
+    // How long the recording runs, and whether the picture shows the item's
+    // channel meanwhile.
     bool bTuned = false;
-    const double dStartSeen = kavtest::NowMs();
-    double dElapsedSeen = 0;
-    WaitFor([&] {
-        if (dElapsedSeen == 0 && LogHas("event elapsed \"Timed\"")) dElapsedSeen = kavtest::NowMs();
-        for (const std::string& name : FilesIn(folder)) {
-            if (name.compare(0, 5, "Timed") != 0) continue;
-            if (std::find(before.begin(), before.end(), name) != before.end()) continue;
-            WIN32_FILE_ATTRIBUTE_DATA fa = {};
-            GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &fa);
-            const ULONGLONG nSize = ((ULONGLONG)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
-            if (nSize != nLastSize) {
-                if (nLastSize == 0) dFirstGrowth = kavtest::NowMs();
-                dLastGrowth = kavtest::NowMs();
-                nLastSize = nSize;
-            }
-        }
-        if (!bTuned && nLastSize > 0) {
+    const Growth g = WatchRecording(
+        folder, "Timed", before, [&] { return LogHas("event expired \"Timed\""); },
+        [&](const Growth& now) {
+            if (bTuned || now.nSize == 0) return;
             bTuned = PictureShows(s_pCopy->FramePath(), "Tuner", c_channelKHz[2] * 1000, "Tuner", c_channelKHz[0] * 1000);
             if (bTuned) kavtest::TakeScreenshot("schedule_timed_recording");
-        }
-        return LogHas("event expired \"Timed\"");
-    }, 30000);
+        },
+        30000);
     EXPECT_TRUE(bTuned) << "the item's channel is tuned";
     ASSERT_TRUE(LogHas("event expired \"Timed\"")) << Log();
     EXPECT_TRUE(WaitForLog("RemoveItem \"Timed\" -> 1", 5000)) << Log();
@@ -477,19 +515,12 @@ TEST_F(ScheduleE2e, AOneTimeItemTunesRecordsStopsAndGoes) {
     OpenListPage();
     EXPECT_EQ(-1, FindRow("Timed"));
     kavtest::PumpMessages(1000);
-    std::vector<std::string> made;
-    for (const std::string& name : FilesIn(folder))
-        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+    const std::vector<std::string> made = NewFiles(folder, before);
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ(0u, made[0].find("Timed")) << made[0];
     EXPECT_EQ(made[0].size() - 4, made[0].rfind(".mpg")) << made[0];
-    const double dSeconds = (dLastGrowth - dFirstGrowth) / 1000;
-    std::cout << "the recording grew for " << dSeconds << " s, from " << (dFirstGrowth - dStartSeen) / 1000
-              << " s after the start event to " << (dLastGrowth - dElapsedSeen) / 1000 << " s after the end event\n";
-    EXPECT_GT(dFirstGrowth, dStartSeen) << "nothing is recorded before the item's time";
-    const double dEndDelta = (dLastGrowth - dElapsedSeen) / 1000;
-    std::ofstream(s_strOut + "manifest.txt", std::ios::app)
-        << "rec\\" << made[0] << " 10 " << dSeconds << " " << dEndDelta << "\n";
+    EXPECT_GT(g.dFirst, g.dStartSeen) << "nothing is recorded before the item's time";
+    AddToManifest(made[0], 10, g);
 }
 
 // The item that records deleted from the list: its row goes at once,
@@ -781,6 +812,105 @@ TEST_F(ScheduleE2e, ADamagedStoreKeepsItsWholeItemsAndSaysSo) {
     OpenListPage();
     EXPECT_EQ(3, RowCount());
     EXPECT_EQ(0, BoxesWithText(c_szDamaged));
+}
+
+// Two items that overlap, the second filed on the overlap question, with
+// recordings split at a maximum length ([Disk] MaxLength=120, the default
+// file's): the one-time item records; the weekday item's start while it
+// records is refused (cancelled in the library, no file of its name, still
+// listed); the running item ends on time and, a one-time item, leaves the
+// list, and nothing records after it (a refused start took the running
+// item's state, and its segment timer went on recording into a new file).
+TEST_F(ScheduleE2e, AStartRefusedWhileAnItemRecordsLeavesItToEndOnTime) {
+    ASSERT_EQ(0, s_pCopy->Close());
+    s_pCopy->WriteSettings({{"Disk", "MaxLength", "120"}});
+    StartCopy();
+    const std::string folder = s_strOut + "rec\\";
+    const std::vector<std::string> before = FilesIn(folder);
+    SetClock(Time(2026, 5, 4, 9, 0, 0));  // a Monday
+    Item once;
+    once.name = "OnceA";
+    once.start = Time(2026, 5, 4, 10, 0, 10);
+    once.nLength = 12;
+    AddItem(once);
+    Item weekly;
+    weekly.name = "WeekB";
+    weekly.start = Time(2026, 5, 4, 10, 0, 16);
+    weekly.nLength = 12;
+    weekly.bOneTime = false;
+    weekly.nWeekdays = 0x01;
+    HWND hPage = BeginAdd();
+    ASSERT_TRUE(hPage != NULL);
+    FillItemPage(hPage, weekly);
+    ConfirmItemPage(hPage);
+    ASSERT_TRUE(Answer("时间重叠,你真的需要添加吗？", IDOK));
+    ASSERT_TRUE(BackOnList());
+    ASSERT_NE(-1, FindRow("OnceA"));
+    ASSERT_NE(-1, FindRow("WeekB"));
+    CloseDialog();
+
+    SetClock(Time(2026, 5, 4, 10, 0, 7));
+    ASSERT_TRUE(WaitForLog("event start \"OnceA\"", 20000)) << Log();
+    const Growth g = WatchRecording(
+        folder, "OnceA", before, [&] { return LogHas("event expired \"OnceA\""); }, [](const Growth&) {}, 60000);
+    ASSERT_TRUE(LogHas("event expired \"OnceA\"")) << Log();
+    EXPECT_TRUE(LogHas("CancelItem 0 -> \"WeekB\"")) << "the refused start is cancelled: " << Log();
+    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000)) << "the recording goes on after the item's end";
+    EXPECT_TRUE(WaitForLog("RemoveItem \"OnceA\" -> 1", 5000)) << "the one-time item stays: " << Log();
+    EXPECT_FALSE(LogHas("RemoveItem \"WeekB\"")) << Log();
+    OpenListPage();
+    EXPECT_EQ(-1, FindRow("OnceA"));
+    EXPECT_NE(-1, FindRow("WeekB")) << "a weekday item stays";
+    kavtest::PumpMessages(1000);
+    const std::vector<std::string> made = NewFiles(folder, before);
+    std::string names;
+    for (const std::string& name : made) names += " " + name;
+    ASSERT_EQ(1u, made.size()) << "one file, the running item's:" << names;
+    EXPECT_EQ(0u, made[0].find("OnceA")) << made[0];
+    AddToManifest(made[0], 12, g);
+
+    // The weekday item goes, so that no later day runs it.
+    SelectRow(FindRow("WeekB"));
+    ClickButton(Dialog(), kApply);
+    EXPECT_TRUE(WaitForLog("RemoveItem \"WeekB\" -> 1", 5000)) << Log();
+    CloseDialog();
+}
+
+// Without a current channel ([TVSet] channel=-1, as at the first start) a
+// one-time TV item records on its own channel, which the picture shows.
+TEST_F(ScheduleE2e, AnItemRecordsItsChannelWithoutACurrentOne) {
+    ASSERT_EQ(0, s_pCopy->Close());
+    s_pCopy->WriteSettings({{"TVSet", "channel", "-1"}});
+    StartCopy();
+    const std::string folder = s_strOut + "rec\\";
+    const std::vector<std::string> before = FilesIn(folder);
+    SetClock(Time(2026, 5, 5, 9, 0, 0));
+    Item item;
+    item.name = "NoChannel";
+    item.start = Time(2026, 5, 5, 10, 0, 10);
+    item.nLength = 10;
+    item.nChannel = 2;
+    AddItem(item);
+    CloseDialog();
+    SetClock(Time(2026, 5, 5, 10, 0, 7));
+    ASSERT_TRUE(WaitForLog("event start \"NoChannel\"", 20000)) << Log();
+    bool bTuned = false;
+    const Growth g = WatchRecording(
+        folder, "NoChannel", before, [&] { return LogHas("event expired \"NoChannel\""); },
+        [&](const Growth& now) {
+            if (!bTuned && now.nSize > 0)
+                bTuned = PictureShows(s_pCopy->FramePath(), "Tuner", c_channelKHz[2] * 1000, "Tuner", 176250000);
+        },
+        30000);
+    ASSERT_TRUE(LogHas("event expired \"NoChannel\"")) << Log();
+    EXPECT_TRUE(bTuned) << "the item's channel is tuned";
+    EXPECT_TRUE(WaitForLog("RemoveItem \"NoChannel\" -> 1", 5000)) << Log();
+    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 20000)) << "the recording stops";
+    kavtest::PumpMessages(1000);
+    const std::vector<std::string> made = NewFiles(folder, before);
+    ASSERT_EQ(1u, made.size()) << "the item records";
+    EXPECT_EQ(0u, made[0].find("NoChannel")) << made[0];
+    AddToManifest(made[0], 10, g);
 }
 
 }  // namespace

@@ -78,10 +78,72 @@ TEST_F(IniFileTest, LineSyntax) {
     EXPECT_TRUE(ini.HasSection("x[y]z"));
     EXPECT_FALSE(ini.HasSection("channel"));   // case-sensitive
 
+    // Saved: every line in its place (the lines that are no pair and the
+    // headers as they stood), the repeated "a=2" in the first "a" pair.
     ASSERT_TRUE(ini.Save());
-    std::string saved = kavtest::ReadWholeFile(path);
-    EXPECT_NE(std::string::npos, saved.find("\r\nk2 = 5 ; five\r\n"));
-    EXPECT_NE(std::string::npos, saved.find("\r\n[Channel]\r\na=2\r\nb =1\r\nb =2\r\nc=3\r\n[]\r\n[x[y]z]\r\n"));
+    EXPECT_EQ("[S]\r\nk=v=w\r\nk2 = 5 ; five\r\n; text=1\r\n/ comment=9\r\nno equals sign\r\n [NotAHeader]=3\r\n\r\n"
+              "[Channel]extra\r\na=2\r\nb =1\r\nb =2\r\n[Channel\r\nc=3\r\n[]\r\n[x[y]z]\r\n",
+              kavtest::ReadWholeFile(path));
+}
+
+// A file with lines the class reads no pair from (before the first
+// section, comments, blank lines, lines without '=', a '[' without its ']')
+// and headers with text after their ']' comes back byte for byte; a value
+// set changes its line alone.
+TEST_F(IniFileTest, LinesThatAreNoPairsComeBackWhereTheyStood) {
+    const std::string text =
+        "// channels of the user\r\nstray=1\r\n\r\n[Channel] ; tv\r\n0=49750,A,1\r\n/ 1=57750,B,1\r\n\r\n"
+        "note without equals\r\n[broken\r\n1=65750,C,1\r\n\r\n[Other]\r\n  x = 1 \r\n\r\n";
+    std::string path = Write("kept.ini", text);
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.Load());
+    ASSERT_EQ(2, ini.GetSectionCount());
+    EXPECT_EQ(2, ini.GetSection("Channel")->GetPairCount());
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(text, kavtest::ReadWholeFile(path));
+    ini.GetSection("Channel")->SetString("1", "77250,D,1");
+    ini.GetSection("Other")->SetString("y", "2");
+    ASSERT_TRUE(ini.Save());
+    std::string expected = text;
+    expected.replace(expected.find("1=65750,C,1"), 11, "1=77250,D,1");
+    expected.replace(expected.find("  x = 1 \r\n") + 10, 0, "y=2\r\n");
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(path));
+}
+
+// The picked pairs give their places to the new pairs in order; the others
+// and the kept lines stay.
+BOOL PickDigits(const std::string& value) { return !value.empty() && value[0] >= '0' && value[0] <= '9'; }
+
+TEST_F(IniFileTest, ReplacedPairsTakeThePlacesOfThePickedOnes) {
+    const struct {
+        const char* pszWhat;
+        const char* pszFile;
+        std::vector<std::pair<std::string, std::string>> pairs;
+        const char* pszSaved;
+    } c_cases[] = {
+        {"as many", "[C]\r\na=1\r\nb=x\r\n\r\nc=2\r\n", {{"0", "7"}, {"1", "8"}},
+         "[C]\r\n0=7\r\nb=x\r\n\r\n1=8\r\n"},
+        {"more: after the last picked", "[C]\r\na=1\r\nb=x\r\n\r\n", {{"0", "7"}, {"1", "8"}, {"2", "9"}},
+         "[C]\r\n0=7\r\n1=8\r\n2=9\r\nb=x\r\n\r\n"},
+        {"fewer: the rest go", "[C]\r\na=1\r\nb=x\r\nc=2\r\n// end\r\n", {{"0", "7"}}, "[C]\r\n0=7\r\nb=x\r\n// end\r\n"},
+        {"none picked: after the last pair", "[C]\r\nb=x\r\n\r\n[D]\r\n", {{"0", "7"}}, "[C]\r\nb=x\r\n0=7\r\n\r\n[D]\r\n"},
+        {"no pair: first", "[C]\r\n\r\n[D]\r\n", {{"0", "7"}}, "[C]\r\n0=7\r\n\r\n[D]\r\n"},
+        {"none left", "[C]\r\na=1\r\nb=x\r\n", {}, "[C]\r\nb=x\r\n"},
+    };
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::string path = Write("replace.ini", c.pszFile);
+        CIniFile ini(path.c_str());
+        ASSERT_TRUE(ini.Load());
+        ini.GetSection("C")->ReplacePairs(PickDigits, c.pairs);
+        ASSERT_TRUE(ini.Save());
+        EXPECT_EQ(c.pszSaved, kavtest::ReadWholeFile(path));
+        std::string text;
+        if (!c.pairs.empty()) {
+            ASSERT_TRUE(ini.GetSection("C")->GetString("0", text));
+            EXPECT_EQ("7", text);
+        }
+    }
 }
 
 // Kept repeated keys: every line is a pair of its own in file order, lookups

@@ -133,7 +133,7 @@ TEST_F(ChannelFileTest, DamagedNamesAndRepeatedKeysComeBackByteForByte) {
     const ChannelFileCase cases[] = {
         {"a lone lead byte before the flags", {"567250,\xa1,3"}, {"0"}, {"\xa1"}, {3}},
         {"a lone lead byte inside a name with a comma", {"49750,A\xa1,B,1"}, {"0"}, {"A\xa1,B"}, {1}},
-        {"a lead byte at the end of a one-comma value", {"49750,\xfe"}, {"0"}, {"\xfe"}, {1}, {"49750,\xfe,1"}},
+        {"a lead byte at the end of a one-comma value", {"49750,\xfe"}, {"0"}, {"\xfe"}, {1}},
         {"bytes 0x80 and 0xff", {"1,\x80\xff,2"}, {"0"}, {"\x80\xff"}, {2}},
         {"Chinese and a comma", {"49750,中央一台,少儿,2"}, {"0"}, {"中央一台,少儿"}, {2}},
         {"blanks, '=' and ';'", {"7, a=b ; c ,1"}, {"0"}, {" a=b ; c "}, {1}},
@@ -186,7 +186,7 @@ TEST_F(ChannelFileTest, SaveRenumbersAndRoundTrips) {
     list.Add(CChannelEntry(567250, "A,B", 3));
     list.Add(CChannelEntry(49750, "中央一台", 2));
     ASSERT_TRUE(list.Save(path.c_str()));
-    EXPECT_EQ("[Channel]\r\n0=1,a,1\r\n1=2,b,1\r\n2=567250,A,B,3\r\n3=49750,中央一台,2\r\n",
+    EXPECT_EQ("[Channel]\r\n0=1,a,1\r\n1=2,b,1\r\n2=567250,A,B,3\r\n3=49750,中央一台,2\r\n[Extra]\r\nx=1\r\n",
               kavtest::ReadWholeFile(path));
     CChannelList again;
     ASSERT_TRUE(again.Load(path.c_str()));
@@ -195,8 +195,62 @@ TEST_F(ChannelFileTest, SaveRenumbersAndRoundTrips) {
         EXPECT_STREQ(list.m_entries[i].ToString(), again.m_entries[i].ToString());
     CChannelList empty;
     ASSERT_TRUE(empty.Save(path.c_str()));
-    EXPECT_EQ("[Channel]\r\n", kavtest::ReadWholeFile(path));
+    EXPECT_EQ("[Channel]\r\n[Extra]\r\nx=1\r\n", kavtest::ReadWholeFile(path));
     EXPECT_FALSE(list.Save((dir + "no\\such\\folder\\TVChannel.txt").c_str()));
+    // A file that does not exist gets the section alone.
+    ASSERT_TRUE(list.Save((dir + "new.txt").c_str()));
+    EXPECT_EQ("[Channel]\r\n0=1,a,1\r\n1=2,b,1\r\n2=567250,A,B,3\r\n3=49750,中央一台,2\r\n",
+              kavtest::ReadWholeFile(dir + "new.txt"));
+}
+
+// What the list does not read stays as it stood at the save: lines before
+// the section, a second [Channel], an [Other] section, lines that are no
+// channel, in their places. A channel comes back as the file had it while
+// it is unchanged (numbers past 32 bits or read as negative included); a
+// channel the user changed is written anew, a new one follows the last.
+TEST_F(ChannelFileTest, WhatTheListDoesNotReadStaysAsItStood) {
+    const std::string text =
+        "// the user's channels\r\n"
+        "[Channel]\r\n"
+        "0=99999999999,Big,1\r\n"
+        "1=4294967295,Max,1\r\n"
+        "2=-1,Minus,1\r\n"
+        "3= 65750 ,Spaced,01\r\n"
+        "junk line\r\n"
+        "3=NoComma\r\n"
+        "\r\n"
+        "4=49750,Keep,3\r\n"
+        "[Other]\r\n"
+        "a = 1 ; note\r\n"
+        "[Channel]\r\n"
+        "0=1,Second,1\r\n";
+    std::string path = Write(text);
+    CChannelList list;
+    ASSERT_TRUE(list.Load(path.c_str()));
+    ASSERT_EQ(5u, list.m_entries.size());
+    ASSERT_TRUE(list.Save(path.c_str()));
+    EXPECT_EQ(text, kavtest::ReadWholeFile(path)) << "nothing changed: the file as it was";
+
+    list.m_entries[4].m_strName = "Kept";
+    list.Add(CChannelEntry(57750, "New", 1));
+    ASSERT_TRUE(list.Save(path.c_str()));
+    std::string expected = text;
+    expected.replace(expected.find("4=49750,Keep,3\r\n"), 16, "4=49750,Kept,3\r\n5=57750,New,1\r\n");
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(path));
+
+    list.RemoveAt(1);
+    list.m_entries[0].m_nFlags = 3;
+    ASSERT_TRUE(list.Save(path.c_str()));
+    CChannelList again;
+    ASSERT_TRUE(again.Load(path.c_str()));
+    ASSERT_EQ(5u, again.m_entries.size());
+    EXPECT_EQ("BigMinusSpacedKeptNew", Names(again));
+    const std::string saved = kavtest::ReadWholeFile(path);
+    EXPECT_EQ(std::string::npos, saved.find("4294967295")) << "the channel removed";
+    EXPECT_NE(std::string::npos, saved.find("\r\n1=-1,Minus,1\r\n2= 65750 ,Spaced,01\r\n3=49750,Kept,3\r\njunk line\r\n"
+                                            "3=NoComma\r\n\r\n4=57750,New,1\r\n[Other]"))
+        << saved;
+    EXPECT_NE(std::string::npos, saved.find("[Other]\r\na = 1 ; note\r\n[Channel]\r\n0=1,Second,1\r\n")) << saved;
 }
 
 // Written for the Linux-side check (configparser, code page 936).

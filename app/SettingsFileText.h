@@ -1,0 +1,31 @@
+// The settings file's text read and changed byte for byte, by the rules the
+// profile functions read it with: lines end at CR or LF; blanks (tab to
+// CR, space, ^Z) around a line, a name and a value do not count; "[name]"
+// (up to the last ']') starts a section; a key line is split at its first
+// '='; sections and keys match without regard to case, the first section of
+// a name and its first key; a value in matching quotes loses them. The
+// profile functions themselves turn the whole file into the code page's
+// characters and back: a byte that is no character of it became '?' in
+// every line, and one read gave another.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Whether the profile functions read and write the bytes exactly: text with
+// the UTF-16 mark, or with the UTF-8 mark and UTF-8 after it.
+BOOL IsProfileEncodedText(const std::string& text);
+
+// The key's value as GetPrivateProfileString gives it (at most cchMax - 1
+// bytes, a character never cut); FALSE (value empty) when the section or
+// the key is missing.
+BOOL FindSettingText(const std::string& text, LPCSTR pszSection, LPCSTR pszKey, std::string& value,
+                     size_t cchMax = 1024);
+
+// The text with the key set as WritePrivateProfileString sets it (leading
+// blanks of the value dropped; a NULL value removes the key): only the
+// key's line changes (the bytes after '=' and its blanks), or one line
+// "key=value" joins the end of the section, or "[section]" and that line
+// the end of the text. FALSE when the key already holds the value.
+BOOL SetSettingText(std::string& text, LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue);
