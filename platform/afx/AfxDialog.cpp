@@ -10,7 +10,48 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
+
+namespace {
+
+// The dialog whose keyboard navigation a window's keys follow: up from a
+// page (a child dialog that is part of its parent, DS_CONTROL) to the
+// dialog it lies in, as the dialog manager goes.
+HWND NavigatingDialog(HWND hWnd) {
+    for (HWND hParent; (::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL) &&
+                       (hParent = ::GetParent(hWnd)) != NULL;)
+        hWnd = hParent;
+    return hWnd;
+}
+
+// Whether keys do something in the window: a control of the dialog, shown
+// and enabled, other than a static (the dialog manager gives a static the
+// focus when no other control can take it).
+BOOL TakesKeys(HWND hDialog, HWND hWnd) {
+    if (hWnd == NULL || hWnd == hDialog || !::IsChild(hDialog, hWnd)) return FALSE;
+    if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd)) return FALSE;
+    return (::SendMessageA(hWnd, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0;
+}
+
+BOOL IsShownTabStop(HWND hRoot, HWND hWnd) {
+    return hWnd != NULL && hWnd != hRoot && ::IsChild(hRoot, hWnd) && ::IsWindowVisible(hWnd) &&
+           ::IsWindowEnabled(hWnd);
+}
+
+// The first tab stop of the first shown page, else of the dialog.
+HWND FirstTabStop(HWND hDialog) {
+    for (HWND h = ::GetWindow(hDialog, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!(::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) || !::IsWindowVisible(h) || !::IsWindowEnabled(h))
+            continue;
+        HWND hStop = ::GetNextDlgTabItem(h, NULL, FALSE);
+        if (IsShownTabStop(h, hStop)) return hStop;
+    }
+    HWND hStop = ::GetNextDlgTabItem(hDialog, NULL, FALSE);
+    return IsShownTabStop(hDialog, hStop) ? hStop : NULL;
+}
+
+}  // namespace
 
 INT_PTR CALLBACK AfxDlgProc(HWND, UINT message, WPARAM, LPARAM) {
     // Everything goes through the object's message map (AfxWndProc runs
@@ -145,9 +186,42 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+// The dialog manager gives the focus back to the control that last had it,
+// which may lie in a page hidden since (the keys then go to controls the
+// user cannot see, and Tab walks through them), or to a static when no
+// other control could take it then (a box whose only button is enabled
+// later ignores the keys): a key that finds the focus there goes to the
+// first tab stop instead, and a dialog coming to the front puts it there.
+HWND CDialog::GiveFocusToUsableControl() {
+    if (m_hWnd == NULL) return NULL;
+    HWND hDialog = NavigatingDialog(m_hWnd);
+    HWND hFocus = ::GetFocus();
+    if (hFocus == NULL || (hFocus != hDialog && !::IsChild(hDialog, hFocus)) || TakesKeys(hDialog, hFocus)) return NULL;
+    HWND hStop = FirstTabStop(hDialog);
+    if (hStop != NULL) ::SendMessageA(hDialog, WM_NEXTDLGCTL, (WPARAM)hStop, TRUE);
+    return hStop;
+}
+
+void CDialog::OnActivate(UINT nState, CWnd*, BOOL bMinimized) {
+    Default();
+    if (nState != WA_INACTIVE && !bMinimized) GiveFocusToUsableControl();
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (m_hWnd == NULL) return FALSE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+    // A key for a window of the dialog that takes none goes to the control
+    // that has the focus, or is given it.
+    const HWND hDialog = NavigatingDialog(m_hWnd);
+    if (pMsg->hwnd != NULL && (pMsg->hwnd == hDialog || ::IsChild(hDialog, pMsg->hwnd)) &&
+        !TakesKeys(hDialog, pMsg->hwnd)) {
+        HWND hTo = ::GetFocus();
+        if (!TakesKeys(hDialog, hTo)) {
+            hTo = pMsg->message == WM_KEYDOWN ? GiveFocusToUsableControl() : NULL;
+            if (hTo != NULL && pMsg->wParam == VK_TAB) return TRUE;  // where Tab goes from nowhere
+        }
+        if (hTo != NULL) pMsg->hwnd = hTo;
+    }
     // Frames holding or owning a modeless dialog see its keys first, for
     // their accelerators (the dialog manager would swallow them).
     if (!m_bModal) {
