@@ -31,12 +31,17 @@ HWND NavigatingDialog(HWND hWnd) {
 BOOL TakesKeys(HWND hDialog, HWND hWnd) {
     if (hWnd == NULL || hWnd == hDialog || !::IsChild(hDialog, hWnd)) return FALSE;
     if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd)) return FALSE;
+    // A window another thread made in the dialog (a video renderer's) is
+    // that thread's to answer.
+    if (::GetWindowThreadProcessId(hWnd, NULL) != ::GetCurrentThreadId()) return TRUE;
     return (::SendMessageA(hWnd, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0;
 }
 
+// A control of the dialog's own thread (a window another thread made in it,
+// a video renderer's, is not one), shown and enabled.
 BOOL IsShownTabStop(HWND hRoot, HWND hWnd) {
     return hWnd != NULL && hWnd != hRoot && ::IsChild(hRoot, hWnd) && ::IsWindowVisible(hWnd) &&
-           ::IsWindowEnabled(hWnd);
+           ::IsWindowEnabled(hWnd) && ::GetWindowThreadProcessId(hWnd, NULL) == ::GetCurrentThreadId();
 }
 
 // The first tab stop of the first shown page, else of the dialog.
@@ -210,17 +215,16 @@ void CDialog::OnActivate(UINT nState, CWnd*, BOOL bMinimized) {
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (m_hWnd == NULL) return FALSE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
-    // A key for a window of the dialog that takes none goes to the control
-    // that has the focus, or is given it.
-    const HWND hDialog = NavigatingDialog(m_hWnd);
-    if (pMsg->hwnd != NULL && (pMsg->hwnd == hDialog || ::IsChild(hDialog, pMsg->hwnd)) &&
-        !TakesKeys(hDialog, pMsg->hwnd)) {
-        HWND hTo = ::GetFocus();
-        if (!TakesKeys(hDialog, hTo)) {
-            hTo = pMsg->message == WM_KEYDOWN ? GiveFocusToUsableControl() : NULL;
-            if (hTo != NULL && pMsg->wParam == VK_TAB) return TRUE;  // where Tab goes from nowhere
+    // A key pressed while the focus rests where keys do nothing goes to the
+    // control given the focus (the key's release follows it there). Keys
+    // posted to another window than the focus (a video renderer's window
+    // passes its keys on to its owner) are left as they are.
+    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd != NULL && pMsg->hwnd == ::GetFocus()) {
+        HWND hStop = GiveFocusToUsableControl();
+        if (hStop != NULL) {
+            if (pMsg->wParam == VK_TAB) return TRUE;  // where Tab goes from nowhere
+            pMsg->hwnd = hStop;
         }
-        if (hTo != NULL) pMsg->hwnd = hTo;
     }
     // Frames holding or owning a modeless dialog see its keys first, for
     // their accelerators (the dialog manager would swallow them).

@@ -308,6 +308,11 @@ TEST_F(KavelioDesktop, AChangeMadeWithKeysIsDiscardedWithTheKeys) {
     HWND hKeep = GetDlgItem(ShownPage(hDialog), 4169);
     ASSERT_TRUE(hKeep != NULL);
     const LRESULT nChecked = SendMessageA(hKeep, BM_GETCHECK, 0, 0);
+    auto keptSetting = [&] {
+        WritePrivateProfileStringA(NULL, NULL, NULL, s_pCopy->SettingsPath().c_str());  // no cached copy
+        return GetPrivateProfileIntA("Record", "bReseverTimeShift", -1, s_pCopy->SettingsPath().c_str());
+    };
+    const int nKept = keptSetting();
     auto tabTo = [&](HWND hTarget) {
         for (int i = 0; i < 30 && FocusOf(hDialog) != hTarget; ++i) {
             UserKey(VK_TAB);
@@ -333,7 +338,8 @@ TEST_F(KavelioDesktop, AChangeMadeWithKeysIsDiscardedWithTheKeys) {
     SetWindowPos(hDialog, NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UserKey(VK_SPACE);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hDialog); }, 10000)) << "Space on 放弃 does not close";
-    EXPECT_EQ(nChecked, SendMessageA(hKeep, BM_GETCHECK, 0, 0)) << "the change stays after 放弃";
+    kavtest::PumpMessages(500);
+    EXPECT_EQ(nKept, keptSetting()) << "the change was stored";
 }
 
 // ---------------------------------------------------------- MPEG-4 quality

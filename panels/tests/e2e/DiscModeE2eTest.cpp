@@ -183,6 +183,9 @@ TEST_F(DiscModeE2e, TwoBurnsInARowEachFindABlankDisc) {
         SCOPED_TRACE(nBurn == 0 ? "the first burn" : "the second burn");
         DropOnDiscBar(c_burnt[nBurn]);
         ASSERT_TRUE(WaitFor([&] { return ItemCount(DiscList()) == nBurn + 1; }, 15000));
+        HWND hBurn = GetDlgItem(GetDlgItem(s_hMain, 103), 4018);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hBurn) && IsWindowEnabled(hBurn); }, 10000))
+            << "the burn button";
         ASSERT_TRUE(ClickLeftBarButton(s_hMain, 4018)) << "the burn button";
         HWND hDialog = WaitForBurnDialog();
         if (hDialog == NULL) {
