@@ -47,11 +47,22 @@ fi
 # "GStreamer-CRITICAL" a session that say nothing about the program. They
 # are kept off the terminal; everything else the program and Wine print
 # passes as it comes.
+# The filter reads line by line (Debian's awk, mawk, would read the pipe in
+# blocks and hold every line back until the program ends): blank lines are
+# held until a line that is kept, and dropped before a GStreamer line.
+keep_lines() {
+  local line blank=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    case $line in
+      '') blank=$((blank + 1)) ;;
+      *GStreamer-CRITICAL*) blank=0 ;;
+      *) while [ "$blank" -gt 0 ]; do echo; blank=$((blank - 1)); done
+         printf '%s\n' "$line" ;;
+    esac
+  done
+}
 set +e
-"$top/cmake/wine-run.sh" "$exe" "$@" 2> >(awk '
-  /^$/ { blank++; next }
-  /GStreamer-CRITICAL/ { blank = 0; next }
-  { while (blank > 0) { print ""; blank-- } print; fflush() }' >&2)
+"$top/cmake/wine-run.sh" "$exe" "$@" 2> >(keep_lines >&2)
 rc=$?
 set -e
 echo "run.sh: Kavelio ended (exit code $rc)"

@@ -53,7 +53,12 @@ BOOL CKavelioApp::InitInstance() {
         m_hInstanceMutex = NULL;
         HWND hRunning = ::FindWindowA(NULL, strTitle);
         if (hRunning != NULL) {
-            if (::IsIconic(hRunning)) ::ShowWindow(hRunning, SW_SHOWMAXIMIZED);
+            // Restored as its own restore does (the frame brings its video
+            // window back there, which a plain ShowWindow leaves hidden),
+            // maximised, then brought to the front.
+            DWORD_PTR dwResult = 0;
+            if (::IsIconic(hRunning))
+                ::SendMessageTimeoutA(hRunning, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &dwResult);
             ::SetForegroundWindow(hRunning);
             return FALSE;
         }

@@ -149,6 +149,23 @@ UINT CTitleFrameWnd::HitTestFrame(CPoint pt) const {
     return HTCAPTION;
 }
 
+// Without a window manager (no task bar) the minimised frame is the small
+// strip the system leaves of it at the bottom of the screen, and a click on
+// it is the user's only way back: it is all caption, and a click restores.
+LRESULT CTitleFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_hWnd != NULL && IsIconic()) {
+        switch (message) {
+        case WM_NCHITTEST: return HTCAPTION;
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: return 0;  // neither dragged nor a caption button
+        case WM_NCLBUTTONUP:
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            return 0;
+        }
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
 int CTitleFrameWnd::ButtonFromHitCode(UINT nHitTest) const {
     switch (nHitTest) {
     case HTMINBUTTON: return Button_Minimize;

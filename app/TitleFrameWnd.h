@@ -40,6 +40,9 @@ public:
     // The frame's hit code of a screen point; 0 when the default decides.
     UINT HitTestFrame(CPoint ptScreen) const;
     void RedrawNonClient();
+    // Minimised, the frame takes the mouse as a whole: a click on it
+    // restores it (SC_RESTORE), whatever part of the caption it hits.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     BOOL m_bVideoHidden;
     int m_nMinimizeState;

@@ -5,7 +5,8 @@
 # an Xvfb display of its own). The second start ends as the program's
 # single-instance rule says (silently, without a window of its own), the
 # first program runs on with its window and Wine, and it then closes
-# cleanly (exit code 0) when its window is closed. A screenshot of the
+# cleanly (exit code 0) when its window is closed. A line the program prints
+# reaches run.sh's output while it runs. A screenshot of the
 # display while both were started is kept in build/artifacts.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,6 +44,20 @@ wait_until 300 has_main_window || { cat "$out/first.log"; say "the first start s
 pid=$(program_pids)
 [ "$(echo "$pid" | wc -w)" = 1 ] || say "not one program running: '$pid'"
 echo "first program: pid $pid, window $(main_windows)"
+
+# What the program prints reaches the terminal as it comes, not when it
+# ends: a line on the program's standard error shows in run.sh's output
+# while the program runs; a GStreamer assertion and the blank line before
+# it are kept off.
+wpid=$(ps -s "$first" -o pid=,args= | awk '/Kavelio\.exe/ && !/run\.sh|wine-run/ {print $1; exit}')
+marker="run_sh_line_$$"
+if [ -n "$wpid" ] && printf '\n(wine:%s): GStreamer-CRITICAL **: a check\n%s\n' "$wpid" "$marker" >"/proc/$wpid/fd/2"; then
+  line_shown() { grep -q "$marker" "$out/first.log"; }
+  wait_until 30 line_shown || say "a line of the program reached run.sh's output only when the program ended"
+  grep -q 'GStreamer-CRITICAL' "$out/first.log" && say "a GStreamer line reached run.sh's output"
+else
+  say "no standard error of the program to write to (pid '$wpid')"
+fi
 
 # The second start, watched: the most main windows seen at once.
 ( most=0; while :; do n=$(main_windows | wc -l); [ "$n" -gt "$most" ] && { most=$n; echo "$most" >"$out/most_windows"; }; sleep 0.1; done ) &

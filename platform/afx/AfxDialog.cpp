@@ -10,7 +10,53 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
+
+namespace {
+
+// The dialog whose keyboard navigation a window's keys follow: up from a
+// page (a child dialog that is part of its parent, DS_CONTROL) to the
+// dialog it lies in, as the dialog manager goes.
+HWND NavigatingDialog(HWND hWnd) {
+    for (HWND hParent; (::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL) &&
+                       (hParent = ::GetParent(hWnd)) != NULL;)
+        hWnd = hParent;
+    return hWnd;
+}
+
+// Whether keys do something in the window: a control of the dialog, shown
+// and enabled, other than a static (the dialog manager gives a static the
+// focus when no other control can take it).
+BOOL TakesKeys(HWND hDialog, HWND hWnd) {
+    if (hWnd == NULL || hWnd == hDialog || !::IsChild(hDialog, hWnd)) return FALSE;
+    if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd)) return FALSE;
+    // A window another thread made in the dialog (a video renderer's) is
+    // that thread's to answer.
+    if (::GetWindowThreadProcessId(hWnd, NULL) != ::GetCurrentThreadId()) return TRUE;
+    return (::SendMessageA(hWnd, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0;
+}
+
+// A control of the dialog's own thread (a window another thread made in it,
+// a video renderer's, is not one), shown and enabled.
+BOOL IsShownTabStop(HWND hRoot, HWND hWnd) {
+    return hWnd != NULL && hWnd != hRoot && ::IsChild(hRoot, hWnd) && ::IsWindowVisible(hWnd) &&
+           ::IsWindowEnabled(hWnd) && ::GetWindowThreadProcessId(hWnd, NULL) == ::GetCurrentThreadId();
+}
+
+// The first tab stop of the first shown page, else of the dialog.
+HWND FirstTabStop(HWND hDialog) {
+    for (HWND h = ::GetWindow(hDialog, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!(::GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) || !::IsWindowVisible(h) || !::IsWindowEnabled(h))
+            continue;
+        HWND hStop = ::GetNextDlgTabItem(h, NULL, FALSE);
+        if (IsShownTabStop(h, hStop)) return hStop;
+    }
+    HWND hStop = ::GetNextDlgTabItem(hDialog, NULL, FALSE);
+    return IsShownTabStop(hDialog, hStop) ? hStop : NULL;
+}
+
+}  // namespace
 
 INT_PTR CALLBACK AfxDlgProc(HWND, UINT message, WPARAM, LPARAM) {
     // Everything goes through the object's message map (AfxWndProc runs
@@ -145,9 +191,41 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+// The dialog manager gives the focus back to the control that last had it,
+// which may lie in a page hidden since (the keys then go to controls the
+// user cannot see, and Tab walks through them), or to a static when no
+// other control could take it then (a box whose only button is enabled
+// later ignores the keys): a key that finds the focus there goes to the
+// first tab stop instead, and a dialog coming to the front puts it there.
+HWND CDialog::GiveFocusToUsableControl() {
+    if (m_hWnd == NULL) return NULL;
+    HWND hDialog = NavigatingDialog(m_hWnd);
+    HWND hFocus = ::GetFocus();
+    if (hFocus == NULL || (hFocus != hDialog && !::IsChild(hDialog, hFocus)) || TakesKeys(hDialog, hFocus)) return NULL;
+    HWND hStop = FirstTabStop(hDialog);
+    if (hStop != NULL) ::SendMessageA(hDialog, WM_NEXTDLGCTL, (WPARAM)hStop, TRUE);
+    return hStop;
+}
+
+void CDialog::OnActivate(UINT nState, CWnd*, BOOL bMinimized) {
+    Default();
+    if (nState != WA_INACTIVE && !bMinimized) GiveFocusToUsableControl();
+}
+
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (m_hWnd == NULL) return FALSE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+    // A key pressed while the focus rests where keys do nothing goes to the
+    // control given the focus (the key's release follows it there). Keys
+    // posted to another window than the focus (a video renderer's window
+    // passes its keys on to its owner) are left as they are.
+    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd != NULL && pMsg->hwnd == ::GetFocus()) {
+        HWND hStop = GiveFocusToUsableControl();
+        if (hStop != NULL) {
+            if (pMsg->wParam == VK_TAB) return TRUE;  // where Tab goes from nowhere
+            pMsg->hwnd = hStop;
+        }
+    }
     // Frames holding or owning a modeless dialog see its keys first, for
     // their accelerators (the dialog manager would swallow them).
     if (!m_bModal) {

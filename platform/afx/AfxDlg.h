@@ -43,9 +43,15 @@ public:
     // for bars and form views); used by Create and DoModal.
     BOOL CreateDlgFromTemplate(LPCSTR lpszTemplateName, HWND hWndParent, BOOL bChild);
 
+    // Where keys do nothing (the dialog itself, a hidden or disabled control,
+    // a static), the focus goes to the first tab stop of the shown page or
+    // of the dialog, which is returned (NULL: the focus stays).
+    HWND GiveFocusToUsableControl();
+
 protected:
     BOOL m_bModal;
     virtual void PostNcDestroy() override {}
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
     // Whether the dialog, as it was before its initialisation, is centred on
     // its owner after it (a modal dialog opened hidden and left in place).

@@ -119,14 +119,32 @@ TEST_F(KavelioOnTheTvCard, ASecondStartBringsTheFirstForwardAndLeavesItsSettings
     EXPECT_EQ(1u, MainWindows(dwFirst).size());
     EXPECT_FALSE(ScreenSaverActive()) << "the failed start switched the screen saver on";
 
-    // Another file of the same name brings the minimised first copy back.
+    // Another file of the same name brings the minimised first copy back,
+    // as its own restore does (with its live picture), in front of a
+    // window that lay over it.
+    HWND hVideo = FindVideoWindow(dwFirst);
+    ASSERT_TRUE(hVideo != NULL);
     SendMessageA(hMain, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitFor([&] { return IsIconic(hMain) != FALSE; }, 5000));
+    HWND hCover = CreateWindowExA(0, "STATIC", "cover", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                  GetSystemMetrics(SM_CYSCREEN), NULL, NULL, NULL, NULL);
+    SetWindowPos(hCover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    kavtest::PumpMessages(300);
     CProgramCopy other("second_start_other", false);
     ASSERT_TRUE(other.Start());
     EXPECT_EQ(0, other.WaitForExit(15000));
     EXPECT_TRUE(WaitFor([&] { return !IsIconic(hMain); }, 5000));
     EXPECT_TRUE(IsZoomed(hMain));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hVideo) != FALSE; }, 10000)) << "the live picture stays hidden";
+    auto above = [&](HWND hUpper, HWND hLower) {
+        for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (h == hUpper) return true;
+            if (h == hLower) return false;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { return above(hMain, hCover); }, 5000)) << "the restored window stays under another";
+    DestroyWindow(hCover);
 
     HANDLE hFirst = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, dwFirst);
     PostMessageA(hMain, WM_CLOSE, 0, 0);

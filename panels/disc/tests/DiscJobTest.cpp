@@ -298,6 +298,7 @@ TEST_F(DiscJobTest, EraseCases) {
         BurnerSettings().DeleteKey();
         BurnerSettings().SetString("DiscFolder", m_folders.m_strDiscs);
         BurnerSettings().SetString("LogFile", m_folders.m_strBurnerLog);
+        BurnerSettings().SetDword("NewDiscOnEject", 0);
         kavtest::WriteWholeFile(m_folders.m_strRoot + "\\discs\\Device1\\old.txt", "old");
         m_window.Clear();
         CDvdJob job;

@@ -120,6 +120,43 @@ TEST(DiscLibraries, DeviceRecordsAtTheirOffsets) {
     EXPECT_EQ(0, media.bPresent);
 }
 
+// An eject takes the disc out and the simulated user puts a new blank one
+// of the recorder's kind in: the DVD writer's DVD+RW and the CD writer's
+// CD-R come back blank and empty, whatever disc was in; with
+// NewDiscOnEject 0 the tray stays empty.
+TEST(DiscLibraries, AnEjectLeavesANewBlankDiscOfTheRecordersKind) {
+    CDiscTestFolders folders("disc_eject");
+    CBurnerLib burner;
+    ASSERT_EQ(0, burner.Create(&ResolveBurnerCallback));
+    BurnerSettings().Delete("NewDiscOnEject");
+    const struct {
+        int nRecorder;
+        BYTE bMediaType;
+        DWORD dwSectors;
+    } c_recorders[] = {{1, SIM_MEDIA_DVD_PLUS_RW, SIM_DVD_SECTORS}, {2, SIM_MEDIA_CD_R, SIM_CD_SECTORS}};
+    for (const auto& r : c_recorders) {
+        SCOPED_TRACE(r.nRecorder);
+        // A written CD-RW in the tray.
+        DeviceSettings(r.nRecorder).SetDword("Blank", 0);
+        DeviceSettings(r.nRecorder).SetDword("Dvd", 0);
+        DeviceSettings(r.nRecorder).SetDword("MediaType", SIM_MEDIA_CD_RW);
+        DeviceSettings(r.nRecorder).SetDword("FreeSectors", 100);
+        ASSERT_EQ(0, burner.SelectDevice(r.nRecorder));
+        EXPECT_EQ(0, burner.Eject());
+        BurnerMediaInfo media;
+        ASSERT_EQ(0, burner.GetMediaInfo(&media));
+        EXPECT_EQ(1, media.bPresent);
+        EXPECT_EQ(1, media.bBlank);
+        EXPECT_EQ(r.bMediaType, media.bMediaType);
+        EXPECT_EQ(r.dwSectors, media.dwFreeSectors);
+    }
+    BurnerSettings().SetDword("NewDiscOnEject", 0);
+    EXPECT_EQ(0, burner.Eject());
+    BurnerMediaInfo media;
+    ASSERT_EQ(0, burner.GetMediaInfo(&media));
+    EXPECT_EQ(0, media.bPresent);
+}
+
 TEST(DiscLibraries, SettingsBlockAndRecordsReachTheLibrariesWhole) {
     CDiscTestFolders folders("disc_records");
     CBurnerLib burner;

@@ -80,6 +80,9 @@ CDiscTestFolders::CDiscTestFolders(const std::string& strTag) {
     AuthorSettings().DeleteKey();
     BurnerSettings().SetString("DiscFolder", m_strDiscs);
     BurnerSettings().SetString("LogFile", m_strBurnerLog);
+    // An ejected disc leaves the tray empty: the checks read the disc that
+    // came out and put the next one in themselves.
+    BurnerSettings().SetDword("NewDiscOnEject", 0);
     AuthorSettings().SetString("LogFile", m_strAuthorLog);
 }
 

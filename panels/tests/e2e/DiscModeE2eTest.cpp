@@ -166,7 +166,40 @@ TEST_F(DiscModeE2e, TwoDvdRecordingsAreBurntAndOthersRefused) {
     kavtest::TakeScreenshot("disc_burn_done");
     EXPECT_TRUE(CloseBurnDialog(hDialog));
     EXPECT_TRUE(kavtest::FileExists(s_strDiscs + "\\Device1\\VIDEO_TS\\VTS_02_1.VOB"));
-    EXPECT_EQ(0u, Recorder(1).GetDword("Blank", 1)) << "the disc was written";
+    EXPECT_EQ(1u, Recorder(1).GetDword("Blank", 0)) << "the written disc ejected, a new blank one in";
+}
+
+// Burnt, another file added and burnt again, as a user does: the first disc
+// came out at the end of its burn and the simulated writer has a new blank
+// one in for the second ("刻录机中没有光盘！" must not come).
+TEST_F(DiscModeE2e, TwoBurnsInARowEachFindABlankDisc) {
+    Command(Bar(c_nDiscBar), 36790);  // remove all
+    ASSERT_TRUE(WaitFor([] { return ItemCount(DiscList()) == 0; }, 5000));
+    const std::string strDiscs = OutputDir() + "two_burns";
+    Burner().SetString("DiscFolder", strDiscs);
+    Author().SetDword("StepMs", 10);
+    const int c_burnt[] = {TITLE1, TITLE2};
+    for (int nBurn = 0; nBurn < 2; ++nBurn) {
+        SCOPED_TRACE(nBurn == 0 ? "the first burn" : "the second burn");
+        DropOnDiscBar(c_burnt[nBurn]);
+        ASSERT_TRUE(WaitFor([&] { return ItemCount(DiscList()) == nBurn + 1; }, 15000));
+        HWND hBurn = GetDlgItem(GetDlgItem(s_hMain, 103), 4018);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hBurn) && IsWindowEnabled(hBurn); }, 10000))
+            << "the burn button";
+        ASSERT_TRUE(ClickLeftBarButton(s_hMain, 4018)) << "the burn button";
+        HWND hDialog = WaitForBurnDialog();
+        if (hDialog == NULL) {
+            HWND hBox = FindDialogWithText(s_pCopy->ProcessId(), "刻录机中没有光盘");
+            if (hBox != NULL) PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            FAIL() << (hBox != NULL ? "刻录机中没有光盘！" : "no burn dialog");
+        }
+        EXPECT_EQ("刻录完毕！", WaitForRunEnd(hDialog));
+        EXPECT_TRUE(CloseBurnDialog(hDialog));
+        EXPECT_TRUE(kavtest::FileExists(strDiscs + (nBurn == 0 ? "\\Device1\\VIDEO_TS\\VTS_01_1.VOB"
+                                                               : "\\Device1\\VIDEO_TS\\VTS_02_1.VOB")));
+        EXPECT_EQ(1u, Recorder(1).GetDword("Present", 0)) << "a disc in the writer";
+        EXPECT_EQ(1u, Recorder(1).GetDword("Blank", 0)) << "a blank one";
+    }
 }
 
 TEST_F(DiscModeE2e, CancelDuringAuthoringStopsWithoutABurn) {

@@ -233,7 +233,7 @@ TEST_F(DiscRecordingsE2e, EachDiscFormatRecordedIsBurnt) {
         for (const std::string& file : f.layout)
             EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((disc + "\\Device1\\" + file).c_str()))
                 << file << " is not on the disc";
-        EXPECT_EQ(0u, Recorder(1).GetDword("Blank", 1)) << "the disc was written";
+        EXPECT_EQ(1u, Recorder(1).GetDword("Blank", 0)) << "the written disc ejected, a new blank one in";
     }
 }
 

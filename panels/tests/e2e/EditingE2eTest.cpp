@@ -392,7 +392,21 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     ShowForScreenshot(hProgress);
     kavtest::TakeScreenshot("editing_progress_dialog");
     EXPECT_EQ(elapsed, Text(GetDlgItem(hProgress, 4198))) << "the time stops with the export";
-    Command(hProgress, 4199);
+    // The box in front answers the keys as its rules say: Enter and Escape
+    // do nothing; Space presses its button, enabled at the end (when the
+    // box came up nothing could take the focus but a static).
+    EXPECT_EQ(hProgress, GetForegroundWindow()) << "in front: " << DescribeForeground();
+    for (WORD wKey : {VK_RETURN, VK_ESCAPE}) {
+        HoldKeys({wKey}, true);
+        HoldKeys({wKey}, false);
+        kavtest::PumpMessages(300);
+        EXPECT_TRUE(IsWindowVisible(hProgress)) << wKey << " closed the box";
+    }
+    HoldKeys({VK_SPACE}, true);
+    HoldKeys({VK_SPACE}, false);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hProgress) && IsWindowEnabled(s_hMain); }, 5000))
+        << "Space leaves the box open";
+    if (IsWindowVisible(hProgress)) Command(hProgress, 4199);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hProgress) && IsWindowEnabled(s_hMain); }, 5000));
 
     // The library was given the three pieces of rec_a.mpg and rec_b.mpg.

@@ -1,8 +1,10 @@
 // Dialogs: modal data exchange and validation, the modeless
-// PreTranslateMessage chain with the frame's accelerators.
+// PreTranslateMessage chain with the frame's accelerators, the focus on a
+// control the keys reach (pages hidden meanwhile, a button enabled late).
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "AfxTestRes.h"
 #include "AfxTestUtil.h"
@@ -214,5 +216,90 @@ TEST(DialogTest, ModelessDialogKeysGoThroughThePreTranslateChain) {
     PostKey(hSecond, VK_ESCAPE);  // IDCANCEL: our OnCancel destroys the dialog
     ASSERT_TRUE(PumpUntil([&] { return dlg.m_hWnd == NULL; }));
     pFrame->DestroyWindow();  // deletes itself
+    PumpPending();
+}
+
+// ------------------------------------------------------------ the focus
+
+namespace {
+class CBoxDlg : public CDialog {
+public:
+    int m_nClicks = 0;
+
+protected:
+    afx_msg void OnBoxButton() { ++m_nClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBoxDlg, CDialog)
+    ON_BN_CLICKED(IDC_BOX_BUTTON, OnBoxButton)
+END_MESSAGE_MAP()
+
+// A key as the keyboard gives it: to the window with the focus when it is
+// taken from the queue (the key-up after the key-down was handled).
+void PressKey(UINT vk) {
+    ::PostMessageA(::GetFocus(), WM_KEYDOWN, vk, 1);
+    PumpPending();
+    ::PostMessageA(::GetFocus(), WM_KEYUP, vk, 0xC0000001);
+    PumpPending();
+}
+}  // namespace
+
+// A page hidden while its dialog was in the background: the dialog manager
+// would give the focus back to the control of that page, which the user
+// cannot see; the dialog comes back with the focus on the page shown, and
+// Tab goes round what is shown only.
+TEST(DialogTest, ADialogComesBackWithTheFocusOnThePageShown) {
+    CKeyFrame* pFrame = new CKeyFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_TEST_FRAME, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    CToolDlg sheet;
+    ASSERT_TRUE(sheet.Create(IDD_TEST_SHEET, pFrame));
+    CDialog pageA, pageB;
+    ASSERT_TRUE(pageA.Create(IDD_TEST_PAGE_A, &sheet));
+    ASSERT_TRUE(pageB.Create(IDD_TEST_PAGE_B, &sheet));
+    pageA.ShowWindow(SW_SHOW);
+    HWND hEditA = ::GetDlgItem(pageA.m_hWnd, IDC_PAGE_A_EDIT), hEditB = ::GetDlgItem(pageB.m_hWnd, IDC_PAGE_B_EDIT);
+    HWND hOk = ::GetDlgItem(sheet.m_hWnd, IDC_SHEET_OK);
+    ::SetForegroundWindow(sheet.m_hWnd);
+    ::SetFocus(hEditA);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == hEditA; }));
+
+    ::SetForegroundWindow(pFrame->m_hWnd);  // the dialog in the background
+    ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == pFrame->m_hWnd; }));
+    pageA.ShowWindow(SW_HIDE);
+    pageB.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(sheet.m_hWnd);
+    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == hEditB; })) << "the focus on " << ::GetFocus();
+
+    std::vector<HWND> visited;
+    for (int i = 0; i < 4; ++i) {
+        PressKey(VK_TAB);
+        visited.push_back(::GetFocus());
+    }
+    EXPECT_EQ((std::vector<HWND>{hOk, hEditB, hOk, hEditB}), visited);
+    pageA.DestroyWindow();
+    pageB.DestroyWindow();
+    sheet.DestroyWindow();
+    pFrame->DestroyWindow();
+    PumpPending();
+}
+
+// A box whose only button is disabled when it comes up leaves the focus on
+// a static; once the button is enabled, Space presses it.
+TEST(DialogTest, AButtonEnabledLaterTakesTheKeys) {
+    CKeyFrame* pFrame = new CKeyFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_TEST_FRAME, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    CBoxDlg box;
+    ASSERT_TRUE(box.Create(IDD_TEST_BOX, pFrame));
+    ::SetForegroundWindow(box.m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == box.m_hWnd; }));
+    HWND hButton = ::GetDlgItem(box.m_hWnd, IDC_BOX_BUTTON);
+    EXPECT_NE(hButton, ::GetFocus());
+    ::EnableWindow(hButton, TRUE);
+    PressKey(VK_SPACE);
+    EXPECT_TRUE(PumpUntil([&] { return box.m_nClicks == 1; })) << "the focus on " << ::GetFocus();
+    EXPECT_EQ(hButton, ::GetFocus());
+    box.DestroyWindow();
+    pFrame->DestroyWindow();
     PumpPending();
 }

@@ -288,7 +288,12 @@ int Eject(BurnerSession* p) {
     SimRecorder r;
     if (Fails("Eject") || !CurrentRecorder(p, &r)) return 1;
     Settings().AppendLog("Eject device=%d", r.nIndex);
-    if (!r.IsImageRecorder()) {
+    if (r.IsImageRecorder()) return 0;
+    // The disc comes out; the user puts a new blank one in for the next job.
+    if (Settings().GetDword("NewDiscOnEject", 1)) {
+        r.PutInNewDisc();
+        Settings().AppendLog("New blank disc device=%d media=%lu", r.nIndex, r.dwMediaType);
+    } else {
         r.bPresent = FALSE;
         r.StoreDisc();
     }

@@ -93,3 +93,19 @@ void SimRecorder::StoreDisc() const {
     s.SetDword("Blank", bBlank);
     s.SetDword("FreeSectors", dwFreeSectors);
 }
+
+void SimRecorder::PutInNewDisc() {
+    if (IsImageRecorder()) return;
+    const SimRecorder d = Default(nIndex);
+    bPresent = bBlank = TRUE;
+    bErasable = d.bErasable;
+    bDvd = d.bDvd;
+    dwMediaType = d.dwMediaType;
+    dwFreeSectors = dwCapacitySectors = d.dwCapacitySectors;
+    CStandinSettings s = DeviceSettings(nIndex);
+    s.SetDword("Erasable", bErasable);
+    s.SetDword("Dvd", bDvd);
+    s.SetDword("MediaType", dwMediaType);
+    s.SetDword("CapacitySectors", dwCapacitySectors);
+    StoreDisc();
+}

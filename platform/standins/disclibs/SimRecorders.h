@@ -9,7 +9,9 @@
 //     "FreeSectors", "CapacitySectors".
 // Device 0 is the image recorder: its disc is always there and blank, and
 // each write replaces the image. By default device 1 is a DVD writer with a
-// blank DVD+RW and device 2 a CD writer with a blank CD-R.
+// blank DVD+RW and device 2 a CD writer with a blank CD-R; after an eject the
+// simulated user puts the same kind of disc in, new and blank (unless the
+// burner's "NewDiscOnEject" is 0: the tray then stays empty).
 #pragma once
 
 #include <windows.h>
@@ -45,6 +47,8 @@ struct SimRecorder {
     std::string DiscFolder() const;
     // Writes the disc's state back.
     void StoreDisc() const;
+    // A new blank disc of the recorder's own kind in the tray, stored.
+    void PutInNewDisc();
 };
 
 int SimRecorderCount();

@@ -2,15 +2,21 @@
 // appended to the log file named by HKCU\Software\KavStandins\Galtrex
 // "LogFile" as "XD_SetEncodingMode 1", "XD_SetQuantizer 7", ...; the values
 // are checked as the library would (mode 1 or 2, quantizer 1..31, a positive
-// bit rate) and the result says whether it took them.
+// bit rate) and the result says whether it took them. What it takes it keeps
+// where the XviD codec reads it (GALTREX_XVID_KEY, Galtrex.h): the codec's
+// stand-in compresses with it.
 #include "contracts/Galtrex.h"
 #include "StandinSettings.h"
 
 namespace {
 
-int Log(const char* pszCall, int nValue, bool bTaken) {
+// Logs the call; a value taken is kept for the codec under its name.
+int Take(const char* pszCall, const char* pszValue, int nValue, bool bTaken) {
     CStandinSettings("Galtrex").AppendLog("%s %d", pszCall, nValue);
-    return bTaken ? 1 : 0;
+    if (!bTaken) return 0;
+    const DWORD dwValue = DWORD(nValue);
+    RegSetKeyValueA(HKEY_CURRENT_USER, GALTREX_XVID_KEY, pszValue, REG_DWORD, &dwValue, sizeof(dwValue));
+    return 1;
 }
 
 }  // namespace
@@ -18,11 +24,14 @@ int Log(const char* pszCall, int nValue, bool bTaken) {
 extern "C" {
 
 int __cdecl XD_SetEncodingMode(int nMode) {
-    return Log("XD_SetEncodingMode", nMode, nMode == GALTREX_MODE_QUANTIZER || nMode == GALTREX_MODE_BITRATE);
+    return Take("XD_SetEncodingMode", GALTREX_XVID_MODE, nMode,
+                nMode == GALTREX_MODE_QUANTIZER || nMode == GALTREX_MODE_BITRATE);
 }
 
-int __cdecl XD_SetQuantizer(int nQuantizer) { return Log("XD_SetQuantizer", nQuantizer, nQuantizer >= 1 && nQuantizer <= 31); }
+int __cdecl XD_SetQuantizer(int nQuantizer) {
+    return Take("XD_SetQuantizer", GALTREX_XVID_QUANTIZER, nQuantizer, nQuantizer >= 1 && nQuantizer <= 31);
+}
 
-int __cdecl XD_SetBitrate(int nKbps) { return Log("XD_SetBitrate", nKbps, nKbps > 0); }
+int __cdecl XD_SetBitrate(int nKbps) { return Take("XD_SetBitrate", GALTREX_XVID_BITRATE, nKbps, nKbps > 0); }
 
 }  // extern "C"

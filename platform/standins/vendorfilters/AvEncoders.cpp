@@ -78,6 +78,13 @@ BOOL CAvVideoEncoder::Open(const AvVideoSettings& s, const AvPictureIn& in) {
     c->max_b_frames = 0;
     c->thread_count = 1;
     c->codec_tag = s.uTag;
+    if (s.nQuantizer > 0) {
+        // Each macroblock coded the way that takes the fewest bits: a still
+        // part of the picture costs next to nothing at any quantizer.
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = s.nQuantizer * FF_QP2LAMBDA;
+        c->mb_decision = FF_MB_DECISION_BITS;
+    }
     if (avcodec_open2(c, pCodec, NULL) < 0) {
         Close();
         return FALSE;
@@ -123,6 +130,7 @@ BOOL CAvVideoEncoder::Encode(const BYTE* pbIn, long cbIn, int64_t lPts, IAvPacke
     }
     m_pFrame->pts = lPts;
     m_pFrame->pict_type = AV_PICTURE_TYPE_NONE;
+    m_pFrame->quality = m_pCodec->global_quality;  // the constant quantizer, when one is set
     if (avcodec_send_frame(m_pCodec, m_pFrame) < 0)
         return FALSE;
     Drain(pSink);

@@ -49,6 +49,7 @@ struct AvVideoSettings {
     long lBufferSize;  // 0: none
     int nGop;
     unsigned int uTag;  // codec tag, 0 none
+    int nQuantizer;     // a constant quantizer (1..31) instead of the bit rate; 0 none
 };
 
 class CAvVideoEncoder {

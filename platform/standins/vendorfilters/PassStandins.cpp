@@ -1,9 +1,12 @@
 #include "PassStandins.h"
 
+#include <algorithm>
+
 #include "contracts/CodecFilters.h"
 #include "contracts/ConverterFilters.h"
 #include "contracts/DeinterlaceFilter.h"
 #include "contracts/DumpFilters.h"
+#include "contracts/Galtrex.h"
 #include "contracts/InterVideoFilters.h"
 #include "contracts/LigosFilters.h"
 #include "contracts/MainConceptFilters.h"
@@ -57,6 +60,44 @@ const PassStandinInfo g_PassStandins[c_nPassStandins] = {
 };
 const int g_cPassStandins = c_nPassStandins;
 
+namespace {
+
+// One value of the XviD rate control the settings library keeps, or 0.
+DWORD XvidSetting(const char* pszName) {
+    DWORD dwValue = 0, cb = sizeof(dwValue);
+    if (RegGetValueA(HKEY_CURRENT_USER, GALTREX_XVID_KEY, pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb) !=
+        ERROR_SUCCESS)
+        return 0;
+    return dwValue;
+}
+
+// The XviD codec compresses as the settings library last told it: a
+// constant quantizer, or a constant bit rate (the encoder held to the rate,
+// the pictures that need less padded with stuffing; libavcodec's own
+// stuffing is limited to a few kilobytes a picture). Without settings it
+// keeps its own. Returns the constant bit rate in bit/s, or 0.
+long ApplyXvidRateControl(AvVideoSettings* pSettings) {
+    const DWORD dwMode = XvidSetting(GALTREX_XVID_MODE);
+    if (dwMode == GALTREX_MODE_QUANTIZER) {
+        const DWORD dwQuantizer = XvidSetting(GALTREX_XVID_QUANTIZER);
+        if (dwQuantizer >= 1 && dwQuantizer <= 31) pSettings->nQuantizer = int(dwQuantizer);
+    } else if (dwMode == GALTREX_MODE_BITRATE) {
+        const DWORD dwKbps = XvidSetting(GALTREX_XVID_BITRATE);
+        if (dwKbps >= 1 && dwKbps <= 100000) {
+            pSettings->lBitRate = pSettings->lMaxRate = long(dwKbps) * 1000;
+            pSettings->lBufferSize = pSettings->lBitRate > 327680 ? pSettings->lBitRate : 327680;  // a second
+            return pSettings->lBitRate;
+        }
+    }
+    return 0;
+}
+
+// MPEG-4 Part 2's stuffing: its start code, then bytes 0xFF that decoders
+// pass over.
+const BYTE c_abStuffingCode[4] = {0x00, 0x00, 0x01, 0xC3};
+
+}  // namespace
+
 CPassStandin::CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr)
     : CVendorFilter(pInfo->pszName, *pInfo->pClsid, phr),
       m_pInfo(pInfo),
@@ -65,7 +106,10 @@ CPassStandin::CPassStandin(const PassStandinInfo* pInfo, HRESULT* phr)
       m_nMpeg4Height(0),
       m_lMpeg4Frame(0),
       m_pMpeg4Props(NULL),
-      m_hrMpeg4Deliver(S_OK) {
+      m_hrMpeg4Deliver(S_OK),
+      m_dMpeg4CbrBytesPerPicture(0),
+      m_llMpeg4Sent(0),
+      m_lMpeg4Packets(0) {
     if (pInfo->pszInput)
         AddInput(pInfo->pszInput, pInfo->pMajorType, phr);
     if (pInfo->pszOutput) {
@@ -209,6 +253,11 @@ STDMETHODIMP CPassStandin::Pause() {
             s.lBitRate = 200000;
         s.nGop = int(2 * av_q2d(s.frameRate) + 0.5);
         s.uTag = m_pInfo->dwMpeg4Tag;
+        m_dMpeg4CbrBytesPerPicture = 0;
+        if (m_pInfo->dwMpeg4Tag == MAKEFOURCC('X', 'V', 'I', 'D'))
+            m_dMpeg4CbrBytesPerPicture = ApplyXvidRateControl(&s) / 8.0 / av_q2d(s.frameRate);
+        m_llMpeg4Sent = 0;
+        m_lMpeg4Packets = 0;
         m_lMpeg4Frame = 0;
         m_hrMpeg4Deliver = S_OK;
         if (!m_mpeg4.Open(s, m_mpeg4In))
@@ -233,7 +282,9 @@ HRESULT CPassStandin::OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) {
         return S_OK;
     m_pMpeg4Props = pPin->SampleProps();
     m_hrMpeg4Deliver = S_OK;
-    m_mpeg4.Encode(m_pMpeg4Props->pbBuffer, m_pMpeg4Props->lActual, m_lMpeg4Frame++, this);
+    if (!m_mpeg4.Encode(m_pMpeg4Props->pbBuffer, m_pMpeg4Props->lActual, m_lMpeg4Frame, this))
+        Logged("Compress", E_FAIL, "picture %ld", (long)m_lMpeg4Frame);
+    m_lMpeg4Frame++;
     m_pMpeg4Props = NULL;
     return m_hrMpeg4Deliver == S_OK || !Output(0)->IsConnected() ? S_OK : m_hrMpeg4Deliver;
 }
@@ -249,7 +300,23 @@ void CPassStandin::OnPacket(AVPacket* pPacket) {
     }
     if (pPacket->flags & AV_PKT_FLAG_KEY)
         props.dwSampleFlags |= AM_SAMPLE_SPLICEPOINT;
-    HRESULT hr = Output(0)->DeliverBytes(pPacket->data, pPacket->size, &props);
-    if (hr != S_OK && m_hrMpeg4Deliver == S_OK)
+    const BYTE* pbData = pPacket->data;
+    long cbData = pPacket->size;
+    // A constant bit rate: what the pictures so far are due, stuffed up.
+    const LONGLONG llDue = LONGLONG(double(++m_lMpeg4Packets) * m_dMpeg4CbrBytesPerPicture);
+    const LONGLONG llMost = LONGLONG(m_nMpeg4Width) * m_nMpeg4Height * 3 / 2;  // within the output's buffers
+    const LONGLONG llWanted = std::min(llDue - m_llMpeg4Sent, llMost);
+    if (llWanted - cbData > (LONGLONG)sizeof(c_abStuffingCode)) {
+        m_padded.assign(pPacket->data, pPacket->data + pPacket->size);
+        m_padded.insert(m_padded.end(), c_abStuffingCode, c_abStuffingCode + sizeof(c_abStuffingCode));
+        m_padded.resize(size_t(llWanted), 0xFF);
+        pbData = m_padded.data();
+        cbData = long(m_padded.size());
+    }
+    m_llMpeg4Sent += cbData;
+    HRESULT hr = Output(0)->DeliverBytes(pbData, cbData, &props);
+    if (hr != S_OK && m_hrMpeg4Deliver == S_OK) {
         m_hrMpeg4Deliver = hr;
+        Logged("Deliver", hr, "%ld bytes", cbData);
+    }
 }

@@ -46,7 +46,8 @@ public:
 
     // MPEG-4 codecs: pictures in (YUY2, UYVY, RGB24, RGB32), MPEG-4 Part 2
     // out at the input's size, one compressed picture per sample with its
-    // times, key pictures marked as sync points.
+    // times, key pictures marked as sync points. XviD compresses with the
+    // rate control the settings library Galtrex keeps for it.
     HRESULT CheckInputType(CVendorInputPin* pPin, const CMediaType* pmt) override;
     void OnInputConnected(CVendorInputPin* pPin) override;
     HRESULT OnReceive(CVendorInputPin* pPin, IMediaSample* pSample) override;
@@ -62,6 +63,12 @@ private:
     int64_t m_lMpeg4Frame;
     AM_SAMPLE2_PROPERTIES* m_pMpeg4Props;  // the sample being compressed
     HRESULT m_hrMpeg4Deliver;
+    // A constant bit rate: the bytes each picture's share of a second holds
+    // (0: none) and the bytes sent since the run started.
+    double m_dMpeg4CbrBytesPerPicture;
+    LONGLONG m_llMpeg4Sent;
+    int64_t m_lMpeg4Packets;
+    std::vector<BYTE> m_padded;
     std::vector<BYTE> m_state;
     std::wstring m_strFile;
 };

@@ -23,3 +23,30 @@ TEST(GaltrexTest, CallsAreLoggedInOrderWithTheirResults) {
               kavtest::ReadWholeFile(strLog));
     settings.DeleteKey();
 }
+
+// What the library takes it keeps where the XviD codec reads it; what it
+// refuses leaves the value kept before.
+TEST(GaltrexTest, TakenValuesAreKeptForTheCodec) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, GALTREX_XVID_KEY);
+    auto kept = [](const char* pszName) {
+        DWORD dwValue = 0, cb = sizeof(dwValue);
+        if (RegGetValueA(HKEY_CURRENT_USER, GALTREX_XVID_KEY, pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb) !=
+            ERROR_SUCCESS)
+            return -1L;
+        return long(dwValue);
+    };
+    EXPECT_EQ(-1L, kept(GALTREX_XVID_MODE));
+    XD_SetEncodingMode(GALTREX_MODE_QUANTIZER);
+    XD_SetQuantizer(31);
+    XD_SetQuantizer(32);
+    EXPECT_EQ(1L, kept(GALTREX_XVID_MODE));
+    EXPECT_EQ(31L, kept(GALTREX_XVID_QUANTIZER));
+    XD_SetEncodingMode(GALTREX_MODE_BITRATE);
+    XD_SetBitrate(7570);
+    XD_SetBitrate(0);
+    XD_SetEncodingMode(3);
+    EXPECT_EQ(2L, kept(GALTREX_XVID_MODE));
+    EXPECT_EQ(7570L, kept(GALTREX_XVID_BITRATE));
+    EXPECT_EQ(31L, kept(GALTREX_XVID_QUANTIZER));
+    RegDeleteTreeA(HKEY_CURRENT_USER, GALTREX_XVID_KEY);
+}

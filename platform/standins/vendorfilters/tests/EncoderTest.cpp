@@ -10,6 +10,7 @@
 
 #include "DumpStandin.h"
 #include "contracts/CodecFilters.h"
+#include "contracts/Galtrex.h"
 #include "McAudioDecoderStandin.h"
 #include "McDecoderStandin.h"
 #include "McEncoderStandin.h"
@@ -18,6 +19,17 @@
 #include "VendorGraphTest.h"
 
 namespace {
+
+// One YUY2 picture full of detail: a fixed pseudo-random texture.
+std::string TexturedPicture(int nWidth, int nHeight) {
+    std::string picture;
+    unsigned int uSeed = 12345;
+    for (int i = 0; i < nWidth * nHeight * 2; i++) {
+        uSeed = uSeed * 1103515245u + 12345u;
+        picture += (char)(i % 2 ? 128 : 16 + (uSeed >> 16) % 220);
+    }
+    return picture;
+}
 
 // One YUY2 picture: the upper half white, the lower half black.
 std::string HalfWhitePicture(int nWidth, int nHeight) {
@@ -405,6 +417,60 @@ TEST_F(DecoderTest, XvidCompressesEachPictureToMpeg4WithItsTimes) {
     if (dir && *dir) {
         EXPECT_TRUE(CopyFileA((m_log + ".video.bin").c_str(), (std::string(dir) + "\\xvid.m4v").c_str(), FALSE));
     }
+}
+
+// The XviD codec compresses as the settings library last told it, with the
+// values the library keeps where the codec reads them: quantizer 31 makes
+// far less of a detailed picture than quantizer 2, and a constant bit rate
+// fills each second with that many bits even for a plain picture (stuffed).
+TEST_F(DecoderTest, XvidFollowsTheRateControlTheSettingsLibraryKeeps) {
+    ComPtr<IBaseFilter> xvid;
+    AddVendor(CLSID_KavXvidCodec, L"" XVID_CODEC_NAME, &xvid);
+    const int c_nPictures = 100;  // four seconds
+    CMediaType mt = Yuy2Type(352, 288, 400000);
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetOutputType(&mt));
+    ASSERT_HRESULT_SUCCEEDED(m_source->SetBuffers(4, 352 * 288 * 2));
+    ASSERT_HRESULT_SUCCEEDED(Connect(m_sourceFilter, KAV_PUSH_SOURCE_PIN, xvid, L"Input"));
+    CMediaType xvidType;
+    xvidType.SetType(&MEDIATYPE_Video);
+    GUID xvidSubtype = MEDIASUBTYPE_YUY2;
+    xvidSubtype.Data1 = MAKEFOURCC('X', 'V', 'I', 'D');
+    xvidType.SetSubtype(&xvidSubtype);
+    ASSERT_HRESULT_SUCCEEDED(m_sink->SetAcceptedType(0, &xvidType));
+    ASSERT_HRESULT_SUCCEEDED(Connect(xvid, L"Output", m_sinkFilter, KAV_SINK_VIDEO_PIN));
+
+    const std::string textured = TexturedPicture(352, 288), plain = HalfWhitePicture(352, 288);
+    const struct {
+        const char* pszName;
+        DWORD dwMode, dwValue;
+        const std::string* pPicture;
+    } c_cases[] = {{"quantizer 2", GALTREX_MODE_QUANTIZER, 2, &textured},
+                   {"quantizer 31", GALTREX_MODE_QUANTIZER, 31, &textured},
+                   {"CBR 7570 kbit/s", GALTREX_MODE_BITRATE, 7570, &plain}};
+    std::vector<LONGLONG> bytes;
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.pszName);
+        const char* pszValue = c.dwMode == GALTREX_MODE_QUANTIZER ? GALTREX_XVID_QUANTIZER : GALTREX_XVID_BITRATE;
+        ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueA(HKEY_CURRENT_USER, GALTREX_XVID_KEY, GALTREX_XVID_MODE, REG_DWORD,
+                                                 &c.dwMode, sizeof(DWORD)));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueA(HKEY_CURRENT_USER, GALTREX_XVID_KEY, pszValue, REG_DWORD,
+                                                 &c.dwValue, sizeof(DWORD)));
+        std::string pictures;
+        for (int i = 0; i < c_nPictures; i++) pictures += *c.pPicture;
+        ASSERT_HRESULT_SUCCEEDED(m_source->SetData((const BYTE*)pictures.data(), (LONG)pictures.size()));
+        ASSERT_HRESULT_SUCCEEDED(m_source->AddSamples((LONG)c.pPicture->size(), c_nPictures, KAVSRC_TIMES, 0, 400000));
+        ASSERT_HRESULT_SUCCEEDED(m_source->AddEndOfStream());
+        ASSERT_HRESULT_SUCCEEDED(m_control->Run());
+        EXPECT_EQ(S_OK, m_sink->WaitForEndOfStream(0, 30000));
+        ASSERT_HRESULT_SUCCEEDED(m_control->Stop());
+        bytes.push_back(SinkBytes(0));
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, GALTREX_XVID_KEY);
+    ASSERT_EQ(3u, bytes.size());
+    EXPECT_LT(bytes[1] * 2, bytes[0]) << "quantizer 31: " << bytes[1] << " bytes, 2: " << bytes[0];
+    const LONGLONG llCbr = 7570000LL / 8 * c_nPictures / 25;
+    EXPECT_GT(bytes[2], llCbr * 95 / 100) << bytes[2];
+    EXPECT_LT(bytes[2], llCbr * 105 / 100) << bytes[2];
 }
 
 TEST(CodecState, VideoCodecsKeepTheStateTheyAreGiven) {
