@@ -552,6 +552,24 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     EXPECT_NE(std::string::npos, nLast) << calls;
     EXPECT_NE(calls.find("XD_SetBitrate 2500\n"), nLast) << "applied, then put back on the discard: " << calls;
     EXPECT_EQ(std::string::npos, calls.find("XD_SetBitrate 300")) << calls;
+    // The default button: the mode's default rate given to the library and
+    // stored, and MPEG-4 the record format (the capture bar shows it).
+    Open(kNavFormat);
+    Click(4251);  // VCD
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("Record", "RecordFormat", "vcd"));
+    EXPECT_EQ(13, FormatSliderPos());
+    ClickUnderMouse(4255);  // MPEG4
+    ASSERT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4126) != NULL; }, 3000)) << "the encoder page";
+    const size_t nCallsAt = kavtest::ReadWholeFile(s_strGaltrexLog).size();
+    PageButtonNow(1013);
+    EXPECT_TRUE(IniBecomes("MPEG4", "VARBIT", "1100"));
+    EXPECT_EQ("2", Ini("MPEG4", "VARMODE"));
+    EXPECT_TRUE(LogGets(s_strGaltrexLog, nCallsAt, "XD_SetEncodingMode 2\nXD_SetBitrate 1100\n"))
+        << LogSince(s_strGaltrexLog, nCallsAt);
+    EXPECT_EQ(35, FormatSliderPos()) << "the capture bar shows MPEG-4";
+    Press(kOk);
+    EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
 }
 
 TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
@@ -896,9 +914,15 @@ TEST_F(SettingsDialogE2e, FavorKeepsTheCurrentChannelOrLeavesNone) {
     const long lKHz0 = (long)saved.m_entries[0].m_nFrequency, lKHz2 = (long)saved.m_entries[2].m_nFrequency;
     ASSERT_EQ(lKHz2, TunedKHz());
 
+    // The switch stores the page's [TVSet] values with the filter: a key
+    // taken out of the file comes back.
+    const std::string city = Ini("TVSet", "City");
+    WritePrivateProfileStringA("TVSet", "City", NULL, s_pCopy->SettingsPath().c_str());
+    ASSERT_EQ("<none>", Ini("TVSet", "City"));
     ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapFavourites))) << "Favor on";
     EXPECT_TRUE(WaitFor([&] { return SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == 1; }, 5000)) << "the favourite";
     EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "1"));
+    EXPECT_EQ(city, Ini("TVSet", "City"));
     EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << "the favourite before the channel";
     EXPECT_EQ(lKHz2, TunedKHz()) << "the channel stays";
     EXPECT_EQ("2", Ini("TVSet", "channel"));
