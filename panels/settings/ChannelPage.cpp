@@ -294,7 +294,11 @@ void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     pFrame->SelectCurrentChannelInListBox();
     SelectCurrentRow();
     SetCheck(IDC_CH_FAVOURITES_ONLY, bOn);
-    SaveTvSettings();
+    // Only the filter and the channel are stored: the page's standard index
+    // is 0 (NTSC) when the file holds none, and a standard stored reaches
+    // the tuner at the next start.
+    pFrame->WriteSettingInt("TVSet", "bFavor", bOn ? 1 : 0);
+    WriteCurrentChannel();
 }
 
 // ---------------------------------------------------------------- show

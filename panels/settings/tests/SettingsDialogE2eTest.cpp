@@ -914,15 +914,9 @@ TEST_F(SettingsDialogE2e, FavorKeepsTheCurrentChannelOrLeavesNone) {
     const long lKHz0 = (long)saved.m_entries[0].m_nFrequency, lKHz2 = (long)saved.m_entries[2].m_nFrequency;
     ASSERT_EQ(lKHz2, TunedKHz());
 
-    // The switch stores the page's [TVSet] values with the filter: a key
-    // taken out of the file comes back.
-    const std::string city = Ini("TVSet", "City");
-    WritePrivateProfileStringA("TVSet", "City", NULL, s_pCopy->SettingsPath().c_str());
-    ASSERT_EQ("<none>", Ini("TVSet", "City"));
     ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), kCapFavourites))) << "Favor on";
     EXPECT_TRUE(WaitFor([&] { return SendMessageA(hBrowser, LB_GETCOUNT, 0, 0) == 1; }, 5000)) << "the favourite";
     EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "1"));
-    EXPECT_EQ(city, Ini("TVSet", "City"));
     EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << "the favourite before the channel";
     EXPECT_EQ(lKHz2, TunedKHz()) << "the channel stays";
     EXPECT_EQ("2", Ini("TVSet", "channel"));
