@@ -81,7 +81,6 @@ void CCaptureControlBar::InitControls() {
     m_lstStatus.DeleteAllItems();
     m_lstStatus.SetTextColor(c_crCaptureText);
     m_lstStatus.SetTextBkColor(RGB(0, 0, 0));
-    m_lstStatus.SetBkColor(RGB(0, 0, 0));
     SetLabelLook(m_lblFrequency, 14, 8);
     SetLabelLook(m_lblKhz, 12, 6);
     m_lblFrequency.SetWindowText("0");

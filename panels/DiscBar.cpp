@@ -58,14 +58,11 @@ void EnableMainWindow(BOOL bEnable) {
 }  // namespace
 
 CDiscBar::CDiscBar()
-    : m_pBurnDialog(NULL), m_bBurnDiscType(c_bNotRemembered), m_bBurnStandard(c_bNotRemembered) {}
+    : m_pBurnDialog(NULL), m_bBurnDiscType(c_bNotRemembered), m_bBurnStandard(c_bNotRemembered) {
+    RefreshWorkFolder();  // no job yet: the temporary path's Orvanta_Tmp
+}
 
 CDiscBar::~CDiscBar() { delete m_pBurnDialog; }
-
-void CDiscBar::InitControls() {
-    CDiscBarBase::InitControls();
-    RefreshWorkFolder();
-}
 
 BOOL CDiscBar::DiscTypeOfClip(const CClipList& clip, BYTE* pbDiscType, BYTE* pbTvStandard) {
     const MediaInfo& info = clip.m_info.m_info;
@@ -208,7 +205,6 @@ void CDiscBar::ShowBurnSettings() {
     CSettingsDialog::s_pCurrentPage = &page;
     pFrame->ResetSettingsButtons(TRUE);
     pFrame->ShowSettingsPage(IDS_PAGE_DISC);
-    pFrame->m_bSettingsShown = TRUE;
 }
 
 CBurnProgressDialog* CDiscBar::PrepareBurnDialog(int nMode) {

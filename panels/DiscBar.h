@@ -19,7 +19,6 @@ public:
     CDiscBar();
     ~CDiscBar() override;
 
-    void InitControls() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The disc type and TV standard a clip's stream fits (DiscTypeOfStream

@@ -49,8 +49,6 @@ void CDiskStatusBarBase::InitControls() { Invalidate(); }
 void CDiskStatusBarBase::ShowDiskInfo(int nIndex) {
     CDiskInfo* pDisk = m_diskMonitor.GetDiskList().GetAt(nIndex);
     if (pDisk == NULL || m_hWnd == NULL) return;
-    if (m_strFreePrefix.IsEmpty()) m_strFreePrefix.LoadString(35007);
-    if (m_strTotalPrefix.IsEmpty()) m_strTotalPrefix.LoadString(35054);
     m_nShownDisk = nIndex;
     CString strTotal;
     strTotal.Format("%s %d M", (LPCSTR)m_strTotalPrefix, pDisk->m_nTotalMB);

@@ -45,11 +45,6 @@ CEditBar::CEditBar() : m_bJoinView(TRUE) {}
 
 CEditBar::~CEditBar() {}
 
-void CEditBar::InitControls() {
-    CEditBarBase::InitControls();
-    m_stcRuler.m_pScrollBar = &m_sldScroll;
-}
-
 void CEditBar::SwitchView() {
     if (m_hWnd == NULL || m_lstJoin.m_hWnd == NULL) return;
     int nJoin = m_bJoinView ? SW_SHOW : SW_HIDE, nCut = m_bJoinView ? SW_HIDE : SW_SHOW;

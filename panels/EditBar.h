@@ -19,7 +19,6 @@ public:
     CEditBar();
     ~CEditBar() override;
 
-    void InitControls() override;
     void SwitchView() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

@@ -41,7 +41,9 @@ BOOL CEditBarBase::LoadSkin() {
 void CEditBarBase::InitControls() {
     m_btnCut.SetToggleMode(TRUE);
     m_btnJoin.SetToggleMode(TRUE);
+    // The slider scrolls the join list and, in the cut view, the ruler.
     InitClipStrip(m_lstJoin, m_sldScroll);
+    m_stcRuler.m_pScrollBar = &m_sldScroll;
 }
 
 void CEditBarBase::PlaceControls() {

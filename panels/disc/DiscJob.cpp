@@ -92,7 +92,7 @@ void CDiscJob::Shutdown() {
 
 BOOL CDiscJob::IsBurnerReady() const { return m_pBurner && m_pBurner->HasHandle(); }
 
-BOOL CDiscJob::IsAuthorReady() const { return m_pAuthor && m_pAuthor->HasHandle(); }
+BOOL CDiscJob::IsAuthorReady() const { return m_pAuthor != NULL; }
 
 int CDiscJob::ResetAuthor() {
     if (!m_pAuthor) return -1;

@@ -61,28 +61,29 @@ int CDiscJob::EraseDisc() {
 }
 
 int CDiscJob::AuthorAndBurn() {
-    m_bCancel = false;
-    m_bAuthoringPhase = true;
-    int nResult = 0;
     if (!IsAuthorReady()) {
         SendDiscEvent(DISC_EVENT_AUTHOR_FAILED, DISC_DETAIL_NONE);
-        nResult = -1;
-    } else if (!IsBurnerReady()) {
+        return -1;
+    }
+    if (!IsBurnerReady()) {
         SendDiscEvent(DISC_EVENT_BURN_FAILED, DISC_DETAIL_NO_RECORDER);
-        nResult = -1;
-    } else if (m_authorParams.bDiscType > DISC_TYPE_VCD) {
+        return -1;
+    }
+    if (m_authorParams.bDiscType > DISC_TYPE_VCD) {
         SendDiscEvent(DISC_EVENT_AUTHOR_FAILED, DISC_DETAIL_NONE);
-        nResult = -2;
-    } else if ((nResult = Author()) == 0) {
-        m_bAuthoringPhase = false;
-        if (!m_bBurnAfterAuthoring) {
-            // The layout stays in the work folder.
-            SendDiscEvent(DISC_EVENT_BURN_DONE);
-        } else if ((nResult = Burn()) == 0) {
-            DeleteLayoutFolders();
-        }
+        return -2;
+    }
+    m_bCancel = false;
+    m_bAuthoringPhase = true;
+    int nResult = Author();
+    if (nResult != 0) return nResult;
+    if (!m_bBurnAfterAuthoring) {
+        // The layout stays in the work folder.
+        SendDiscEvent(DISC_EVENT_BURN_DONE);
+        return 0;
     }
     m_bAuthoringPhase = false;
+    if ((nResult = Burn()) == 0) DeleteLayoutFolders();
     return nResult;
 }
 

@@ -59,12 +59,6 @@ CScheduleItemPage::CScheduleItemPage(CWnd* pParent)
 
 void CScheduleItemPage::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, IDC_SCH_WEEKDAYS, m_comboWeekdays); }
 
-BOOL CScheduleItemPage::OnInitDialog() {
-    CSettingsPage::OnInitDialog();
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_NAME, EM_LIMITTEXT, 19, 0);
-    return TRUE;
-}
-
 // ------------------------------------------------------------ the controls
 
 void CScheduleItemPage::SetFilePath(LPCSTR pszFolder) { SetDlgItemText(IDC_SCH_FOLDER, pszFolder); }

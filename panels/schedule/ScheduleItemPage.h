@@ -38,7 +38,6 @@ public:
     void SaveChanges() override;
     void OnAddItem() override;
 
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     Values m_current, m_saved;

@@ -91,11 +91,8 @@ BOOL CChannelPage::OnInitDialog() {
     HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
     ListView_SetExtendedListViewStyleEx(hList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
                                         LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
-    // The names light on the list's colour (in its own colour they could not
-    // be read).
     ListView_SetTextBkColor(hList, c_crList);
     ListView_SetBkColor(hList, c_crList);
-    ListView_SetTextColor(hList, RGB(0xF0, 0xF0, 0xF0));
     const char* apszColumns[3] = {"状态", "名称", "频率"};
     const int anWidths[3] = {80, 150, 150};
     for (int i = 0; i < 3; ++i) {
@@ -281,7 +278,7 @@ void CChannelPage::ShowFavourites(BOOL bOn, int nPreferred) {
 // The favourites filter switched from outside the page (the capture bar's
 // "Favor", a timed item's channel): the current channel stays and is tuned;
 // with the filter on, the browser's list selects the favourite at or before
-// it, and without one the current channel is none.
+// it, and without one the current channel is none (nothing stored then).
 void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
@@ -297,9 +294,9 @@ void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     pFrame->SelectCurrentChannelInListBox();
     SelectCurrentRow();
     SetCheck(IDC_CH_FAVOURITES_ONLY, bOn);
-    // Only the filter and the channel are stored: the page's other values
-    // may be ones nobody applied (a standard never chosen would reach the
-    // card at the next start).
+    // Only the filter and the channel are stored: the page's standard index
+    // is 0 (NTSC) when the file holds none, and a standard stored reaches
+    // the tuner at the next start.
     pFrame->WriteSettingInt("TVSet", "bFavor", bOn ? 1 : 0);
     WriteCurrentChannel();
 }
@@ -310,21 +307,19 @@ void CChannelPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     Default();
     CMainFrame* pFrame = SettingsFrame();
     if (!bShow || pFrame == NULL) return;
-    m_bFavouritesOnly = pFrame->m_bFavouritesOnly;
-    m_bKeepNames = pFrame->m_bKeepNames;
-    m_nCountryIndex = pFrame->m_nCountryIndex;
-    m_nCityIndex = pFrame->m_nCity;
-    m_nSignalType = pFrame->m_nTvSignalType;
+    // The controls show the values applied; the rows are the frame's lists'.
     SetCheck(IDC_CH_FAVOURITES_ONLY, m_bFavouritesOnly);
     SetCheck(IDC_CH_KEEP_NAMES, m_bKeepNames);
     ComboSelect(IDC_CH_COUNTRY, m_nCountryIndex);
-    ComboSelect(IDC_CH_STANDARD, m_nStandardIndex);
-    const int c_radios[3] = {IDC_CH_CABLE, IDC_CH_ANTENNA, IDC_CH_AUTO};
-    for (int i = 0; i < 3; ++i) SetCheck(c_radios[i], i == m_nSignalType);
-    if (!g_bHalCard || ComboCount(IDC_CH_CITY) == 0) FillCityCombo();
+    if (!g_bHalCard) FillCityCombo();
     ComboSelect(IDC_CH_CITY, m_nCityIndex);
-    FillRows();
-    SelectCurrentRow();
+    ComboSelect(IDC_CH_STANDARD, m_nStandardIndex);
+    if (const CChannelEntry* pCurrent = pFrame->m_channelList.GetAt(pFrame->m_nCurrentChannel)) {
+        SetDlgItemText(IDC_CH_NAME, pCurrent->m_strName);
+        CString strKHz;
+        strKHz.Format("%d", pCurrent->m_nFrequency);
+        SetDlgItemText(IDC_CH_FREQUENCY, strKHz);
+    }
 }
 
 void CChannelPage::FillCityCombo() {
@@ -354,7 +349,13 @@ void CChannelPage::OnListClick(NMHDR*, LRESULT* pResult) {
     }
     CMainFrame* pFrame = SettingsFrame();
     pFrame->m_nCurrentFrequency = (int)pFrame->CurrentChannelFrequency();
-    if (!pFrame->m_bFavouritesOnly || IsRowFavourite(nRow)) MakeCurrent(nRow);
+    // With the filter only a favourite is tuned; the browser's list selects
+    // the row (among the favourites with the filter).
+    if ((!pFrame->m_bFavouritesOnly || IsRowFavourite(nRow)) && pFrame->m_channelList.IsValidIndex(nRow)) {
+        pFrame->TuneToChannel(nRow);
+        pFrame->m_nCurrentChannel = nRow;
+        pFrame->SelectCurrentChannelInListBox();
+    }
     ShowRowInEdits(nRow);
     SelectChannel(nRow);
 }
@@ -404,7 +405,6 @@ void CChannelPage::OnEnterFrequency() {
     SetChannelRow(nRow, pEntry->IsFavourite(), pEntry->m_strName, pEntry->m_nFrequency);
     pFrame->TuneFrequency((UINT)nKHz);
     ::SendDlgItemMessageA(m_hWnd, IDC_CH_FINE_TUNE, TBM_SETPOS, TRUE, c_nFineTuneCentre);
-    MarkSettingsModified();
 }
 
 void CChannelPage::OnRename() {
@@ -420,16 +420,13 @@ void CChannelPage::OnRename() {
     pFrame->FillChannelLists();
     pFrame->SelectCurrentChannelInListBox();
     SelectChannel(nRow);
-    MarkSettingsModified();
 }
 
 void CChannelPage::OnFavourite() {
     int nRow = SelectedRow();
     if (nRow < 0) return;
     ToggleFavouriteRow(nRow);
-    MarkSettingsModified();
     RefreshFavouritesListBox(nRow);
-    WriteCurrentChannel();
 }
 
 // While the favourites box is checked (applied or not) the browser's list
@@ -468,13 +465,13 @@ void CChannelPage::OnNewChannel() {
     strName = CleanChannelName(strName);
     long nKHz = atol(strKHz);
     if (strName.IsEmpty()) {
-        Tell("频道名称不可为空，请重新输入!");
+        AfxMessageBox("频道名称不可为空，请重新输入!");
         return;
     }
     if (nKHz < 1) return;
     for (const CChannelEntry& e : pFrame->m_channelList.m_entries)
-        if (e.m_nFrequency == (UINT)nKHz) {
-            Tell("新的频点与已有频点发生重复，请重新输入!");
+        if (e.HasFlags(CChannelEntry::kShown) && e.m_nFrequency == (UINT)nKHz) {
+            AfxMessageBox("新的频点与已有频点发生重复，请重新输入!");
             return;
         }
     BOOL bWasEmpty = pFrame->m_channelList.m_entries.empty();
@@ -504,7 +501,7 @@ void CChannelPage::OnDeleteChannel() {
     } else if (nCount == 0) {
         pFrame->m_nCurrentChannel = -1;
     } else {
-        if (pFrame->m_nCurrentChannel >= nCount || pFrame->m_nCurrentChannel < 0) pFrame->m_nCurrentChannel = 0;
+        if (pFrame->m_nCurrentChannel == nCount) pFrame->m_nCurrentChannel = 0;
         MakeCurrent(pFrame->m_nCurrentChannel);
     }
     SelectCurrentRow();
@@ -515,12 +512,7 @@ void CChannelPage::OnMoveUp() {
     CMainFrame* pFrame = SettingsFrame();
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || nRow < 1 || pFrame->m_channelList.m_entries.size() < 2) return;
-    std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow - 1]);
-    FollowSwap(pFrame->m_nCurrentChannel, nRow - 1, nRow);
-    pFrame->FillChannelLists();
-    pFrame->SelectCurrentChannelInListBox();
-    SelectChannel(nRow - 1);
-    WriteCurrentChannel();
+    SwapRows(nRow - 1, nRow - 1);
 }
 
 void CChannelPage::OnMoveDown() {
@@ -528,11 +520,36 @@ void CChannelPage::OnMoveDown() {
     int nRow = SelectedRow();
     int nCount = pFrame != NULL ? (int)pFrame->m_channelList.m_entries.size() : 0;
     if (m_bScanning || nRow < 0 || nRow + 1 >= nCount) return;
-    std::swap(pFrame->m_channelList.m_entries[nRow], pFrame->m_channelList.m_entries[nRow + 1]);
-    FollowSwap(pFrame->m_nCurrentChannel, nRow, nRow + 1);
-    pFrame->FillChannelLists();
+    SwapRows(nRow, nRow + 1);
+}
+
+// Entries nFirst and nFirst + 1 change places: their two rows are inserted
+// again, the moved one (nMoved) stays in sight; the schedule item page's
+// channels and the browser's list follow; the channel stored.
+void CChannelPage::SwapRows(int nFirst, int nMoved) {
+    CMainFrame* pFrame = SettingsFrame();
+    std::vector<CChannelEntry>& entries = pFrame->m_channelList.m_entries;
+    std::swap(entries[nFirst], entries[nFirst + 1]);
+    FollowSwap(pFrame->m_nCurrentChannel, nFirst, nFirst + 1);
+    const HWND hList = ::GetDlgItem(m_hWnd, IDC_CH_LIST);
+    ListView_DeleteItem(hList, nFirst + 1);
+    ListView_DeleteItem(hList, nFirst);
+    for (int r = nFirst; r <= nFirst + 1; ++r) InsertChannelRow(r, entries[r], entries[r].IsFavourite());
+    SelectChannel(nMoved);
+    CScheduleItemPage& schedule = pFrame->m_settingsDialog.m_scheduleItemPage;
+    if (schedule.GetSafeHwnd() != NULL) {
+        schedule.FillChannelCombo();
+        pFrame->SelectChannelComboItem(0);
+    }
+    CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
+    if (box.GetSafeHwnd() != NULL) {
+        box.ResetContent();
+        CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)entries.size());
+        for (const CChannelEntry& e : entries)
+            if (e.HasFlags(CChannelEntry::kShown) && (!pFrame->m_bFavouritesOnly || e.IsFavourite()))
+                box.AddString(e.m_strName);
+    }
     pFrame->SelectCurrentChannelInListBox();
-    SelectChannel(nRow + 1);
     WriteCurrentChannel();
 }
 
@@ -570,7 +587,6 @@ void CChannelPage::OnCountryChange() {
         Export_Zol_Run(hEngine, MMS_TUNER, 1);
         pFrame->WriteSettingInt("TVSet", "Country", m_nCountryIndex);
         FillCityCombo();
-        ComboSelect(IDC_CH_CITY, 0);
     } else {
         Export_Zol_SetCountryCodeByTuner(hEngine, MMS_TUNER, nCode);
         Export_Zol_Stop(hEngine, MMS_TUNER, 1);
@@ -680,8 +696,8 @@ void CChannelPage::ApplyChanges() {
     m_nCountryIndex = ComboSelection(IDC_CH_COUNTRY);
     m_nCityIndex = ComboSelection(IDC_CH_CITY);
     m_nStandardIndex = ComboSelection(IDC_CH_STANDARD);
-    SaveChanges();
-    // The country table of the choice just applied is the one searched.
+    // The frame's country first: the table loaded (the one a search uses) is
+    // the country just applied.
     if (m_nCountryIndex >= 0) pFrame->m_nCountryIndex = m_nCountryIndex;
     pFrame->LoadCountryChannelTable();
     pFrame->ShowFavouriteFilter(m_bFavouritesOnly);
@@ -689,13 +705,11 @@ void CChannelPage::ApplyChanges() {
         ShowFavourites(m_bFavouritesOnly, -1);
         pFrame->m_nCurrentFrequency = -1;
     }
-    pFrame->m_nCity = m_nCityIndex;
     pFrame->m_bKeepNames = m_bKeepNames;
     // The standard chosen is the tuner card's, not only the file's.
     pFrame->ApplyTunerStandardIndex(m_nStandardIndex);
     pFrame->CreateChannelFileIfMissing();
     SaveTvSettings();
-    SelectCurrentRow();
 }
 
 void CChannelPage::SaveTvSettings() {

@@ -65,6 +65,7 @@ public:
 
 protected:
     void StepChannel(int nDelta);
+    void SwapRows(int nFirst, int nMoved);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnEnterFrequency();
     afx_msg void OnFavourite();

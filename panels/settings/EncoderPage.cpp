@@ -263,9 +263,12 @@ void CEncoderPage::OnDefault() {
         DefaultMpeg12Controls();
         MarkEncoderModified();
     } else if (g_strEncoderFormat == "Mpeg4") {
+        // The defaults of the mode chosen, applied and stored; MPEG-4 becomes
+        // the record format.
         MarkEncoderModified();
         BOOL bVbr = ComboText(IDC_ENC_MODE, ComboSelection(IDC_ENC_MODE)) == "VBR";
         SetMpeg4RateControl(bVbr ? 1 : 2, bVbr ? 7 : 1100, TRUE);
+        if (CMainFrame* pFrame = SettingsFrame()) ShowProfileFormat(pFrame);
     }
 }
 

@@ -150,7 +150,7 @@ TEST_F(DiscJobTest, EveryFailureEndsWithItsEvent) {
         Steps steps;
     } cases[] = {
         {"no source file", [](CDiscJob&) {}, {"133/7"}},
-        {"authoring library not created", [](CDiscJob&) { AuthorSettings().SetString("Fail", "Create"); }, {"133/0"}},
+        {"authoring library not created", [](CDiscJob&) { AuthorSettings().SetString("Fail", "Create"); }, {"133/6"}},
         {"burner not created", [](CDiscJob&) { BurnerSettings().SetString("Fail", "Create"); }, {"37/1"}},
         {"disc type not set", [](CDiscJob& job) { job.SetDiscType(DISC_TYPE_AUTO); }, {"133/0"}},
         {"menu mode", [](CDiscJob& job) { job.SetMenuMode(TRUE); }, {"133/8"}},
@@ -210,8 +210,13 @@ TEST_F(DiscJobTest, CancelDuringAuthoringEndsWithoutBurning) {
     EXPECT_EQ(0, nCancel);
     EXPECT_EQ((Steps{"129", "132"}), m_window.Steps());
     EXPECT_EQ(std::string::npos, m_folders.BurnerLog().find("ResetImage"));
-    // After the run nothing is left to cancel.
-    EXPECT_EQ(-1, job.Cancel());
+    // Only a burn ends the authoring phase: a cancel after this run is still
+    // taken, and the next run starts without it.
+    EXPECT_EQ(0, job.Cancel());
+    m_window.m_onEvent = nullptr;
+    m_window.Clear();
+    AuthorAndBurn(job, {m_strFirst});
+    EXPECT_EQ((Steps{"129", "131", "33", "35"}), m_window.Steps());
 }
 
 TEST_F(DiscJobTest, MissingDiscCanBeCancelledWhileTheJobWaits) {

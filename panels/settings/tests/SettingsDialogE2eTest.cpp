@@ -552,6 +552,24 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     EXPECT_NE(std::string::npos, nLast) << calls;
     EXPECT_NE(calls.find("XD_SetBitrate 2500\n"), nLast) << "applied, then put back on the discard: " << calls;
     EXPECT_EQ(std::string::npos, calls.find("XD_SetBitrate 300")) << calls;
+    // The default button: the mode's default rate given to the library and
+    // stored, and MPEG-4 the record format (the capture bar shows it).
+    Open(kNavFormat);
+    Click(4251);  // VCD
+    Press(kApply);
+    EXPECT_TRUE(IniBecomes("Record", "RecordFormat", "vcd"));
+    EXPECT_EQ(13, FormatSliderPos());
+    ClickUnderMouse(4255);  // MPEG4
+    ASSERT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4126) != NULL; }, 3000)) << "the encoder page";
+    const size_t nCallsAt = kavtest::ReadWholeFile(s_strGaltrexLog).size();
+    PageButtonNow(1013);
+    EXPECT_TRUE(IniBecomes("MPEG4", "VARBIT", "1100"));
+    EXPECT_EQ("2", Ini("MPEG4", "VARMODE"));
+    EXPECT_TRUE(LogGets(s_strGaltrexLog, nCallsAt, "XD_SetEncodingMode 2\nXD_SetBitrate 1100\n"))
+        << LogSince(s_strGaltrexLog, nCallsAt);
+    EXPECT_EQ(35, FormatSliderPos()) << "the capture bar shows MPEG-4";
+    Press(kOk);
+    EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
 }
 
 TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {

@@ -35,7 +35,8 @@ bad = check(ini, {
     # The prefix's one fixed drive, C: (Wine's Z: is a network drive).
     ("Disk", "ValidDisk"): "0",
     ("MPEG4", "VARMODE"): "2",
-    ("MPEG4", "VARBIT"): "2500",
+    # The encoder page's default button last: the bit-rate mode's default.
+    ("MPEG4", "VARBIT"): "1100",
     ("Record", "Mpeg4Size"): "1",
     ("TVSet", "Source"): "1",
     ("TVSet", "bFavor"): "0",
