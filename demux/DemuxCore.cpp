@@ -87,13 +87,11 @@ HRESULT CDemuxCore::Start() {
 HRESULT CDemuxCore::Stop() {
     CLock threads(&m_csThreads);
     SetRunning(0);
-    {
-        // The input lock fences the upstream thread; the parse lock is not held
-        // while the parse thread is joined (it takes that lock in every pass).
-        CLock input(&m_csInput);
-        SetRunning(0);
-        FlushQueues();
-    }
+    // The input lock fences the upstream thread; the parse lock is not held
+    // while the parse thread is joined (it takes that lock in every pass).
+    CLock input(&m_csInput);
+    SetRunning(0);
+    FlushQueues();
     StopWorker(m_pParseThread, m_pChunkPool, m_bStopParse);
     StopWorker(m_pDeliverThread, m_pPacketPool, m_bStopDeliver);
     return S_OK;
@@ -124,6 +122,7 @@ void CDemuxCore::ClearStreamState() {
     m_nAudioId = 0;
     m_bVideoBaseSet = FALSE;
     m_llLastPts = -1;
+    m_bIgnoringPack = FALSE;
 }
 
 void CDemuxCore::Reset() {
@@ -386,7 +385,10 @@ void CDemuxCore::ParseLoop() {
         }
         if (m_bStopParse) break;
         if (m_pChunkPool && m_pChunkPool->FilledToReady(3) > 0) continue;
-        // Out of input: what waits for more goes on before the thread sleeps.
+        // Out of input: what waits for more goes on before the thread sleeps
+        // (without a deliver thread, the video the audio clock allows after
+        // the last pack parsed is let out).
+        if (m_pPacketPool && !m_bEnableCreateDeliverThread) ReleaseVideoUpTo(m_dAudioClock);
         if (m_pPacketPool && m_pPacketPool->GetReadyCount() > 0) WakeDeliverThread();
         if (m_pHost) m_pHost->SendQueued();
         WaitOn(&m_cvParse, &m_bParseIdle, &CDemuxCore::ParseWorkReady);
@@ -526,13 +528,16 @@ int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
                 header = 14 + (p[13] & 0x07);
                 format = 2;
             } else {
-                pos += 4;   // not a pack header of either kind: look further
-                continue;
+                header = 4;   // a pack of neither kind: its packets are ignored
+                format = 0;
             }
             if (left < header) break;
-            m_nPackFormat = format;
-            pos += header;
+            // The pack before this one has ended: without a deliver thread the
+            // parse thread lets out the video the audio clock allows.
             if (!m_bEnableCreateDeliverThread) ReleaseVideoUpTo(m_dAudioClock);
+            m_bIgnoringPack = format == 0;
+            if (format) m_nPackFormat = format;
+            pos += header;
         } else if (code == 0xB9) {
             pos += 4;
         } else if (code == 0xBB || code >= 0xBC) {
@@ -541,12 +546,12 @@ int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
             if (left < unit) {
                 // A packet cut by the end of the stream gives what it holds.
                 if (bFinal && code != 0xBB) {
-                    ParsePes(p, left);
+                    if (!m_bIgnoringPack) ParsePes(p, left);
                     pos = length;
                 }
                 break;
             }
-            if (code != 0xBB) ParsePes(p, unit);
+            if (code != 0xBB && !m_bIgnoringPack) ParsePes(p, unit);
             pos += unit;
         } else {
             // 00 00 01 00 (a picture start outside a packet): resynchronise.
@@ -578,11 +583,7 @@ void CDemuxCore::ParsePes(const BYTE* pPacket, int length) {
 
 void CDemuxCore::ParsePesMpeg1(const BYTE* p, int length, int id) {
     int pos = 6;
-    int stuffing = 0;
-    while (pos < length && p[pos] == 0xFF && stuffing < 16) {
-        ++pos;
-        ++stuffing;
-    }
+    while (pos < length && p[pos] == 0xFF) ++pos;   // stuffing
     double dTime = 0.0;
     BOOL bHasTime = FALSE;
     if (pos < length && (p[pos] & 0xC0) == 0x40) pos += 2;   // buffer scale and size
@@ -614,7 +615,8 @@ void CDemuxCore::ParsePesMpeg2(const BYTE* p, int length, int id) {
     if (payload > length) return;
     double dTime = 0.0;
     BOOL bHasTime = FALSE;
-    if ((p[7] & 0x80) && headerData >= 5) {
+    // A time stamp that would run past the packet is not read.
+    if ((p[7] & 0x80) && length >= 14) {
         dTime = PtsSeconds(p + 9);
         bHasTime = TRUE;
     }

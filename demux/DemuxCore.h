@@ -213,4 +213,5 @@ private:
     int m_nAudioId;             // the one MPEG audio stream passed on (0 none yet)
     BOOL m_bVideoBaseSet;       // no audio pin: times count from the first video time
     LONGLONG m_llLastPts;       // last time stamp read, continued across wraps (-1 none)
+    BOOL m_bIgnoringPack;       // in a pack whose header is of neither kind
 };

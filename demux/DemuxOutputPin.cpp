@@ -105,7 +105,7 @@ STDMETHODIMP CDemuxOutputPin::NonDelegatingQueryInterface(REFIID riid, void** pp
         // The pass-through answers both IMediaSeeking and IMediaPosition.
         return reinterpret_cast<INonDelegatingUnknown*>(m_pPosition)->NonDelegatingQueryInterface(riid, ppv);
     }
-    if (riid == IID_IAMPushSource || riid == IID_IAMLatency) return m_pushSource.QueryInterface(riid, ppv);
+    if (riid == IID_IAMPushSource) return m_pushSource.QueryInterface(riid, ppv);
     return CBaseOutputPin::NonDelegatingQueryInterface(riid, ppv);
 }
 

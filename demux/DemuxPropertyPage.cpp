@@ -40,12 +40,6 @@ HRESULT CDemuxPropertyPage::OnDisconnect() {
     return S_OK;
 }
 
-STDMETHODIMP CDemuxPropertyPage::Activate(HWND hwndParent, LPCRECT pRect, BOOL fModal) {
-    if (!pRect) return E_POINTER;
-    if (!m_pDemux) return E_UNEXPECTED;
-    return CBasePropertyPage::Activate(hwndParent, pRect, fModal);
-}
-
 HRESULT CDemuxPropertyPage::OnActivate() {
     if (!m_pDemux || !m_hwnd) return E_FAIL;
     long deliver = 0, only1 = 0, sync = 0;

@@ -11,9 +11,6 @@ public:
     explicit CDemuxPropertyPage(LPUNKNOWN pUnk);
     ~CDemuxPropertyPage() override;
 
-    // The page shows a filter: without one it is not made.
-    STDMETHODIMP Activate(HWND hwndParent, LPCRECT pRect, BOOL fModal) override;
-
 protected:
     HRESULT OnConnect(IUnknown* pUnknown) override;
     HRESULT OnDisconnect() override;

@@ -9,7 +9,6 @@ public:
     BOOL SetTrackBitmaps(UINT nTrackID, UINT nThumbID);
     BOOL SetArrowBitmaps(UINT nFirstID, UINT nSecondID);
     void SizeToTrackBitmap();
-    void SetPage(int nPage) { m_nPage = nPage; }
     void Step(BOOL bBack);
     // 0 outside, 1 elsewhere, 2 first arrow, 3 second arrow, 4 thumb, 5 track.
     int HitTest(CPoint point) const;

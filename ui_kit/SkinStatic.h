@@ -49,7 +49,6 @@ public:
     CRoundIndicator();
     int SetPos(int nValue);
     int GetPos() const { return m_nValue; }
-    void SetRange(int nMin, int nMax) { m_nMin = nMin; m_nMax = nMax; }
     void SetColors(COLORREF crBackground, COLORREF crPie);
     BOOL SetBitmaps(UINT nBackgroundID, UINT nPieID);
     void SetEllipseClip(BOOL bClip) { m_bEllipseClip = bClip; }

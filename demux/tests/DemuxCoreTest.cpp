@@ -475,15 +475,16 @@ std::string Mpeg1Pack(BYTE id, const std::string& pesBody) {
 }
 
 // MPEG-1 packets shorter than a full header (13 bytes after the stuffing):
-// their time stamp or no-time byte stays out of the elementary stream.
+// their time stamp or no-time byte stays out of the elementary stream. Every
+// stuffing byte is stepped over, also beyond sixteen of them.
 TEST(DemuxCore, ShortMpeg1PacketsGiveOnlyTheirPayload) {
     const std::string frames = AudioFrames(8, 'a');
-    const std::string kPts("\x21\x00\x01\x00\x01", 5), kNoTime("\x0F", 1), kStuffing(2, '\xFF');
+    const std::string kPts("\x21\x00\x01\x00\x01", 5), kNoTime("\x0F", 1);
     std::string stream;
     for (size_t pos = 0, i = 0; pos < frames.size(); ++i) {
         size_t n = std::min<size_t>(i % 3 == 2 ? 300 : 6, frames.size() - pos);
         std::string header = i % 2 ? kNoTime : kPts;
-        if (i % 4 == 1) header = kStuffing + header;
+        if (i % 4 == 1) header = std::string(i % 8 == 1 ? 2 : 20, '\xFF') + header;
         stream += Mpeg1Pack(0xC0, header + frames.substr(pos, n));
         pos += n;
     }
@@ -495,6 +496,35 @@ TEST(DemuxCore, ShortMpeg1PacketsGiveOnlyTheirPayload) {
     EXPECT_TRUE(host.m_audio == frames) << host.m_audio.size() << " bytes";
     ASSERT_EQ(1u, host.m_types.size());
     EXPECT_EQ(22, host.m_types[0]);
+}
+
+// A pack whose header is of neither kind (the two bits after the start code
+// neither 01 nor the nibble 0010) is ignored with every packet in it; the
+// packs after it are parsed again. With and without a deliver thread.
+TEST(DemuxCore, PacketsOfAPackOfNeitherKindAreIgnored) {
+    const std::string frames = AudioFrames(12, 'k');
+    const std::string kPts("\x21\x00\x01\x00\x01", 5);
+    std::string stream, expected;
+    size_t frame = frames.size() / 12;
+    for (size_t i = 0; i < 12; ++i) {
+        std::string pack = Mpeg1Pack(0xC0, kPts + frames.substr(i * frame, frame));
+        if (i == 6 || i == 7) {
+            pack[4] = (char)0xC1;   // neither MPEG-1 nor MPEG-2
+        } else {
+            expected += frames.substr(i * frame, frame);
+        }
+        stream += pack;
+    }
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        CRecordingPinHost host;
+        host.m_bVideo = FALSE;
+        CDemuxCore core(&host);
+        core.m_bAVSync = 0;
+        core.m_bEnableCreateDeliverThread = variant;
+        RunStream(core, stream, kRandomSizes, 41 + variant);
+        EXPECT_TRUE(host.m_audio == expected) << host.m_audio.size() << " of " << expected.size() << " bytes";
+    }
 }
 
 TEST(DemuxCore, DamagedStreamsNeitherCrashNorHang) {

@@ -281,6 +281,9 @@ TEST(DemuxFilter, OnlyOnePinPassesSeekingAndBothArePushSources) {
         EXPECT_EQ(nullptr, pOther);
         EXPECT_EQ(E_FAIL, pPush->QueryInterface(IID_IMediaSeeking, (void**)&pOther));
         pPush->Release();
+        // The pin itself hands out the push source only, not its latency.
+        EXPECT_EQ(E_NOINTERFACE, pPin->QueryInterface(IID_IAMLatency, (void**)&pOther));
+        EXPECT_EQ(nullptr, pOther);
     }
     pVideo->Release();
     pAudio->Release();
@@ -376,6 +379,11 @@ TEST(DemuxTypes, AudioBlockAlignmentAndFlags) {
         // is none.
         {{0xFF, 0xFD, 0xB0, 0xC4}, E_FAIL, 44100, 1, 1, ACM_MPEG_LAYER2},
         {{0xFF, 0xFD, 0x14, 0x04}, E_FAIL, 48000, 96, 2, ACM_MPEG_LAYER2},
+        // Free format and the reserved sample rate leave the header without
+        // a rate: no frame length to divide out, block alignment 1.
+        {{0xFF, 0xFD, 0x04, 0x00}, E_FAIL, 0, 1, 2, ACM_MPEG_LAYER2},
+        {{0xFF, 0xFF, 0x0C, 0x00}, E_FAIL, 0, 1, 2, ACM_MPEG_LAYER1},
+        {{0xFF, 0xFD, 0x8C, 0x00}, E_FAIL, 0, 1, 2, ACM_MPEG_LAYER2},
     };
     for (const Case& c : cases) {
         CMediaType mt;

@@ -170,9 +170,7 @@ HRESULT CSnapshotGrabber::CaptureFrame(LPCSTR pszSource, const double* pSeconds,
             if (SUCCEEDED(hr)) hr = E_FAIL;
         }
     }
-    // Stopped and emptied before it goes: the filter serves the next grab.
-    if (control.p) control->Stop();
-    graph->RemoveFilter(m_pFilter);
+    // The graph stops and gives the snapshot filter up as it goes.
     return hr;
 }
 

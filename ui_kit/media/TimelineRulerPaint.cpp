@@ -101,9 +101,7 @@ void CTimelineRuler::OnPaint() {
     if (!m_bmpBackground.GetSafeHandle()) m_bmpBackground.LoadFromResource(c_nBackgroundBitmap);
     if (!m_bmpHandle.GetSafeHandle() && m_bmpHandle.LoadFromResource(c_nHandleBitmap))
         m_sizeHandle = m_bmpHandle.GetSize();
-    CMemoryDC dc(&dcPaint, rc);
-    HFONT hFont = (HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0);
-    HGDIOBJ hOldFont = hFont ? ::SelectObject(dc.m_hDC, hFont) : NULL;
+    CMemoryDC dc(&dcPaint, rc);   // texts in its own font, lines in its own pen
 
     TileFillBitmap(&dc, &rc, &m_bmpBackground);
     dc.FillSolidRect(&m_rcSegments, c_crSegmentBand);
@@ -112,7 +110,6 @@ void CTimelineRuler::OnPaint() {
     DrawSegments(&dc);
     DrawCursor(&dc, m_nCursorX - m_nScrollOffset, TRUE);
     if (m_bDragging) DrawDragTime(&dc);
-    if (hOldFont) ::SelectObject(dc.m_hDC, hOldFont);
 }
 
 void CTimelineRuler::MoveCursorTo(int x) {
@@ -134,10 +131,7 @@ void CTimelineRuler::MoveCursorTo(int x) {
     // handle's old place is repainted), then at the new one.
     CClientDC dc(this);
     dc.IntersectClipRect(&rc);
-    HFONT hFont = (HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0);
-    HGDIOBJ hOldFont = hFont ? ::SelectObject(dc.m_hDC, hFont) : NULL;
     DrawCursor(&dc, nOld, TRUE);
     DrawCursor(&dc, x, TRUE);
     if (m_bDragging) DrawDragTime(&dc);
-    if (hOldFont) ::SelectObject(dc.m_hDC, hOldFont);
 }

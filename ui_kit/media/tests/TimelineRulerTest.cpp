@@ -203,6 +203,32 @@ TEST_F(RulerTest, CursorPositionsReachTheParent) {
     EXPECT_EQ(std::vector<WPARAM>({50000, 60000}), Positions());
 }
 
+// While the cursor is dragged its time shows in a label at the middle of
+// the ruler; once the cursor is let go the label is gone, without anything
+// else repainting the ruler.
+TEST_F(RulerTest, TheDragLabelGoesWithTheDrag) {
+    Load(60);
+    ruler.SetZoomIndex(2);
+    kittest::Pump(50);
+    const COLORREF kLabelBack = RGB(36, 63, 128);
+    auto labelPixels = [&] {
+        int n = 0;
+        for (int y = 20; y < 70; y++)
+            for (int x = 180; x < 320; x++)
+                if (kittest::WindowPixel(ruler.m_hWnd, x, y) == kLabelBack) n++;
+        return n;
+    };
+    ASSERT_EQ(0, labelPixels());
+    kittest::MouseDown(ruler.m_hWnd, 10, 12);
+    kittest::MouseMove(ruler.m_hWnd, 120, 12, TRUE);
+    kittest::MouseMove(ruler.m_hWnd, 250, 60, TRUE);
+    kittest::Pump(50);
+    EXPECT_GT(labelPixels(), 50);
+    kittest::MouseUp(ruler.m_hWnd, 250, 60);
+    kittest::Pump(50);
+    EXPECT_EQ(0, labelPixels());
+}
+
 TEST_F(RulerTest, RightClickSelectsAndAsksForTheMenu) {
     Load(60);
     ruler.SetZoomIndex(2);
