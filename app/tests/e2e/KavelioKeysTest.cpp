@@ -1046,8 +1046,7 @@ TEST(KavelioScan, TheSearchEndsOnTheBrowsersChannelList) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(c.ShowsChannelList());
     ClickControl(c.Bar(c_nMediaBar, c_nMediaUp));  // another list
-    kavtest::PumpMessages(500);
-    ASSERT_FALSE(IsWindowVisible(c.Browser()));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(c.Browser()); }, 10000)) << "the browser left its channel list";
     PostMessageA(c.hMain, WM_COMMAND, 4092, 0);
     HWND hAsk = WaitForDialogWithText(c.pCopy->ProcessId(), "是否开始搜台", 10000);
     ASSERT_TRUE(hAsk != NULL) << "the question";
