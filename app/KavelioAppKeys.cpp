@@ -51,7 +51,8 @@ BOOL CKavelioApp::HandleCaptureShortcut(const MSG* pMsg) {
             return FALSE;
         case 'F':
             if (bShift) {
-                if (g_bHalCard) RemoteAction(pFrame, 251);
+                if (!g_bHalCard) return FALSE;
+                RemoteAction(pFrame, 251);
             } else {
                 pFrame->m_videoWindow.SendMessage(WM_LBUTTONDBLCLK, 0, 0);
             }

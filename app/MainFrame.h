@@ -481,7 +481,7 @@ public:
     int OpenFileDialog();
     int ShowPicture(LPCSTR pszPath);
     int PlayMediaFile(LPCSTR pszPath);
-    void StopForMediaFile();
+    void StopForMediaFile(BOOL bRewind);
     void SeekPlayback(__int64 llPosition);
 
     // ---- the transport by the engine's mode (MainFramePlayback.cpp)

@@ -138,7 +138,7 @@ void CMainFrame::ExitNoDevice() {
     delete[] m_scanTableMHz;
     m_scanTableMHz = NULL;
     ReleaseExportThread();
-    m_discBar.ReleaseResources();
+    if (m_discBar.m_hWnd != NULL) m_discBar.ReleaseResources();
     CKavelioApp* pApp = (CKavelioApp*)AfxGetApp();
     pApp->m_bMainWindowShown = FALSE;
     pApp->ExitInstance();
@@ -155,7 +155,7 @@ void CMainFrame::RegisterEngineNotifyWindow() {
 
 BOOL CMainFrame::DestroyWindow() {
     ReleaseExportThread();
-    m_discBar.ReleaseResources();
+    if (m_discBar.m_hWnd != NULL) m_discBar.ReleaseResources();
     SetMixerMasterMute(TRUE);
     KillFrameTimers();
     ReleaseEngines();

@@ -101,8 +101,9 @@ int CMainFrame::OpenFileDialog() {
     return OpenMediaFile(strPath);
 }
 
-// What runs now stops before a file or a picture takes the video window.
-void CMainFrame::StopForMediaFile() {
+// What runs now stops before a file or a picture takes the video window; a
+// file that plays is rewound when another file follows (bRewind).
+void CMainFrame::StopForMediaFile(BOOL bRewind) {
     void* hEngine = m_pCaptureEngine;
     switch (Export_Zol_GetCMTMode(hEngine)) {
     case EMCMT_CAPTURE:
@@ -112,6 +113,7 @@ void CMainFrame::StopForMediaFile() {
         break;
     case EMCMT_FILEPLAY:
         Export_Zol_Stop(m_pFilePlayer, MMS_MEDIAFILE, 1);
+        if (!bRewind) break;
         Export_Zol_SetCurrentPosition(m_pFilePlayer, 0);
         KillTimer(c_nPositionTimer);
         ShowPlaybackPosition(0);
@@ -123,7 +125,7 @@ void CMainFrame::StopForMediaFile() {
 int CMainFrame::ShowPicture(LPCSTR pszPath) {
     CloseSettingsDialog();
     const EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
-    StopForMediaFile();
+    StopForMediaFile(FALSE);
     if (nMode == EMCMT_FILEPLAY) Export_Zol_DestoryGraph(m_pFilePlayer);
     if (m_videoWindow.m_picture.LoadFile(pszPath)) {
         SetPictureControls(FALSE);
@@ -142,11 +144,11 @@ int CMainFrame::ShowPicture(LPCSTR pszPath) {
 int CMainFrame::PlayMediaFile(LPCSTR pszPath) {
     m_videoWindow.m_bPictureShown = FALSE;
     CloseSettingsDialog();
-    StopForMediaFile();
+    StopForMediaFile(TRUE);
     Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
     RefreshVideoWindowForMode();
+    // A picture shown before goes at once (a sound file draws nothing).
     m_videoWindow.Invalidate();
-    PostMessage(WM_SHOW_VIDEO_WINDOW, 0, 0);
     if (m_pView != NULL) {
         CMenu* pMenu = m_pView->m_menu.GetSubMenu(0);
         if (pMenu != NULL) ::SetMenuDefaultItem(pMenu->m_hMenu, ID_PLAY, FALSE);

@@ -139,15 +139,28 @@ void CMainFrame::ProcessRemoteCode(int nCode) {
     const BOOL bRecording = IsRecording();
     if (In(nCode, {251, 391, 502, 864})) {
         if (IsIconic()) return;
+        // The target's button is checked, then its selection runs.
+        MMSource nNext = MMS_UNKNOWN;
         if (m_nSource == MMS_TUNER)
-            SelectVideoInSource();
+            nNext = MMS_COMPOSITE;
         else if (m_nSource == MMS_COMPOSITE)
+            nNext = MMS_SVIDEO;
+        else if (m_nSource == MMS_SVIDEO)
+            nNext = m_bHasTuner ? MMS_TUNER : g_bHalCard ? MMS_COMPOSITE : MMS_UNKNOWN;
+        switch (nNext) {
+        case MMS_COMPOSITE:
+            CheckBarButton(m_captureBar, IDC_CAP_SOURCE_VIDEO, TRUE);
+            SelectVideoInSource();
+            break;
+        case MMS_SVIDEO:
+            CheckBarButton(m_captureBar, IDC_CAP_SOURCE_SVIDEO, TRUE);
             SelectSVideoSource();
-        else if (m_nSource == MMS_SVIDEO) {
-            if (m_bHasTuner)
-                SelectTvSource();
-            else if (g_bHalCard)
-                SelectVideoInSource();
+            break;
+        case MMS_TUNER:
+            CheckBarButton(m_captureBar, IDC_CAP_SOURCE_TV, TRUE);
+            SelectTvSource();
+            break;
+        default: break;
         }
     } else if (In(nCode, {93, 842})) {
         OnRecordCommand();

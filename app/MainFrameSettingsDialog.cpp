@@ -39,10 +39,12 @@ void CMainFrame::LoadDiskSettings() {
     if (m_settingsDialog.m_storagePage.GetSafeHwnd() != NULL) m_settingsDialog.m_storagePage.LoadSettings();
 }
 
-// The TV picture in the standard chosen (the card has one decoder: only
-// while TV is the source shown). AUTO leaves the card's own choice.
+// The TV picture of a card without encoder in the standard chosen (the card
+// has one decoder: only while TV is the source shown); an encoder card's TV
+// stays AUTO. AUTO leaves the card's own choice.
 void CMainFrame::ApplyTunerStandardIndex(int nIndex) {
-    if (!m_bHasTuner || m_pCaptureEngine == NULL || m_nSource != MMS_TUNER || nIndex < 0 || nIndex > 2) return;
+    if (g_bHalCard || !m_bHasTuner || m_pCaptureEngine == NULL || m_nSource != MMS_TUNER || nIndex < 0 || nIndex > 2)
+        return;
     if (nIndex != 2) {
         if (m_bScanning || Export_Zol_GetRecordState(m_pCaptureEngine, MMS_TUNER)) return;
         Export_Zol_SetMode(m_pCaptureEngine, MMS_TUNER, nIndex == 0 ? MM_NTSC : MM_PAL);

@@ -5,7 +5,10 @@
 
 #include <mmsystem.h>
 
+#include <climits>
+
 #include "MixerControl.h"
+#include "SettingsReading.h"
 #include "SettingsResource.h"
 
 BOOL CMainFrame::LoadDiskAndChannelFiles() {
@@ -77,9 +80,37 @@ BOOL CMainFrame::LoadRecordFolder() {
     return TRUE;
 }
 
+namespace {
+// The shortest line an entry of the city file can take: "Channel-0=".
+const LONGLONG c_llShortestCityLine = 10;
+
+// The frequency after the comma's next character, digit by digit (any other
+// character counts as 0); one past 32 bits reads 0.
+int CityFrequency(const char* pszDigits) {
+    LONGLONG llKHz = 0;
+    for (const char* p = pszDigits; *p != 0; ++p) {
+        llKHz = llKHz * 10 + (isdigit((unsigned char)*p) ? *p - '0' : 0);
+        if (llKHz > INT_MAX) return 0;
+    }
+    return (int)llKHz;
+}
+}  // namespace
+
+// The city's channel names: [深圳sz] Total entries "Channel-%d", each a name,
+// a comma and a frequency. A Total past 32 bits or larger than the file
+// could hold entries reads 0: it would size the list beyond anything the
+// file names (billions of entries).
 void CMainFrame::LoadCityNames() {
     m_cityNames.RemoveAll();
-    const int nTotal = (int)::GetPrivateProfileIntA("深圳sz", "Total", 0, m_strChannelAddressFile);
+    char szTotal[64] = "";
+    ::GetPrivateProfileStringA("深圳sz", "Total", "", szTotal, sizeof(szTotal), m_strChannelAddressFile);
+    int nTotal = 0;
+    if (!ParseSettingNumber(szTotal, nTotal)) nTotal = 0;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    LONGLONG llFileSize = 0;
+    if (::GetFileAttributesExA(m_strChannelAddressFile, GetFileExInfoStandard, &data))
+        llFileSize = ((LONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    if ((LONGLONG)nTotal > llFileSize / c_llShortestCityLine) nTotal = 0;
     for (int i = 0; i < nTotal; ++i) {
         CString strKey;
         strKey.Format("Channel-%d", i);
@@ -90,8 +121,7 @@ void CMainFrame::LoadCityNames() {
         size_t nNameLength = pszComma != NULL ? (size_t)(pszComma - szValue) : strlen(szValue);
         if (nNameLength > sizeof(entry.szName) - 1) nNameLength = sizeof(entry.szName) - 1;
         memcpy(entry.szName, szValue, nNameLength);
-        if (pszComma != NULL && pszComma[1] != 0)
-            for (const char* p = pszComma + 2; *p != 0; ++p) entry.nKHz = entry.nKHz * 10 + (isdigit((unsigned char)*p) ? *p - '0' : 0);
+        if (pszComma != NULL && pszComma[1] != 0) entry.nKHz = CityFrequency(pszComma + 2);
         m_cityNames.Add(entry);
     }
 }

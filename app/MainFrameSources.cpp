@@ -163,15 +163,15 @@ void CMainFrame::SelectDvSource() {
     if (Export_Zol_GetCMTMode(hEngine) == EMCMT_CAPTURE) Export_Zol_Stop(hEngine, m_nSource, 0);
     Export_Zol_MuteCard(hEngine, m_nSource, 1);
     m_nSource = MMS_DV1394;
-    Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
     Export_Zol_Run(hEngine, MMS_DV1394, 0);
+    // The camcorder's controls by its work mode; outside camera mode the
+    // tape plays.
     const int nWorkMode = Export_Zol_GetDVWorkMode(hEngine, MMS_DV1394);
-    if (nWorkMode != 3) {
-        if (nWorkMode != 2) m_videoWindow.Invalidate();
-        Export_Zol_SetTransportMode(hEngine, MMS_DV1394, 4296);
-    }
+    if (nWorkMode != 2 && nWorkMode != 3) m_videoWindow.Invalidate();
     ApplyDvModeControls(FALSE);
+    if (nWorkMode != 3) Export_Zol_SetTransportMode(hEngine, MMS_DV1394, 4296);
     m_nInputSource = 2;
+    Export_Zol_SetCMTMode(hEngine, EMCMT_CAPTURE);
     m_videoWindow.Invalidate();
     RefreshVideoWindowForMode();
     m_captureBar.ShowCaptureStatus();

@@ -42,8 +42,6 @@ void CMainFrame::StartTimeShift() {
     CreateFolderLevels(m_strRecordFolder);
     Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, BuildRecordFileName(m_strRecordFolder, TVRF_MPEG2, "TimeShift"));
     UpdateTransportButtons(FALSE);
-    // The browser's thumbnails stop decoding files beside the buffer.
-    m_mediaBrowserBar.m_lstVideos.StopThumbnailThread();
     if (m_pView != NULL) m_pView->m_timeShiftBar.ShowWindow(SW_SHOW);
     Export_Zol_MuteCard(hEngine, MMS_TUNER, 0);
     if (Export_Zol_StartTimeShift(hEngine, MMS_TUNER)) {
@@ -52,6 +50,8 @@ void CMainFrame::StartTimeShift() {
         m_bTimeShifting = TRUE;
         CheckRecordButtons(TRUE);
         EnableBarControl(m_fullScreenBar, ID_PAUSE, TRUE);
+        // The browser's thumbnails stop decoding files beside the buffer.
+        m_mediaBrowserBar.m_lstVideos.StopThumbnailThread();
         for (int nID : {IDC_MEDIA_FOLDER, IDC_MEDIA_UP, IDC_MEDIA_DOWN}) EnableBarControl(m_mediaBrowserBar, nID, FALSE);
         Export_Zol_MuteCard(hEngine, MMS_TUNER, 0);
         SetOutputMute(FALSE);

@@ -36,6 +36,7 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             RefreshVideoWindowForMode();
         } else {
             m_videoWindow.m_bPictureShown = FALSE;
+            CloseSettingsDialog();
             if (Export_Zol_GetCMTMode(m_pCaptureEngine) == EMCMT_FILEPLAY) {
                 Export_Zol_Stop(m_pFilePlayer, MMS_MEDIAFILE, 1);
                 Export_Zol_DestoryGraph(m_pFilePlayer);

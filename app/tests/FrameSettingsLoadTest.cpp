@@ -1,15 +1,17 @@
 // The frame's start-up loading of "ZolMaster.ini" on its edge cases (a
 // missing key, a name in capitals, an index out of range, an empty folder, a
-// city entry with a name), and the MPEG-1/MPEG-2 profile of a hardware
-// encoder edited on the encoder page: shown from the frame's record, stored
-// into it and into [MPEGONE]/[MPEGTWO] when the page is left. In this
-// process, with the settings dialog's pages and no engine.
+// city entry with a name, a count or a frequency past what the file holds),
+// and the MPEG-1/MPEG-2 profile of a hardware encoder edited on the encoder
+// page: shown from the frame's record, stored into it and into
+// [MPEGONE]/[MPEGTWO] when the page is left, loaded back from the file. In
+// this process, with the settings dialog's pages and no engine.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 
 #include "FakeMixer.h"
@@ -146,6 +148,30 @@ TEST_F(FrameSettingsLoad, CityNamesFromTheAddressFile) {
     EXPECT_STREQ("No comma", m_frame.m_cityNames[1].szName);
     EXPECT_EQ(0u, (UINT)m_frame.m_cityNames[1].nKHz);
     EXPECT_EQ(5705u, (UINT)m_frame.m_cityNames[2].nKHz) << "a letter counts as the digit 0";
+    // Total as written while the file could hold that many entries (the
+    // missing ones empty); one that would size the list beyond the file, or
+    // past 32 bits, reads 0. A frequency past 32 bits reads 0.
+    WritePrivateProfileStringA("深圳sz", "Channel-3", "Edge, 2147483647", file.c_str());
+    WritePrivateProfileStringA("深圳sz", "Channel-4", "Past, 2147483648", file.c_str());
+    const struct {
+        const char* pszTotal;
+        int nEntries;
+    } c_totals[] = {{"6", 6}, {"-1", 0}, {"2147483647", 0}, {"4294967299", 0}, {"99999999999", 0}, {"", 0}};
+    for (const auto& t : c_totals) {
+        WritePrivateProfileStringA("深圳sz", "Total", t.pszTotal, file.c_str());
+        m_frame.LoadCityNames();
+        EXPECT_EQ(t.nEntries, (int)m_frame.m_cityNames.GetSize()) << "Total=" << t.pszTotal;
+    }
+    WritePrivateProfileStringA("深圳sz", "Total", "6", file.c_str());
+    m_frame.LoadCityNames();
+    ASSERT_EQ(6, (int)m_frame.m_cityNames.GetSize());
+    EXPECT_EQ(2147483647u, (UINT)m_frame.m_cityNames[3].nKHz);
+    EXPECT_STREQ("Past", m_frame.m_cityNames[4].szName);
+    EXPECT_EQ(0u, (UINT)m_frame.m_cityNames[4].nKHz);
+    EXPECT_STREQ("", m_frame.m_cityNames[5].szName) << "an entry the file does not hold";
+    EXPECT_EQ(0u, (UINT)m_frame.m_cityNames[5].nKHz);
+    WritePrivateProfileStringA("深圳sz", "Total", "3", file.c_str());
+    m_frame.LoadCityNames();
     // The city's names go to the shown channels within 2 MHz; a channel not
     // shown keeps its own.
     m_frame.m_channelList.m_entries = {CChannelEntry(49000, "Shown", CChannelEntry::kShown),
@@ -220,14 +246,18 @@ TEST_F(FrameSettingsLoad, Mpeg12ProfileOnAHardwareEncoderIsStoredOnPageSwitch) {
         EXPECT_EQ("TRUE", Get(c.pszSection, "CloseGop"));
         EXPECT_EQ("5", Get(c.pszSection, "VideoRate"));
         EXPECT_EQ(c.nRecordFormat, (int)m_frame.m_nRecordFormat);
-        // What the file holds is what the next start loads.
-        const CPlenarBoxRecordParm stored = profile;
+        // What the file holds is what the next start loads: the record
+        // emptied, then loaded from the file.
+        memset(&(m_frame.*c.pProfile), 0, sizeof(CPlenarBoxRecordParm));
         m_frame.LoadMpegProfiles();
-        const CPlenarBoxRecordParm& again = stored;
-        EXPECT_EQ(profile.AudioPut, again.AudioPut);
-        EXPECT_EQ(profile.VideoVBR, again.VideoVBR);
-        EXPECT_EQ(profile.VideoRate, again.VideoRate);
-        EXPECT_EQ(profile.CloseGop, again.CloseGop);
+        EXPECT_EQ(3u, profile.AudioPut) << c.pszFormat << " loaded";
+        EXPECT_EQ(2u, profile.AudioRate);
+        EXPECT_EQ(0u, profile.AudioCrc);
+        EXPECT_EQ(0u, profile.VideoEncode);
+        EXPECT_EQ(5000000u, profile.VideoVBR);
+        EXPECT_EQ(6u, profile.GOPSIZE);
+        EXPECT_EQ(1u, profile.CloseGop);
+        EXPECT_EQ(4000000u, profile.VideoRate);
     }
     EXPECT_EQ("1", Get("MPEGTWO", "VideoResolution")) << "while the record holds 0";
     EXPECT_EQ(0u, m_frame.m_mpeg2Params.VideoResolution);

@@ -39,6 +39,17 @@ void FollowSwap(int& nCurrent, int nRowA, int nRowB) {
     else if (nCurrent == nRowB) nCurrent = nRowA;
 }
 
+// The item of an entry in the lists of shown channels (the browser's list
+// box, the schedule item page's combo): its place among the shown entries,
+// -1 for an entry not shown.
+int ShownItemOf(const CChannelList& list, int nIndex) {
+    if (!list.IsValidIndex(nIndex) || !list.m_entries[nIndex].HasFlags(CChannelEntry::kShown)) return -1;
+    int nItem = 0;
+    for (int i = 0; i < nIndex; ++i)
+        if (list.m_entries[i].HasFlags(CChannelEntry::kShown)) ++nItem;
+    return nItem;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CChannelPage, CSettingsPage)
@@ -491,18 +502,25 @@ void CChannelPage::OnDeleteChannel() {
     int nRow = SelectedRow();
     if (pFrame == NULL || m_bScanning || !pFrame->m_channelList.IsValidIndex(nRow)) return;
     MarkSettingsModified();
+    CChannelList& list = pFrame->m_channelList;
     const BOOL bFavourite = IsRowFavourite(nRow);
-    pFrame->m_channelList.RemoveAt(nRow);
-    int nCount = (int)pFrame->m_channelList.m_entries.size();
+    const int nItem = ShownItemOf(list, nRow);
+    list.RemoveAt(nRow);
+    ::SendDlgItemMessageA(m_hWnd, IDC_CH_LIST, LVM_DELETEITEM, (WPARAM)nRow, 0);
+    pFrame->DeleteChannelComboItem(nItem);
+    const int nCount = (int)list.m_entries.size();
     if (nRow < pFrame->m_nCurrentChannel) --pFrame->m_nCurrentChannel;
-    pFrame->FillChannelLists();
     if (pFrame->m_bFavouritesOnly) {
         if (bFavourite) ShowFavourites(TRUE, -1);
-    } else if (nCount == 0) {
-        pFrame->m_nCurrentChannel = -1;
     } else {
-        if (pFrame->m_nCurrentChannel == nCount) pFrame->m_nCurrentChannel = 0;
-        MakeCurrent(pFrame->m_nCurrentChannel);
+        pFrame->DeleteChannelListBoxItem(nItem);
+        if (nCount == 0) {
+            pFrame->m_nCurrentChannel = -1;
+        } else {
+            if (pFrame->m_nCurrentChannel >= nCount || pFrame->m_nCurrentChannel < 0) pFrame->m_nCurrentChannel = 0;
+            MakeCurrent(pFrame->m_nCurrentChannel);
+            pFrame->SelectChannelComboItem(ShownItemOf(list, pFrame->m_nCurrentChannel));
+        }
     }
     SelectCurrentRow();
     WriteCurrentChannel();

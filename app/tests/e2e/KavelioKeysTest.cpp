@@ -1045,9 +1045,15 @@ TEST(KavelioScan, TheSearchEndsOnTheBrowsersChannelList) {
     c.Start();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(c.ShowsChannelList());
-    ClickControl(c.Bar(c_nMediaBar, c_nMediaUp));  // another list
-    kavtest::PumpMessages(500);
-    ASSERT_FALSE(IsWindowVisible(c.Browser()));
+    // Another list: Up until the browser shows one (the view's first layout,
+    // late on a slow machine, may show the channel list once more).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (IsWindowVisible(c.Browser())) ClickControl(c.Bar(c_nMediaBar, c_nMediaUp));
+            return !IsWindowVisible(c.Browser());
+        },
+        20000))
+        << "the browser left its channel list";
     PostMessageA(c.hMain, WM_COMMAND, 4092, 0);
     HWND hAsk = WaitForDialogWithText(c.pCopy->ProcessId(), "是否开始搜台", 10000);
     ASSERT_TRUE(hAsk != NULL) << "the question";

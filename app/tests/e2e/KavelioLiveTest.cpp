@@ -528,7 +528,7 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
     struct Case {
         const char* pszFile;
         const char* pszSize;
-    } cases[] = {{"clip2.mpg", "320 * 240"}, {"clip.avi", "320 * 240"}};  // 8 s each
+    } cases[] = {{"clip2.mpg", "320 * 240"}, {"clip.avi", "320 * 240"}};  // 60 s each
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszFile);
         const int nItem = IndexOf(c.pszFile);
@@ -536,7 +536,7 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
         OpenVideo(nItem);
         ASSERT_TRUE(WaitFor([&] { return EndsWith(StatusRow(0), c.pszFile); }, 20000)) << "the file is not playing";
         EXPECT_TRUE(EndsWith(StatusRow(1), "1.000000")) << StatusRow(1);
-        EXPECT_TRUE(EndsWith(StatusRow(2), ":7 s") || EndsWith(StatusRow(2), ":8 s")) << StatusRow(2);
+        EXPECT_TRUE(EndsWith(StatusRow(2), ":59 s") || EndsWith(StatusRow(2), ":60 s")) << StatusRow(2);
         EXPECT_TRUE(EndsWith(StatusRow(3), c.pszSize)) << StatusRow(3);
         // The view's time label shows the position, moving while it plays.
         HWND hTime = ViewControl(s_hMain, c_nTimeText);
@@ -551,12 +551,16 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
                 << "the played picture does not fill the video window";
         }
 
-        // Pause, frame steps, slow: the rate is shared (half, then doubled up
-        // to 8); play goes back to the normal rate.
+        // Pause, frame steps, stop (back at the start), slow: the rate is
+        // shared (half, then doubled up to 8); play goes back to the normal
+        // rate. From the start the file lasts a minute at these rates: the
+        // clicks' answers come before its end however slow the machine.
         ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPause));
         ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFrameForward));
         ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nFrameBack));
         EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "the file stays loaded";
+        ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nStop));
+        EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "stopped at the start, loaded";
         ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nSlowForward));
         EXPECT_TRUE(EndsWith(StatusRow(1), "0.500000")) << StatusRow(1);
         ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nPlay));
@@ -566,7 +570,7 @@ TEST_F(KavelioPlayback, PlaysFilesFromTheMediaBrowser) {
             EXPECT_TRUE(EndsWith(StatusRow(1), pszRate)) << StatusRow(1);
         }
         // The fast move reaches the end: back to the start at the normal rate.
-        EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 20000)) << StatusRow(1);
+        EXPECT_TRUE(WaitFor([&] { return EndsWith(StatusRow(1), "1.000000"); }, 60000)) << StatusRow(1);
         EXPECT_TRUE(EndsWith(StatusRow(0), c.pszFile)) << "the file stays loaded at the start";
     }
     // A file the player cannot render: nothing is playing.

@@ -630,8 +630,9 @@ TEST_F(SettingsDialogE2e, ChannelSearchFindsTheCountrysChannelsOnTheBand) {
     Press(kOk);
 }
 
-// Rename, favourite, move, fine tuning and delete on the searched list; the
-// channel file holds the result after Apply.
+// Rename, favourite, move, fine tuning and delete on the searched list (the
+// browser's list loses the deleted channel's item); the channel file holds
+// the result after Apply.
 TEST_F(SettingsDialogE2e, ChannelRowsAreRenamedMarkedMovedTunedAndDeleted) {
     Open(kNavChannels);
     ASSERT_GE(Rows(), 4);
@@ -652,8 +653,12 @@ TEST_F(SettingsDialogE2e, ChannelRowsAreRenamedMarkedMovedTunedAndDeleted) {
     EXPECT_EQ(lKHz2 + 100, TunedKHz());
     EXPECT_EQ(std::to_string(lKHz2 + 100), Cell(2, 2));
     ClickRow(3);
+    HWND hBrowser = FrameControl(kBrowserChannels, "ListBox");
+    ASSERT_TRUE(hBrowser != NULL);
+    const int nListed = (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0);
     PageButtonNow(kChDelete);
     EXPECT_EQ(nRows - 1, Rows());
+    EXPECT_EQ(nListed - 1, (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0)) << "the browser's list lost its item";
     Press(kApply);
     CChannelList saved = SavedChannels();
     ASSERT_EQ((size_t)nRows - 1, saved.m_entries.size());
