@@ -391,36 +391,42 @@ TEST(AviMux, RecordsPicturesAndSound) {
 
 // A stop while both sources are delivering (Wine's graph stops the writer
 // and the mux first, the sources last), and a stop before the first sample:
-// each leaves a finished, readable file.
+// each leaves a finished, readable file. The sources push as fast as the mux
+// takes their samples: on a loaded machine they can reach their end before
+// the stop does, and that graph is made again until the stop comes first.
 TEST(AviMux, StopWhileSamplesArrive) {
     ComScope com;
     StandinLog log("avimuxstop");
     const LONG kFrames = 3000;
+    int nGraphs = 0;
     for (int round = 0; round < 4; round++) {
-        char name[32];
-        snprintf(name, sizeof(name), "avimux_stop%d.avi", round);
-        SCOPED_TRACE(name);
-        std::string path = OutPath(name);
-        MuxGraph g(path, {VideoTrack(BI_RGB, 24, 64, 48, 9216, kFrames, kPal, 1), ToneTrack(48000, kFrames, kPal)});
-        ASSERT_TRUE(g.control.p);
-        ASSERT_EQ(2u, g.scripts.size());
         BOOL bDeliver = round > 0;
-        if (!bDeliver)  // sources with nothing to deliver yet
-            for (IKavPushSource* p : g.scripts) p->ClearScript();
-        ASSERT_HRESULT_SUCCEEDED(g.control->Run());
-        if (bDeliver) {
-            double end = kavtest::NowMs() + 20000;
-            while (g.Delivered(0) < 20 * round && kavtest::NowMs() < end) Sleep(1);
-        }
-        EXPECT_HRESULT_SUCCEEDED(g.control->Stop());
-        if (bDeliver) {
+        for (int attempt = 0; attempt < 5; attempt++) {
+            char name[32];
+            snprintf(name, sizeof(name), "avimux_stop%d.avi", round);  // a new attempt writes over the last
+            SCOPED_TRACE(name);
+            std::string path = OutPath(name);
+            MuxGraph g(path, {VideoTrack(BI_RGB, 24, 64, 48, 9216, kFrames, kPal, 1), ToneTrack(48000, kFrames, kPal)});
+            ASSERT_TRUE(g.control.p);
+            ASSERT_EQ(2u, g.scripts.size());
+            if (!bDeliver)  // sources with nothing to deliver yet
+                for (IKavPushSource* p : g.scripts) p->ClearScript();
+            ASSERT_HRESULT_SUCCEEDED(g.control->Run());
+            nGraphs++;
+            if (bDeliver) {
+                double end = kavtest::NowMs() + 20000;
+                while (g.Delivered(0) < 20 * round && kavtest::NowMs() < end) Sleep(1);
+            }
+            EXPECT_HRESULT_SUCCEEDED(g.control->Stop());
+            if (!bDeliver) break;
             EXPECT_GE(g.Delivered(0), 20 * round);
-            EXPECT_LT(g.Delivered(0), kFrames);  // stopped while delivering
+            if (g.Delivered(0) < kFrames) break;  // stopped while delivering
+            EXPECT_LT(attempt, 4) << "the sources reached their end before every stop";
         }
     }
     int nFinished = 0;
     for (const std::string& l : log.Lines()) nFinished += l.rfind("AviMux Finish ", 0) == 0;
-    EXPECT_EQ(4, nFinished);
+    EXPECT_EQ(nGraphs, nFinished);
 }
 
 // The DV camera's interleaved stream (its tape: an ffmpeg-made DV file with
