@@ -10,6 +10,7 @@
 
 #include <dvdmedia.h>
 #include <mmreg.h>
+#include <tlhelp32.h>
 
 namespace {
 
@@ -170,6 +171,35 @@ TEST(DemuxFilter, ControlInterfaceStoresWhatItIsGiven) {
     EXPECT_EQ(S_OK, p->StopReceiveData());
     p->Release();
     pFilter->Release();
+}
+
+// Threads of this process, from the system's snapshot.
+static int ProcessThreadCount() {
+    HANDLE h = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 te = {sizeof te};
+    int n = 0;
+    for (BOOL ok = Thread32First(h, &te); ok; ok = Thread32Next(h, &te))
+        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(h);
+    return n;
+}
+
+// StartNewMediaType starts the core's threads also on a stopped filter, and
+// nothing stops them before the filter is released: its destruction does.
+TEST(DemuxFilter, ReleasedAfterARestartWhileStoppedLeavesNoThreadBehind) {
+    CoInit co;
+    IBaseFilter* pFilter = NewDemux();
+    ASSERT_NE(nullptr, pFilter);
+    ISorvadex_Orvanta* p = nullptr;
+    ASSERT_EQ(S_OK, pFilter->QueryInterface(IID_ISorvadex_Orvanta, (void**)&p));
+    int nBefore = ProcessThreadCount();
+    ASSERT_GT(nBefore, 0);
+    EXPECT_EQ(S_OK, p->StartNewMediaType());
+    EXPECT_GT(ProcessThreadCount(), nBefore);   // the parse and deliver threads run
+    p->Release();
+    EXPECT_EQ(0u, pFilter->Release());
+    EXPECT_LE(ProcessThreadCount(), nBefore);
 }
 
 TEST(DemuxFilter, InputTypesFollowOnlyForMpeg1) {
