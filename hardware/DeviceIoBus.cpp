@@ -99,8 +99,8 @@ HRESULT CKsIoctlBus::Attach(IUnknown* pCaptureFilter, void* pOwner) {
     m_hObject = NULL;
     // A filter without a kernel object leaves the bus without a handle: every
     // command fails, the attach still answers S_OK.
-    IKsObjectHandle* pObject = NULL;
-    if (SUCCEEDED(pCaptureFilter->QueryInterface(IID_IKsObjectHandle, reinterpret_cast<void**>(&pObject))) && pObject) {
+    IKsObject* pObject = NULL;
+    if (SUCCEEDED(pCaptureFilter->QueryInterface(IID_IKsObject, reinterpret_cast<void**>(&pObject))) && pObject) {
         m_hObject = pObject->KsGetObjectHandle();
         if (m_hObject == INVALID_HANDLE_VALUE) m_hObject = NULL;
         pObject->Release();

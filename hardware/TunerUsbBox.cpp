@@ -148,7 +148,12 @@ CTunerBase* CreateUsbBoxTuner(CBusAccess* pBus, long modelId, CTunerOwner* pOwne
         model.reset(creator(pBus));
     }
     // An id without a class (an EEPROM byte outside the table) leaves the box defaults.
-    if (model) CopyTunerModelParameters(*pTuner, *model);
+    if (model) {
+        if (CUsbBoxTuner* box = dynamic_cast<CUsbBoxTuner*>(pTuner))
+            box->CopyModelParameters(*model);
+        else
+            CopyTunerModelParameters(*pTuner, *model);
+    }
     pTuner->m_byWriteAddr = 0xC6;
     if (pBus) {
         BYTE probe42[1] = {0x42}, probe4B[1] = {0x4B};

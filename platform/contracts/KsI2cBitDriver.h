@@ -10,9 +10,9 @@ static const GUID KSPROPSETID_I2cBitCommand =
     {0xC44A1A10, 0x0A37, 0x11D2, {0x83, 0x28, 0x00, 0x60, 0x97, 0xBA, 0x83, 0xAB}};
 
 // IKsObject of the kernel-streaming proxy: the filter's kernel object handle.
-static const IID IID_IKsObjectHandle =
+static const IID IID_IKsObject =
     {0x423C13A2, 0x2070, 0x11D0, {0x9E, 0xF7, 0x00, 0xAA, 0x00, 0xA2, 0x16, 0xA1}};
-struct IKsObjectHandle : public IUnknown {
+struct IKsObject : public IUnknown {
     virtual HANDLE STDMETHODCALLTYPE KsGetObjectHandle() = 0;
 };
 

@@ -286,6 +286,14 @@ TEST(KsPropertyBusA, DriverRefusalIsPassedThroughAndTheValueKept) {
     card.Filter()->ClearLog();
     EXPECT_EQ(E_UNEXPECTED, a.GpioWrite(1, 1));
     EXPECT_EQ(1u, card.Filter()->Log().size());
+    // So does the reset line: a refused data-register read writes nothing
+    // back, neither the mode word it read nor a data word it never had.
+    card.Bridge().Poke(0x1B0, 0x00003000);
+    card.Filter()->FailProperty(KSPROPSETID_CardBus, 5, E_UNEXPECTED, 1, 1);
+    card.Filter()->ClearLog();
+    EXPECT_EQ(E_UNEXPECTED, a.SetResetLine(TRUE));
+    EXPECT_EQ(2u, card.Filter()->Log().size());
+    EXPECT_EQ(0x00003000u, card.Bridge().Peek(0x1B0));
     // The bus stays usable.
     EXPECT_EQ(S_OK, a.WriteByte(0xA0, 1, 2));
 }

@@ -14,8 +14,8 @@ STDMETHODIMP CSimCaptureFilter::QueryInterface(REFIID riid, void** ppv) {
     } else if (riid == IID_IKsPropertySet) {
         if (m_bNoPropertySet) return E_NOINTERFACE;
         *ppv = static_cast<IKsPropertySet*>(this);
-    } else if (riid == IID_IKsObjectHandle && m_bHasKsObject) {
-        *ppv = static_cast<IKsObjectHandle*>(this);
+    } else if (riid == IID_IKsObject && m_bHasKsObject) {
+        *ppv = static_cast<IKsObject*>(this);
     } else if (riid == IID_IUsbBridgeProperty && m_pBridge) {
         *ppv = static_cast<IUsbBridgeProperty*>(this);
     } else {

@@ -49,7 +49,7 @@ public:
     virtual HRESULT GetValue(ULONG nId, void* pValue) = 0;
 };
 
-class CSimCaptureFilter : public IKsPropertySet, public IKsObjectHandle, public IUsbBridgeProperty {
+class CSimCaptureFilter : public IKsPropertySet, public IKsObject, public IUsbBridgeProperty {
 public:
     // Created with one reference (the caller's).
     static CSimCaptureFilter* Create();

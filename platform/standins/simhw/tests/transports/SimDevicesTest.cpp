@@ -117,7 +117,7 @@ TEST(SimCaptureFilter, LogsRequestsAndInjectsFailures) {
     pSet->Release();
     // Interfaces only a card with them answers.
     IUnknown* p = NULL;
-    EXPECT_EQ(E_NOINTERFACE, card.Unknown()->QueryInterface(IID_IKsObjectHandle, reinterpret_cast<void**>(&p)));
+    EXPECT_EQ(E_NOINTERFACE, card.Unknown()->QueryInterface(IID_IKsObject, reinterpret_cast<void**>(&p)));
     EXPECT_EQ(S_OK, card.Unknown()->QueryInterface(IID_IUsbBridgeProperty, reinterpret_cast<void**>(&p)));
     p->Release();
 }
