@@ -172,11 +172,23 @@ BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinW
     CPinWrapper* pAudioOut = pDemux ? pDemux->FindPinByName(KAV_TF_AUDIO_PIN) : NULL;
     BOOL bVideo = pVideoOut && MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) &&
                   ConnectPinsDirectly(pVideoOut, pVideoIn);
+    if (bVideo && pAudioOut && !pAudioIn) {
+        MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID);
+        if (pbSound) *pbSound = FALSE;
+        return TRUE;
+    }
     BOOL bSound = bVideo && pAudioOut && MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) &&
                   ConnectPinsDirectly(pAudioOut, pAudioIn);
     if (bVideo && !bSound) DebugTrace("Demultiplexer: the stream's sound is not decoded");
     if (pbSound) *pbSound = bSound;
     return bVideo;
+}
+
+BOOL ConnectDemuxAudio(CFilterWrapper* pDemux, CPinWrapper* pAudioIn) {
+    CPinWrapper* pAudioOut = pDemux ? pDemux->FindPinByName(KAV_TF_AUDIO_PIN) : NULL;
+    if (pAudioOut && ConnectPinsDirectly(pAudioOut, pAudioIn)) return TRUE;
+    DebugTrace("Demultiplexer: the stream's sound is not decoded");
+    return FALSE;
 }
 
 BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {

@@ -50,8 +50,12 @@ BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn);
 // Maps the demultiplexer's video and audio pins (KAV_TF_VIDEO_PIN,
 // KAV_TF_AUDIO_PIN) to their stream ids and connects them straight to the
 // decoders' inputs. FALSE when the video is not connected; *pbSound (when
-// given) tells whether the sound is (a missing one is traced).
+// given) tells whether the sound is (a missing one is traced). Without
+// pAudioIn the audio pin is only mapped: ConnectDemuxAudio connects it later.
 BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn, BOOL* pbSound);
+// The demultiplexer's audio pin straight to the audio decoder's input (a
+// refusal is traced); TRUE when connected.
+BOOL ConnectDemuxAudio(CFilterWrapper* pDemux, CPinWrapper* pAudioIn);
 // The demultiplexer (when given) keeps no clock of its own; the sound
 // renderer's clock becomes the graph's. TRUE when it was set or when there is
 // no renderer clock to give; FALSE when the graph refused it.
