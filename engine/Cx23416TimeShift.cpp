@@ -82,7 +82,7 @@ BOOL CCx23416Graph::ConnectTimeShift() {
     CPinWrapper* pFeed = m_pTimeShift->FindPinByName("XForm Out");
     CPinWrapper* pDemuxIn = m_pDemux->FindPinByName("MPEG-2 Stream");
     if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed, pDemuxIn)) return FALSE;
-    if (!ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder->FindPinByName("Video In"), NULL, NULL)) return FALSE;
+    if (!ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder->FindPinByName("Video In"), NULL, FALSE)) return FALSE;
     BOOL bOk = c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
     bOk = c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
     // The sound's own connection is not counted; its renderer's is.
