@@ -15,7 +15,7 @@
 #include "contracts/TimeShiftFilter.h"
 
 int CCx23416Graph::StartTimeShift() {
-    return StartCardTimeShift(*this, [this] { return BuildTimeShift(); },
+    return StartCardTimeShift(*this, FALSE, [this] { return BuildTimeShift(); },
                               [this] { return RunTimeShiftGraph(); });
 }
 
@@ -82,11 +82,11 @@ BOOL CCx23416Graph::ConnectTimeShift() {
     CPinWrapper* pFeed = m_pTimeShift->FindPinByName("XForm Out");
     CPinWrapper* pDemuxIn = m_pDemux->FindPinByName("MPEG-2 Stream");
     if (!pFeed || !pDemuxIn || !ConnectPinsDirectly(pFeed, pDemuxIn)) return FALSE;
-    if (!ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder->FindPinByName("Video In"),
-                                m_pAudioDecoder->FindPinByName("Audio In"), NULL))
-        return FALSE;
+    if (!ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder->FindPinByName("Video In"), NULL, FALSE)) return FALSE;
     BOOL bOk = c.ConnectTraced(m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input");
     bOk = c.ConnectTraced(m_pDeinterlace, m_pRenderer, kCx16PreviewPin, kCx16RendererPin) && bOk;
+    // The sound's own connection is not counted; its renderer's is.
+    ConnectDemuxAudio(m_pDemux, m_pAudioDecoder->FindPinByName("Audio In"));
     bOk = c.ConnectTraced(m_pAudioDecoder, m_pSound, "", "") && bOk;
     return UseSoundClock(c.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound->GetFilter()) && bOk;
 }

@@ -13,7 +13,7 @@
 #include "TimeShiftMediaTypes.h"
 
 int CCx23418Graph::StartTimeShift() {
-    return StartCardTimeShift(*this, [this] { return BuildTimeShift(); },
+    return StartCardTimeShift(*this, TRUE, [this] { return BuildTimeShift(); },
                               [this] { return RunTimeShiftGraph(); });
 }
 

@@ -107,7 +107,10 @@ BOOL CPlenarBoxGraph::CreateDemuxPins() {
     return TRUE;
 }
 
-BOOL CPlenarBoxGraph::MapAndConnectDemuxPins() {
+BOOL CPlenarBoxGraph::MapAndConnectDemuxPins(BOOL bAudioLater) {
+    CPinWrapper* pAudioIn = m_pAudioDecoder && !bAudioLater ? m_pAudioDecoder->FindPinByName(kBoxAudioInPin) : NULL;
+    if (!bAudioLater && !pAudioIn) DebugTrace("Encoder box: no audio decoder input");
+    // Both stream maps are needed; the sound's connection is not.
     return ConnectDemuxToDecoders(m_pDemux, m_pVideoDecoder ? m_pVideoDecoder->FindPinByName(kBoxVideoInPin) : NULL,
-                                  m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kBoxAudioInPin) : NULL, NULL);
+                                  pAudioIn, TRUE);
 }

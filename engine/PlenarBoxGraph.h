@@ -170,8 +170,9 @@ public:
     // The MPEG-2 demultiplexer's two output pins ("Video Out", "Audio Out").
     BOOL CreateDemuxPins();
     // The stream maps of both pins and the video pin to the video decoder
-    // (the audio pin to the audio decoder, not required).
-    BOOL MapAndConnectDemuxPins();
+    // (the audio pin to the audio decoder, not required; with bAudioLater
+    // only mapped, for ConnectDecodedOutputs to connect).
+    BOOL MapAndConnectDemuxPins(BOOL bAudioLater = FALSE);
 
     // ---- recording (PlenarBoxRecord.cpp, PlenarBoxRecordSteps.cpp) ----
     int SetRecordFormat(int nFormat) { return m_core.SetRecordFormat(nFormat); }
@@ -305,8 +306,10 @@ private:
     BOOL ConnectPreviewHalmor();
     BOOL ConnectPreviewPlenarBox();
     // The decoded picture and sound to deinterlace filter, renderer and
-    // sound renderer (shared by the preview and the record graphs).
-    BOOL ConnectDecodedOutputs(const char* pszDeinterlaceIn);
+    // sound renderer (shared by the preview and the record graphs); with
+    // bDemuxAudio the MPEG-2 demultiplexer's audio pin goes to the audio
+    // decoder between the picture and the sound (its result not counted).
+    BOOL ConnectDecodedOutputs(const char* pszDeinterlaceIn, BOOL bDemuxAudio = FALSE);
     void ConfigurePreviewDeinterlace();
     void ApplyNoiseReduction() { m_core.ApplyNoiseReduction(m_pDeinterlace); }
     // The display set and the window position from the video window's
@@ -347,7 +350,9 @@ private:
     BOOL ConfigureRecordDeinterlace(BOOL bOption13);
     void ConfigureMpeg4Deinterlace();
     int Retune();
-    BOOL ConnectPlenarBoxDump(BOOL bDecodedDisplay);
+    // pszDeinterlaceOut: the deinterlace filter's pin to the renderer on the
+    // path from "Video Preview" (empty: its first free output).
+    BOOL ConnectPlenarBoxDump(BOOL bDecodedDisplay, const char* pszDeinterlaceOut = "");
     BOOL ConnectHalmorRecord(BOOL bSorvadex);
     BOOL RenderTeeInto(CFilterWrapper* pSink);
     void RemoveRecordFilters();

@@ -109,10 +109,12 @@ void CPlenarBoxGraph::PlaceVideo(BOOL bTrace) {
     m_core.PlaceVideoInWindow();
 }
 
-BOOL CPlenarBoxGraph::ConnectDecodedOutputs(const char* pszDeinterlaceIn) {
-    return ConnectFilters(m_pVideoDecoder, m_pDeinterlace, kBoxVideoOutPin, pszDeinterlaceIn) &&
-           ConnectFilters(m_pDeinterlace, m_pRenderer, kBoxDeinterlacePreviewPin, kBoxRendererPin) &&
-           ConnectFilters(m_pAudioDecoder, m_pSound, kBoxAudioOutPin, kBoxSoundPin);
+BOOL CPlenarBoxGraph::ConnectDecodedOutputs(const char* pszDeinterlaceIn, BOOL bDemuxAudio) {
+    if (!ConnectFilters(m_pVideoDecoder, m_pDeinterlace, kBoxVideoOutPin, pszDeinterlaceIn) ||
+        !ConnectFilters(m_pDeinterlace, m_pRenderer, kBoxDeinterlacePreviewPin, kBoxRendererPin))
+        return FALSE;
+    if (bDemuxAudio) ConnectDemuxAudio(m_pDemux, m_pAudioDecoder ? m_pAudioDecoder->FindPinByName(kBoxAudioInPin) : NULL);
+    return ConnectFilters(m_pAudioDecoder, m_pSound, kBoxAudioOutPin, kBoxSoundPin);
 }
 
 // At 352 wide the Sorvadex demultiplexer takes the stream (the box sends
@@ -139,8 +141,8 @@ BOOL CPlenarBoxGraph::ConnectPreviewHalmor() {
 BOOL CPlenarBoxGraph::ConnectPreviewPlenarBox() {
     if (!CreateDemuxPins()) return FALSE;
     SetFrequence(m_lFrequency);
-    if (!ConnectFilters(m_pCapture, m_pDemux, kBoxMpegOutPin, kBoxDemuxInputPin) || !MapAndConnectDemuxPins() ||
-        !ConnectDecodedOutputs(kBoxDeinterlaceInPin))
+    if (!ConnectFilters(m_pCapture, m_pDemux, kBoxMpegOutPin, kBoxDemuxInputPin) || !MapAndConnectDemuxPins(TRUE) ||
+        !ConnectDecodedOutputs(kBoxDeinterlaceInPin, TRUE))
         return FALSE;
     UseSoundClock(m_core.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound ? m_pSound->GetFilter() : NULL);
     return TRUE;

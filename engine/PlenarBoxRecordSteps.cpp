@@ -208,11 +208,11 @@ BOOL CPlenarBoxGraph::RenderTeeInto(CFilterWrapper* pSink) { return ConnectFilte
 // The PlenarBox: its stream through the HAL switch into the dump; shown from
 // "Video Preview" (through the colour converter, with the box's "Audio
 // Preview"), or from a decoded copy of the stream taken off a tee.
-BOOL CPlenarBoxGraph::ConnectPlenarBoxDump(BOOL bDecodedDisplay) {
+BOOL CPlenarBoxGraph::ConnectPlenarBoxDump(BOOL bDecodedDisplay, const char* pszDeinterlaceOut) {
     if (!bDecodedDisplay)
         return ConnectFilters(m_pCapture, m_pColorConverter, kBoxVideoPreviewPin, kBoxConverterInPin) &&
                ConnectFilters(m_pColorConverter, m_pDeinterlace, kBoxConverterOutPin, "") &&
-               ConnectFilters(m_pDeinterlace, m_pRenderer, "", kBoxRendererPin) &&
+               ConnectFilters(m_pDeinterlace, m_pRenderer, pszDeinterlaceOut, kBoxRendererPin) &&
                ConnectFilters(m_pCapture, m_pHalSwitch, kBoxMpegOutPin, "") &&
                ConnectFilters(m_pHalSwitch, m_pDump, "", "") &&
                ConnectFilters(m_pCapture, m_pSound, kBoxAudioPreviewPin, kBoxSoundPin);
@@ -222,7 +222,9 @@ BOOL CPlenarBoxGraph::ConnectPlenarBoxDump(BOOL bDecodedDisplay) {
         !MapAndConnectDemuxPins() || !ConnectDecodedOutputs(kBoxDeinterlaceInPin))
         return FALSE;
     m_pTee->RefreshPins();
-    UseSoundClock(m_core.m_graph.GetGraph(), NULL, m_pSound ? m_pSound->GetFilter() : NULL);
+    // The demultiplexer without a clock of its own, the graph on the sound
+    // renderer's.
+    UseSoundClock(m_core.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pSound ? m_pSound->GetFilter() : NULL);
     return RenderTeeInto(m_pHalSwitch) && ConnectFilters(m_pHalSwitch, m_pDump, "", "");
 }
 
@@ -245,7 +247,10 @@ BOOL CPlenarBoxGraph::ConnectHalmorRecord(BOOL bSorvadex) {
     }
     if (!bOk || !ConnectDecodedOutputs("")) return FALSE;
     m_pTee->RefreshPins();
-    if (!UseSoundClock(m_core.m_graph.GetGraph(), NULL, m_pSound ? m_pSound->GetFilter() : NULL)) return FALSE;
+    // The MPEG-2 demultiplexer without a clock of its own (not the Sorvadex
+    // filter), the graph on the sound renderer's.
+    IBaseFilter* pMpeg2Demux = bSorvadex ? NULL : m_pDemux->GetFilter();
+    if (!UseSoundClock(m_core.m_graph.GetGraph(), pMpeg2Demux, m_pSound ? m_pSound->GetFilter() : NULL)) return FALSE;
     return RenderTeeInto(m_pHalSwitch) && ConnectFilters(m_pHalSwitch, m_pDump, "", "");
 }
 
@@ -268,7 +273,8 @@ int CPlenarBoxGraph::ConnectMpeg() {
 }
 
 // VCD: the Halmor box shows the Sorvadex demultiplexer's decoded copy
-// without the deinterlace filter; the PlenarBox as for MPEG-1.
+// without the deinterlace filter; the PlenarBox as for MPEG-1, the
+// deinterlace filter's "Preview" to the renderer.
 int CPlenarBoxGraph::ConnectVcd() {
     if (m_core.m_graph.GetState() != GRAPH_STOPPED) m_core.m_graph.DisconnectAll();
     BOOL bOk;
@@ -287,7 +293,7 @@ int CPlenarBoxGraph::ConnectVcd() {
             bOk = RenderTeeInto(m_pDump);
         }
     } else {
-        bOk = ConnectPlenarBoxDump(FALSE);
+        bOk = ConnectPlenarBoxDump(FALSE, kBoxDeinterlacePreviewPin);
     }
     if (!bOk) {
         DebugTrace("Encoder box record: VCD not connected (%s)", g_szGraphError);

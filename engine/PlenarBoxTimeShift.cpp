@@ -93,10 +93,12 @@ int CPlenarBoxGraph::ConnectTimeShift() {
     SetFrequence(m_lFrequency);
     if (!ConnectFilters(m_pCapture, m_pTimeShift, kBoxMpegOutPin, kBoxTimeShiftInPin) ||
         !ConnectPinsDirectly(m_pTimeShift->FindPinByName(kBoxTimeShiftOutPin), m_pDemux->FindPinByName(kBoxDemuxInputPin)) ||
-        !MapAndConnectDemuxPins())
+        !MapAndConnectDemuxPins(TRUE))
         return 0;
     BOOL bOk = ConnectFilters(m_pVideoDecoder, m_pDeinterlace, kBoxVideoOutPin, kBoxDeinterlaceInPin);
     bOk = ConnectFilters(m_pDeinterlace, m_pRenderer, kBoxDeinterlacePreviewPin, kBoxRendererPin) && bOk;
+    // The sound's own connection is not counted; its renderer's is.
+    ConnectDemuxAudio(m_pDemux, m_pAudioDecoder->FindPinByName(kBoxAudioInPin));
     bOk = ConnectFilters(m_pAudioDecoder, m_pTimeShiftSound, "", "") && bOk;
     // The clock of the renderer that plays the buffered sound.
     if (!UseSoundClock(m_core.m_graph.GetGraph(), m_pDemux->GetFilter(), m_pTimeShiftSound->GetFilter())) {

@@ -94,16 +94,18 @@ BOOL CSaa713xGraph::ConnectTimeShift() {
         !Connect(*this, m_pDemux, m_pVideoDecoder, KAV_TF_VIDEO_PIN, "Video In"))
         return FALSE;
     CPinWrapper* pAudioOut = m_pDemux->FindPinByName(KAV_TF_AUDIO_PIN);
-    if (!pAudioOut || !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) ||
-        !Connect(*this, m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, "Audio In") ||
-        !Connect(*this, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", ""))
-        DebugTrace("Time shift: the buffered sound is not played");
+    BOOL bSound = pAudioOut && MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) &&
+                  Connect(*this, m_pDemux, m_pAudioDecoder, KAV_TF_AUDIO_PIN, "Audio In");
 
-    // Video: decoder, deinterlace filter, overlay mixer, renderer.
+    // Video: decoder, deinterlace filter, overlay mixer, renderer (its first
+    // input: the default renderer may be the VMR, whose input is "VMR
+    // Input0"); then the decoded sound to its renderer.
     if (!Connect(*this, m_pVideoDecoder, m_pDeinterlace, "Video Out", "Input") ||
         !Connect(*this, m_pDeinterlace, m_pOverlayMixer, "Preview", "Input0") ||
         !Connect(*this, m_pOverlayMixer, m_pDefaultRenderer, "Output", ""))
         return FALSE;
+    if (!bSound || !Connect(*this, m_pAudioDecoder, m_pTimeShiftAudio, "Audio Out", ""))
+        DebugTrace("Time shift: the buffered sound is not played");
     PlaceVideoInWindow();
     return TRUE;
 }

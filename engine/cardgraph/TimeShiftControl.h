@@ -45,19 +45,21 @@ void TimeShiftSetVolume(CAudioOutputWrapper* pRenderer, int nVolume, int nMute);
 
 // Starts the time shift of an encoder card on a filter graph made anew:
 // refused while recording; the playback volume is read from the mixer (the
-// card's ReadPlayVolume), the graph released, the card's filter references
+// card's ReadPlayVolume) before the graph is released, or right after it
+// (`bReleaseFirst`, the CX23418 card's order), the card's filter references
 // cleared (ResetMembers) and the graph made again. `build` adds, sets up and
 // connects the filters; once built the time-shift filter gets its buffer
 // (the card's SetTimeShiftBuffer) and `run` runs the graph. A failure after
 // the graph was made stops the time shift again (StopTimeShift). 1 when the
 // time shift runs, else 0.
 template <class TCard, class Build, class Run>
-int StartCardTimeShift(TCard& card, Build build, Run run) {
+int StartCardTimeShift(TCard& card, BOOL bReleaseFirst, Build build, Run run) {
     CCardGraphCore& core = card.m_core;
     if (core.m_bRecording) return 0;
     CTimeShiftSettings& tf = core.m_timeShift;
-    card.ReadPlayVolume();
+    if (!bReleaseFirst) card.ReadPlayVolume();
     core.m_graph.ReleaseGraph();
+    if (bReleaseFirst) card.ReadPlayVolume();
     card.ResetMembers();
     if (!core.m_graph.MakeGraph()) return 0;
     BOOL bBuilt = build();

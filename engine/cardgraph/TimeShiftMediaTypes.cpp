@@ -167,16 +167,26 @@ BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn) {
     return SUCCEEDED(hr);
 }
 
-BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn, BOOL* pbSound) {
+BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn,
+                            BOOL bAudioMapRequired) {
     CPinWrapper* pVideoOut = pDemux ? pDemux->FindPinByName(KAV_TF_VIDEO_PIN) : NULL;
     CPinWrapper* pAudioOut = pDemux ? pDemux->FindPinByName(KAV_TF_AUDIO_PIN) : NULL;
-    BOOL bVideo = pVideoOut && MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) &&
-                  ConnectPinsDirectly(pVideoOut, pVideoIn);
-    BOOL bSound = bVideo && pAudioOut && MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID) &&
-                  ConnectPinsDirectly(pAudioOut, pAudioIn);
-    if (bVideo && !bSound) DebugTrace("Demultiplexer: the stream's sound is not decoded");
-    if (pbSound) *pbSound = bSound;
-    return bVideo;
+    if (!pVideoOut || !MapDemuxStreamId(pVideoOut->m_pPin, KAV_TF_VIDEO_STREAM_ID) ||
+        !ConnectPinsDirectly(pVideoOut, pVideoIn))
+        return FALSE;
+    if (!pAudioOut || !MapDemuxStreamId(pAudioOut->m_pPin, KAV_TF_AUDIO_STREAM_ID)) {
+        DebugTrace("Demultiplexer: the audio pin takes no stream id");
+        if (bAudioMapRequired) return FALSE;
+    }
+    if (pAudioIn) ConnectDemuxAudio(pDemux, pAudioIn);
+    return TRUE;
+}
+
+BOOL ConnectDemuxAudio(CFilterWrapper* pDemux, CPinWrapper* pAudioIn) {
+    CPinWrapper* pAudioOut = pDemux ? pDemux->FindPinByName(KAV_TF_AUDIO_PIN) : NULL;
+    if (pAudioOut && ConnectPinsDirectly(pAudioOut, pAudioIn)) return TRUE;
+    DebugTrace("Demultiplexer: the stream's sound is not decoded");
+    return FALSE;
 }
 
 BOOL UseSoundClock(IGraphBuilder* pGraph, IBaseFilter* pDemux, IBaseFilter* pSound) {

@@ -47,11 +47,17 @@ BOOL MapDemuxStreamId(IPin* pPin, ULONG ulStreamId);
 // given: the pins agree on one between them (the demultiplexer's pins and
 // the decoders). A refusal is traced.
 BOOL ConnectPinsDirectly(CPinWrapper* pOut, CPinWrapper* pIn);
-// Maps the demultiplexer's video and audio pins (KAV_TF_VIDEO_PIN,
-// KAV_TF_AUDIO_PIN) to their stream ids and connects them straight to the
-// decoders' inputs. FALSE when the video is not connected; *pbSound (when
-// given) tells whether the sound is (a missing one is traced).
-BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn, BOOL* pbSound);
+// Maps the demultiplexer's video pin (KAV_TF_VIDEO_PIN) to its stream id and
+// connects it straight to the video decoder's input, then maps the audio pin
+// (KAV_TF_AUDIO_PIN) and, given pAudioIn, connects it to the audio decoder
+// (its result not looked at; without pAudioIn ConnectDemuxAudio connects it
+// later). FALSE when the video pin is not mapped or connected, and, with
+// bAudioMapRequired, when the audio pin cannot be mapped.
+BOOL ConnectDemuxToDecoders(CFilterWrapper* pDemux, CPinWrapper* pVideoIn, CPinWrapper* pAudioIn,
+                            BOOL bAudioMapRequired);
+// The demultiplexer's audio pin straight to the audio decoder's input (a
+// refusal is traced); TRUE when connected.
+BOOL ConnectDemuxAudio(CFilterWrapper* pDemux, CPinWrapper* pAudioIn);
 // The demultiplexer (when given) keeps no clock of its own; the sound
 // renderer's clock becomes the graph's. TRUE when it was set or when there is
 // no renderer clock to give; FALSE when the graph refused it.

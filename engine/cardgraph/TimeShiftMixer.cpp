@@ -40,7 +40,9 @@ BOOL CTimeShiftMixer::SwitchInputLine(const CCardGraphCore& core, BOOL bTimeShif
         mixer.Open(NameOrNull(core.m_szAudioDevice), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, NULL) &&
         mixer.SetControlValue(MIXERCONTROL_CONTROLTYPE_ONOFF, core.m_szCaptureLine, bOn ? 1 : 0))
         return TRUE;
-    return SetCaptureLinePlayVolume(core, bOn ? kFullVolume : 0);
+    // Without the switch the line's monitor volume goes to 0 either way; the
+    // end of a time shift gives it full volume afterwards in every case.
+    return SetCaptureLinePlayVolume(core, 0);
 }
 
 BOOL CTimeShiftMixer::MutePlayLine(const CCardGraphCore& core, BOOL bOn) {

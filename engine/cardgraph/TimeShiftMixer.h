@@ -24,7 +24,8 @@ public:
     // the capture input line's recording switch on the audio device's
     // recording destination, off while a time shift plays (bTimeShift) and
     // on otherwise (a line without a switch gets its monitor volume on the
-    // playback device instead: 0 off, 65535 on); the capture input line's
+    // playback device set to 0 instead, whichever way it is switched: the
+    // monitor volume comes back with RestoreInputMonitor); the capture input line's
     // monitor volume on the playback device back to 65535 (never the
     // speakers line itself). TRUE when the mixer took it.
     static BOOL MutePlayLine(const CCardGraphCore& core, BOOL bOn);

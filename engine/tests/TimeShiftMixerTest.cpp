@@ -88,7 +88,9 @@ TEST_F(TimeShiftMixerTest, RecordingSwitchOffThenMuteAroundTheStop) {
     EXPECT_FALSE(mixer.IsCaptureLineOff());
 }
 
-TEST_F(TimeShiftMixerTest, WithoutRecordingSwitchTheMonitorVolumeGoesDown) {
+// A line without a recording switch: switched off or on again, its monitor
+// volume goes to 0; the end then gives it full volume.
+TEST_F(TimeShiftMixerTest, WithoutRecordingSwitchTheMonitorVolumeGoesDownThenComesBackFull) {
     SetUpCard(false);
     CTimeShiftMixer mixer;
     mixer.SwitchCaptureLineOff(m_core);
@@ -96,8 +98,11 @@ TEST_F(TimeShiftMixerTest, WithoutRecordingSwitchTheMonitorVolumeGoesDown) {
     ClearWrites();
     mixer.BeginStop(m_core, TRUE);
     mixer.EndStop(m_core);
-    EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0", "Line In volume 65535", "Line In volume 65535"}),
+    EXPECT_EQ((std::vector<std::string>{"Volume mute 1", "Volume mute 0", "Line In volume 0", "Line In volume 65535"}),
               Writes());
+    ClearWrites();
+    EXPECT_TRUE(CTimeShiftMixer::SwitchInputLine(m_core, FALSE));
+    EXPECT_EQ((std::vector<std::string>{"Line In volume 0"}), Writes());
 }
 
 TEST_F(TimeShiftMixerTest, StopOfATimeShiftThatNeverStartedOnlyRestoresTheMonitor) {
