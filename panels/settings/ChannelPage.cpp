@@ -517,7 +517,9 @@ void CChannelPage::OnDeleteChannel() {
         if (nCount == 0) {
             pFrame->m_nCurrentChannel = -1;
         } else {
-            if (pFrame->m_nCurrentChannel >= nCount || pFrame->m_nCurrentChannel < 0) pFrame->m_nCurrentChannel = 0;
+            // Past the end the first channel is current; without a current
+            // channel none stays current.
+            if (pFrame->m_nCurrentChannel >= nCount) pFrame->m_nCurrentChannel = 0;
             MakeCurrent(pFrame->m_nCurrentChannel);
             pFrame->SelectChannelComboItem(ShownItemOf(list, pFrame->m_nCurrentChannel));
         }
