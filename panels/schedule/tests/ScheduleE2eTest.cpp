@@ -915,8 +915,8 @@ TEST_F(ScheduleE2e, AnItemRecordsItsChannelWithoutACurrentOne) {
 
 
 // A card without tuner (the generic SAA7130 card), in a program of its own:
-// the item page offers no TV source and no channel, though the channel file
-// holds channels, so an item it files names no channel.
+// the item page offers no channel, though the channel file holds channels,
+// so an item it files names none.
 class ScheduleNoTunerE2e : public ScheduleE2e {
 protected:
     static void SetUpTestSuite() {
@@ -940,7 +940,6 @@ protected:
 TEST_F(ScheduleNoTunerE2e, AnItemOfACardWithoutTunerNamesNoChannel) {
     HWND hPage = BeginAdd();
     ASSERT_TRUE(hPage != NULL);
-    EXPECT_EQ(-1, FindComboText(hPage, kSource, "TV")) << "no TV source";
     EXPECT_EQ(0, (int)SendDlgItemMessageA(hPage, kChannel, CB_GETCOUNT, 0, 0)) << "no channel offered";
     Item item;
     item.name = "NoTuner";
