@@ -295,7 +295,7 @@ void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     if (pFrame == NULL) return;
     m_bFavouritesOnly = bOn;
     pFrame->m_bFavouritesOnly = bOn;
-    pFrame->FillChannelLists();
+    FillBrowserList();
     const int nCurrent = pFrame->m_nCurrentChannel;
     if (bOn && pFrame->FavouritePosition(nCurrent) < 0) {
         pFrame->m_nCurrentChannel = -1;
@@ -561,16 +561,22 @@ void CChannelPage::SwapRows(int nFirst, int nMoved) {
         schedule.FillChannelCombo();
         pFrame->SelectChannelComboItem(0);
     }
-    CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
-    if (box.GetSafeHwnd() != NULL) {
-        box.ResetContent();
-        CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)entries.size());
-        for (const CChannelEntry& e : entries)
-            if (e.HasFlags(CChannelEntry::kShown) && (!pFrame->m_bFavouritesOnly || e.IsFavourite()))
-                box.AddString(e.m_strName);
-    }
+    FillBrowserList();
     pFrame->SelectCurrentChannelInListBox();
     WriteCurrentChannel();
+}
+
+void CChannelPage::FillBrowserList() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
+    if (box.GetSafeHwnd() == NULL) return;
+    const std::vector<CChannelEntry>& entries = pFrame->m_channelList.m_entries;
+    box.ResetContent();
+    CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)entries.size());
+    for (const CChannelEntry& e : entries)
+        if (e.HasFlags(CChannelEntry::kShown) && (!pFrame->m_bFavouritesOnly || e.IsFavourite()))
+            box.AddString(e.m_strName);
 }
 
 void CChannelPage::OnSignalType() {
