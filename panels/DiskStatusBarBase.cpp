@@ -64,6 +64,7 @@ void CDiskStatusBarBase::ShowDiskInfo(int nIndex) {
     CString strFree;
     strFree.Format("%s %s %d M", (LPCSTR)pDisk->m_strRoot, (LPCSTR)m_strFreePrefix, nFree);
     m_lblFree.SetWindowText(strFree);
+    UpdateData(FALSE);
     m_lblTotal.SetWindowText(strTotal);
     m_dialUsage.SetPos(UsagePercent(nFree, pDisk->m_nTotalMB));
     m_dialUsage.RedrawWindow(NULL, NULL, RDW_INVALIDATE);

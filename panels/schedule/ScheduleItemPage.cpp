@@ -191,7 +191,6 @@ void CScheduleItemPage::OnShowWindow(BOOL bShow, UINT nStatus) {
     ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LENGTH, DTM_SETFORMATA, 0, (LPARAM) "HH:mm:ss");
     CMainFrame* pFrame = SettingsFrame();
     if (!bShow || pFrame == NULL) return;
-    FillChannelCombo();
     if (m_bAdding) {
         pFrame->LoadScheduleDefaults();
         // The frame's current channel is an index into the whole list; the

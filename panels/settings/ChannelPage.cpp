@@ -295,7 +295,7 @@ void CChannelPage::SetFavouritesOnly(int, BOOL bOn) {
     if (pFrame == NULL) return;
     m_bFavouritesOnly = bOn;
     pFrame->m_bFavouritesOnly = bOn;
-    pFrame->FillChannelLists();
+    FillBrowserList();
     const int nCurrent = pFrame->m_nCurrentChannel;
     if (bOn && pFrame->FavouritePosition(nCurrent) < 0) {
         pFrame->m_nCurrentChannel = -1;
@@ -517,7 +517,9 @@ void CChannelPage::OnDeleteChannel() {
         if (nCount == 0) {
             pFrame->m_nCurrentChannel = -1;
         } else {
-            if (pFrame->m_nCurrentChannel >= nCount || pFrame->m_nCurrentChannel < 0) pFrame->m_nCurrentChannel = 0;
+            // Past the end the first channel is current; without a current
+            // channel none stays current.
+            if (pFrame->m_nCurrentChannel >= nCount) pFrame->m_nCurrentChannel = 0;
             MakeCurrent(pFrame->m_nCurrentChannel);
             pFrame->SelectChannelComboItem(ShownItemOf(list, pFrame->m_nCurrentChannel));
         }
@@ -559,16 +561,22 @@ void CChannelPage::SwapRows(int nFirst, int nMoved) {
         schedule.FillChannelCombo();
         pFrame->SelectChannelComboItem(0);
     }
-    CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
-    if (box.GetSafeHwnd() != NULL) {
-        box.ResetContent();
-        CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)entries.size());
-        for (const CChannelEntry& e : entries)
-            if (e.HasFlags(CChannelEntry::kShown) && (!pFrame->m_bFavouritesOnly || e.IsFavourite()))
-                box.AddString(e.m_strName);
-    }
+    FillBrowserList();
     pFrame->SelectCurrentChannelInListBox();
     WriteCurrentChannel();
+}
+
+void CChannelPage::FillBrowserList() {
+    CMainFrame* pFrame = SettingsFrame();
+    if (pFrame == NULL) return;
+    CListBox& box = pFrame->m_mediaBrowserBar.m_lstChannels;
+    if (box.GetSafeHwnd() == NULL) return;
+    const std::vector<CChannelEntry>& entries = pFrame->m_channelList.m_entries;
+    box.ResetContent();
+    CListFill fill(box.GetSafeHwnd(), CListFill::kListBox, (int)entries.size());
+    for (const CChannelEntry& e : entries)
+        if (e.HasFlags(CChannelEntry::kShown) && (!pFrame->m_bFavouritesOnly || e.IsFavourite()))
+            box.AddString(e.m_strName);
 }
 
 void CChannelPage::OnSignalType() {

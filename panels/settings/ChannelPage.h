@@ -66,6 +66,9 @@ public:
 protected:
     void StepChannel(int nDelta);
     void SwapRows(int nFirst, int nMoved);
+    // The browser's channel list box alone: the shown channels, or the
+    // favourites among them with the frame's filter on.
+    void FillBrowserList();
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnEnterFrequency();
     afx_msg void OnFavourite();

@@ -172,7 +172,7 @@ void CStoragePage::ShowRadios(const Values& v) {
 void CStoragePage::LoadSettings() {
     CMainFrame* pFrame = SettingsFrame();
     if (pFrame == NULL) return;
-    // The frame's reading: numbers never wrapped, and held in the page's ranges.
+    // The frame's reading: a number as written, unless its use would wrap.
     m_current.nMaxLength = m_saved.nMaxLength = pFrame->ReadSettingInt("Disk", "MaxLength");
     m_current.nReservedMB = m_saved.nReservedMB = pFrame->ReadSettingInt("Disk", "ReservedSpace");
     m_current.bStopAtMaxLength = m_saved.bStopAtMaxLength = pFrame->ReadSettingInt("Disk", "MaxStop") == 1;
@@ -345,10 +345,8 @@ void CStoragePage::OnEditChange() {
 }
 
 void CStoragePage::OnDisksCloseUp() {
-    if (CountChecked() > 0) {
-        MarkSettingsModified();
-        return;
-    }
+    MarkSettingsModified();
+    if (CountChecked() > 0) return;
     ShowMessage(IDS_NO_DISK_CHECKED);
     CheckDisks(m_saved.strValidDisks);
     m_comboDisks.SetFocus();

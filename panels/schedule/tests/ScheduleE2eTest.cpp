@@ -913,4 +913,49 @@ TEST_F(ScheduleE2e, AnItemRecordsItsChannelWithoutACurrentOne) {
     AddToManifest(made[0], 10, g);
 }
 
+
+// A card without tuner (the generic SAA7130 card), in a program of its own:
+// the item page offers no channel, though the channel file holds channels,
+// so an item it files names none.
+class ScheduleNoTunerE2e : public ScheduleE2e {
+protected:
+    static void SetUpTestSuite() {
+        ForgetIdleRecord();
+        ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"713x_3 TV Card Capture"));
+        s_strOut = OutputDir() + "schedule_no_tuner\\";
+        CreateDirectoryA(s_strOut.c_str(), NULL);
+        s_strLog = s_strOut + "quenlib.log";
+        s_strShutdownLog = s_strOut + "shutdown.log";
+        DeleteFileA(s_strLog.c_str());
+        CStandinSettings("Quenlib").SetString("LogFile", s_strLog);
+        SetClock(Time(2026, 3, 2, 8, 0, 0));  // a Monday
+        s_pCopy = new CProgramCopy("schedule_no_tuner", false);
+        s_pCopy->WriteTvCardSettings("dvd", s_strOut + "rec",
+                                     {{"VideoSet", "InputSource", "1"}, {"TVSet", "channel", "0"}});
+        s_pCopy->WriteChannelFile({{c_channelKHz[0], 1}, {c_channelKHz[1], 1}, {c_channelKHz[2], 1}});
+        StartCopy();
+    }
+};
+
+TEST_F(ScheduleNoTunerE2e, AnItemOfACardWithoutTunerNamesNoChannel) {
+    HWND hPage = BeginAdd();
+    ASSERT_TRUE(hPage != NULL);
+    EXPECT_EQ(0, (int)SendDlgItemMessageA(hPage, kChannel, CB_GETCOUNT, 0, 0)) << "no channel offered";
+    Item item;
+    item.name = "NoTuner";
+    item.start = Time(2026, 3, 2, 10, 0, 0);
+    item.nLength = 600;
+    item.pszSource = "SVideo";
+    item.nChannel = -1;
+    FillItemPage(hPage, item);
+    ConfirmItemPage(hPage);
+    ASSERT_TRUE(BackOnList());
+    ASSERT_EQ(1, RowCount());
+    EXPECT_EQ("NoTuner", Cell(0, 0));
+    EXPECT_EQ("SVideo", Cell(0, 4));
+    EXPECT_EQ("", Cell(0, 5)) << "no channel";
+    EXPECT_EQ("DVD", Cell(0, 6));
+    CloseDialog();
+}
+
 }  // namespace

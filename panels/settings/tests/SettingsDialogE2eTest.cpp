@@ -514,6 +514,18 @@ TEST_F(SettingsDialogE2e, StoragePageRefusesBadValuesAndStoresGoodOnes) {
         }
     EXPECT_EQ(disks, Ini("Disk", "ValidDisk"));
     EXPECT_EQ("0", Ini("Disk", "nDisk"));
+    // The disk list closed with no disk checked: the message, the disks
+    // applied checked again, and the page counts as changed.
+    ASSERT_FALSE(Enabled(kApply));
+    HWND hDisks = GetDlgItem(Page(), 1086);
+    const int nDisks = (int)SendMessageA(hDisks, CB_GETCOUNT, 0, 0);
+    ASSERT_EQ(nFixed, nDisks);
+    for (int i = 0; i < nDisks; ++i) SendMessageA(hDisks, CB_SETITEMDATA, i, 0);
+    PostMessageA(Page(), WM_COMMAND, MAKEWPARAM(1086, CBN_CLOSEUP), (LPARAM)hDisks);
+    EXPECT_TRUE(AnswerBox("没有磁盘被选中"));
+    for (int i = 0; i < nDisks; ++i) EXPECT_EQ(1, (int)SendMessageA(hDisks, CB_GETITEMDATA, i, 0)) << "disk " << i;
+    EXPECT_TRUE(Enabled(kApply));
+    EXPECT_TRUE(Enabled(kDiscard));
     Press(kOk);
 }
 
@@ -945,6 +957,32 @@ TEST_F(SettingsDialogE2e, FavorKeepsTheCurrentChannelOrLeavesNone) {
     EXPECT_TRUE(IniBecomes("TVSet", "channel", "-1")) << "no channel current";
     EXPECT_EQ("0", Ini("TVSet", "bFavor"));
     EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
+
+    // A row deleted while no channel is current leaves none current: nothing
+    // is tuned and the settings keep no channel. (The row is selected
+    // without a click, which would tune it.)
+    Open(kNavChannels);
+    const int nLast = Rows() - 1;
+    ASSERT_GE(nLast, 2);
+    {
+        HWND hList = GetDlgItem(Page(), kChList);
+        CRemoteBuffer mem(hList, sizeof(LVITEMA));
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        mem.Write(0, &item, sizeof(item));
+        SendMessageA(hList, LVM_SETITEMSTATE, nLast, (LPARAM)mem.At(0));
+        ASSERT_EQ(nLast, (int)SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+    }
+    const long lTunedBefore = TunedKHz();
+    PageButtonNow(kChDelete);
+    EXPECT_EQ(nLast, Rows());
+    EXPECT_EQ(nLast, (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0)) << "the browser's list lost its item";
+    EXPECT_EQ(-1, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0)) << "no channel selected";
+    EXPECT_EQ("-1", Ini("TVSet", "channel")) << "still no channel current";
+    EXPECT_EQ(lTunedBefore, TunedKHz()) << "nothing tuned";
+    Press(kOk);
+    ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
 
     // A channel current again for what follows.
     Open(kNavChannels);
