@@ -114,8 +114,6 @@ LRESULT CSkinButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
-    case BM_GETCHECK:  // as a check box answers: for accessibility tools and tests
-        return m_bToggle && m_bChecked ? BST_CHECKED : BST_UNCHECKED;
     case WM_PAINT: {
         // Validate the update region; the picture goes through the window DC.
         PAINTSTRUCT ps;

@@ -204,13 +204,6 @@ void CValueBarBase::SetPos(int nValue) {
     if (m_hWnd) Invalidate();
 }
 
-// Both bars answer the position as a progress bar does: for accessibility
-// tools and tests.
-LRESULT CValueBarBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == PBM_GETPOS) return m_nValue;
-    return CWnd::WindowProc(message, wParam, lParam);
-}
-
 CString CValueBarBase::GetText() const {
     CString str;
     str.Format("%d", PercentOfPos(m_nValue, m_nMin, m_nMax));
@@ -242,7 +235,7 @@ BOOL CValueBar::SetBitmaps(UINT nBackgroundID, UINT nFillID) {
 
 LRESULT CValueBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ENABLE) return 0;
-    if (message != WM_PAINT) return CValueBarBase::WindowProc(message, wParam, lParam);
+    if (message != WM_PAINT) return CWnd::WindowProc(message, wParam, lParam);
     CPaintDC dc(this);
     if (!m_bmpBackground.m_hObject || !m_bmpFill.m_hObject) return 0;
     CRect rcWnd;
@@ -291,5 +284,5 @@ LRESULT CBitmapProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     }
-    return CValueBarBase::WindowProc(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }

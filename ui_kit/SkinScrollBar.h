@@ -45,7 +45,6 @@ public:
     void SetTextColor(COLORREF cr) { m_crText = cr; }
     // The percentage text, "45%".
     CString GetText() const;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     BOOL m_bShowText;
     COLORREF m_crText;

@@ -167,8 +167,6 @@ LRESULT CStaticSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_ptLast = CPoint(lParam);
         OnRelease();
         return DefWindowProc(message, wParam, lParam);
-    case TBM_GETPOS:  // as a trackbar answers: for accessibility tools and tests
-        return m_nPos;
     }
     LRESULT lResult;
     if (HandlePaintMessage(message, &lResult)) return lResult;

@@ -707,13 +707,19 @@ TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
         {"composite", 4112, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0}},
         {"file", 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 1, 1, 1, 1, 0}},
     };
+    // A source button's click has taken once the live picture shows its input.
+    const std::string frame = s_pCopy->FramePath();
+    auto chooseSource = [&](int nButton) {
+        DeleteFileA(frame.c_str());
+        ClickBar(c_nCaptureBar, nButton);
+        return WaitFor([&] { return PictureShows(frame, nButton == 4114 ? "Tuner" : "Composite",
+                                                 c_channelKHz[0] * 1000, "S-Video", c_channelKHz[0] * 1000); },
+                       20000);
+    };
     for (const auto& c : c_cases) {
         SCOPED_TRACE(c.pszName);
         if (c.nSourceButton != 0) {
-            ClickBar(c_nCaptureBar, c.nSourceButton);
-            ASSERT_TRUE(WaitFor([&] { return SendMessageA(BarControl(c_nCaptureBar, c.nSourceButton), BM_GETCHECK, 0, 0) ==
-                                             BST_CHECKED; },
-                                20000));
+            ASSERT_TRUE(chooseSource(c.nSourceButton)) << "the picture of the source";
             kavtest::PumpMessages(1500);
         } else {
             ASSERT_TRUE(ShowVideoList());
@@ -734,9 +740,7 @@ TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
         EXPECT_EQ(c.nSourceButton == 0, fullScreenButton(c_nPlay)) << "the full-screen bar's play";
     }
     // In full screen the bar shows its play button off on the live picture.
-    ClickBar(c_nCaptureBar, 4114);
-    ASSERT_TRUE(WaitFor([&] { return SendMessageA(BarControl(c_nCaptureBar, 4114), BM_GETCHECK, 0, 0) == BST_CHECKED; },
-                        20000));
+    ASSERT_TRUE(chooseSource(4114)) << "the live picture";
     kavtest::PumpMessages(1500);
     SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
     HWND hShown = ShowFullScreenBar(dwPid, hVideo);

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -23,6 +24,7 @@
 
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
+#include "SkinPixels.h"
 #include "TestSupport.h"
 #include "Watchdog.h"
 
@@ -36,7 +38,7 @@ enum {
     kNavGeneral = 4003, kNavStorage = 4005, kStoReserved = 1046, kStoMaxLength = 1055,
     kGenQuality = 1035, kGenQualityText = 4136, kGenNoiseLevel = 4116, kGenNoiseText = 4108,
     kCapBrightness = 4120, kCapHue = 4121, kCapContrast = 4122, kCapSaturation = 4123, kCapSharpness = 4124,
-    kCapVolume = 4128,
+    kCapVolume = 4128, kColourThumbBitmap = 352,
 };
 
 // A numeric key of the settings file and the limits of its page or list on
@@ -163,6 +165,7 @@ protected:
         PostMessageA(hControl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
         PostMessageA(hControl, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     }
+    // A settings page's trackbar (a common control) answers its position.
     static int Position(HWND hControl) { return (int)SendMessageA(hControl, TBM_GETPOS, 0, 0); }
     static HWND CaptureBarControl(HWND hMain, int nID) {
         struct Ctx {
@@ -209,7 +212,10 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         const DWORD dwPid = copy.ProcessId();
 
         // The capture bar's colour sliders (the cards' mappings move a value
-        // by up to 20128: numbers past that read as the default).
+        // by up to 20128: numbers past that read as the default), as the
+        // screen shows them: the thumb stands down its travel by the
+        // position's share of the range, within a pixel or two (the slider
+        // places it by whole per cents and whole pixels).
         const struct {
             const char* pszKey;
             int nID, nLow, nHigh, nDefault, nOffset;  // slider position = value + offset
@@ -218,12 +224,29 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
                          {"Hue", kCapHue, -128, 127, 0, 128},
                          {"Saturation", kCapSaturation, 0, 127, 66, 0},
                          {"Sharpness", kCapSharpness, 0, 15, 8, 0}};
-        for (const auto& s : c_colours) {
-            const long long n = Read(c, "Video", s.pszKey, s.nDefault, -(INT_MAX - 20128), INT_MAX - 20128);
-            EXPECT_EQ(Clamp(n + s.nOffset, s.nLow + s.nOffset, s.nHigh + s.nOffset),
-                      Position(CaptureBarControl(hMain, s.nID)))
-                << "colour slider " << s.nID;
-        }
+        const kavtest::Picture thumb = ProgramBitmap(copy.ExePath(), kColourThumbBitmap);
+        ASSERT_FALSE(thumb.Empty()) << "the colour sliders' thumb bitmap";
+        std::string shown;
+        auto slidersShow = [&] {
+            const kavtest::Picture shot = kavtest::TakeScreenshot(std::string("settings_files_colours_") + c.pszName);
+            bool bAll = !shot.Empty();
+            shown.clear();
+            for (const auto& s : c_colours) {
+                const long long n = Read(c, "Video", s.pszKey, s.nDefault, -(INT_MAX - 20128), INT_MAX - 20128);
+                const int nPos = Clamp(n + s.nOffset, s.nLow + s.nOffset, s.nHigh + s.nOffset) - (s.nLow + s.nOffset);
+                HWND hSlider = CaptureBarControl(hMain, s.nID);
+                RECT rc = {};
+                GetClientRect(hSlider, &rc);
+                const double dWanted = double(rc.bottom - thumb.nHeight) * nPos / (s.nHigh - s.nLow);
+                const int nOffset = ShownThumbOffset(shot, hSlider, thumb, true);
+                const bool bShown = nOffset >= 0 && fabs(nOffset - dWanted) <= 2;
+                shown += std::string(" ") + s.pszKey + " at " + std::to_string(nOffset) + " (wanted " +
+                         std::to_string(dWanted) + ")" + (bShown ? "" : " WRONG");
+                bAll = bAll && bShown;
+            }
+            return bAll;
+        };
+        EXPECT_TRUE(WaitFor(slidersShow, 20000)) << "the colour sliders' thumbs:" << shown;
 
         // The storage page: the space kept free and the maximum length.
         HWND hPage = OpenPage(hMain, dwPid, kNavStorage);

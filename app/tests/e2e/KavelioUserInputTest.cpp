@@ -17,6 +17,7 @@
 
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
+#include "SkinPixels.h"
 #include "TestSupport.h"
 
 using namespace kavapp;
@@ -200,32 +201,27 @@ TEST_F(KavelioFirstStart, ThePlaybackBarShowsChannelButtonsMemoryAndTooltips) {
         EXPECT_GE(rc.left, rcMeter.left) << nID;
     }
     // The meter shows the committed share of memory the system reports (the
-    // same reading in this process, within a few points: both move), and its
-    // fill on the screen is a blue part at its left end once that share fills
-    // a few pixels (a machine with much free memory may show only a sliver).
+    // same reading in this process, within a few points: both move) as a
+    // blue fill from its left end, as the screen shows it (a column of the
+    // meter is 100 / its width per cent).
     auto committed = [] {
         MEMORYSTATUSEX status = {sizeof(status)};
         if (!GlobalMemoryStatusEx(&status) || status.ullTotalPageFile == 0) return -1;
         return (int)((status.ullTotalPageFile - status.ullAvailPageFile) * 100 / status.ullTotalPageFile);
     };
+    const int cxMeter = rcMeter.right - rcMeter.left;
+    ASSERT_GT(cxMeter, 0);
     int nShown = -1, nSystem = -1;
     EXPECT_TRUE(WaitFor(
         [&] {
-            nShown = (int)SendMessageA(hMeter, PBM_GETPOS, 0, 0);
+            const kavtest::Picture shot = kavtest::TakeScreenshot("kavelio_playback_bar_tv");
+            if (shot.Empty()) return false;
+            nShown = FilledColumns(shot, hMeter, IsBlue) * 100 / cxMeter;
             nSystem = committed();
-            return nSystem >= 0 && abs(nShown - nSystem) <= 3;
+            return nSystem >= 0 && abs(nShown - nSystem) <= 3 + (100 + cxMeter - 1) / cxMeter;
         },
         20000))
         << "the memory meter shows " << nShown << " %, the system " << nSystem << " %";
-    const int cxFill = nShown * (rcMeter.right - rcMeter.left) / 100;
-    auto filled = [&](const kavtest::Picture& shot) {
-        int nBlue = 0;
-        for (int x = rcMeter.left + 1; x < rcMeter.left + 6; ++x) nBlue += IsBlue(shot.At(x, (rcMeter.top + rcMeter.bottom) / 2));
-        return cxFill < 8 || nBlue >= 3;
-    };
-    kavtest::Picture shot;
-    EXPECT_TRUE(WaitFor([&] { return filled(shot = kavtest::TakeScreenshot("kavelio_playback_bar_tv")); }, 20000))
-        << "the memory meter's " << nShown << " % not drawn";
 
     // The frame in front (a click on the bar), the mouse resting on the
     // record button: its tooltip "录像" shows under it.
@@ -289,6 +285,10 @@ protected:
     }
     static HWND BarControl(int nBar, int nID) { return GetDlgItem(GetDlgItem(s_hMain, nBar), nID); }
     static DWORD Pid() { return s_pCopy->ProcessId(); }
+    // The picture the playback bar's record button shows on the screen now.
+    static ButtonLook RecordLook(HWND hRecord, const char* pszShot) {
+        return ShownButtonLook(kavtest::TakeScreenshot(pszShot), hRecord, s_pCopy->ExePath(), FrameButtonBitmaps(1035));
+    }
     // The program's window thread has handled what came before (a dialog
     // closed, the video window shown again) before the next click.
     static void Settle() {
@@ -387,14 +387,20 @@ TEST_F(KavelioUserInput, TimeShiftRunsFromTheVideoWindowsMenu) {
     ASSERT_TRUE(ChooseVideoMenuItem(Pid(), s_hVideo, 11));  // 开始时移
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hSlider) != FALSE; }, 20000)) << "no time-shift slider";
     EXPECT_TRUE(WaitFor([&] { return !ListFiles(rec, "TimeShift*.mpg").empty(); }, 20000)) << "no buffer file";
-    EXPECT_EQ(BST_CHECKED, (int)SendMessageA(hRecord, BM_GETCHECK, 0, 0) & BST_CHECKED) << "record button pressed";
-    kavtest::TakeScreenshot("kavelio_time_shift_from_menu");
+    EXPECT_TRUE(WaitFor([&] { return RecordLook(hRecord, "kavelio_time_shift_from_menu") == LookPressed; }, 5000))
+        << "record button pressed";
     ASSERT_TRUE(ChooseVideoMenuItem(Pid(), s_hVideo, 12));  // 暂停时移: time shift goes on, paused
     kavtest::PumpMessages(1000);
     EXPECT_TRUE(IsWindowVisible(hSlider)) << "a pause keeps time shift";
     ASSERT_TRUE(ChooseVideoMenuItem(Pid(), s_hVideo, 13));  // 停止时移
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hSlider); }, 20000)) << "time shift stays on";
-    EXPECT_TRUE(WaitFor([&] { return ((int)SendMessageA(hRecord, BM_GETCHECK, 0, 0) & BST_CHECKED) == 0; }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const ButtonLook look = RecordLook(hRecord, "kavelio_time_shift_stopped");
+            return look == LookNormal || look == LookHover;
+        },
+        5000))
+        << "record button still pressed";
 }
 
 // 设定刻录参数 opens the disc page alone, after another page was used; page

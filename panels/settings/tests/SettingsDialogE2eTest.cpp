@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChannelList.h"
 #include "ChannelTableService.h"
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
+#include "SkinPixels.h"
 #include "StandinSettings.h"
 #include "TestSupport.h"
 
@@ -31,7 +33,7 @@ enum {
     kChList = 2054, kChName = 2055, kChFrequency = 2056, kChEnter = 2057, kChFavourite = 2058, kChDelete = 2059,
     kChScan = 2061, kChRename = 2062, kChFineTune = 2063, kChCountry = 2064, kChCity = 2065,
     kChFavouritesOnly = 2066, kChAntenna = 2069, kChUp = 4249, kCapSourceSVideo = 4111,
-    kChStandard = 2071, kCapFormatSlider = 4236, kCapAuto = 4108, kCapPal = 4109, kCapNtsc = 4110, kCapFavourites = 4098,
+    kChStandard = 2071, kCapFormatSlider = 4236, kCapStandardSlider = 4107, kFormatThumbBitmap = 354, kCapAuto = 4108, kCapPal = 4109, kCapNtsc = 4110, kCapFavourites = 4098,
     kDiskFree = 4009, kBrowserVideos = 4033,
 };
 
@@ -347,12 +349,66 @@ protected:
     // ---- what the bars show
 
     static HWND CaptureBar() { return GetParent(FrameControl(kCapSourceSVideo, NULL)); }
-    // The capture bar's format slider, where the format shown puts it.
-    static int FormatSliderPos() {
-        return (int)SendMessageA(GetDlgItem(CaptureBar(), kCapFormatSlider), TBM_GETPOS, 0, 0);
+    // The place the capture bar's format slider shows on the screen, once it
+    // shows the one wanted (or the last seen when it never does): its
+    // thumb's offset along the travel, in fiftieths.
+    static int FormatSliderShows(int nWanted) {
+        HWND hSlider = GetDlgItem(CaptureBar(), kCapFormatSlider);
+        const kavtest::Picture thumb = ProgramBitmap(s_pCopy->ExePath(), kFormatThumbBitmap);
+        int nShown = -1;
+        WaitFor(
+            [&] {
+                RECT rc = {};
+                GetClientRect(hSlider, &rc);
+                const int nTravel = rc.right - thumb.nWidth;
+                const int nOffset =
+                    ShownThumbOffset(kavtest::TakeScreenshot("settings_format_slider"), hSlider, thumb, false);
+                nShown = nOffset < 0 || nTravel <= 0 ? -1 : (nOffset * 50 + nTravel / 2) / nTravel;
+                return nShown == nWanted;
+            },
+            10000);
+        return nShown;
     }
-    static bool BarChecked(int nID) {
-        return SendMessageA(GetDlgItem(CaptureBar(), nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    // The capture bar's toggle buttons as the screen shows them: checked
+    // (their pressed picture) or not (at rest or under the mouse); true once
+    // each shows as listed. pSeen: the pictures seen last (the looks'
+    // numbers), for a failure's message.
+    static bool BarShows(const std::vector<std::pair<int, bool>>& buttons, std::string* pSeen = NULL) {
+        std::string seen;
+        const bool bShown = WaitFor(
+            [&] {
+                const kavtest::Picture shot = kavtest::TakeScreenshot("settings_capture_bar");
+                bool bAll = true;
+                seen.clear();
+                for (const auto& b : buttons) {
+                    const ButtonLook look = BarLook(shot, b.first);
+                    seen += " " + std::to_string(b.first) + ":" + std::to_string((int)look);
+                    bAll = bAll && (b.second ? look == LookPressed : look == LookNormal || look == LookHover);
+                }
+                return bAll;
+            },
+            10000);
+        if (pSeen != NULL) *pSeen = seen;
+        return bShown;
+    }
+    // The buttons show their disabled picture (checked or not, as a user
+    // sees a button that is off).
+    static bool BarShowsDisabled(const std::vector<int>& buttons) {
+        return WaitFor(
+            [&] {
+                const kavtest::Picture shot = kavtest::TakeScreenshot("settings_capture_bar");
+                for (int nID : buttons)
+                    if (BarLook(shot, nID) != LookDisabled) return false;
+                return true;
+            },
+            10000);
+    }
+    static ButtonLook BarLook(const kavtest::Picture& shot, int nID) {
+        return ShownButtonLook(shot, GetDlgItem(CaptureBar(), nID), s_pCopy->ExePath(), FrameButtonBitmaps(nID));
+    }
+    // The capture bar's standard slider (a trackbar): 0 AUTO, 1 PAL, 2 NTSC.
+    static int StandardSliderPos() {
+        return (int)SendMessageA(GetDlgItem(CaptureBar(), kCapStandardSlider), TBM_GETPOS, 0, 0);
     }
     static bool BarEnabled(int nID) { return IsWindowEnabled(GetDlgItem(CaptureBar(), nID)) != FALSE; }
     // A log's lines written after the offset (its size at some point).
@@ -364,7 +420,7 @@ protected:
         return WaitFor([&] { return LogSince(path, nOffset).find(line) != std::string::npos; }, dwMs);
     }
     // The playback bar's record button, as the mouse presses it; the
-    // recording runs (the button checked) or stops.
+    // recording runs (the button shows its pressed picture) or stops.
     // The program ignores a record press within half a second of the last
     // one (a bounce): a press comes at least 600 ms after the one before.
     static bool PressRecord(bool bRuns) {
@@ -373,7 +429,13 @@ protected:
         HWND hRecord = GetDlgItem(GetDlgItem(s_hMain, 106), 1035);
         s_dLastPressMs = kavtest::NowMs();
         if (!ClickControl(hRecord)) return false;
-        return WaitFor([&] { return (SendMessageA(hRecord, BM_GETCHECK, 0, 0) == BST_CHECKED) == bRuns; }, 20000);
+        return WaitFor(
+            [&] {
+                const ButtonLook look = ShownButtonLook(kavtest::TakeScreenshot("settings_record_button"), hRecord,
+                                                        s_pCopy->ExePath(), FrameButtonBitmaps(1035));
+                return bRuns ? look == LookPressed : look == LookNormal || look == LookHover;
+            },
+            20000);
     }
     static std::string BarText(HWND hBar, int nID) {
         char sz[256] = {0};
@@ -544,7 +606,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     EXPECT_TRUE(IniBecomes("MPEG4", "VARMODE", "2"));
     EXPECT_EQ("1100", Ini("MPEG4", "VARBIT"));
     EXPECT_EQ("1", Ini("Record", "Mpeg4Size"));
-    EXPECT_EQ(35, FormatSliderPos()) << "the capture bar shows MPEG-4";
+    EXPECT_EQ(35, FormatSliderShows(35)) << "the capture bar shows MPEG-4";
     // A change discarded: the stored rate control comes back, not the
     // defaults of the mode.
     HWND hValue = GetDlgItem(Page(), 1037);
@@ -570,7 +632,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     Click(4251);  // VCD
     Press(kApply);
     EXPECT_TRUE(IniBecomes("Record", "RecordFormat", "vcd"));
-    EXPECT_EQ(13, FormatSliderPos());
+    EXPECT_EQ(13, FormatSliderShows(13));
     ClickUnderMouse(4255);  // MPEG4
     ASSERT_TRUE(WaitFor([] { return GetDlgItem(Page(), 4126) != NULL; }, 3000)) << "the encoder page";
     const size_t nCallsAt = kavtest::ReadWholeFile(s_strGaltrexLog).size();
@@ -579,7 +641,7 @@ TEST_F(SettingsDialogE2e, RecordFormatAndTheMpeg4Profile) {
     EXPECT_EQ("2", Ini("MPEG4", "VARMODE"));
     EXPECT_TRUE(LogGets(s_strGaltrexLog, nCallsAt, "XD_SetEncodingMode 2\nXD_SetBitrate 1100\n"))
         << LogSince(s_strGaltrexLog, nCallsAt);
-    EXPECT_EQ(35, FormatSliderPos()) << "the capture bar shows MPEG-4";
+    EXPECT_EQ(35, FormatSliderShows(35)) << "the capture bar shows MPEG-4";
     Press(kOk);
     EXPECT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
 }
@@ -697,11 +759,12 @@ TEST_F(SettingsDialogE2e, FavouritesListShowsTheChannelTuned) {
     EXPECT_EQ(0, (int)SendMessageA(hBrowser, LB_GETCURSEL, 0, 0));  // the only favourite, "Renamed"
     EXPECT_EQ((long)saved.m_entries[0].m_nFrequency, TunedKHz());
     EXPECT_EQ("0", Ini("TVSet", "channel"));
-    EXPECT_TRUE(BarChecked(kCapFavourites)) << "the capture bar's Favor button";
+    std::string seen;
+    EXPECT_TRUE(BarShows({{kCapFavourites, true}}, &seen)) << "the capture bar's Favor button:" << seen;
     Click(kChFavouritesOnly);
     Press(kApply);
     EXPECT_TRUE(IniBecomes("TVSet", "bFavor", "0"));
-    EXPECT_FALSE(BarChecked(kCapFavourites));
+    EXPECT_TRUE(BarShows({{kCapFavourites, false}}, &seen)) << seen;
     EXPECT_EQ((int)saved.m_entries.size(), (int)SendMessageA(hBrowser, LB_GETCOUNT, 0, 0));
     Press(kOk);
 }
@@ -743,19 +806,20 @@ TEST_F(SettingsDialogE2e, RecordFormatAppliedMovesTheCaptureBarsSlider) {
         Click(c.nRadio);
         Press(kApply);
         EXPECT_TRUE(IniBecomes("Record", "RecordFormat", c.pszName));
-        EXPECT_EQ(c.nSliderPos, FormatSliderPos()) << c.pszName;
+        EXPECT_EQ(c.nSliderPos, FormatSliderShows(c.nSliderPos)) << c.pszName;
     }
     Press(kOk);
 }
 
 // The standard chosen on the channel page reaches the tuner card (the
-// simulated card's decoder is set) and the capture bar shows it alone.
+// simulated card's decoder is set) and the capture bar shows it on its
+// standard slider; AUTO, PAL and NTSC stay off on this card.
 TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
     const struct {
         int nIndex;
         const char* pszCall;  // the card's call, NULL: none
-        int nChecked;
-    } c_cases[] = {{0, "put_TVFormat(0x1)", kCapNtsc}, {1, "put_TVFormat(0x32)", kCapPal}, {2, NULL, kCapAuto}};
+        int nSliderPos;  // the capture bar's standard slider: 0 AUTO, 1 PAL, 2 NTSC
+    } c_cases[] = {{0, "put_TVFormat(0x1)", 2}, {1, "put_TVFormat(0x32)", 1}, {2, NULL, 0}};
     for (const auto& c : c_cases) {
         Open(kNavChannels);
         DeleteFileA(s_strCardLog.c_str());
@@ -765,7 +829,8 @@ TEST_F(SettingsDialogE2e, ChannelPageStandardReachesTheCardAndTheBar) {
         std::string log = kavtest::ReadWholeFile(s_strCardLog);
         if (c.pszCall != NULL) EXPECT_NE(std::string::npos, log.find(c.pszCall)) << c.nIndex << ": " << log;
         else EXPECT_EQ(std::string::npos, log.find("put_TVFormat")) << log;
-        for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nChecked, BarChecked(nID)) << c.nIndex << " " << nID;
+        EXPECT_EQ(c.nSliderPos, StandardSliderPos()) << c.nIndex;
+        EXPECT_TRUE(BarShowsDisabled({kCapAuto, kCapPal, kCapNtsc})) << c.nIndex;
     }
 }
 
@@ -775,7 +840,7 @@ TEST_F(SettingsDialogE2e, CaptureBarStandardIsNotOfferedWithoutEncoder) {
     const int kCapSourceTv = 4114;
     for (int nSource : {(int)kCapSourceSVideo, kCapSourceTv}) {
         ASSERT_TRUE(ClickControl(FrameControl(nSource, NULL)));
-        EXPECT_TRUE(WaitFor([&] { return BarChecked(nSource); }, 10000)) << nSource;
+        EXPECT_TRUE(BarShows({{nSource, true}})) << nSource;
         kavtest::PumpMessages(500);
         for (int nID : {kCapAuto, kCapPal, kCapNtsc}) EXPECT_FALSE(BarEnabled(nID)) << nSource << " " << nID;
         DeleteFileA(s_strCardLog.c_str());
@@ -1043,7 +1108,7 @@ protected:
     static void SelectComposite() {
         const int kCapSourceComposite = 4112;
         ASSERT_TRUE(ClickControl(FrameControl(kCapSourceComposite, NULL)));
-        ASSERT_TRUE(WaitFor([&] { return BarChecked(kCapSourceComposite) && BarEnabled(kCapNtsc); }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return BarEnabled(kCapNtsc); }, 20000) && BarShows({{kCapSourceComposite, true}}))
             << "composite with its standard buttons";
     }
 };
@@ -1058,26 +1123,31 @@ TEST_F(SettingsDialogCx23418E2e, CaptureBarStandardActsOnTheEncoderCardsInputs) 
         int nButton;
         const char* pszCall;
         const char* pszStored;
-    } c_cases[] = {{kCapNtsc, "put_TVFormat(0x1)", "NTSC"}, {kCapPal, "put_TVFormat(0x", "PAL"}};
+        int nSliderPos;  // the standard slider's
+    } c_cases[] = {{kCapNtsc, "put_TVFormat(0x1)", "NTSC", 2}, {kCapPal, "put_TVFormat(0x", "PAL", 1}};
     for (const auto& c : c_cases) {
         const size_t nLogAt = kavtest::ReadWholeFile(s_strCardLog).size();
         ASSERT_TRUE(ClickControl(GetDlgItem(CaptureBar(), c.nButton))) << c.pszStored;
         EXPECT_TRUE(LogGets(s_strCardLog, nLogAt, c.pszCall)) << c.pszStored << ": " << LogSince(s_strCardLog, nLogAt);
         EXPECT_TRUE(IniBecomes("Mode", "AVType", c.pszStored));
-        for (int nID : {kCapPal, kCapNtsc}) EXPECT_EQ(nID == c.nButton, BarChecked(nID)) << c.pszStored << " " << nID;
+        std::string seen;
+        EXPECT_TRUE(BarShows({{kCapPal, c.nButton == kCapPal}, {kCapNtsc, c.nButton == kCapNtsc}}, &seen))
+            << c.pszStored << ":" << seen;
+        EXPECT_EQ(c.nSliderPos, StandardSliderPos()) << c.pszStored;
     }
     ASSERT_TRUE(PressRecord(true)) << "the recording starts";
     for (int nID : {kCapPal, kCapNtsc}) EXPECT_FALSE(BarEnabled(nID)) << "recording: " << nID;
     EXPECT_FALSE(ClickControl(GetDlgItem(CaptureBar(), kCapNtsc)));
-    EXPECT_TRUE(BarChecked(kCapPal));
-    EXPECT_FALSE(BarChecked(kCapNtsc));
+    EXPECT_TRUE(BarShowsDisabled({kCapPal, kCapNtsc})) << "recording: PAL and NTSC off";
+    EXPECT_EQ(1, StandardSliderPos()) << "recording: PAL kept";
     ASSERT_TRUE(PressRecord(false)) << "the recording stops";
     EXPECT_TRUE(WaitFor([] { return BarEnabled(kCapPal) && BarEnabled(kCapNtsc); }, 10000)) << "offered again";
     const int kCapSourceTv = 4114;
     ASSERT_TRUE(ClickControl(FrameControl(kCapSourceTv, NULL)));
-    EXPECT_TRUE(WaitFor([&] { return BarChecked(kCapSourceTv); }, 20000));
+    EXPECT_TRUE(BarShows({{kCapSourceTv, true}}));
     EXPECT_TRUE(WaitFor([] { return !BarEnabled(kCapPal) && !BarEnabled(kCapNtsc); }, 10000)) << "TV";
-    EXPECT_TRUE(BarChecked(kCapAuto));
+    EXPECT_EQ(0, StandardSliderPos()) << "TV: AUTO";
+    EXPECT_TRUE(BarShowsDisabled({kCapAuto, kCapPal, kCapNtsc}));
 }
 
 // The comb filter chosen on the general page for the NTSC composite input
@@ -1123,7 +1193,7 @@ TEST_F(SettingsDialogCx23418E2e, DvdParametersAreStoredAndAnEmptyListKeepsTheVal
     EXPECT_EQ("2", Ini("DVDM", "nAudioBit"));
     EXPECT_EQ("0", Ini("DVDM", "bVideoCBR"));
     EXPECT_EQ("mpeg2", Ini("Record", "RecordFormat"));
-    EXPECT_EQ(49, FormatSliderPos()) << "the capture bar shows the custom format";
+    EXPECT_EQ(49, FormatSliderShows(49)) << "the capture bar shows the custom format";
     // No selection in two lists: the stored values stay.
     SelectCombo(4104, -1);
     SelectCombo(4242, -1);
@@ -1192,7 +1262,7 @@ TEST_F(SettingsDialogCx23416E2e, Mpeg2ProfileIsStoredRecordedWithAndShownAgain) 
                   {"VideoEncode", "FALSE"}, {"VideoVBR", "5"},  {"GOPSIZE", "6"},      {"CloseGop", "TRUE"},
                   {"VideoRate", "4"},       {"VideoResolution", "1"}};
     for (const auto& k : c_keys) EXPECT_EQ(k.pszValue, Ini("MPEGTWO", k.pszKey)) << k.pszKey;
-    EXPECT_EQ(49, FormatSliderPos()) << "the capture bar shows the custom format";
+    EXPECT_EQ(49, FormatSliderShows(49)) << "the capture bar shows the custom format";
     Press(kDiscard);
     ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
 

@@ -26,6 +26,7 @@
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
 #include "SimRecorders.h"
+#include "SkinPixels.h"
 #include "StandinSettings.h"
 #include "TestSupport.h"
 
@@ -91,6 +92,13 @@ protected:
     static bool Recording() { return !IsWindowEnabled(Bar(c_nPlaybackBar, c_nSnapshot)); }
     static HWND Videos() { return Bar(c_nBrowser, c_nVideoList); }
     static HWND DiscList() { return Bar(c_nDiscBar, c_nDiscList); }
+    // The columns of the burn dialog's bar the screen shows filled with its
+    // green (the last two of a full bar are the fill picture's dark edge).
+    static int BarFilled(HWND hBar, const std::string& shot) {
+        return FilledColumns(kavtest::TakeScreenshot(shot), hBar, [](COLORREF cr) {
+            return GetGValue(cr) > GetRValue(cr) + 40 && GetGValue(cr) > GetBValue(cr) + 20;
+        });
+    }
 
     // A few seconds in the format, with the record button; the new file.
     static std::string Record(const DiscFormat& f) {
@@ -208,20 +216,30 @@ TEST_F(DiscRecordingsE2e, EachDiscFormatRecordedIsBurnt) {
         ASSERT_TRUE(ClickLeftBarButton(s_hMain, c_nBurn)) << "the burn button";
         HWND hDialog = NULL;
         ASSERT_TRUE(WaitFor([&] { return (hDialog = BurnDialog()) != NULL; }, 15000)) << "the burn dialog";
-        // While it writes, the bar stands between empty and full.
+        // While it writes, the bar stands between empty and full on the
+        // screen (the dialog moved to be seen there).
         HWND hBar = GetDlgItem(hDialog, 4196);
+        ShowForScreenshot(hDialog);
+        RECT rcBar = {};
+        GetClientRect(hBar, &rcBar);
         int nPartial = -1;
         EXPECT_TRUE(WaitFor(
             [&] {
-                const int nPos = (int)SendMessageA(hBar, PBM_GETPOS, 0, 0);
-                if (Text(GetDlgItem(hDialog, 4197)) == "刻录中..." && nPos > 0 && nPos < 100) nPartial = nPos;
+                // Writing both before and after the look at the screen.
+                const bool bWriting = Text(GetDlgItem(hDialog, 4197)) == "刻录中...";
+                const int nFilled = BarFilled(hBar, std::string("disc_burning_") + f.pszName);
+                if (bWriting && Text(GetDlgItem(hDialog, 4197)) == "刻录中..." && nFilled > 0 &&
+                    nFilled < rcBar.right - 2)
+                    nPartial = nFilled;
                 return nPartial > 0 || Text(GetDlgItem(hDialog, 4199)) == "确  定";
             },
             300000));
         EXPECT_GT(nPartial, 0) << "no progress shown while the disc was written";
         EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(hDialog, 4199)) == "确  定"; }, 300000)) << "the run's end";
         EXPECT_EQ("刻录完毕！", Text(GetDlgItem(hDialog, 4197)));
-        EXPECT_EQ(100, (int)SendMessageA(hBar, PBM_GETPOS, 0, 0));
+        EXPECT_TRUE(WaitFor([&] { return BarFilled(hBar, std::string("disc_burnt_bar_") + f.pszName) >= rcBar.right - 2; },
+                            10000))
+            << "the bar is not full";
         EXPECT_NE(std::string::npos, kavtest::ReadWholeFile(OutputDir() + "burner.log")
                                          .find("Disc written: " + disc + "\\Device1"))
             << "the burner does not say where the disc is";
