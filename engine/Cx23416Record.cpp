@@ -73,9 +73,7 @@ int CCx23416Graph::StopRecord() {
     if (tf.m_bRunning) {
         RouteCrossbar(3);
         NominalViewSize(m_nViewSizeIndex, &m_core.m_nCaptureWidth, &m_core.m_nCaptureHeight);
-        MapCaptureSize(&m_core.m_nCaptureWidth, &m_core.m_nCaptureHeight, Is525Lines());
         tf.m_bRunning = FALSE;
-        tf.m_bPaused = FALSE;
     }
     m_core.RemoveFilter(m_pTimeShift);
     m_core.RemoveFilter(m_pVideoDecoder);

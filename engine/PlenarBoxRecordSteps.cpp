@@ -235,10 +235,13 @@ BOOL CPlenarBoxGraph::ConnectHalmorRecord(BOOL bSorvadex) {
     m_core.RemoveFilter(m_pDemux);
     BOOL bOk;
     if (bSorvadex) {
+        // The graph takes the sound renderer's clock as soon as the
+        // Sorvadex demultiplexer feeds the decoders, and again below.
         DebugTrace("InterVideo m_pIVDemuxFilter = %p", (void*)NULL);
         bOk = ReplaceDemux(&CLSID_OrvantaSorvadux, kBoxSorvadex) && ConnectFilters(m_pTee, m_pDemux, "", "") &&
               ConnectFilters(m_pDemux, m_pVideoDecoder, kBoxSorvadexVideoPin, kBoxVideoInPin) &&
-              ConnectFilters(m_pDemux, m_pAudioDecoder, kBoxSorvadexAudioPin, kBoxAudioInPin);
+              ConnectFilters(m_pDemux, m_pAudioDecoder, kBoxSorvadexAudioPin, kBoxAudioInPin) &&
+              UseSoundClock(m_core.m_graph.GetGraph(), NULL, m_pSound ? m_pSound->GetFilter() : NULL);
     } else {
         // The stream reaches the demultiplexer before its output pins are made.
         bOk = ReplaceDemux(&CLSID_MPEG2Demultiplexer, kBoxMpeg2Demux) &&

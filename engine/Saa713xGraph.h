@@ -191,6 +191,8 @@ private:
 
     // ---- preview helpers ----
     BOOL AddPreviewFilters();
+    // Takes the tuner's first standard when the stored one is not among
+    // those it supports; the tuner itself is left as it is.
     void CheckTunerStandard();
     BOOL ConnectPreview();
     void ApplyProcAmpValues();

@@ -63,7 +63,6 @@ void CSaa713xGraph::CheckTunerStandard() {
     if (!pList || pList->empty()) return;
     if (std::find(pList->begin(), pList->end(), m_lTunerStandard) != pList->end()) return;
     m_lTunerStandard = pList->front();
-    m_pCapture->SetTunerStandard(m_lTunerStandard);
 }
 
 BOOL CSaa713xGraph::ConnectPreview() {

@@ -463,6 +463,38 @@ TEST(Cx23416Record, StopRecordRemovesTheFiltersInOrder) {
     EXPECT_TRUE(!graph.m_pDemux && !graph.m_pAudioCompressor && !graph.m_pAudioDecoder && !graph.m_pXvid);
 }
 
+// Stopping a time shift clears its running flag and state and sets the
+// preview size back to the view size of the index; the paused flag is left
+// to the next start, which clears it.
+TEST(Cx23416Record, StopAfterATimeShiftTakesTheViewSizeOfTheIndex) {
+    ComApartment com;
+    const struct {
+        int nIndex;
+        long lStandard;
+        int cx, cy;
+    } cases[] = {{0, AnalogVideo_PAL_D, 352, 288}, {1, AnalogVideo_NTSC_M, 640, 480}, {2, AnalogVideo_PAL_I, 720, 576},
+                 {5, AnalogVideo_NTSC_M, 640, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nIndex);
+        CCx23416Graph graph;
+        CTimeShiftSettings& tf = graph.m_core.m_timeShift;
+        graph.m_nCurrentSource = MMS_TUNER;
+        graph.m_lTunerStandard = c.lStandard;
+        graph.m_nViewSizeIndex = c.nIndex;
+        graph.m_core.m_nCaptureWidth = 123;
+        graph.m_core.m_nCaptureHeight = 45;
+        tf.m_bRunning = TRUE;
+        tf.m_nState = TF_STATE_PAUSED;
+        tf.m_bPaused = TRUE;
+        graph.StopRecord();
+        EXPECT_FALSE(tf.m_bRunning);
+        EXPECT_EQ(TF_STATE_STOPPED, tf.m_nState);
+        EXPECT_TRUE(tf.m_bPaused);
+        EXPECT_EQ(c.cx, graph.m_core.m_nCaptureWidth);
+        EXPECT_EQ(c.cy, graph.m_core.m_nCaptureHeight);
+    }
+}
+
 // MuteCard gives the card's audio-input switch the flag as it is given,
 // line 0 when the crossbar is on the tuner (code 3) and 2 otherwise, and
 // returns the driver's answer unchanged; 0 without a card.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AfxTestUtil.h"
+#include "BaseFilter.h"
 #include "CaptureEngine.h"
 #include "CardGraphRoute.h"
 #include "CardGraphTestSupport.h"
@@ -271,6 +272,53 @@ KAV_TEST_CHILD(halmor_demux_order) {
     if (!nCode && !(nDemux < nFed && nFed < nPins)) nCode = 12;
     if (nCode) printf("%s", log.c_str());
     if (graph.GetRecordState()) graph.StopRecord();
+    graph.FreeDeviceLists();
+    graph.Close();
+    DeleteFileA(argv[0]);
+    return nCode;
+}
+
+// A filter without pins that counts the clocks the graph hands it: every
+// clock the graph takes reaches each of its filters.
+class CClockCounter : public CBaseFilter {
+public:
+    CClockCounter() : CBaseFilter(TEXT("Clock counter"), NULL, &m_lock, GUID_NULL) {}
+    DECLARE_IUNKNOWN
+    STDMETHODIMP SetSyncSource(IReferenceClock* pClock) override {
+        if (pClock) ++m_nClocks;
+        return CBaseFilter::SetSyncSource(pClock);
+    }
+    int GetPinCount() override { return 0; }
+    CBasePin* GetPin(int) override { return NULL; }
+    int m_nClocks = 0;
+
+private:
+    CCritSec m_lock;
+};
+
+// Child on the Halmor box (argv[0]: a record file path): an MPEG-1
+// recording gives the graph the sound renderer's clock twice, once when the
+// Sorvadex demultiplexer feeds the decoders and once when the decoders reach
+// the renderers.
+KAV_TEST_CHILD(halmor_mpeg1_clock) {
+    if (argc < 1) return 2;
+    ComApartment com;
+    CPlenarBoxGraph graph;
+    if (!graph.Detect() || graph.GetHALChipType() != KSHAL_HALMOR || graph.Run(0, 0) != 1) return 3;
+    CClockCounter* pCounter = new CClockCounter();
+    pCounter->NonDelegatingAddRef();
+    int nCode = SUCCEEDED(graph.m_core.m_graph.GetGraph()->AddFilter(pCounter, L"Clock counter")) ? 0 : 4;
+    pCounter->m_nClocks = 0;
+    graph.SetRecordFormat(TVRF_MPEG1);
+    graph.SetRecordFilePath(argv[0]);
+    if (!nCode && (graph.StartRecord() != 1 || !graph.m_bSorvadex)) nCode = 10;
+    if (!nCode && pCounter->m_nClocks != 2) {
+        printf("clocks given: %d\n", pCounter->m_nClocks);
+        nCode = 11;
+    }
+    if (graph.GetRecordState()) graph.StopRecord();
+    graph.m_core.m_graph.GetGraph()->RemoveFilter(pCounter);
+    pCounter->NonDelegatingRelease();
     graph.FreeDeviceLists();
     graph.Close();
     DeleteFileA(argv[0]);
@@ -741,6 +789,13 @@ TEST_F(EncoderBox, HalmorMpeg2FeedsTheDemultiplexerBeforeItsPinsAreMade) {
     const std::string dir = kavtest::MakeTempDir("box_halmor_demux");
     EXPECT_EQ(0, kavtest::RunChild("halmor_demux_order", {dir + "take.mpg", dir + "sysfilters.log"}, 90000));
     DeleteFileA((dir + "sysfilters.log").c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(EncoderBox, HalmorMpeg1GivesTheGraphTheSoundClockTwice) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szHalmor));
+    const std::string dir = kavtest::MakeTempDir("box_halmor_clock");
+    EXPECT_EQ(0, kavtest::RunChild("halmor_mpeg1_clock", {dir + "take.mpg"}, 90000));
     RemoveDirectoryA(dir.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "SimCard.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
+#include "TunerBase.h"
 
 using namespace saa713xtest;
 
@@ -354,6 +355,29 @@ KAV_TEST_CHILD(volume_mute_line) {
     return 0;
 }
 
+// Child: the first preview takes the tuner's first supported standard when
+// the stored one is not among them; the tuner keeps the standard it has.
+KAV_TEST_CHILD(tuner_standard_taken) {
+    CPreviewRig rig;
+    CHECK(rig.Detect());
+    CSaa713xGraph& graph = rig.graph;
+    CHECK(graph.m_lTunerStandard == 0);
+    CTunerBase* pTuner = graph.m_pCapture ? graph.m_pCapture->GetTuner() : NULL;
+    CHECK(pTuner && pTuner->m_vecStandards.size() > 1);
+    const long lFirst = pTuner->m_vecStandards.front();
+    const long lKept = pTuner->m_vecStandards.back();
+    CHECK(lFirst != lKept);
+    graph.m_pCapture->SetTunerStandard(lKept);
+    CHECK(rig.Run());
+    CHECK(graph.m_lTunerStandard == lFirst);
+    CHECK(pTuner->m_nVideoStandard == lKept);
+    // A standard the tuner supports stays.
+    graph.m_lTunerStandard = lKept;
+    CHECK(graph.Stop(0) == 1 && rig.Run());
+    CHECK(graph.m_lTunerStandard == lKept);
+    return 0;
+}
+
 class Saa713xPreview : public CCardFamilyTest {};
 
 }  // namespace
@@ -364,6 +388,10 @@ TEST_F(Saa713xPreview, RunsIntoTheVideoWindowOnTheSaa7134Card) {
 
 TEST_F(Saa713xPreview, RunsWithoutCardSoundOnTheSaa7130Card) {
     EXPECT_EQ(0, RunOn(kGeneric, "preview_graph", {"0"}));
+}
+
+TEST_F(Saa713xPreview, FirstPreviewTakesTheTunersFirstStandardLeavingTheTunerAsItIs) {
+    EXPECT_EQ(0, RunOn(kSelmora, "tuner_standard_taken"));
 }
 
 TEST_F(Saa713xPreview, SwitchSourceRoutesTheCrossbar) { EXPECT_EQ(0, RunOn(kSelmora, "switch_source")); }
