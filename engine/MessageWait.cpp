@@ -1,5 +1,6 @@
 #include "MessageWait.h"
 
+#include "RemoteKeyThread.h"
 #include "SplitterWakeUp.h"
 
 namespace {
@@ -27,8 +28,13 @@ BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs) {
             return FALSE;
         if (dw != WAIT_OBJECT_0 + 1)
             return TRUE;
+        // The remote control's keys are the user's input too: they wait
+        // with the mouse and the keyboard (the remote's second time-shift
+        // key, handled inside the start's wait, stopped the time shift the
+        // start then finished, and left the controls of a running one).
         MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE | c_dwServedPeek)) {
+        while (PeekMessageA(&msg, NULL, 0, WM_REMOTE_KEY - 1, PM_REMOVE | c_dwServedPeek) ||
+               PeekMessageA(&msg, NULL, WM_REMOTE_KEY + 1, 0xFFFF, PM_REMOVE | c_dwServedPeek)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }

@@ -593,6 +593,9 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     }
     // Record keys.
     auto recording = [&] { return IsWindowEnabled(c.Bar(c_nPlaybackBar, c_nSnapshot)) == FALSE; };
+    // The last snapshot may still hold its button on a busy machine.
+    ASSERT_TRUE(WaitFor([&] { return !recording(); }, 20000))
+        << "the snapshot button comes back";
     kavtest::PumpMessages(1100);
     c.Remote(662);
     kavtest::PumpMessages(1000);
