@@ -61,8 +61,9 @@
 # device's OpenGL contexts live and die on it: without it wined3d drew on
 # the streaming threads, and a device released from another thread only
 # marked their contexts destroyed for a thread detach that never came
-# (about 13 MB a recording and 70 MB a file open, and the context's X
-# window at Wine's offscreen parent, in engine_longrun_tests).
+# (in engine_longrun_tests about 13 MB a recording and 70 MB a file open;
+# in bench/run_longrun_bench.sh also an X window at Wine's offscreen parent
+# per device).
 #
 #   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
 #
