@@ -14,11 +14,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No .NET or Gecko installers, and no desktop menu entries: each session's
 # start ran winemenubuilder for about a second of nothing the tests use.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
-# Direct3D (the video renderers draw through it) without its command-stream
-# thread: that thread busy-waits some ten million turns after every command,
-# a processor's worth of spinning for each video window (measured: a third
-# of a live check's processor time).
-export WINE_D3D_CONFIG=${WINE_D3D_CONFIG:-csmt=0}
 # Mesa's software rasteriser draws in the thread that asks for it: its
 # helper threads cost a fifth more processor time for the same pictures
 # (measured on a live check), and a test machine has no processor to spare.

@@ -50,6 +50,21 @@
 # offscreen parent, left per renderer connection); the graph's intelligent
 # connect leaked the filter enumerator of every connection that succeeded.
 #
+# And Direct3D (wined3d.dll, a PE DLL too; the video renderers draw through
+# it): wined3d-cs-spin.patch. Its command-stream thread looked for work ten
+# million turns after every command before it slept on its event, and a
+# thread waiting for that thread's work (a surface map, each frame) spun for
+# as long as the work lasted: a processor's worth of spinning per video
+# window. The command-stream thread now sleeps after ten thousand turns, and
+# a waiting thread after a thousand pauses sleeps until the thread has
+# emptied a queue. With that, the thread stays on (the default), and a
+# device's OpenGL contexts live and die on it: without it wined3d drew on
+# the streaming threads, and a device released from another thread only
+# marked their contexts destroyed for a thread detach that never came
+# (in engine_longrun_tests about 13 MB a recording and 70 MB a file open;
+# in bench/run_longrun_bench.sh also an X window at Wine's offscreen parent
+# per device).
+#
 #   wine-runtime.sh DEPS_DIR    build into DEPS_DIR/wine-runtime (idempotent)
 #
 # The runtime is a loader and ntdll.so of its own (Wine finds its DLLs next
@@ -74,9 +89,9 @@ libdir=/usr/lib/x86_64-linux-gnu/wine
 loader=/usr/lib/wine/wine64
 
 # The DirectShow DLLs rebuilt with our mends, PE DLLs of Wine's build tree.
-pe_dlls="devenum quartz"
+pe_dlls="devenum quartz wined3d"
 
-echo "wine-runtime: rebuilding winex11.so, devenum.dll and quartz.dll of wine $wine_version"
+echo "wine-runtime: rebuilding winex11.so, devenum.dll, quartz.dll and wined3d.dll of wine $wine_version"
 mkdir -p "$src_parent"
 src=$src_parent/wine-$wine_version
 if [ ! -d "$src" ]; then
