@@ -537,35 +537,11 @@ KAV_TEST_CHILD(cx23418_mpeg4_audio_codec) {
     return nCode;
 }
 
-// Child: the step tables as recordings on the card meet them: whatever the
-// display quality, MPEG-2 records (the first table's chain; the second has
-// no connect step for it), while AVI, SVCD, hidvd and no format (the AVI
-// entry) stop at their configure step: the start answers 0, nothing
-// records and the preview runs again (argv[0]: the output folder).
+// Child: the step tables as recordings on the card meet them (argv[0]: the
+// output folder).
 KAV_TEST_CHILD(cx23418_record_table) {
     if (argc < 1) return 2;
-    ComApartment com;
-    CCx23418Graph graph;
-    if (!graph.Detect() || !graph.Run(0, 0)) return 3;
-    const std::string path = std::string(argv[0]) + "table.mpg";
-    graph.SetRecordFilePath(path.c_str());
-    graph.SetRecdDispQuality(GOODDISPLAY_0);
-    graph.SetRecordFormat(TVRF_MPEG2);
-    int nCode = 0;
-    if (graph.StartRecord() != 1 || !graph.GetRecordState()) nCode = 10;
-    if (graph.StopRecord() != 1 && !nCode) nCode = 11;
-    for (int nFormat : {(int)TVRF_AVI, (int)TVRF_SVCD, (int)TVRF_HIDVD, (int)TVRF_NONE}) {
-        if (nCode) break;
-        DeleteFileA(path.c_str());
-        graph.SetRecordFormat(nFormat);
-        if (graph.StartRecord() != 0 || graph.GetRecordState() || graph.GetGraphState() != GRAPH_RUNNING ||
-            kavtest::FileSize(path) > 0)
-            nCode = 20 + nFormat;
-    }
-    DeleteFileA(path.c_str());
-    graph.FreeDeviceLists();
-    graph.Close();
-    return nCode;
+    return CheckRecordStepTables<CCx23418Graph>(argv[0]);
 }
 
 class Cx23418Card : public ::testing::Test {
