@@ -20,7 +20,6 @@
 #include <commctrl.h>
 #include <psapi.h>
 #include <tlhelp32.h>
-#include <winternl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessHandles.h"
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
@@ -42,47 +42,13 @@ const int c_nRecord = 1035, c_nSnapshot = 4085, c_nStatusList = 4131, c_nStop = 
 const int c_nChannelUp = 4090, c_nChannelDown = 4091, c_nTimeShiftStart = 36781, c_nTimeShiftStop = 36779;
 const char c_szLegacyCategory[] = "{083863f1-70de-11d0-bd40-00a0c911ce86}";
 
-// The system handle table as Wine's ntdll fills it.
-struct HandleEntry {
-    ULONG OwnerPid;
-    BYTE ObjectType;
-    BYTE HandleFlags;
-    USHORT HandleValue;
-    PVOID ObjectPointer;
-    ULONG AccessMask;
-};
-struct HandleTable {
-    ULONG Count;
-    HandleEntry Handle[1];
-};
-const SYSTEM_INFORMATION_CLASS c_SystemHandleInformation = (SYSTEM_INFORMATION_CLASS)16;
-
-std::vector<HandleEntry> SystemHandles() {
-    typedef NTSTATUS(WINAPI * QueryFn)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
-    static QueryFn pfnQuery = (QueryFn)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation");
-    std::vector<HandleEntry> entries;
-    if (!pfnQuery) return entries;
-    for (ULONG cb = 1 << 20; cb <= (1u << 28); cb *= 2) {
-        std::vector<BYTE> buffer(cb);
-        ULONG cbNeeded = 0;
-        NTSTATUS status = pfnQuery(c_SystemHandleInformation, buffer.data(), cb, &cbNeeded);
-        if (status == 0) {
-            const HandleTable* pTable = reinterpret_cast<const HandleTable*>(buffer.data());
-            entries.assign(pTable->Handle, pTable->Handle + pTable->Count);
-            return entries;
-        }
-        if (status != (NTSTATUS)0xC0000004 && status != (NTSTATUS)0xC0000023) break;  // length mismatch, too small
-    }
-    return entries;
-}
-
 // The handle table's type number of registry keys: that of a key this
 // process opens.
 int KeyObjectType() {
     HKEY hKey = NULL;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &hKey) != ERROR_SUCCESS) return -1;
     int nType = -1;
-    for (const HandleEntry& e : SystemHandles())
+    for (const kavtest::SystemHandleEntry& e : kavtest::SystemHandles())
         if (e.OwnerPid == GetCurrentProcessId() && e.HandleValue == (USHORT)(ULONG_PTR)hKey) nType = e.ObjectType;
     RegCloseKey(hKey);
     return nType;
@@ -215,7 +181,7 @@ public:
         s.dSeconds = (kavtest::NowMs() - m_t0) / 1000.0;
         PROCESS_MEMORY_COUNTERS pmc = {sizeof(pmc)};
         s.dRssMb = GetProcessMemoryInfo(m_copy.Process(), &pmc, sizeof(pmc)) ? pmc.WorkingSetSize / 1048576.0 : -1;
-        for (const HandleEntry& e : SystemHandles()) {
+        for (const kavtest::SystemHandleEntry& e : kavtest::SystemHandles()) {
             if (e.OwnerPid != m_copy.ProcessId()) continue;
             s.nHandles++;
             s.nKeys += e.ObjectType == m_nKeyType ? 1 : 0;
@@ -372,6 +338,7 @@ int main(int argc, char** argv) {
 
     std::vector<Sample> opens;
     const Sample beforeOpens = bench.Take();
+    int nFilesOpened = 0;
     if (nOpens > 0) {
         HWND hList = ShowMediaVideoList(hMain);
         const int nFiles = hList ? (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) : 0;
@@ -380,6 +347,7 @@ int main(int argc, char** argv) {
         // The first items, which the list shows without scrolling (a double
         // click goes to the item's place in an unscrolled list).
         const int nShown = std::min(nFiles, 4);
+        nFilesOpened = nShown;
         for (int i = 1; i <= nOpens && nFiles > 0 && bench.Alive(); ++i) {
             const int nItem = (i - 1) % nShown;
             DoubleClickListItem(hList, nItem);
@@ -414,6 +382,19 @@ int main(int argc, char** argv) {
                (int)opens.size(), last.dRssMb - beforeOpens.dRssMb, last.nHandles - beforeOpens.nHandles,
                last.nThreads - beforeOpens.nThreads, last.windows.nAll - beforeOpens.windows.nAll,
                last.windows.nVisible - beforeOpens.windows.nVisible);
+        // The files take turns, each with a working set of its own while it
+        // plays: the first turn of all the files beside the last turn.
+        const int n = nFilesOpened;
+        if (n > 0 && (int)opens.size() >= 2 * n) {
+            double dFirst = 0, dLast = 0;
+            for (int i = 0; i < n; ++i) {
+                dFirst += opens[i].dRssMb / n;
+                dLast += opens[opens.size() - n + i].dRssMb / n;
+            }
+            printf("file opens: the %d files' last turn beside their first (%d opens later): RSS %+.1f MB on "
+                   "average\n",
+                   n, (int)opens.size() - n, dLast - dFirst);
+        }
     }
     const int nExit = copy.Close(120000);
     printf("exit code %d\n", nExit);

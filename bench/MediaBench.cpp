@@ -7,7 +7,12 @@
 //       the first frame of each file as a BMP through the one-shot grab (ms
 //       per file, best of three), then the video list of the folder until
 //       every item has its thumbnail (ms per file)
+//   grabs <folder> <rounds> <file>...
+//       each file's first frame grabbed once a round, as the video list's
+//       thumbnail worker does: the working set and the handles every ten
+//       rounds (a grab's graph should leave nothing behind)
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include "ClipList.h"
 #include "CutJoinLibrary.h"
 #include "MediaFileLists.h"
+#include "ProcessHandles.h"
 #include "SnapshotGrabber.h"
 #include "TestSupport.h"
 
@@ -107,11 +113,39 @@ int Thumbs(int argc, char** argv) {
     return 0;
 }
 
+int Grabs(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const std::string dest = std::string(argv[0]) + "\\bench_grab.bmp";
+    const int nRounds = atoi(argv[1]);
+    CoInitialize(NULL);
+    for (int round = 1; round <= nRounds; ++round) {
+        for (int i = 2; i < argc; ++i) {
+            CSnapshotGrabber grabber;
+            DeleteFileA(dest.c_str());
+            HRESULT hr = grabber.Open();
+            if (SUCCEEDED(hr)) hr = grabber.GrabToFile(argv[i], dest.c_str());
+            if (FAILED(hr)) printf("round %d: grab of %s failed: 0x%08lx\n", round, argv[i], (unsigned long)hr);
+        }
+        if (round == 1 || round % 10 == 0) {
+            PROCESS_MEMORY_COUNTERS pmc = {sizeof(pmc)};
+            GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+            printf("after round %d: working set %.1f MB, %d handles\n", round, pmc.WorkingSetSize / 1048576.0,
+                   kavtest::ProcessHandleCount());
+            fflush(stdout);
+        }
+    }
+    DeleteFileA(dest.c_str());
+    CoUninitialize();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "cut") return Cut(argc - 2, argv + 2);
+    if (argc >= 2 && std::string(argv[1]) == "grabs") return Grabs(argc - 2, argv + 2);
     if (argc >= 2 && std::string(argv[1]) == "thumbs") return Thumbs(argc - 2, argv + 2);
-    fprintf(stderr, "media_bench cut <file> <seconds> <start> <end>... | thumbs <folder> <file>...\n");
+    fprintf(stderr, "media_bench cut <file> <seconds> <start> <end>... | thumbs <folder> <file>... | grabs <folder> "
+                    "<rounds> <file>...\n");
     return 2;
 }

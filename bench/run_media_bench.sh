@@ -67,3 +67,7 @@ cp "$work/vcd.mpg" "$thumbs/vcd.mpg"
 w() { winepath -w "$1"; }
 kav_wine "$build/bin/media_bench.exe" thumbs "$(w "$thumbs")" "$(w "$thumbs/dvd.mpg")" "$(w "$thumbs/vcd.mpg")" \
   "$(w "$thumbs/raw.avi")" "$(w "$thumbs/short.mpg")"
+# The same files grabbed again and again, as the video list does each time
+# it shows its folder: the working set and the handles every ten rounds.
+kav_wine "$build/bin/media_bench.exe" grabs "$(w "$thumbs")" "${KAV_BENCH_GRAB_ROUNDS:-60}" "$(w "$thumbs/dvd.mpg")" \
+  "$(w "$thumbs/vcd.mpg")" "$(w "$thumbs/raw.avi")" "$(w "$thumbs/short.mpg")"

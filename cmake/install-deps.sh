@@ -20,7 +20,7 @@ packages=(
   # to rebuild Wine's X11 driver and its DirectShow DLLs (cmake/wine-runtime.sh; the DLLs with the MinGW compiler above)
   gcc make patch pkg-config flex bison autoconf perl libxml-libxml-perl khronos-api unicode-data libvulkan-dev
   libgl-dev libx11-dev libxext-dev libxrender-dev libxcomposite-dev libxfixes-dev libxi-dev libxrandr-dev
-  libxinerama-dev libxcursor-dev libxxf86vm-dev
+  libxinerama-dev libxcursor-dev libxxf86vm-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
 )
 
 sudo_=""; [ "$(id -u)" = 0 ] || sudo_=sudo

@@ -18,6 +18,14 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=
 # helper threads cost a fifth more processor time for the same pictures
 # (measured on a live check), and a test machine has no processor to spare.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+# Two malloc arenas for the Unix side of Wine (GStreamer's threads, Mesa,
+# X11). glibc gives threads up to eight arenas a processor, and each keeps
+# the memory it ever held: every graph the player or a thumbnail grab makes
+# starts new GStreamer threads, which spread over ever more arenas, and the
+# working set rose by several MB a recording for hours (the media list grabs
+# every video again after each recording; bench/README.md has the figures).
+# Windows code allocates from Wine's own heaps and is not touched.
+export MALLOC_ARENA_MAX=${MALLOC_ARENA_MAX:-2}
 export HOME=$KAV_BUILD/wine/home
 # The library stand-ins (scheduling, burner, authoring, MPEG-4 settings, MPEG
 # editing) lie beside the programs in bin/, where the programs load them from;

@@ -48,7 +48,19 @@
 # or tried with another format, and its TerminateDevice released nothing (a
 # Direct3D device, with the OpenGL window Wine keeps for it under its
 # offscreen parent, left per renderer connection); the graph's intelligent
-# connect leaked the filter enumerator of every connection that succeeded.
+# connect leaked the filter enumerator of every connection that succeeded;
+# every filter graph left its completion event open (a handle per graph:
+# preview, recording, player and each thumbnail grab); a source filter whose
+# file could not be loaded was never released, with its reader thread.
+#
+# And the Unix half of Wine's GStreamer splitter (winegstreamer.so, against
+# the installed GStreamer): winegstreamer-stream-buffer.patch. A stream
+# freed while it still held a decoded buffer that the splitter's streaming
+# thread had not taken (every graph stopped before the end of its file: a
+# thumbnail grab, a player closed while it plays) never gave the buffer
+# back, and with it the decoder's buffer pool: about 0.75 MB a graph on a
+# DVD recording, where the video list grabs a thumbnail of every video each
+# time it shows the record folder.
 #
 # And Direct3D (wined3d.dll, a PE DLL too; the video renderers draw through
 # it): wined3d-cs-spin.patch. Its command-stream thread looked for work ten
@@ -91,7 +103,10 @@ loader=/usr/lib/wine/wine64
 # The DirectShow DLLs rebuilt with our mends, PE DLLs of Wine's build tree.
 pe_dlls="devenum quartz wined3d"
 
-echo "wine-runtime: rebuilding winex11.so, devenum.dll, quartz.dll and wined3d.dll of wine $wine_version"
+# The Unix modules rebuilt with our mends, with their packages' compile flags.
+gst_packages="gstreamer-1.0 gstreamer-video-1.0 gstreamer-audio-1.0"
+
+echo "wine-runtime: rebuilding winex11.so, winegstreamer.so, devenum.dll, quartz.dll and wined3d.dll of wine $wine_version"
 mkdir -p "$src_parent"
 src=$src_parent/wine-$wine_version
 if [ ! -d "$src" ]; then
@@ -115,12 +130,22 @@ if [ ! -f "$src/.kav-getdc" ]; then
   (cd "$src" && patch -R -s -p1 <"$hunk")
   touch "$src/.kav-getdc"
 fi
-# Our own mends (cmake/wine-patches), each applied once.
+# Our own mends (cmake/wine-patches), each applied once; its mark keeps the
+# text applied, so that a mend changed since is taken back and applied anew.
 for p in "$patches"/*.patch; do
   mark=$src/.kav-$(basename "$p" .patch)
-  [ -f "$mark" ] && continue
+  if [ -f "$mark" ]; then
+    cmp -s "$mark" "$p" && continue
+    if [ -s "$mark" ]; then
+      (cd "$src" && patch -R -s -p1 <"$mark")
+    elif (cd "$src" && patch -R --dry-run -s -p1 <"$p" >/dev/null 2>&1); then
+      # An empty mark (kept no text yet) of this very mend.
+      cp "$p" "$mark"
+      continue
+    fi
+  fi
   (cd "$src" && patch -s -p1 <"$p")
-  touch "$mark"
+  cp "$p" "$mark"
 done
 
 # Generated sources, as Debian's build makes them (debian/rules), then
@@ -185,11 +210,21 @@ for g in $grammars; do rm -f "$build/$g" "$build/${g%.c}.h"; done
 pe_targets=$(for d in $pe_dlls; do echo "dlls/$d/x86_64-windows/$d.dll"; done)
 # shellcheck disable=SC2086
 (cd "$build" && make -s -j4 $objects $pe_targets >/dev/null)
+# GStreamer's flags go to winegstreamer's Unix objects only (the build tree
+# is configured without it, which leaves their rules in place).
+gst_objects=$(sed -n 's|^dlls/winegstreamer/winegstreamer.so: ||p' "$build/Makefile" | tr ' ' '\n' | grep '\.o$' || true)
+[ -n "$gst_objects" ] || { echo "wine-runtime: no winegstreamer.so rule in $build/Makefile" >&2; exit 1; }
+# shellcheck disable=SC2086
+(cd "$build" && make -s -j4 $gst_objects CFLAGS="-g -O2 $(pkg-config --cflags $gst_packages)" >/dev/null)
 new=$deps/wine-runtime.new
 rm -rf "$new" && mkdir -p "$new/bin" "$new/lib/wine" "$new/lib/x86_64-linux-gnu/wine/x86_64-unix" "$new/share"
 (cd "$build" && gcc -o "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/winex11.so" -shared -Wl,-Bsymbolic \
    -Wl,-soname,winex11.so -Wl,-z,defs $objects "$libdir/x86_64-unix/ntdll.so" "$libdir/x86_64-unix/win32u.so" \
    -lXext -lX11 -lm)
+# shellcheck disable=SC2086
+(cd "$build" && gcc -o "$new/lib/x86_64-linux-gnu/wine/x86_64-unix/winegstreamer.so" -shared -Wl,-Bsymbolic \
+   -Wl,-soname,winegstreamer.so -Wl,-z,defs $gst_objects "$libdir/x86_64-unix/ntdll.so" \
+   $(pkg-config --libs $gst_packages) -lpthread)
 
 # The loader finds ntdll.so next to its own real path, and Wine its DLLs next
 # to ntdll.so's real path: those two are copies, the rest links.

@@ -1,7 +1,7 @@
 // Hours of use in a few cycles, through the exported API on the simulated
 // Selmora card: record start/stop cycles and opens of the recorded files in
-// the file player leave the process with as many threads as after the first
-// cycle, and each cycle asks the system device enumerator for as many class
+// the file player leave the process with as many threads and about as many
+// handles as after the first cycle, and each cycle asks the system device enumerator for as many class
 // enumerators as the first one did (counted by a class object of this
 // thread's apartment standing in front of the system's, which the engine
 // and DirectShow reach through CoCreateInstance). Counts only, no times.
@@ -19,6 +19,7 @@
 
 #include "E2eSupport.h"
 #include "EngineApi.h"
+#include "ProcessHandles.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
 
@@ -102,21 +103,27 @@ int ThreadCount() {
 }
 
 // One kind of cycle, run nCycles times: the class enumerators of every cycle
-// equal the first cycle's, and the threads come back to the first cycle's
-// count (at most one more, a worker of Wine's thread pool) once it is over.
+// equal the first cycle's, the threads come back to the first cycle's count
+// (at most one more, a worker of Wine's thread pool) once it is over, and
+// so do the handles (at most one more: a handle left by each graph, one a
+// cycle, is two more by the third cycle).
 int RunCycles(const char* pszWhat, int nCycles, const std::function<int(int)>& cycle, int nBase) {
-    int nFirstEnumerators = -1, nFirstThreads = -1;
+    const int c_nHandleSlack = 1;
+    int nFirstEnumerators = -1, nFirstThreads = -1, nFirstHandles = -1;
     for (int i = 0; i < nCycles; ++i) {
         const LONG nBefore = g_nClassEnumerators;
         if (int nCode = cycle(i)) return nCode;
         const int nEnumerators = g_nClassEnumerators - nBefore;
         PROCESS_MEMORY_COUNTERS pmc = {sizeof(pmc)};
         GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
-        printf("%s %d: %d class enumerators, %d threads, %.0f MB\n", pszWhat, i + 1, nEnumerators, ThreadCount(),
-               pmc.WorkingSetSize / 1048576.0);
+        const int nHandles = kavtest::ProcessHandleCount();
+        printf("%s %d: %d class enumerators, %d threads, %d handles, %.0f MB\n", pszWhat, i + 1, nEnumerators,
+               ThreadCount(), nHandles, pmc.WorkingSetSize / 1048576.0);
         if (i == 0) {
             nFirstEnumerators = nEnumerators;
             nFirstThreads = ThreadCount();
+            nFirstHandles = nHandles;
+            if (nHandles <= 0) return e2e::Fail(nBase + 3, "%s: the system handle table is not readable", pszWhat);
             continue;
         }
         if (nEnumerators != nFirstEnumerators)
@@ -125,6 +132,9 @@ int RunCycles(const char* pszWhat, int nCycles, const std::function<int(int)>& c
         if (!e2e::WaitFor([&] { return ThreadCount() <= nFirstThreads + 1; }, 20000))
             return e2e::Fail(nBase + 2, "%s %d: %d threads, after the first cycle %d", pszWhat, i + 1, ThreadCount(),
                              nFirstThreads);
+        if (!e2e::WaitFor([&] { return kavtest::ProcessHandleCount() <= nFirstHandles + c_nHandleSlack; }, 5000))
+            return e2e::Fail(nBase + 4, "%s %d: %d handles, after the first cycle %d", pszWhat, i + 1, kavtest::ProcessHandleCount(),
+                             nFirstHandles);
     }
     return 0;
 }
