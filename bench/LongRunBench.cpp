@@ -219,8 +219,8 @@ public:
         fflush(stdout);
     }
     // Asks the script for the X windows Wine left under its offscreen parent,
-    // and prints the window classes of the program whose count changed since
-    // the start.
+    // and prints the program's window classes and handle types whose count
+    // changed since the start.
     void AskXWindows(const char* pszWhen) {
         printf("@x %s\n", pszWhen);
         std::map<std::string, int> now = WindowClasses(m_copy.ProcessId());
@@ -229,9 +229,48 @@ public:
         for (const auto& c : now)
             if (c.second != m_classes[c.first]) changed += " " + c.first + " " + std::to_string(m_classes[c.first]) + "->" + std::to_string(c.second);
         printf("windows by class, changed since the start:%s\n", changed.empty() ? " none" : changed.c_str());
+        std::map<std::string, int> types = HandleTypes();
+        if (m_types.empty()) m_types = types;
+        changed.clear();
+        for (const auto& t : types)
+            if (t.second != m_types[t.first]) changed += " " + t.first + " " + std::to_string(m_types[t.first]) + "->" + std::to_string(t.second);
+        printf("handles by type, changed since the start:%s\n", changed.empty() ? " none" : changed.c_str());
         fflush(stdout);
     }
-    std::map<std::string, int> m_classes;
+    std::map<std::string, int> m_classes, m_types;
+
+    // The program's handles by object type: each one copied into this
+    // process for a moment and asked its type's name.
+    std::map<std::string, int> HandleTypes() const {
+        typedef LONG(WINAPI * QueryObjectFn)(HANDLE, int, PVOID, ULONG, PULONG);
+        static QueryObjectFn pfnQueryObject =
+            (QueryObjectFn)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject");
+        const int c_nObjectTypeInformation = 2;
+        std::map<std::string, int> types;
+        for (const kavtest::SystemHandleEntry& e : kavtest::SystemHandles()) {
+            if (e.OwnerPid != m_copy.ProcessId()) continue;
+            HANDLE hCopy = NULL;
+            std::string name = "(not copied)";
+            if (DuplicateHandle(m_copy.Process(), (HANDLE)(ULONG_PTR)e.HandleValue, GetCurrentProcess(), &hCopy, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS)) {
+                // A UNICODE_STRING (length in bytes, capacity, buffer) and the rest of the record.
+                struct TypeName {
+                    USHORT cbLength, cbMax;
+                    PWSTR pwsz;
+                };
+                alignas(8) BYTE info[1024] = {};
+                if (pfnQueryObject && pfnQueryObject(hCopy, c_nObjectTypeInformation, info, sizeof(info), NULL) == 0) {
+                    const TypeName* pName = reinterpret_cast<const TypeName*>(info);
+                    char sz[128] = {};
+                    WideCharToMultiByte(CP_ACP, 0, pName->pwsz, pName->cbLength / 2, sz, sizeof(sz) - 1, NULL, NULL);
+                    name = sz;
+                }
+                CloseHandle(hCopy);
+            }
+            types[name]++;
+        }
+        return types;
+    }
 
     HWND Bar(int nBar, int nID) const { return GetDlgItem(GetDlgItem(m_hMain, nBar), nID); }
     bool Enabled(int nBar, int nID) const { return IsWindowEnabled(Bar(nBar, nID)) != FALSE; }
