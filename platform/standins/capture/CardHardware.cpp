@@ -33,7 +33,7 @@ DWORD CSimSettingsSet::Support(ULONG id) const {
 }
 
 HRESULT CSimSettingsSet::Get(ULONG id, BYTE*, ULONG, BYTE* pData, ULONG cbData, ULONG* pcbReturned) {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     auto it = m_values.find(id);
     if (it == m_values.end()) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
     if (!pData || cbData < it->second.size()) return E_INVALIDARG;
@@ -44,7 +44,7 @@ HRESULT CSimSettingsSet::Get(ULONG id, BYTE*, ULONG, BYTE* pData, ULONG cbData, 
 
 HRESULT CSimSettingsSet::Set(ULONG id, BYTE*, ULONG, BYTE* pData, ULONG cbData) {
     if (!pData || cbData == 0 || cbData > 64) return E_INVALIDARG;
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_values[id].assign(pData, pData + cbData);
     return S_OK;
 }

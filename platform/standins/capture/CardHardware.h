@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "SimLock.h"
 #include <vector>
 
 #include "CaptureFamilies.h"
@@ -37,7 +39,7 @@ public:
     HRESULT Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData) override;
 
 private:
-    std::mutex m_lock;
+    simhw::CLock m_lock;
     GUID m_set;
     ULONG m_ulLastId;
     std::map<ULONG, std::vector<BYTE>> m_values;

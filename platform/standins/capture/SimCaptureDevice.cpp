@@ -11,7 +11,7 @@
 namespace {
 // What the card's tuner was tuned to when its last filter went away.
 struct RetainedTuning {
-    std::mutex lock;
+    simhw::CLock lock;
     const CaptureFamily* pFamily = NULL;
     DWORD hz = 0;
 };
@@ -22,9 +22,9 @@ RetainedTuning& Retained() {
 }  // namespace
 
 std::shared_ptr<CSimCaptureDevice> CSimCaptureDevice::Acquire() {
-    static std::mutex s_lock;
+    static simhw::CLock s_lock;
     static std::weak_ptr<CSimCaptureDevice> s_device;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<simhw::CLock> guard(s_lock);
     std::shared_ptr<CSimCaptureDevice> pDevice = s_device.lock();
     if (!pDevice) {
         pDevice = std::make_shared<CSimCaptureDevice>(PrefixCaptureFamily());
@@ -60,7 +60,7 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
     ApplySecondSeriesCard(*this);
     if (m_pTuner) {
         RetainedTuning& retained = Retained();
-        std::lock_guard<std::mutex> guard(retained.lock);
+        std::lock_guard<simhw::CLock> guard(retained.lock);
         if (retained.pFamily == pFamily) m_band.SetTunedFrequency(retained.hz);
     }
 }
@@ -68,7 +68,7 @@ CSimCaptureDevice::CSimCaptureDevice(const CaptureFamily* pFamily)
 CSimCaptureDevice::~CSimCaptureDevice() {
     if (!m_pTuner) return;
     RetainedTuning& retained = Retained();
-    std::lock_guard<std::mutex> guard(retained.lock);
+    std::lock_guard<simhw::CLock> guard(retained.lock);
     retained.pFamily = m_pFamily;
     retained.hz = m_band.TunedFrequency();
 }
@@ -95,7 +95,7 @@ void CSimCaptureDevice::LoadFailures(const std::wstring& text) {
 }
 
 void CSimCaptureDevice::Log(const std::string& line) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_log.push_back(line);
     if (!m_strLogFile.empty()) {
         FILE* pFile = _wfopen(m_strLogFile.c_str(), L"ab");
@@ -107,19 +107,19 @@ void CSimCaptureDevice::Log(const std::string& line) {
 }
 
 std::string CSimCaptureDevice::LogText() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     std::string text;
     for (const std::string& line : m_log) text += line + "\n";
     return text;
 }
 
 void CSimCaptureDevice::ClearLog() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_log.clear();
 }
 
 HRESULT CSimCaptureDevice::TakeFailure(const char* pszCall) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     for (size_t i = 0; i < m_failures.size(); ++i) {
         Failure& failure = m_failures[i];
         if (failure.call != pszCall) continue;
@@ -131,34 +131,34 @@ HRESULT CSimCaptureDevice::TakeFailure(const char* pszCall) {
 }
 
 void CSimCaptureDevice::FailCall(const std::string& call, HRESULT hr, LONG times) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     for (size_t i = 0; i < m_failures.size(); ++i)
         if (m_failures[i].call == call) m_failures.erase(m_failures.begin() + i--);
     if (times != 0) m_failures.push_back({call, hr, times});
 }
 
 LONG CSimCaptureDevice::VideoInput() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_lVideoInput;
 }
 void CSimCaptureDevice::SetVideoInput(LONG input) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_lVideoInput = input;
 }
 LONG CSimCaptureDevice::AudioInput() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_lAudioInput;
 }
 void CSimCaptureDevice::SetAudioInput(LONG input) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_lAudioInput = input;
 }
 LONG CSimCaptureDevice::Standard() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_lStandard;
 }
 void CSimCaptureDevice::SetStandard(LONG standard) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_lStandard = standard;
 }
 
@@ -168,22 +168,22 @@ BOOL CSimCaptureDevice::Locked() const {
 }
 
 LONG CSimCaptureDevice::ProcAmp(int property) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return property >= 0 && property < 5 ? m_alProcAmp[property] : 0;
 }
 void CSimCaptureDevice::SetProcAmp(int property, LONG value) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (property >= 0 && property < 5) m_alProcAmp[property] = value;
 }
 
 void CSimCaptureDevice::SetCaptureSize(LONG lWidth, LONG lHeight) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_lCaptureWidth = lWidth;
     m_lCaptureHeight = lHeight;
 }
 
 void CSimCaptureDevice::CaptureSize(LONG* plWidth, LONG* plHeight) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     *plWidth = m_lCaptureWidth;
     *plHeight = m_lCaptureHeight;
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <mutex>
+
+#include "SimLock.h"
 #include <string>
 #include <vector>
 
@@ -91,7 +93,7 @@ private:
     std::unique_ptr<simhw::CSimPllTuner> m_pTuner;
     std::unique_ptr<simhw::CSimIfDemod> m_pDemod;
     std::unique_ptr<CCardExtras> m_pExtras;  // the family's own devices
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::vector<std::string> m_log;
     std::vector<Failure> m_failures;
     std::wstring m_strLogFile;

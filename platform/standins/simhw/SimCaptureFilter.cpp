@@ -76,7 +76,7 @@ DWORD RequestTickMs() {
 
 STDMETHODIMP CSimCaptureFilter::Set(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,
                                     DWORD cbData) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     PropertyRequest req{set, id, false};
     const BYTE* pi = static_cast<const BYTE*>(pInstance);
     const BYTE* pd = static_cast<const BYTE*>(pData);
@@ -98,7 +98,7 @@ STDMETHODIMP CSimCaptureFilter::Set(REFGUID set, DWORD id, void* pInstance, DWOR
 
 STDMETHODIMP CSimCaptureFilter::Get(REFGUID set, DWORD id, void* pInstance, DWORD cbInstance, void* pData,
                                     DWORD cbData, DWORD* pcbReturned) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     PropertyRequest req{set, id, true};
     const BYTE* pi = static_cast<const BYTE*>(pInstance);
     BYTE* pd = static_cast<BYTE*>(pData);
@@ -122,7 +122,7 @@ STDMETHODIMP CSimCaptureFilter::Get(REFGUID set, DWORD id, void* pInstance, DWOR
 }
 
 STDMETHODIMP CSimCaptureFilter::QuerySupported(REFGUID set, DWORD id, DWORD* pSupport) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     DWORD support = SupportOf(set, id);
     if (pSupport) *pSupport = support;
     return support ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
@@ -143,34 +143,34 @@ HRESULT STDMETHODCALLTYPE CSimCaptureFilter::GetValue(ULONG nId, void* pValue) {
 }
 
 void CSimCaptureFilter::AddHandler(CSimPropertyHandler* pHandler) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_handlers.push_back(pHandler);
 }
 
 void CSimCaptureFilter::ClearHandlers() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_handlers.clear();
     m_pBridge = nullptr;
     m_bHasKsObject = false;
 }
 
 void CSimCaptureFilter::FailProperty(const GUID& set, ULONG id, HRESULT hr, int times, int skip) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_failures.push_back({set, id, hr, times, skip});
 }
 
 void CSimCaptureFilter::HideProperty(const GUID& set, ULONG id) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_hidden.push_back({set, id});
 }
 
 std::vector<PropertyRequest> CSimCaptureFilter::Log() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_log;
 }
 
 std::vector<PropertyRequest> CSimCaptureFilter::Log(const GUID& set) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     std::vector<PropertyRequest> out;
     for (const PropertyRequest& r : m_log)
         if (r.set == set) out.push_back(r);
@@ -178,7 +178,7 @@ std::vector<PropertyRequest> CSimCaptureFilter::Log(const GUID& set) const {
 }
 
 void CSimCaptureFilter::ClearLog() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_log.clear();
 }
 

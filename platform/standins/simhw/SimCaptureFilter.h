@@ -14,6 +14,8 @@
 
 #include <map>
 #include <mutex>
+
+#include "SimLock.h"
 #include <vector>
 
 namespace simhw {
@@ -105,7 +107,7 @@ private:
     };
 
     volatile LONG m_cRef = 1;
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::vector<CSimPropertyHandler*> m_handlers;
     std::vector<Failure> m_failures;
     std::vector<std::pair<GUID, ULONG>> m_hidden;

@@ -10,7 +10,7 @@ namespace simhw {
 CSimRegisterDevice::CSimRegisterDevice(const std::string& name) : m_strName(name) { memset(m_regs, 0, sizeof(m_regs)); }
 
 bool CSimRegisterDevice::Write(const BYTE* pData, int count) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (count < 1) return true;  // address-only probe
     m_pointer = pData[0];
     for (int i = 1; i < count; ++i) {
@@ -22,7 +22,7 @@ bool CSimRegisterDevice::Write(const BYTE* pData, int count) {
 }
 
 bool CSimRegisterDevice::Read(BYTE* pData, int count) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     for (int i = 0; i < count; ++i) {
         pData[i] = OnRead(m_pointer);
         m_pointer = BYTE(m_pointer + 1);
@@ -31,27 +31,27 @@ bool CSimRegisterDevice::Read(BYTE* pData, int count) {
 }
 
 BYTE CSimRegisterDevice::Register(BYTE reg) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_regs[reg];
 }
 
 void CSimRegisterDevice::SetRegister(BYTE reg, BYTE value) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_regs[reg] = value;
 }
 
 int CSimRegisterDevice::WriteCount() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_nWrites;
 }
 
 void CSimEeprom::Fill(BYTE value) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     memset(m_regs, value, sizeof(m_regs));
 }
 
 std::vector<BYTE> CSimEeprom::Bytes() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return std::vector<BYTE>(m_regs, m_regs + 256);
 }
 
@@ -64,7 +64,7 @@ CSimRemoteController::CSimRemoteController() : CSimRegisterDevice("remote contro
 }
 
 void CSimRemoteController::InjectKey(BYTE key) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_regs[0x30] = 1;
     m_regs[0x31] = key;
     m_regs[0xAA] = 1;
@@ -72,7 +72,7 @@ void CSimRemoteController::InjectKey(BYTE key) {
 }
 
 bool CSimRemoteController::KeyPending() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_regs[0x30] == 1;
 }
 
@@ -86,7 +86,7 @@ BYTE CSimRemoteController::OnRead(BYTE reg) {
 }
 
 void CSimDigitChip::SetDigits(const std::string& digits) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_regs[0x20] = BYTE(digits.size());
     for (size_t i = 0; i < digits.size() && 0x21 + i < 256; ++i) m_regs[0x21 + i] = BYTE(digits[i] - '0');
 }
@@ -98,7 +98,7 @@ void CSimGpioPins::Drive(DWORD value, DWORD mask) {
     std::function<void(DWORD)> hook;
     DWORD levels;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        std::lock_guard<simhw::CLock> guard(m_lock);
         m_dwLevels = (m_dwLevels & ~mask) | (value & mask);
         m_log.push_back(m_dwLevels);
         hook = m_writeHook;
@@ -108,30 +108,30 @@ void CSimGpioPins::Drive(DWORD value, DWORD mask) {
 }
 
 DWORD CSimGpioPins::Levels() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return (m_dwLevels & ~m_dwExternalMask) | (m_dwExternalValue & m_dwExternalMask);
 }
 
 void CSimGpioPins::SetExternal(DWORD value, DWORD mask) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_dwExternalValue = value;
     m_dwExternalMask = mask;
 }
 
 void CSimGpioPins::SetWriteHook(std::function<void(DWORD)> hook) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_writeHook = hook;
 }
 
 void CSimGpioPins::SetReadHook(std::function<void()> hook) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_readHook = hook;
 }
 
 DWORD CSimGpioPins::Read() {
     std::function<void()> hook;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        std::lock_guard<simhw::CLock> guard(m_lock);
         hook = m_readHook;
     }
     if (hook) hook();
@@ -139,7 +139,7 @@ DWORD CSimGpioPins::Read() {
 }
 
 std::vector<DWORD> CSimGpioPins::WriteLog() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_log;
 }
 
@@ -147,25 +147,25 @@ std::vector<DWORD> CSimGpioPins::WriteLog() const {
 // CSimBridgeRegisters
 
 DWORD CSimBridgeRegisters::Read(DWORD reg) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (reg == kGpioData) return m_gpio.Read();
     return m_regs[reg];
 }
 
 void CSimBridgeRegisters::Write(DWORD reg, DWORD value) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_regs[reg] = value;
     if (reg == kGpioData) m_gpio.Drive(value, m_regs[kGpioMode] & 0x0FFFFFFF);
 }
 
 DWORD CSimBridgeRegisters::Peek(DWORD reg) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     auto it = m_regs.find(reg);
     return it == m_regs.end() ? 0 : it->second;
 }
 
 void CSimBridgeRegisters::Poke(DWORD reg, DWORD value) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_regs[reg] = value;
 }
 
@@ -202,23 +202,23 @@ BYTE CSimGpioIoBoard::Decode(DWORD g) const {
 }
 
 void CSimGpioIoBoard::InjectKey(BYTE key, int reads) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_keys.push_back(key);
     m_nKeyReads = reads;
 }
 
 WORD CSimGpioIoBoard::Word() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_wWord;
 }
 
 void CSimGpioIoBoard::SetWord(WORD word) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_wWord = word;
 }
 
 std::vector<BYTE> CSimGpioIoBoard::Commands() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_commands;
 }
 
@@ -231,7 +231,7 @@ void CSimGpioIoBoard::Answer(BYTE data, DWORD status) {
 }
 
 void CSimGpioIoBoard::OnHostWrite(DWORD levels) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     bool bStrobeHigh = (levels & kStrobeBit) != 0;
     bool bStrobe = m_bStrobeHigh && !bStrobeHigh;
     m_bStrobeHigh = bStrobeHigh;
@@ -257,7 +257,7 @@ void CSimGpioIoBoard::OnHostWrite(DWORD levels) {
 }
 
 void CSimGpioIoBoard::OnHostRead() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (m_bAnswering) {
         // Reads while the host still holds the strobe low (a read-modify-write
         // of the pins) do not count. The first read after it sees the answer;

@@ -4,6 +4,7 @@
 // the GPIO I/O board that talks over those pins.
 #pragma once
 
+#include "SimLock.h"
 #include "SimI2c.h"
 
 #include <deque>
@@ -31,7 +32,7 @@ protected:
     virtual BYTE OnRead(BYTE reg) { return m_regs[reg]; }
     virtual void OnWrite(BYTE reg, BYTE value) { m_regs[reg] = value; }
 
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::string m_strName;
     BYTE m_regs[256];
     BYTE m_pointer = 0;
@@ -86,7 +87,7 @@ public:
     std::vector<DWORD> WriteLog() const;
 
 private:
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     DWORD m_dwLevels = 0;
     DWORD m_dwExternalValue = 0;
     DWORD m_dwExternalMask = 0;
@@ -109,7 +110,7 @@ public:
     CSimGpioPins& Gpio() { return m_gpio; }
 
 private:
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::map<DWORD, DWORD> m_regs;
     CSimGpioPins m_gpio;
 };
@@ -139,7 +140,7 @@ private:
     void OnHostRead();
     void Answer(BYTE data, DWORD status);
 
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     CSimGpioPins& m_pins;
     Variant m_variant;
     bool m_bStrobeHigh = true;

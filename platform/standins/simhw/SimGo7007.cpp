@@ -53,7 +53,7 @@ HRESULT CSimGo7007::TakeFailure(int method, DWORD address) {
 }
 
 void CSimGo7007::FailMethod(int method, DWORD address, HRESULT hr, int times) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (times != 0) m_failures.push_back({method, address, hr, times});
 }
 
@@ -69,7 +69,7 @@ static std::vector<BYTE> SubBytes(DWORD width, DWORD sub) {
 }
 
 STDMETHODIMP CSimGo7007::WriteRegister(DWORD address, DWORD width, DWORD subAddress, DWORD value, DWORD flags) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     HRESULT hr = TakeFailure(5, address);
     if (SUCCEEDED(hr)) {
         std::vector<BYTE> bytes = SubBytes(width, subAddress);
@@ -80,7 +80,7 @@ STDMETHODIMP CSimGo7007::WriteRegister(DWORD address, DWORD width, DWORD subAddr
 }
 
 STDMETHODIMP CSimGo7007::ReadRegister(DWORD address, DWORD width, DWORD subAddress, BYTE* pValue, DWORD flags) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     HRESULT hr = pValue ? TakeFailure(6, address) : E_POINTER;
     BYTE value = 0;
     if (SUCCEEDED(hr)) {
@@ -93,7 +93,7 @@ STDMETHODIMP CSimGo7007::ReadRegister(DWORD address, DWORD width, DWORD subAddre
 
 STDMETHODIMP CSimGo7007::WriteBlock(DWORD address, DWORD width, DWORD subAddress, DWORD count, const BYTE* pData,
                                     DWORD flags) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     std::vector<BYTE> data;
     if (pData && count <= 4096) data.assign(pData, pData + count);
     HRESULT hr = pData || count == 0 ? TakeFailure(7, address) : E_POINTER;
@@ -103,7 +103,7 @@ STDMETHODIMP CSimGo7007::WriteBlock(DWORD address, DWORD width, DWORD subAddress
 
 STDMETHODIMP CSimGo7007::WriteAfterHeader(DWORD headerLength, const BYTE* pHeader, DWORD valueLength,
                                           const BYTE* pValue, DWORD flags) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (!pHeader || headerLength < 1 || headerLength > 3 || (valueLength && !pValue) || valueLength > 256)
         return Logged({13, 0, 0, 0, 0, flags, {}, E_INVALIDARG});
     DWORD address = pHeader[0];
@@ -118,19 +118,19 @@ STDMETHODIMP CSimGo7007::WriteAfterHeader(DWORD headerLength, const BYTE* pHeade
 }
 
 STDMETHODIMP CSimGo7007::GetDeviceInfo(BYTE* pInfo) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     HRESULT hr = pInfo ? TakeFailure(4, 0) : E_POINTER;
     if (SUCCEEDED(hr)) FillDeviceInfo(pInfo);
     return Logged({4, 0, 0, 0, 0, 0, {}, hr});
 }
 
 std::vector<Go7007Call> CSimGo7007::Calls() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_calls;
 }
 
 void CSimGo7007::ClearCalls() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_calls.clear();
 }
 

@@ -9,6 +9,8 @@
 #include "contracts/Go7007Interfaces.h"
 
 #include <mutex>
+
+#include "SimLock.h"
 #include <string>
 #include <vector>
 
@@ -82,7 +84,7 @@ private:
     CSimI2cBus& m_bus;
     IUnknown* m_pOuter;
     volatile LONG m_cRef = 1;
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::vector<Go7007Call> m_calls;
     std::vector<Failure> m_failures;
 };

@@ -18,13 +18,13 @@ DWORD CSimGpioKeyLines::LinesOf(BYTE key) {
 }
 
 void CSimGpioKeyLines::InjectKey(BYTE key, int reads) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_keys.push_back(key);
     m_nReads = reads > 0 ? reads : 1;
 }
 
 void CSimGpioKeyLines::OnHostRead() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (m_nReadsLeft > 0) {
         if (--m_nReadsLeft > 0) return;
         m_pins.SetExternal(kNoKey, kLines);

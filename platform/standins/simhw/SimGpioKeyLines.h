@@ -3,6 +3,7 @@
 // code with its nibbles swapped; bit 8 high when no key waits.
 #pragma once
 
+#include "SimLock.h"
 #include "SimDevices.h"
 
 namespace simhw {
@@ -22,7 +23,7 @@ public:
 private:
     void OnHostRead();
 
-    std::recursive_mutex m_lock;
+    simhw::CLock m_lock;
     CSimGpioPins& m_pins;
     std::deque<BYTE> m_keys;
     int m_nReads = 1;

@@ -8,6 +8,8 @@
 
 #include <map>
 #include <mutex>
+
+#include "SimLock.h"
 #include <string>
 #include <vector>
 
@@ -50,7 +52,7 @@ public:
     void ClearLog();
 
 private:
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::map<BYTE, CSimI2cDevice*> m_devices;
     std::vector<I2cTransaction> m_log;
 };
@@ -76,7 +78,7 @@ public:
     static CSimBand& Default();
 
 private:
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     std::vector<Carrier> m_carriers;
     DWORD m_tunedHz = 0;
 };

@@ -36,7 +36,7 @@ DWORD CSimEncoderSet::Support(ULONG id) const {
 
 HRESULT CSimEncoderSet::Get(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData,
                             ULONG* pcbReturned) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (id != 20) return E_PROP_ID_UNSUPPORTED;
     if (!pInstance || cbInstance != 9 || !pData || cbData != 4) return E_INVALIDARG;
     DWORD address7 = GetLe32(pInstance), sub = GetLe32(pInstance + 5);
@@ -72,7 +72,7 @@ HRESULT CSimEncoderSet::Get(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* p
 }
 
 HRESULT CSimEncoderSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (id == 25) {
         if (!pData || cbData != 1) return E_INVALIDARG;
         m_nResetLevel = pData[0];
@@ -107,17 +107,17 @@ HRESULT CSimEncoderSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* p
 }
 
 std::vector<EncoderI2cCommand> CSimEncoderSet::Commands() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_commands;
 }
 
 std::vector<std::pair<ULONG, std::vector<BYTE>>> CSimEncoderSet::Settings() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_settings;
 }
 
 bool CSimEncoderSet::CurrentValue(ULONG id, DWORD* pValue) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     auto it = m_current.find(id);
     if (it == m_current.end()) return false;
     *pValue = it->second;
@@ -125,7 +125,7 @@ bool CSimEncoderSet::CurrentValue(ULONG id, DWORD* pValue) const {
 }
 
 void CSimEncoderSet::ClearLogs() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_commands.clear();
     m_settings.clear();
 }

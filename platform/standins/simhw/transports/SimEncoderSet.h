@@ -3,6 +3,7 @@
 // and the encoder properties are recorded as set.
 #pragma once
 
+#include "SimLock.h"
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
 #include "contracts/EncoderBoxDriver.h"
@@ -41,7 +42,7 @@ public:
     int ResetLevel() const { return m_nResetLevel; }
 
 private:
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     CSimI2cBus& m_bus;
     std::set<ULONG> m_encoderIds;
     std::vector<EncoderI2cCommand> m_commands;

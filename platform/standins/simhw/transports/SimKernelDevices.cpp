@@ -12,12 +12,12 @@ namespace simhw {
 // CSimKsIoctlDevice
 
 std::vector<CSimKsIoctlDevice::Command> CSimKsIoctlDevice::Commands() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_commands;
 }
 
 void CSimKsIoctlDevice::ClearCommands() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_commands.clear();
 }
 
@@ -27,7 +27,7 @@ void CSimKsIoctlDevice::Flush() {
 }
 
 HRESULT CSimKsIoctlDevice::Request(BYTE* pBuffer, ULONG cbBuffer) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (!pBuffer || cbBuffer < 72) return E_INVALIDARG;
     if (memcmp(pBuffer, &KSPROPSETID_I2cBitCommand, sizeof(GUID)) != 0) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
     ULONG id = GetLe32(pBuffer + 16), flags = GetLe32(pBuffer + 20);

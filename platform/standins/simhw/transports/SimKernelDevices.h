@@ -4,6 +4,7 @@
 // the program's device-control port (hardware/tests/simport).
 #pragma once
 
+#include "SimLock.h"
 #include "SimDevices.h"
 
 #include <map>
@@ -39,7 +40,7 @@ private:
     void Flush();
     HRESULT Execute(DWORD command, BYTE* pBuffer, ULONG cbBuffer);
 
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     CSimI2cBus& m_bus;
     std::vector<Command> m_commands;
     enum State { kIdle, kAddress, kWriting, kReading } m_state = kIdle;

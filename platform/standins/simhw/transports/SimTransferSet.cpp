@@ -11,7 +11,7 @@ DWORD CSimTransferSet::Support(ULONG id) const {
 }
 
 HRESULT CSimTransferSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (id == 0) {
         if (!pData || cbData != 19 || pData[2] > 16) return E_INVALIDARG;
         TransferBlock block{false, pData[0], pData[1], pData[2], std::vector<BYTE>(pData + 3, pData + 3 + pData[2])};
@@ -30,7 +30,7 @@ HRESULT CSimTransferSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* 
 
 HRESULT CSimTransferSet::Get(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData,
                              ULONG* pcbReturned) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (id == 1) {
         if (!pData || cbData != 19 || pData[2] < 1 || pData[2] > 16) return E_INVALIDARG;
         if (!m_bus.Read(pData[1], pData + 3, pData[2])) return E_FAIL;
@@ -46,29 +46,29 @@ HRESULT CSimTransferSet::Get(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* 
 }
 
 std::vector<TransferBlock> CSimTransferSet::Blocks() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_blocks;
 }
 
 std::vector<std::pair<DWORD, DWORD>> CSimTransferSet::RegisterWrites() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_regWrites;
 }
 
 void CSimTransferSet::ClearLogs() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_blocks.clear();
     m_regWrites.clear();
 }
 
 DWORD CSimTransferSet::Register(DWORD reg) const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     auto it = m_regs.find(reg);
     return it == m_regs.end() ? 0 : it->second;
 }
 
 void CSimTransferSet::SetRegister(DWORD reg, DWORD value) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_regs[reg] = value;
 }
 

@@ -2,6 +2,7 @@
 // (property 0 writes, property 1 reads) and 32-bit registers (5 read, 6 write).
 #pragma once
 
+#include "SimLock.h"
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
 #include "contracts/Cx23418Driver.h"
@@ -30,7 +31,7 @@ public:
     void SetRegister(DWORD reg, DWORD value);
 
 private:
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     CSimI2cBus& m_bus;
     std::map<DWORD, DWORD> m_regs;
     std::vector<TransferBlock> m_blocks;

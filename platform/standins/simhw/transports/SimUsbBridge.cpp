@@ -18,7 +18,7 @@ bool CSimUsbBridge::TakeFailure(ULONG id, HRESULT* phr) {
 }
 
 HRESULT CSimUsbBridge::SetValue(ULONG nId, void* pValue) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (!pValue) return E_POINTER;
     BridgeValueAccess entry{nId, false, 0, {}};
     HRESULT hr = S_OK;
@@ -61,7 +61,7 @@ HRESULT CSimUsbBridge::SetValue(ULONG nId, void* pValue) {
 }
 
 HRESULT CSimUsbBridge::GetValue(ULONG nId, void* pValue) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (!pValue) return E_POINTER;
     BYTE* p = static_cast<BYTE*>(pValue);
     BridgeValueAccess entry{nId, true, 0, {}};
@@ -98,12 +98,12 @@ HRESULT CSimUsbBridge::GetValue(ULONG nId, void* pValue) {
 }
 
 std::vector<BridgeValueAccess> CSimUsbBridge::Log() const {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     return m_log;
 }
 
 void CSimUsbBridge::ClearLog() {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     m_log.clear();
 }
 

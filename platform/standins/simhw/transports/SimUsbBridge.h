@@ -3,6 +3,7 @@
 // bus, each reached by an address word and a data value.
 #pragma once
 
+#include "SimLock.h"
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
 
@@ -36,7 +37,7 @@ public:
 private:
     bool TakeFailure(ULONG id, HRESULT* phr);
 
-    mutable std::recursive_mutex m_lock;
+    mutable simhw::CLock m_lock;
     CSimI2cBus& m_bus;
     BYTE m_regs[256] = {};
     DWORD m_dwRegisterWord = 0;

@@ -7,7 +7,7 @@ namespace simhw {
 CSimUsbVendorSet::CSimUsbVendorSet(CSimI2cBus& bus) : m_bus(bus) {}
 
 HRESULT CSimUsbVendorSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (!pData || cbData < 48) return E_INVALIDARG;
     DWORD length = GetLe32(pData + 44);
     if (length < 8 || length > 18) return E_INVALIDARG;
@@ -76,7 +76,7 @@ HRESULT CSimUsbVendorSet::Set(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE*
 
 HRESULT CSimUsbVendorSet::Get(ULONG id, BYTE* pInstance, ULONG cbInstance, BYTE* pData, ULONG cbData,
                               ULONG* pcbReturned) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    std::lock_guard<simhw::CLock> guard(m_lock);
     if (!pData || cbData < 48) return E_INVALIDARG;
     memcpy(pData + 24, m_reply, 20);
     PutLe32(pData + 44, m_dwClaimedLength ? m_dwClaimedLength : m_dwReplyLength);

@@ -4,6 +4,7 @@
 // and data read) is fetched with a get.
 #pragma once
 
+#include "SimLock.h"
 #include "SimCaptureFilter.h"
 #include "SimDevices.h"
 #include "contracts/UsbVendorDriver.h"
@@ -38,7 +39,7 @@ public:
     void SetClaimedReplyLength(DWORD length) { m_dwClaimedLength = length; }
 
 private:
-    std::recursive_mutex m_lock;
+    simhw::CLock m_lock;
     CSimI2cBus& m_bus;
     std::vector<VendorRequest> m_requests;
     BYTE m_reply[20] = {};
