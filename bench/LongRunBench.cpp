@@ -223,21 +223,22 @@ public:
     // changed since the start.
     void AskXWindows(const char* pszWhen) {
         printf("@x %s\n", pszWhen);
-        std::map<std::string, int> now = WindowClasses(m_copy.ProcessId());
-        if (m_classes.empty()) m_classes = now;
-        std::string changed;
-        for (const auto& c : now)
-            if (c.second != m_classes[c.first]) changed += " " + c.first + " " + std::to_string(m_classes[c.first]) + "->" + std::to_string(c.second);
-        printf("windows by class, changed since the start:%s\n", changed.empty() ? " none" : changed.c_str());
-        std::map<std::string, int> types = HandleTypes();
-        if (m_types.empty()) m_types = types;
-        changed.clear();
-        for (const auto& t : types)
-            if (t.second != m_types[t.first]) changed += " " + t.first + " " + std::to_string(m_types[t.first]) + "->" + std::to_string(t.second);
-        printf("handles by type, changed since the start:%s\n", changed.empty() ? " none" : changed.c_str());
+        PrintChanged("windows by class", m_classes, WindowClasses(m_copy.ProcessId()));
+        PrintChanged("handles by type", m_types, HandleTypes());
         fflush(stdout);
     }
     std::map<std::string, int> m_classes, m_types;
+
+    // The counts that differ from the first ones taken (start: the first call).
+    static void PrintChanged(const char* pszWhat, std::map<std::string, int>& start,
+                             const std::map<std::string, int>& now) {
+        if (start.empty()) start = now;
+        std::string changed;
+        for (const auto& n : now)
+            if (n.second != start[n.first])
+                changed += " " + n.first + " " + std::to_string(start[n.first]) + "->" + std::to_string(n.second);
+        printf("%s, changed since the start:%s\n", pszWhat, changed.empty() ? " none" : changed.c_str());
+    }
 
     // The program's handles by object type: each one copied into this
     // process for a moment and asked its type's name.
@@ -377,7 +378,7 @@ int main(int argc, char** argv) {
 
     std::vector<Sample> opens;
     const Sample beforeOpens = bench.Take();
-    int nFilesOpened = 0;
+    int nShown = 0;  // the files the opens take in turn
     if (nOpens > 0) {
         HWND hList = ShowMediaVideoList(hMain);
         const int nFiles = hList ? (int)SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) : 0;
@@ -385,8 +386,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> names = hList ? ListViewTexts(hList) : std::vector<std::string>();
         // The first items, which the list shows without scrolling (a double
         // click goes to the item's place in an unscrolled list).
-        const int nShown = std::min(nFiles, 4);
-        nFilesOpened = nShown;
+        nShown = std::min(nFiles, 4);
         for (int i = 1; i <= nOpens && nFiles > 0 && bench.Alive(); ++i) {
             const int nItem = (i - 1) % nShown;
             DoubleClickListItem(hList, nItem);
@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
                last.windows.nVisible - beforeOpens.windows.nVisible);
         // The files take turns, each with a working set of its own while it
         // plays: the first turn of all the files beside the last turn.
-        const int n = nFilesOpened;
+        const int n = nShown;
         if (n > 0 && (int)opens.size() >= 2 * n) {
             double dFirst = 0, dLast = 0;
             for (int i = 0; i < n; ++i) {

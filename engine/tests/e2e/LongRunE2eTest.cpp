@@ -1,10 +1,11 @@
 // Hours of use in a few cycles, through the exported API on the simulated
 // Selmora card: record start/stop cycles and opens of the recorded files in
 // the file player leave the process with as many threads and about as many
-// handles as after the first cycle, and each cycle asks the system device enumerator for as many class
-// enumerators as the first one did (counted by a class object of this
-// thread's apartment standing in front of the system's, which the engine
-// and DirectShow reach through CoCreateInstance). Counts only, no times.
+// handles as after the first cycle, and each cycle asks the system device
+// enumerator for as many class enumerators as the first one did (counted by
+// a class object of this thread's apartment standing in front of the
+// system's, which the engine and DirectShow reach through CoCreateInstance).
+// Counts only, no times.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -133,8 +134,8 @@ int RunCycles(const char* pszWhat, int nCycles, const std::function<int(int)>& c
             return e2e::Fail(nBase + 2, "%s %d: %d threads, after the first cycle %d", pszWhat, i + 1, ThreadCount(),
                              nFirstThreads);
         if (!e2e::WaitFor([&] { return kavtest::ProcessHandleCount() <= nFirstHandles + c_nHandleSlack; }, 5000))
-            return e2e::Fail(nBase + 4, "%s %d: %d handles, after the first cycle %d", pszWhat, i + 1, kavtest::ProcessHandleCount(),
-                             nFirstHandles);
+            return e2e::Fail(nBase + 4, "%s %d: %d handles, after the first cycle %d", pszWhat, i + 1,
+                             kavtest::ProcessHandleCount(), nFirstHandles);
     }
     return 0;
 }
