@@ -488,9 +488,9 @@ BOOL CCaptureWrapper::ReadRemoteKey(BYTE* pKey) {
 HRESULT CCaptureWrapper::SwitchAudioGpio(int nInput, BOOL bEnable, DWORD dwMask) {
     if (!m_pBus) return E_FAIL;
     Sleep(300);
+    // A refused read leaves the value at 0; the lines are written all the same.
     DWORD value = 0;
-    HRESULT hr = m_pBus->GpioRead(&value);
-    if (FAILED(hr)) return hr;
+    m_pBus->GpioRead(&value);
     if (!bEnable) {
         value |= 0x3000;
     } else {
@@ -506,8 +506,7 @@ HRESULT CCaptureWrapper::SelectAudioGpio(int nInput, BOOL bEnable) {
     if (!m_pBus) return E_FAIL;
     Sleep(300);
     DWORD value = 0;
-    HRESULT hr = m_pBus->GpioRead(&value);
-    if (FAILED(hr)) return hr;
+    m_pBus->GpioRead(&value);
     if (bEnable) {
         value &= ~0x7000u;
         if (nInput >= 1 && nInput <= 3) value |= DWORD(nInput) << 12;

@@ -12,10 +12,7 @@
 
 BOOL ReadControllerKey(CBusAccess* pBus, BYTE* pKey) {
     if (!pBus || !pKey) return FALSE;
-    // The controller's read address 0xBB travels in its 8-bit form with bit
-    // 0 clear, as every bus takes addresses (a device-I/O bus reads raw with
-    // bit 0 set).
-    const BYTE address = 0xBB & 0xFE;
+    const BYTE address = 0xBB;
     BYTE waiting = 0, key = 0;
     if (pBus->ReadByte(address, 0x30, &waiting) != S_OK || waiting != 1) return FALSE;
     if (pBus->ReadByte(address, 0x31, &key) != S_OK) return FALSE;

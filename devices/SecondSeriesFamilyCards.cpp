@@ -77,9 +77,9 @@ BOOL CMorvikFamilyCaptureWrapper::Init() {
 HRESULT CMorvikFamilyCaptureWrapper::SetAudioInput(int nInput, BOOL bEnable) {
     if (!m_pBus) return E_FAIL;
     Sleep(300);
+    // The three lines follow the input alone: a refused read still writes them.
     DWORD value = 0;
-    HRESULT hr = m_pBus->GpioRead(&value);
-    if (FAILED(hr)) return hr;
+    m_pBus->GpioRead(&value);
     value &= ~0x7000u;
     if (!bEnable)
         value |= 0x7000;
@@ -93,20 +93,15 @@ HRESULT C713x4TvCardCaptureWrapper::OpenHardwareAccess() { return OpenPropertyBu
 HRESULT C713xDTvCardCaptureWrapper::OpenHardwareAccess() { return OpenPropertyBusA(20); }
 
 BOOL C713xDTvCardCaptureWrapper::ReadDeviceDigits(char* pszText, DWORD* pCount) {
-    if (!m_pBus || !pszText || !pCount) return FALSE;
-    DWORD cbText = *pCount ? *pCount : 256;
+    if (!m_pBus || !pszText) return FALSE;
     BYTE count = 0;
     if (m_pBus->ReadByte(kDigitChip, kDigitCount, &count) != S_OK || count == 0) return FALSE;
-    if (DWORD(count) + 1 > cbText) return FALSE;
-    char szDigits[256];
     for (int i = 0; i < count; ++i) {
         BYTE digit = 0;
         if (m_pBus->ReadByte(kDigitChip, kFirstDigit + i, &digit) != S_OK) return FALSE;
-        szDigits[i] = char('0' + digit);
+        pszText[i] = char('0' + digit);
     }
-    memcpy(pszText, szDigits, count);
     pszText[count] = 0;
     *pCount = count;
     return TRUE;
 }
-

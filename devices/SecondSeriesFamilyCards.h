@@ -89,9 +89,9 @@ public:
     BOOL IoReadWord(WORD* pWord) override { return CCaptureWrapper::IoReadWord(pWord); }
     BOOL IoProbe(BOOL bAlternate) override { return CCaptureWrapper::IoProbe(bAlternate); }
     BOOL ReadRemoteKey(BYTE*) override { return FALSE; }
-    // pszText receives the digits and a terminating zero; *pCount is the
-    // buffer size in bytes on entry (0: 256) and the digit count on return.
-    // FALSE (nothing changed) when a read fails or the digits do not fit.
+    // pszText receives the digits and a terminating zero: the caller's
+    // buffer holds the device's count plus one (256 bytes always do); the
+    // count goes to *pCount. FALSE when a read fails or the count is 0.
     BOOL ReadDeviceDigits(char* pszText, DWORD* pCount) override;
 
     enum : BYTE { kDigitChip = 0x72, kDigitCount = 0x20, kFirstDigit = 0x21 };

@@ -94,7 +94,7 @@ EncoderSettings CPlenarBoxGraph::FillEncoderSettings(const CPlenarBoxRecordParm&
 BOOL CPlenarBoxGraph::SendEncoderSettingsToBox(const EncoderSettings& settings) {
     if (!m_pCapture || (m_nBoxKind != KSHAL_PLENARBOX && m_nBoxKind != KSHAL_HALMOR)) return FALSE;
     if (SendEncoderSettings(settings, m_pCapture->GetFilter(), TRUE)) return TRUE;
-    DebugTrace("Encoder box: the encoder refused its settings (stream type %d)", (int)settings.StreamType);
+    DebugTrace("Encoder box: the box takes no encoder settings (stream type %d)", (int)settings.StreamType);
     return FALSE;
 }
 

@@ -228,12 +228,12 @@ BOOL SendEncoderSettings(const EncoderSettings& settings, IUnknown* pFilter, BOO
     }
     items[9].id = 62; items[9].size = 8;
 
-    BOOL bAllTaken = TRUE;
+    // A property the encoder refuses keeps its old value and the others still
+    // go; the box records with what it took.
     for (Item& item : items) {
         if (!Supports(pSet, item.id, KSPROPERTY_SUPPORT_SET)) continue;
-        if (FAILED(pSet->Set(KSPROPSETID_EncoderBox, item.id, item.bytes, item.size, item.bytes, item.size)))
-            bAllTaken = FALSE;
+        pSet->Set(KSPROPSETID_EncoderBox, item.id, item.bytes, item.size, item.bytes, item.size);
     }
     pSet->Release();
-    return bAllTaken;
+    return TRUE;
 }

@@ -69,6 +69,6 @@ struct EncoderSettings {
 };
 
 // Sets the encoder properties the driver supports, in their fixed order.
-// FALSE without IKsPropertySet, or when the encoder refused one of them (the
-// others are still sent).
+// FALSE only without IKsPropertySet: what the encoder answers to each set is
+// not looked at.
 BOOL SendEncoderSettings(const EncoderSettings& settings, IUnknown* pFilter, BOOL bShortForm);

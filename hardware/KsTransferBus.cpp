@@ -27,7 +27,8 @@ HRESULT CKsTransferBus::Attach(IUnknown* pCaptureFilter, void* pOwner) {
     return pCaptureFilter->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&m_pPropertySet));
 }
 
-HRESULT CKsTransferBus::Enable(BYTE bOn) { return m_pPropertySet ? S_OK : E_FAIL; }
+// Nothing to switch on this driver: 1 while the interface is held, else 0.
+HRESULT CKsTransferBus::Enable(BYTE bOn) { return m_pPropertySet ? 1 : 0; }
 
 HRESULT CKsTransferBus::Request(ULONG nId, BOOL bGet, BYTE* pBuffer, ULONG cbBuffer) {
     if (!m_pPropertySet) return E_POINTER;

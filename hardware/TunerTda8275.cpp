@@ -158,7 +158,9 @@ void CTda8275::Init() {
 BOOL CTda8275::PllSetup(unsigned long fHz, unsigned long ifHz, BYTE ntscFlag, BOOL bFirstPass) {
     OpenGate();
     m_reg[7] = fHz > 471250000UL ? 0x26 : 0x22;
-    WriteSub(7);
+    // R7 goes out first at sub-address 0x07; the block below writes it at
+    // its register's 0x70 with the rest.
+    m_pAccess->WriteRegister(m_byAddress, 0x07, m_reg[7]);
     unsigned long lo = fHz + ifHz;
     const ::BandRow& b = kBands[BandRow(lo)];
     unsigned long long n = (unsigned long long)lo * (1ULL << b.spd) * 64ULL / 16000000ULL;

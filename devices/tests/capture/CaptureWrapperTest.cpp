@@ -247,6 +247,33 @@ TEST(CaptureWrapperBus, AudioInputLines) {
     }
 }
 
+// Both switches set every line of their mask from the input alone, so a
+// refused GPIO read still ends in the write, from an all-zero value.
+TEST(CaptureWrapperBus, AudioInputLinesAfterARefusedRead) {
+    const struct {
+        int input;
+        BOOL enable;
+        DWORD twoBit;
+        DWORD threeBit;
+    } cases[] = {
+        {0, TRUE, 0x0000, 0x0000}, {1, TRUE, 0x1000, 0x1000}, {2, TRUE, 0x2000, 0x2000},
+        {3, TRUE, 0x0000, 0x3000}, {1, FALSE, 0x3000, 0x4000},
+    };
+    for (const auto& c : cases) {
+        CScriptBus* pBus = new CScriptBus;
+        pBus->gpioReadResult = E_ACCESSDENIED;
+        CTestCaptureWrapper wrapper(pBus);
+        char sz[64];
+        EXPECT_EQ(S_OK, wrapper.SetAudioInput(c.input, c.enable));
+        snprintf(sz, sizeof(sz), "GpioWrite 0x%lX 0x3000", (unsigned long)c.twoBit);
+        ASSERT_FALSE(pBus->calls.empty());
+        EXPECT_EQ(std::string(sz), pBus->calls.back());
+        EXPECT_EQ(S_OK, wrapper.SelectAudioGpio(c.input, c.enable));
+        snprintf(sz, sizeof(sz), "GpioWrite 0x%lX 0x7000", (unsigned long)c.threeBit);
+        EXPECT_EQ(std::string(sz), pBus->calls.back());
+    }
+}
+
 TEST(CaptureWrapperBus, DeviceBlockLimits) {
     CScriptBus* pBus = new CScriptBus;
     pBus->answering = {0xC0, 0xC1};

@@ -1,6 +1,7 @@
 // The capture wrapper families on a scripted bus and on the simulated IO
 // board: the board protocol of variants A and B, the USB boxes' tuner code
-// and demodulator, the GPIO-remote probe and the 2388x bus's audio lines.
+// and demodulator, the boxes' key controller, the GPIO-remote probe and the
+// 2388x bus's audio lines.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -10,10 +11,14 @@
 #include "CaptureCardWrappers.h"
 #include "CaptureTestSupport.h"
 #include "Conexant2388xBus.h"
+#include "contracts/CardBusDriver.h"
+#include "DriverTunerCardWrappers.h"
+#include "Go7007CaptureWrapper.h"
 #include "SimCard.h"
 #include "TestSupport.h"
 #include "TunerFactory.h"
 #include "TunerUsbBox.h"
+#include "UsbVendorBoxWrappers.h"
 
 namespace {
 
@@ -224,17 +229,28 @@ TEST(UsbBoxFamily, DemodulatorAddress) {
     EXPECT_FALSE(none.CreateTunerForModel());
 }
 
-TEST(UsbBoxFamily, RemoteKeyFromTheController) {
+// The boxes' remote controller is asked at device 0xBB: register 0x30 reads
+// 1 while a key waits, register 0x31 is the key; nothing is written.
+template <class Card>
+void ExpectControllerKeyAt0xBB(const char* pszCard, int nHardwareType) {
+    SCOPED_TRACE(pszCard);
     CScriptBus* pBus = new CScriptBus;
     pBus->registers[CScriptBus::Key(0xBB, 0x30)] = 1;
     pBus->registers[CScriptBus::Key(0xBB, 0x31)] = 0x77;
-    CScripted<CUsb28xxCaptureWrapper> box(pBus, 4);
+    CScripted<Card> card(pBus, nHardwareType);
     BYTE key = 0;
-    EXPECT_TRUE(box.ReadRemoteKey(&key));
+    EXPECT_TRUE(card.ReadRemoteKey(&key));
     EXPECT_EQ(0x77, key);
-    EXPECT_EQ(0, Count(pBus->calls, "WriteByte"));
+    EXPECT_EQ((std::vector<std::string>{"ReadByte 0xBB 0x30", "ReadByte 0xBB 0x31"}), pBus->calls);
+    pBus->calls.clear();
     pBus->registers[CScriptBus::Key(0xBB, 0x30)] = 2;
-    EXPECT_FALSE(box.ReadRemoteKey(&key));
+    EXPECT_FALSE(card.ReadRemoteKey(&key));
+    EXPECT_EQ(std::vector<std::string>{"ReadByte 0xBB 0x30"}, pBus->calls);
+}
+
+TEST(UsbBoxFamily, RemoteKeyFromTheController) {
+    ExpectControllerKeyAt0xBB<CUsb28xxCaptureWrapper>("USB 28xx", 4);
+    BYTE key = 0;
 
     // The Pellan box clears the flag before it reads the key.
     CScriptBus* pPellanBus = new CScriptBus;
@@ -245,6 +261,16 @@ TEST(UsbBoxFamily, RemoteKeyFromTheController) {
     EXPECT_EQ(0x12, key);
     EXPECT_EQ(1, Count(pPellanBus->calls, "WriteByte 0xBA 0x30 0x0"));
     EXPECT_EQ(0, pPellanBus->registers[CScriptBus::Key(0xBB, 0x30)]);
+}
+
+// The same controller behind the Wendrel card, the USB vendor boxes and the
+// GO7007 card.
+TEST(DriverTunerCards, ControllerKeysAreReadAtDevice0xBB) {
+    ExpectControllerKeyAt0xBB<CWendrelAudioVideoCaptureWrapper>("Wendrel", 0);
+    ExpectControllerKeyAt0xBB<CTridVidCaptureWrapper>("TridVid", 0);
+    ExpectControllerKeyAt0xBB<CTridentQuilletCaptureWrapper>("Trident Quillet", 19);
+    ExpectControllerKeyAt0xBB<CLisomarCaptureWrapper>("Lisomar", 14);
+    ExpectControllerKeyAt0xBB<CGo7007CaptureWrapper>("GO7007", 18);
 }
 
 TEST(UsbBoxFamily, AudioInputOnTheBridgeGpio) {
@@ -260,6 +286,12 @@ TEST(UsbBoxFamily, AudioInputOnTheBridgeGpio) {
         CScripted<CUsb28xxCaptureWrapper> box(pBus, 4);
         EXPECT_EQ(S_OK, box.SetAudioInput(c.input, c.enable));
         EXPECT_EQ(c.call, pBus->calls.back());
+        // Lines 2-3 (and 3-7 for the mute) go back as read: after a refused
+        // read nothing is written.
+        pBus->calls.clear();
+        pBus->gpioReadResult = E_ACCESSDENIED;
+        EXPECT_EQ(E_ACCESSDENIED, box.SetAudioInput(c.input, c.enable));
+        EXPECT_TRUE(pBus->calls.empty());
     }
 }
 
@@ -282,6 +314,12 @@ TEST(Conexant2388xBus, AudioLinesAreAlwaysDriven) {
     // One that names them sets them.
     ASSERT_EQ(S_OK, bus.GpioWriteDelayed(0x2000, 0x3000, 1));
     EXPECT_EQ(0x6000u, card.Gpio().Levels() & 0x7000);
+    // Lines it cannot read are not driven: a refused read ends the write.
+    card.Filter()->ClearLog();
+    card.Filter()->FailProperty(KSPROPSETID_CardBus, 4, E_ACCESSDENIED, 1);
+    EXPECT_EQ(E_ACCESSDENIED, bus.GpioWrite(0x0000, 0x000F));
+    EXPECT_EQ(0x6003u, card.Gpio().Levels() & 0x700F);
+    ASSERT_EQ(1u, card.Filter()->Log(KSPROPSETID_CardBus).size());
     BYTE value = 0;
     EXPECT_EQ(E_FAIL, bus.ReadBridgeRegister(0x1B0, &value));
 }

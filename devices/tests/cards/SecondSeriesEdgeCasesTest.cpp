@@ -4,6 +4,7 @@
 // driver-tuner cards and the DVB-C card's EEPROM through DM1105.dll.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,22 +158,25 @@ TEST(SecondSeriesCards, CrossbarMapsByPinCount) {
 
 // ---------------------------------------------------------------- cards of the families
 
-TEST(SecondSeriesCards, DeviceDigitsFitTheCallersBuffer) {
+// The digit count comes from the device (register 0x20 of chip 0x72) and
+// goes back in *pCount; what *pCount held before is not read.
+TEST(SecondSeriesCards, DeviceDigitsTakeTheirCountFromTheDevice) {
     CBoundCard<C713xDTvCardCaptureWrapper> card(L"713x_D TV Card Capture", "713x_D TV Card Capture");
     ASSERT_NE(nullptr, card.m_pWrapper);
     EXPECT_EQ(20, card->GetHardwareType());
-    char szText[8] = "xxxxxxx";
-    DWORD count = sizeof(szText);
-    EXPECT_TRUE(card->ReadDeviceDigits(szText, &count));
-    EXPECT_STREQ("129", szText);
-    EXPECT_EQ(3u, count);
-    char szSmall[3] = "ab";
-    count = sizeof(szSmall);
-    EXPECT_FALSE(card->ReadDeviceDigits(szSmall, &count));
-    EXPECT_STREQ("ab", szSmall);
-    EXPECT_EQ(3u, count);
+    for (DWORD before : {DWORD(0), DWORD(1), DWORD(0xCCCCCCCC)}) {
+        char szText[256];
+        memset(szText, 'x', sizeof(szText) - 1);
+        szText[sizeof(szText) - 1] = 0;
+        DWORD count = before;
+        EXPECT_TRUE(card->ReadDeviceDigits(szText, &count)) << before;
+        EXPECT_STREQ("129", szText);
+        EXPECT_EQ(3u, count);
+    }
+    DWORD count = 0;
+    EXPECT_FALSE(card->ReadDeviceDigits(NULL, &count));
     card.m_pCard->Digits().SetRegister(0x20, 0);
-    count = sizeof(szText);
+    char szText[256] = "";
     EXPECT_FALSE(card->ReadDeviceDigits(szText, &count));
     BYTE key = 0;
     EXPECT_FALSE(card->ReadRemoteKey(&key));
@@ -194,6 +198,13 @@ TEST(SecondSeriesCards, MorvikAudioLines) {
         ASSERT_FALSE(pBus->calls.empty());
         char szExpected[64];
         snprintf(szExpected, sizeof(szExpected), "GpioWrite 0x%lx 0x7000", (unsigned long)(0x0123 | c.bits));
+        EXPECT_EQ(szExpected, pBus->calls.back()) << c.input << " " << c.enable;
+        // The three lines follow the input alone: a refused read still writes them.
+        pBus->calls.clear();
+        pBus->gpioReadResult = E_ACCESSDENIED;
+        EXPECT_EQ(S_OK, wrapper.SetAudioInput(c.input, c.enable));
+        snprintf(szExpected, sizeof(szExpected), "GpioWrite 0x%lx 0x7000", (unsigned long)c.bits);
+        ASSERT_FALSE(pBus->calls.empty());
         EXPECT_EQ(szExpected, pBus->calls.back()) << c.input << " " << c.enable;
     }
 }

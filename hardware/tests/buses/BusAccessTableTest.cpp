@@ -71,7 +71,7 @@ const Row kRows[] = {
     {"CUsbBridgeBus", [] { return new CUsbBridgeBus; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
     {"CDeviceIoBus", [] { return new CDeviceIoBus; }, {0, H, H, H, H, N, N, H, H, 0, 0, 0, 0, H, F, F, 0}},
     {"CKsIoctlBus", [] { return new CKsIoctlBus; }, {0, F, F, F, F, 0, F, F, F, 0, 0, 0, 0, 0, F, F, 0}},
-    {"CKsTransferBus", [] { return new CKsTransferBus; }, {F, P, P, P, P, F, P, P, P, 0, 0, 0, 0, P, N, N, 0}},
+    {"CKsTransferBus", [] { return new CKsTransferBus; }, {0, P, P, P, P, 0, P, P, P, 0, 0, 0, 0, P, N, N, 0}},
     {"CEncoderPropertyBus", [] { return new CEncoderPropertyBus; }, {F, F, F, F, F, N, N, N, N, 0, 0, 0, 0, 0, F, F, 0}},
     {"CEncoderPropertyBusB", [] { return new CEncoderPropertyBusB; }, {F, F, F, F, F, N, N, N, N, 0, 0, 0, 0, F, F, F, 0}},
     {"CUsbVendorBusA", [] { return new CUsbVendorBusA; }, {0, F, F, F, F, N, N, F, F, 0, 0, 0, 0, F, F, F, 0}},

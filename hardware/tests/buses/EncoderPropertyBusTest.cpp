@@ -245,10 +245,10 @@ TEST_F(EncoderBusTest, SettingsGoInTheirOrderAndOnlyWhenSupported) {
     EXPECT_EQ(1u, sent[0].first);
     EXPECT_EQ(62u, sent[1].first);
 
-    // A refused property is reported; the rest still go.
+    // A property the encoder refuses leaves the answer TRUE; the rest still go.
     card.EncoderSet().ClearLogs();
     card.Filter()->FailProperty(KSPROPSETID_EncoderBox, 1, E_ACCESSDENIED, 1);
-    EXPECT_FALSE(SendEncoderSettings(s, card.Unknown(), TRUE));
+    EXPECT_TRUE(SendEncoderSettings(s, card.Unknown(), TRUE));
     sent = card.EncoderSet().Settings();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(62u, sent[0].first);

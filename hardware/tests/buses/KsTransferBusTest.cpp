@@ -147,6 +147,20 @@ TEST_F(KsTransferBusTest, GpioRegisters) {
     EXPECT_EQ(E_ACCESSDENIED, bus.SetResetLine(TRUE));
 }
 
+// Enable and SetControl send nothing: 1 while the bus holds the driver's
+// interface, 0 without it, whatever the argument.
+TEST_F(KsTransferBusTest, EnableAndControlAnswerWhetherTheInterfaceIsHeld) {
+    CKsTransferBus unbound;
+    card.Filter()->ClearLog();
+    for (BYTE arg : {BYTE(0), BYTE(1)}) {
+        EXPECT_EQ(1, bus.Enable(arg));
+        EXPECT_EQ(1, bus.SetControl(arg));
+        EXPECT_EQ(0, unbound.Enable(arg));
+        EXPECT_EQ(0, unbound.SetControl(arg));
+    }
+    EXPECT_TRUE(card.Filter()->Log().empty());
+}
+
 TEST_F(KsTransferBusTest, MissingSupportAndMissingInterface) {
     card.Filter()->HideProperty(KSPROPSETID_TransferBlock, 1);
     card.Filter()->ClearLog();
@@ -156,10 +170,8 @@ TEST_F(KsTransferBusTest, MissingSupportAndMissingInterface) {
     auto log = card.Filter()->Log(KSPROPSETID_TransferBlock);
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ(0u, log[0].id);
-    EXPECT_EQ(S_OK, bus.Enable(1));
     CKsTransferBus unbound;
     EXPECT_EQ(E_POINTER, unbound.ReadByte(0xC0, 0, &value));
-    EXPECT_EQ(E_FAIL, unbound.Enable(1));
     EXPECT_EQ(E_NOTIMPL, bus.ReadBridgeRegister(0x38, &value));
 }
 

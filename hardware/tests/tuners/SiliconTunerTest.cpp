@@ -89,6 +89,34 @@ TEST(Tda8275, TunesPalBAndAppliesTheStandard) {
     EXPECT_EQ(0x82, rig.demod.m_regs[0x0F]);
 }
 
+// Each pass of the PLL set-up first writes R7 (0x22, or 0x26 above 471.25
+// MHz) to sub-address 0x07, then the whole block, R7 again at 0x70.
+TEST(Tda8275, PllSetupWritesR7ToSubAddress07First) {
+    const struct {
+        float kHz;
+        BYTE r7;
+    } cases[] = {{471250.0f, 0x22}, {471251.0f, 0x26}, {200000.0f, 0x22}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kHz);
+        TdaRig rig;
+        rig.i2c.ClearLog();
+        ASSERT_TRUE(rig.tuner->SetTvFrequency(c.kHz));
+        std::vector<std::vector<BYTE>> writes;
+        for (const I2cTransaction& t : rig.i2c.Log())
+            if (t.address == 0xC2 && !t.read) writes.push_back(t.data);
+        int passes = 0;
+        for (size_t i = 0; i < writes.size(); ++i) {
+            if (writes[i] != std::vector<BYTE>{0x07, c.r7}) continue;
+            ++passes;
+            ASSERT_LT(i + 13, writes.size());
+            for (int r = 0; r < 13; ++r) EXPECT_EQ(BYTE(r << 4), writes[i + 1 + r][0]) << r;
+            EXPECT_EQ(c.r7, writes[i + 8][1]);
+        }
+        EXPECT_EQ(2, passes);
+        EXPECT_EQ(c.r7, rig.chip.m_regs[7]);
+    }
+}
+
 TEST(Tda8275, StandardsOutsideTheTableBecomePalB) {
     TdaRig rig;
     ASSERT_TRUE(rig.tuner->SetVideoStandard(kStdSECAM_L1));

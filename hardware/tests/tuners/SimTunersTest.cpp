@@ -186,6 +186,12 @@ TEST(SimTda8290, GateAndTuning) {
     EXPECT_TRUE(i2c.Write(0xC2, r8, 2));
     EXPECT_EQ(478000000u, chip.m_loHz);
     EXPECT_EQ(471250000u, band.TunedFrequency());
+    // A sub-address between the registers' (0x07) is taken and stores nothing.
+    const BYTE between[2] = {0x07, 0x26};
+    EXPECT_TRUE(i2c.Write(0xC2, between, 2));
+    EXPECT_EQ(0x1D, chip.m_regs[0]);
+    EXPECT_EQ(0x00, chip.m_regs[7]);
+    EXPECT_EQ(471250000u, band.TunedFrequency());
     BYTE reg = 0x1B, value = 0;
     ASSERT_TRUE(i2c.WriteRead(0x96, &reg, 1, &value, 1));
     EXPECT_EQ(0x80, value);

@@ -111,14 +111,15 @@ bool CSimDeviceIoCard::Control(DWORD code, const BYTE* pIn, DWORD cbIn, BYTE* pO
     case IOCTL_CARD_I2C_READ: {
         if (!pIn || cbIn != 253) { *pError = ERROR_INVALID_PARAMETER; return false; }
         bool ok;
-        if (pIn[0] & 1) {  // raw read of the channel's tuner
-            if (!pOut || cbOut < pIn[2]) { *pError = ERROR_INSUFFICIENT_BUFFER; return false; }
-            ok = m_bus.Read(pIn[0], pOut, pIn[2]);
-        } else {           // register read: the byte comes second
-            if (!pOut || cbOut < 2) { *pError = ERROR_INSUFFICIENT_BUFFER; return false; }
+        // A register read (one byte at the sub-address in byte 3) answers two
+        // bytes, the value second; a raw read answers its count of bytes.
+        if (pOut && pIn[2] == 1 && cbOut == 2) {
             BYTE sub = pIn[3];
             pOut[0] = 0;
             ok = m_bus.WriteRead(pIn[0], &sub, 1, pOut + 1, 1);
+        } else {
+            if (!pOut || cbOut < pIn[2]) { *pError = ERROR_INSUFFICIENT_BUFFER; return false; }
+            ok = m_bus.Read(pIn[0], pOut, pIn[2]);
         }
         if (!ok) *pError = ERROR_IO_DEVICE;
         return ok;

@@ -55,7 +55,8 @@ private:
     int m_failTimes = 0;
 };
 
-// A card driven by device I/O controls: fixed tuner addresses per channel.
+// A card driven by device I/O controls: fixed tuner addresses per channel; a
+// read asking one byte into two is a register read, any other a raw read.
 class CSimDeviceIoCard {
 public:
     explicit CSimDeviceIoCard(CSimI2cBus& bus) : m_bus(bus) {}

@@ -169,6 +169,7 @@ bool CSimTda8275::Write(const BYTE* p, int count) {
         return false;
     }
     if (count < 1) return true;
+    if (p[0] & 0x0F) return true;  // between the registers: taken, nothing stored
     int index = p[0] >> 4;
     for (int i = 1; i < count && index < 13; ++i) m_regs[index++] = p[i];
     unsigned n = (unsigned)m_regs[0] << 6 | (m_regs[1] >> 2);

@@ -132,7 +132,7 @@ private:
 };
 
 // TDA8275A (0xC2 behind the TDA8290's gate): registers at sub-addresses
-// 0x00..0xC0; the divider (R0, R1) and the band bits (R4) give the local
+// 0x00, 0x10 .. 0xC0 (a write to one in between stores nothing); the divider (R0, R1) and the band bits (R4) give the local
 // oscillator, minus the demodulator's IF the tuned frequency.
 class CSimTda8275 : public CSimI2cDevice {
 public:
