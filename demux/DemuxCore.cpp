@@ -41,7 +41,6 @@ CDemuxCore::CDemuxCore(CDemuxPinHost* pHost)
     InitializeCriticalSectionAndSpinCount(&m_csVideoDelivery, 4000);
     InitializeCriticalSection(&m_csParse);
     InitializeCriticalSection(&m_csQueue);
-    InitializeCriticalSection(&m_csThreads);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     m_llSpinTicks = frequency.QuadPart * kSpinMicroseconds / 1000000;
@@ -52,7 +51,6 @@ CDemuxCore::~CDemuxCore() {
     Stop();
     delete m_pPacketStore;
     delete m_pChunkPool;
-    DeleteCriticalSection(&m_csThreads);
     DeleteCriticalSection(&m_csQueue);
     DeleteCriticalSection(&m_csParse);
     DeleteCriticalSection(&m_csVideoDelivery);
@@ -63,29 +61,28 @@ CDemuxCore::~CDemuxCore() {
 // ---------------------------------------------------------------------------
 // Start and stop
 
+// Start and Stop run whole under the input lock, so that a start and a stop
+// called from two threads at once (a restart and StopReceiveData) make and
+// stop the workers one after the other.
 HRESULT CDemuxCore::Start() {
-    CLock threads(&m_csThreads);
-    {
-        CLock input(&m_csInput);
-        m_pPacketPool = nullptr;
-        if (m_bAVSync) {
-            if (m_pHost && m_pHost->IsOutputConnected(kVideo) && m_pHost->IsOutputConnected(kAudio)) {
-                if (!m_pPacketStore) m_pPacketStore = new (std::nothrow) CPacketPool();
-                m_pPacketPool = m_pPacketStore;
-            }
-            if (!m_pPacketPool) m_bAVSync = 0;
+    CLock input(&m_csInput);
+    m_pPacketPool = nullptr;
+    if (m_bAVSync) {
+        if (m_pHost && m_pHost->IsOutputConnected(kVideo) && m_pHost->IsOutputConnected(kAudio)) {
+            if (!m_pPacketStore) m_pPacketStore = new (std::nothrow) CPacketPool();
+            m_pPacketPool = m_pPacketStore;
         }
-        Reset();
-        if (!m_pChunkPool) m_pChunkPool = new (std::nothrow) CChunkPool();
+        if (!m_pPacketPool) m_bAVSync = 0;
     }
+    Reset();
     if (m_bEnableCreateDeliverThread) CreateWorker(m_pDeliverThread, DeliverThreadProc, m_bStopDeliver);
+    if (!m_pChunkPool) m_pChunkPool = new (std::nothrow) CChunkPool();
     CreateWorker(m_pParseThread, ParseThreadProc, m_bStopParse);
     SetRunning(1);
     return S_OK;
 }
 
 HRESULT CDemuxCore::Stop() {
-    CLock threads(&m_csThreads);
     SetRunning(0);
     // The input lock fences the upstream thread; the parse lock is not held
     // while the parse thread is joined (it takes that lock in every pass).

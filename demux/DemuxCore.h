@@ -163,7 +163,6 @@ private:
     CRITICAL_SECTION m_csVideoDelivery;
     CRITICAL_SECTION m_csParse;
     CRITICAL_SECTION m_csQueue;
-    CRITICAL_SECTION m_csThreads;   // Start/Stop against each other
     CRITICAL_SECTION m_csWait;      // the idle flags and the condition variables
     CONDITION_VARIABLE m_cvParse;
     CONDITION_VARIABLE m_cvRoom;

@@ -13,7 +13,9 @@ int CCx23416Graph::Run(int, int) {
     CFilterGraphWrapper& graph = m_core.m_graph;
     graph.Stop();
     graph.DisconnectAll();
-    if (!AddPreviewFilters()) return 0;
+    // A filter that cannot be added (an audio device gone) ends nothing
+    // here: the preview fails only when its picture cannot be connected.
+    AddPreviewFilters();
     ApplyPreviewSettings();
     if (!ConnectPreview()) return 0;
     if (Tuner()) Tuner()->SetNotifyWindow(m_core.m_hNotifyWnd);

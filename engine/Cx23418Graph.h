@@ -105,7 +105,7 @@ public:
     void SetTunerVideoStandard(int nSource, long lStandard);
     // Video output 0 from the input of the code (3 tuner, 1 composite, 2
     // S-Video), audio output 1 from input 3 (tuner) or 4; the last route's
-    // result, E_FAIL without crossbar.
+    // result, 0 without crossbar.
     HRESULT RouteCrossbar(int nCode);
     // Audio output 1 from the encoder's sound inputs: 5 for the tuner, 6
     // otherwise.
@@ -213,8 +213,8 @@ public:
     void SetRecordState(int nValue) { m_core.SetRecordState(nValue, TRUE); }
     void SetMPeg4Size(int nWidth, int nHeight);
     // This card's MPEG-4 recordings take the XviD codec's own rate control:
-    // the values are kept and 0 says they are not applied.
-    int SetMPEG4Param(unsigned int nMode, unsigned int nValue);
+    // the values are only kept.
+    void SetMPEG4Param(unsigned int nMode, unsigned int nValue);
     void SetMPEG4AudioCode(const char* pszCodec);
 
     // ---- time shift (Cx23418TimeShift.cpp) ----

@@ -15,7 +15,9 @@
 int CCx23418Graph::Run(int, int) {
     CFilterGraphWrapper& graph = m_core.m_graph;
     graph.DisconnectAll();
-    if (!AddPreviewFilters()) return 0;
+    // A filter that cannot be added (an audio device gone) ends nothing
+    // here: the preview fails only when it cannot be connected.
+    AddPreviewFilters();
     ApplyPreviewSettings();
     if (!ConnectPreview()) {
         DebugTrace("CX23418 preview: not connected");

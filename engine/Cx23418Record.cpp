@@ -2,7 +2,6 @@
 // and the record settings of this card.
 #include "Cx23418Graph.h"
 
-#include "DebugTrace.h"
 #include "DeviceText.h"
 #include "RecordProcedure.h"
 
@@ -122,12 +121,10 @@ void CCx23418Graph::SetMPeg4Size(int nWidth, int nHeight) {
     m_nMpeg4Height = nHeight;
 }
 
-int CCx23418Graph::SetMPEG4Param(unsigned int nMode, unsigned int nValue) {
+// Kept only: this card's MPEG-4 recordings leave the rate to the codec.
+void CCx23418Graph::SetMPEG4Param(unsigned int nMode, unsigned int nValue) {
     m_nMpeg4Mode = nMode;
     m_nMpeg4Value = nValue;
-    DebugTrace("SetMPEG4Param(%u, %u): not applied, this card's XviD recordings keep the codec's rate control", nMode,
-               nValue);
-    return 0;
 }
 
 // The audio codec of MPEG-4 recordings, by its name among the audio

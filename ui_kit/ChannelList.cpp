@@ -11,14 +11,12 @@ void CChannelEntry::Reset() {
     m_strName.Empty();
     m_nFrequency = 0;
     m_nFlags = 0;
-    m_strRead.Empty();
 }
 
 void CChannelEntry::Assign(const CChannelEntry& entry) {
     m_strName = entry.m_strName;
     m_nFrequency = entry.m_nFrequency;
     m_nFlags = entry.m_nFlags;
-    m_strRead = entry.m_strRead;
 }
 
 bool CChannelEntry::IsFrequencyNear(UINT nFrequency, UINT nTolerance) const {
@@ -41,14 +39,6 @@ CString CChannelEntry::ToString() const {
     CString text;
     text.Format("%d,%s,%d", (int)m_nFrequency, (LPCSTR)m_strName, (int)m_nFlags);
     return text;
-}
-
-CString CChannelEntry::FileText() const {
-    CChannelEntry read;
-    if (!m_strRead.IsEmpty() && read.Parse(m_strRead) && read.m_nFrequency == m_nFrequency &&
-        read.m_nFlags == m_nFlags && read.m_strName == m_strName)
-        return m_strRead;
-    return ToString();
 }
 
 BOOL CChannelEntry::Parse(const char* pszText) {
@@ -85,9 +75,7 @@ BOOL CChannelList::Load(const char* pszPath) {
         if (pSection->GetName() != kSection) continue;
         for (int i = 0; i < pSection->GetPairCount(); ++i) {
             CChannelEntry entry;
-            if (!entry.Parse(pSection->GetValueAt(i).c_str())) continue;
-            entry.m_strRead = pSection->GetValueAt(i).c_str();
-            m_entries.push_back(entry);
+            if (entry.Parse(pSection->GetValueAt(i).c_str())) m_entries.push_back(entry);
         }
         break;   // only the first section of that name
     }
@@ -111,7 +99,7 @@ BOOL CChannelList::Save(const char* pszPath) const {
     std::vector<std::pair<std::string, std::string>> pairs;
     pairs.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i)
-        pairs.emplace_back(std::to_string(i), std::string((LPCSTR)m_entries[i].FileText()));
+        pairs.emplace_back(std::to_string(i), std::string((LPCSTR)m_entries[i].ToString()));
     pSection->ReplacePairs(IsChannelValue, pairs);
     return ini.Save();
 }

@@ -1,8 +1,7 @@
 // The user's TV channels (name, frequency in kHz, flags) and their file
 // "TVChannel.txt": section [Channel], keys "0".."n-1", values
 // "frequency,name,flags". Saving keeps what else the file holds as it stood
-// (other sections, a second [Channel], lines that are no channel), and a
-// channel unchanged since it was read is written back as the file had it.
+// (other sections, a second [Channel], lines that are no channel).
 #pragma once
 #include "KitFramework.h"
 #include <vector>
@@ -27,10 +26,6 @@ public:
     void ClearFlags(UINT nMask);
     // "frequency,name,flags".
     CString ToString() const;
-    // The value the file gets: the text read while the entry still is what
-    // it says (a number past 32 bits or one read as negative comes back as
-    // it was written), else ToString.
-    CString FileText() const;
     // Frequency before the first comma, flags after the last, the name in
     // between (one comma: flags 1). FALSE, entry untouched, without a comma
     // or with a comma first.
@@ -39,7 +34,6 @@ public:
     CString m_strName;
     UINT m_nFrequency;   // kHz
     UINT m_nFlags;
-    CString m_strRead;   // the value the file held (empty for a new entry)
 };
 
 class CChannelList {

@@ -12,6 +12,8 @@
 #include <mmreg.h>
 #include <tlhelp32.h>
 
+#include <thread>
+
 namespace {
 
 IBaseFilter* NewDemux() {
@@ -185,21 +187,51 @@ static int ProcessThreadCount() {
     return n;
 }
 
-// StartNewMediaType starts the core's threads also on a stopped filter, and
-// nothing stops them before the filter is released: its destruction does.
-TEST(DemuxFilter, ReleasedAfterARestartWhileStoppedLeavesNoThreadBehind) {
+// A new filter and its control interface, and the threads of the process
+// before anything started.
+struct DemuxFilterThreads : ::testing::Test {
     CoInit co;
     IBaseFilter* pFilter = NewDemux();
-    ASSERT_NE(nullptr, pFilter);
     ISorvadex_Orvanta* p = nullptr;
-    ASSERT_EQ(S_OK, pFilter->QueryInterface(IID_ISorvadex_Orvanta, (void**)&p));
-    int nBefore = ProcessThreadCount();
-    ASSERT_GT(nBefore, 0);
+    int nBefore = 0;
+    void SetUp() override {
+        ASSERT_NE(nullptr, pFilter);
+        ASSERT_EQ(S_OK, pFilter->QueryInterface(IID_ISorvadex_Orvanta, (void**)&p));
+        nBefore = ProcessThreadCount();
+        ASSERT_GT(nBefore, 0);
+    }
+};
+
+// StartNewMediaType starts the core's threads also on a stopped filter, and
+// nothing stops them before the filter is released: its destruction does.
+TEST_F(DemuxFilterThreads, ReleasedAfterARestartWhileStoppedLeavesNoThreadBehind) {
     EXPECT_EQ(S_OK, p->StartNewMediaType());
     EXPECT_GT(ProcessThreadCount(), nBefore);   // the parse and deliver threads run
     p->Release();
     EXPECT_EQ(0u, pFilter->Release());
     EXPECT_LE(ProcessThreadCount(), nBefore);
+}
+
+// Restarts and stops called from two threads at once (StartNewMediaType,
+// StopReceiveData: neither takes the filter's lock): a start and a stop
+// each run whole under the core's input lock, so the core's threads are
+// made and stopped one set at a time: a restart then runs one parse and one
+// deliver thread, and after the last stop none is left.
+TEST_F(DemuxFilterThreads, RestartsAndStopsFromTwoThreadsAtOnceLeaveNoThreadBehind) {
+    std::thread restarts([this] {
+        for (int i = 0; i < 100; ++i) p->StartNewMediaType();
+    });
+    std::thread stops([this] {
+        for (int i = 0; i < 100; ++i) p->StopReceiveData();
+    });
+    restarts.join();
+    stops.join();
+    EXPECT_EQ(S_OK, p->StartNewMediaType());
+    EXPECT_LE(ProcessThreadCount(), nBefore + 2);
+    EXPECT_EQ(S_OK, p->StopReceiveData());
+    EXPECT_LE(ProcessThreadCount(), nBefore);
+    p->Release();
+    EXPECT_EQ(0u, pFilter->Release());
 }
 
 TEST(DemuxFilter, InputTypesFollowOnlyForMpeg1) {

@@ -116,7 +116,7 @@ public:
     // composite, 2 S-Video): video output 0 from the card's video input for
     // it (none when negative), audio output 1 from the tuner's sound (input
     // 3) or the line (input 4). The code is stored once the crossbar is
-    // found. The result of the last route; E_FAIL without crossbar.
+    // found. The result of the last route; 0 without crossbar.
     static HRESULT RouteCardCrossbar(CUpstreamFiltersCaptureWrapper* pCapture, int nCode, int nVideoInput,
                                      int* pnCrossbarCode);
 

@@ -28,7 +28,8 @@ int CCardGraphCore::GetDataSignal(CCaptureWrapper* pCapture) {
 HRESULT CCardGraphCore::RouteCardCrossbar(CUpstreamFiltersCaptureWrapper* pCapture, int nCode, int nVideoInput,
                                           int* pnCrossbarCode) {
     IAMCrossbar* pCrossbar = NULL;
-    if (!pCapture || FAILED(pCapture->GetCrossbar(&pCrossbar)) || !pCrossbar) return E_FAIL;
+    // Without a crossbar nothing is routed and the answer is 0.
+    if (!pCapture || FAILED(pCapture->GetCrossbar(&pCrossbar)) || !pCrossbar) return 0;
     *pnCrossbarCode = nCode;
     HRESULT hr = S_OK;
     if (nVideoInput >= 0) hr = pCrossbar->Route(0, nVideoInput);

@@ -61,4 +61,15 @@ int CheckRecordStepTables(const std::string& folder) {
     return nCode;
 }
 
+// Detects the card, then takes the audio capture device out of the graph so
+// that it cannot be added again (no audio input device is listed any more).
+// FALSE when the card is not detected.
+template <class TGraph>
+bool DetectWithoutAudioDevice(TGraph& graph) {
+    if (!graph.Detect()) return false;
+    graph.m_core.RemoveFilter(graph.m_core.m_pAudioCapture);
+    graph.FreeDeviceLists();
+    return true;
+}
+
 }  // namespace cardtest

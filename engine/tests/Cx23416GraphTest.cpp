@@ -265,6 +265,23 @@ KAV_TEST_CHILD(cx23416_level_kept) {
     return nCode;
 }
 
+// Child: a preview whose audio device has left the graph and cannot be
+// added again (no audio input device is listed any more) still shows the
+// picture: a filter that cannot be added does not end the build, only a
+// connection that fails does.
+KAV_TEST_CHILD(cx23416_preview_without_audio_device) {
+    ComApartment com;
+    CCx23416Graph graph;
+    if (!DetectWithoutAudioDevice(graph)) return 2;
+    int nCode = 0;
+    if (graph.Run(0, 0) != 1) nCode = 10;
+    else if (graph.m_core.m_pAudioCapture) nCode = 11;  // the premise: no device came back
+    else if (graph.GetGraphState() != GRAPH_RUNNING) nCode = 12;
+    graph.Stop(1);
+    graph.Close();
+    return nCode;
+}
+
 // The card's capture wrapper as far as its audio-input switch goes: each
 // call it receives, answered with a chosen result.
 class CBlackBirdAudioSwitchLog : public CBlackBirdVideoCaptureWrapper {
@@ -550,4 +567,9 @@ TEST_F(Cx23416Card, MuteQuerySynchronisesByStreamOffsetsWithAnAudioPin) {
     EXPECT_EQ(0, kavtest::RunChild("cx23416_mute_query", {log}, 60000));
     DeleteFileA(log.c_str());
     RemoveDirectoryA(dir.c_str());
+}
+
+TEST_F(Cx23416Card, PreviewRunsWhenItsAudioDeviceCannotBeAdded) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
+    EXPECT_EQ(0, kavtest::RunChild("cx23416_preview_without_audio_device", {}, 60000));
 }

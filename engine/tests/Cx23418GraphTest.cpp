@@ -544,6 +544,31 @@ KAV_TEST_CHILD(cx23418_record_table) {
     return CheckRecordStepTables<CCx23418Graph>(argv[0]);
 }
 
+// Child: a preview whose audio device has left the graph and cannot be
+// added again (no audio input device is listed any more) still shows the
+// picture, through the encoder at 640 and straight from the capture pin at
+// 352: a filter that cannot be added does not end the build, only a
+// connection that fails does.
+KAV_TEST_CHILD(cx23418_preview_without_audio_device) {
+    ComApartment com;
+    CCx23418Graph graph;
+    if (!DetectWithoutAudioDevice(graph)) return 2;
+    int nCode = 0;
+    for (int nView : {1, 0}) {
+        graph.SetDefaultViewSize(nView);
+        if (graph.Run(0, 0) != 1) nCode = Fail(10 + nView, "the preview does not run");
+        else if (graph.m_core.m_pAudioCapture) nCode = Fail(12, "an audio device came back");
+        else if (PeerOf(graph.m_pDeinterlace, "Preview") != "Render.VMR Input0")
+            nCode = Fail(13, "preview -> '" + PeerOf(graph.m_pDeinterlace, "Preview") + "'");
+        else if (graph.GetGraphState() != GRAPH_RUNNING)
+            nCode = Fail(14, "not running");
+        if (nCode) break;
+    }
+    graph.Stop(1);
+    graph.Close();
+    return nCode;
+}
+
 class Cx23418Card : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -559,6 +584,11 @@ TEST_F(Cx23418Card, DetectedOnlyOnItsCard) {
     EXPECT_EQ(20, kavtest::RunChild("cx23418_detect", {}, 60000));
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"BlackBird Video Capture"));
     EXPECT_EQ(10, kavtest::RunChild("cx23418_detect", {}, 60000));
+}
+
+TEST_F(Cx23418Card, PreviewRunsWhenItsAudioDeviceCannotBeAdded) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(c_szRaptor));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_preview_without_audio_device", {}, 90000));
 }
 
 TEST_F(Cx23418Card, BothPreviewPaths) {
@@ -691,16 +721,12 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     EXPECT_EQ(0, graph.SnapToFile(NULL, "C:\\x.bmp", 1, 80));
     graph.SetRecdDispQuality(GOODDISPLAY_GOOD);
     EXPECT_EQ(1, graph.m_nShowQuality);
-    // Kept, not applied: the answer and the program's log say so (the
-    // export passes no answer on).
-    char szModule[MAX_PATH];
-    GetModuleFileNameA(NULL, szModule, MAX_PATH);
-    const std::string log = std::string(szModule) + ".log";
-    const size_t nTraceBefore = kavtest::ReadWholeFile(log).size();
-    EXPECT_EQ(0, graph.SetMPEG4Param(0, 1500));
+    // The MPEG-4 rate values are only kept (mode 1 and value 7 at first).
+    EXPECT_EQ(1u, graph.m_nMpeg4Mode);
+    EXPECT_EQ(7u, graph.m_nMpeg4Value);
+    graph.SetMPEG4Param(0, 1500);
     EXPECT_EQ(0u, graph.m_nMpeg4Mode);
     EXPECT_EQ(1500u, graph.m_nMpeg4Value);
-    EXPECT_NE(std::string::npos, kavtest::ReadWholeFile(log).find("SetMPEG4Param(0, 1500): not applied", nTraceBefore));
     EXPECT_EQ(KSHAL_NONE, graph.GetHALChipType());
     EXPECT_EQ(-1, graph.GetDataSignal());
     EXPECT_EQ(0, graph.MuteCard(1));

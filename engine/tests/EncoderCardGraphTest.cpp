@@ -123,16 +123,18 @@ TYPED_TEST(CardGraphKinds, TimeShiftOperationsBeforeATimeShift) {
     EXPECT_EQ(0, graph.GetTFState());
 }
 
-// Without a capture filter, and so without its crossbar, a crossbar route is
-// refused: E_FAIL, not the S_OK of a route made.
+// Without a capture filter, and so without its crossbar, a crossbar route
+// answers 0 (on the CX23416 card the code of the last route stays).
 TEST(EncoderCardCrossbar, NoRouteWithoutACrossbar) {
     ComApartment com;
     CCx23416Graph cx23416;
     CCx23418Graph cx23418;
+    const int nCx23416Code = cx23416.m_nCrossbarCode;
     for (int nCode : {1, 2, 3}) {
-        EXPECT_EQ(E_FAIL, cx23416.RouteCrossbar(nCode)) << nCode;
-        EXPECT_EQ(E_FAIL, cx23418.RouteCrossbar(nCode)) << nCode;
+        EXPECT_EQ(0, cx23416.RouteCrossbar(nCode)) << nCode;
+        EXPECT_EQ(0, cx23418.RouteCrossbar(nCode)) << nCode;
     }
+    EXPECT_EQ(nCx23416Code, cx23416.m_nCrossbarCode);
 }
 
 // Without a capture filter a picture value is kept for the next graph and

@@ -127,6 +127,26 @@ TEST_F(PictureListTest, WheelMovesTheSelectionByWholeNotches) {
     }
 }
 
+// The user clicks a thumbnail, moves on with the wheel, then with the arrow
+// keys: the keys go on from the item the wheel selected, not from the one
+// clicked.
+TEST_F(PictureListTest, ArrowKeysGoOnFromTheItemTheWheelSelected) {
+    for (int i = 0; i < 6; i++) ASSERT_TRUE(CopyFixture("pic.bmp", dir + std::to_string(i) + ".bmp"));
+    ASSERT_TRUE(list.ShowFolder(dir.c_str()));
+    ASSERT_EQ(6, list.GetItemCount());
+    CRect rcIcon;
+    list.GetItemRect(1, &rcIcon, LVIR_ICON);
+    kittest::Click(list.m_hWnd, rcIcon.CenterPoint().x, rcIcon.CenterPoint().y);
+    kittest::Pump();
+    ASSERT_EQ(1, list.GetFirstSelected());
+    list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-240), MAKELPARAM(100, 100));
+    ASSERT_EQ(3, list.GetFirstSelected());
+    list.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    list.SendMessage(WM_KEYUP, VK_LEFT, 0xC0000001);
+    EXPECT_EQ(2, list.GetFirstSelected());
+    EXPECT_EQ(2, list.GetNextItem(-1, LVNI_FOCUSED));
+}
+
 TEST_F(PictureListTest, SelectedItemTextIsWhiteOnBlack) {
     ASSERT_TRUE(CopyFixture("pic.bmp", dir + "one.bmp"));
     ASSERT_TRUE(CopyFixture("pic.bmp", dir + "two.bmp"));

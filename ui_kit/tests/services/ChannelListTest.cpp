@@ -119,7 +119,8 @@ TEST_F(ChannelFileTest, LoadTakesTheFirstChannelSectionRawAndSkipsBadValues) {
 
 // Damaged and hand-edited channel files: every channel line is read, names
 // are split at comma bytes whatever bytes they hold, and the file written
-// back holds the same values byte for byte, keys numbered from 0.
+// back holds the names byte for byte in "frequency,name,flags", keys
+// numbered from 0.
 struct ChannelFileCase {
     const char* pszWhat;
     std::vector<std::string> values;  // the value lines, in file order
@@ -133,7 +134,7 @@ TEST_F(ChannelFileTest, DamagedNamesAndRepeatedKeysComeBackByteForByte) {
     const ChannelFileCase cases[] = {
         {"a lone lead byte before the flags", {"567250,\xa1,3"}, {"0"}, {"\xa1"}, {3}},
         {"a lone lead byte inside a name with a comma", {"49750,A\xa1,B,1"}, {"0"}, {"A\xa1,B"}, {1}},
-        {"a lead byte at the end of a one-comma value", {"49750,\xfe"}, {"0"}, {"\xfe"}, {1}},
+        {"a lead byte at the end of a one-comma value", {"49750,\xfe"}, {"0"}, {"\xfe"}, {1}, {"49750,\xfe,1"}},
         {"bytes 0x80 and 0xff", {"1,\x80\xff,2"}, {"0"}, {"\x80\xff"}, {2}},
         {"Chinese and a comma", {"49750,中央一台,少儿,2"}, {"0"}, {"中央一台,少儿"}, {2}},
         {"blanks, '=' and ';'", {"7, a=b ; c ,1"}, {"0"}, {" a=b ; c "}, {1}},
@@ -205,21 +206,20 @@ TEST_F(ChannelFileTest, SaveRenumbersAndRoundTrips) {
 
 // What the list does not read stays as it stood at the save: lines before
 // the section, a second [Channel], an [Other] section, lines that are no
-// channel, in their places. A channel comes back as the file had it while
-// it is unchanged (numbers past 32 bits or read as negative included); a
-// channel the user changed is written anew, a new one follows the last.
+// channel, in their places. Every channel is written as "frequency,name,
+// flags" of what was read (a value with one comma gets its flags 1); a new
+// channel follows the last.
 TEST_F(ChannelFileTest, WhatTheListDoesNotReadStaysAsItStood) {
     const std::string text =
         "// the user's channels\r\n"
         "[Channel]\r\n"
-        "0=99999999999,Big,1\r\n"
-        "1=4294967295,Max,1\r\n"
-        "2=-1,Minus,1\r\n"
-        "3= 65750 ,Spaced,01\r\n"
+        "0=567250,News\r\n"
+        "1=-1,Minus,1\r\n"
+        "2= 65750 ,Spaced,01\r\n"
         "junk line\r\n"
-        "3=NoComma\r\n"
+        "2=NoComma\r\n"
         "\r\n"
-        "4=49750,Keep,3\r\n"
+        "3=49750,Keep,3\r\n"
         "[Other]\r\n"
         "a = 1 ; note\r\n"
         "[Channel]\r\n"
@@ -227,15 +227,17 @@ TEST_F(ChannelFileTest, WhatTheListDoesNotReadStaysAsItStood) {
     std::string path = Write(text);
     CChannelList list;
     ASSERT_TRUE(list.Load(path.c_str()));
-    ASSERT_EQ(5u, list.m_entries.size());
-    ASSERT_TRUE(list.Save(path.c_str()));
-    EXPECT_EQ(text, kavtest::ReadWholeFile(path)) << "nothing changed: the file as it was";
-
-    list.m_entries[4].m_strName = "Kept";
-    list.Add(CChannelEntry(57750, "New", 1));
+    ASSERT_EQ(4u, list.m_entries.size());
     ASSERT_TRUE(list.Save(path.c_str()));
     std::string expected = text;
-    expected.replace(expected.find("4=49750,Keep,3\r\n"), 16, "4=49750,Kept,3\r\n5=57750,New,1\r\n");
+    expected.replace(expected.find("0=567250,News\r\n"), 15, "0=567250,News,1\r\n");
+    expected.replace(expected.find("2= 65750 ,Spaced,01\r\n"), 21, "2=65750,Spaced,1\r\n");
+    EXPECT_EQ(expected, kavtest::ReadWholeFile(path));
+
+    list.m_entries[3].m_strName = "Kept";
+    list.Add(CChannelEntry(57750, "New", 1));
+    ASSERT_TRUE(list.Save(path.c_str()));
+    expected.replace(expected.find("3=49750,Keep,3\r\n"), 16, "3=49750,Kept,3\r\n4=57750,New,1\r\n");
     EXPECT_EQ(expected, kavtest::ReadWholeFile(path));
 
     list.RemoveAt(1);
@@ -243,12 +245,12 @@ TEST_F(ChannelFileTest, WhatTheListDoesNotReadStaysAsItStood) {
     ASSERT_TRUE(list.Save(path.c_str()));
     CChannelList again;
     ASSERT_TRUE(again.Load(path.c_str()));
-    ASSERT_EQ(5u, again.m_entries.size());
-    EXPECT_EQ("BigMinusSpacedKeptNew", Names(again));
+    ASSERT_EQ(4u, again.m_entries.size());
+    EXPECT_EQ("NewsSpacedKeptNew", Names(again));
     const std::string saved = kavtest::ReadWholeFile(path);
-    EXPECT_EQ(std::string::npos, saved.find("4294967295")) << "the channel removed";
-    EXPECT_NE(std::string::npos, saved.find("\r\n1=-1,Minus,1\r\n2= 65750 ,Spaced,01\r\n3=49750,Kept,3\r\njunk line\r\n"
-                                            "3=NoComma\r\n\r\n4=57750,New,1\r\n[Other]"))
+    EXPECT_EQ(std::string::npos, saved.find("Minus")) << "the channel removed";
+    EXPECT_NE(std::string::npos, saved.find("[Channel]\r\n0=567250,News,3\r\n1=65750,Spaced,1\r\n2=49750,Kept,3\r\n"
+                                            "junk line\r\n2=NoComma\r\n\r\n3=57750,New,1\r\n[Other]"))
         << saved;
     EXPECT_NE(std::string::npos, saved.find("[Other]\r\na = 1 ; note\r\n[Channel]\r\n0=1,Second,1\r\n")) << saved;
 }
