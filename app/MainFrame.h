@@ -356,6 +356,12 @@ public:
 
     // ---- disk-space policy (MainFrameDiskPolicy.cpp)
     int GetRecordDiskIndex();
+    // Free megabytes of the disk that holds the record folder, read again
+    // now (the disk list refreshed): its listed disk; a drive the list lacks
+    // (a network or removable drive, one added since the start) measured
+    // itself; otherwise (no drive letter, a drive that is not there) the
+    // first disk's. FALSE when there is none to measure.
+    BOOL MeasureRecordDiskFreeMB(__int64& nFreeMB);
     // Free megabytes of a drive by its letter, read again now (0 for no
     // letter); a letter no disk has gives the first disk's.
     int GetDriveFreeMB(char cDrive);

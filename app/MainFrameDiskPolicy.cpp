@@ -35,6 +35,22 @@ int CMainFrame::GetRecordDiskIndex() {
     return nIndex >= 0 ? nIndex : 0;
 }
 
+BOOL CMainFrame::MeasureRecordDiskFreeMB(__int64& nFreeMB) {
+    CDiskList& disks = m_diskMonitor.GetDiskList();
+    disks.RefreshAll();
+    const char cDrive = DriveLetterOf(m_strRecordFolder);
+    ULARGE_INTEGER avail, total, free;
+    if (cDrive != 0 && DiskIndexOfDrive(disks, cDrive) < 0 &&
+        ::GetDiskFreeSpaceExA(m_strRecordFolder.Left(2) + "\\", &avail, &total, &free)) {
+        nFreeMB = CDiskInfo::ToMegabytes(free.QuadPart);
+        return TRUE;
+    }
+    const CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
+    if (pDisk == NULL) return FALSE;
+    nFreeMB = pDisk->m_nFreeMB;
+    return TRUE;
+}
+
 int CMainFrame::GetDriveFreeMB(char cDrive) {
     if (!isalpha((unsigned char)cDrive)) return 0;
     CDiskList& disks = m_diskMonitor.GetDiskList();

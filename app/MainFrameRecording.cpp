@@ -135,9 +135,8 @@ void CMainFrame::OnRecordCommand() {
     }
     if (!IsRecording()) {
         CDiskList& disks = m_diskMonitor.GetDiskList();
-        disks.RefreshAll();
-        CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-        if (pDisk != NULL && (__int64)pDisk->m_nFreeMB - m_nReservedSpaceMB < c_nRecordStartMarginMB) {
+        __int64 nFreeMB = 0;
+        if (MeasureRecordDiskFreeMB(nFreeMB) && nFreeMB - m_nReservedSpaceMB < c_nRecordStartMarginMB) {
             if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
                 CheckRecordButtons(FALSE);
                 return;

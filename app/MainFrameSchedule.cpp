@@ -199,9 +199,8 @@ BOOL CMainFrame::RefuseBusyTimedStart(void* pItem) {
 
 LRESULT CMainFrame::ChooseTimedRecordDisk() {
     CDiskList& disks = m_diskMonitor.GetDiskList();
-    disks.RefreshAll();
-    const CDiskInfo* pDisk = disks.GetAt(GetRecordDiskIndex());
-    if (pDisk == NULL || (__int64)pDisk->m_nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
+    __int64 nFreeMB = 0;
+    if (!MeasureRecordDiskFreeMB(nFreeMB) || nFreeMB - m_nReservedSpaceMB > c_nTimedStartMarginMB) return TIMED_HANDLED;
     if (!ShowMessage(IDS_DISK_FULL_NEXT, TRUE)) {
         CheckRecordButtons(FALSE);
         return TIMED_DISK_DECLINED;

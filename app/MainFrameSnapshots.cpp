@@ -95,8 +95,11 @@ void CMainFrame::TakeSnapshot() {
     default: break;
     }
     if (hEngine == NULL) return;
+    // The JPEG writers take 0..100: a quality written outside that range in
+    // the settings file (kept there as written) gives its nearest end.
+    const int nQuality = m_nSnapQuality < 0 ? 0 : (m_nSnapQuality > 100 ? 100 : m_nSnapQuality);
     HDC hDC = ::GetDC(NULL);
-    BOOL bDone = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, m_nSnapQuality);
+    BOOL bDone = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, nQuality);
     ::ReleaseDC(NULL, hDC);
     // A picture that is not on the disk (its drive is missing, its folder
     // could not be made, the write failed) is said to have failed, in the

@@ -6,7 +6,7 @@ audio, "mpeg1" system streams with MPEG-1 video and MPEG audio, AVI files
 with video; "mpeg-whole" files are also demuxed to their
 end and every video frame decoded, with no decoding error before the last
 frame), snapshots with ImageMagick's identify
-(format and picture size).
+(format and picture size; for "jpg WxH Q" also the quality its tables give).
 
   check_media.py FOLDER"""
 import os, subprocess, sys
@@ -73,12 +73,13 @@ def check(folder, line):
         if fmt != ["avi"]: return f"{rel}: not AVI"
         if "video" not in types: return f"{rel}: no video"
     elif kind in ("bmp", "jpg"):
-        out = subprocess.run(["identify", "-format", "%m %w %h", path], capture_output=True, text=True)
+        out = subprocess.run(["identify", "-format", "%m %w %h %Q", path], capture_output=True, text=True)
         print(f"{rel}: {out.stdout.strip()}")
         want = {"bmp": "BMP", "jpg": "JPEG"}[kind]
         got = out.stdout.split()
-        if len(got) != 3 or got[0] not in (want, want + "3"): return f"{rel}: not {want}"
+        if len(got) != 4 or got[0] not in (want, want + "3"): return f"{rel}: not {want}"
         if len(parts) > 2 and f"{got[1]}x{got[2]}" != parts[2]: return f"{rel}: size {got[1]}x{got[2]}, wanted {parts[2]}"
+        if len(parts) > 3 and got[3] != parts[3]: return f"{rel}: quality {got[3]}, wanted {parts[3]}"
     return None
 
 check_manifests(sys.argv[1], check, "files")

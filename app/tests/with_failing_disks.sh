@@ -5,8 +5,8 @@
 #      mount, else a folder made immutable (chattr +i), which stops writes
 #      by root too; KAV_READ_ONLY_DISK tells the check which (none: neither);
 #  P:, full: a small tmpfs filled up, where files can be made but take no
-#      bytes; a network drive to Wine, so the program's disk list (fixed
-#      drives) does not refuse the start for its free space;
+#      bytes; a network drive to Wine, which the program's disk list (fixed
+#      drives) does not hold: a start measures it alone;
 #      KAV_FULL_DISK=tmpfs, or none where the machine allows no mount;
 #  O:, filling: a 3 MB tmpfs (a network drive too) that a recording fills
 #      within its first seconds; KAV_FILLING_DISK=tmpfs, or none.

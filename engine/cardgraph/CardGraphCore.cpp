@@ -1,5 +1,7 @@
 #include "CardGraphCore.h"
 
+#include <cstring>
+
 #include "DebugTrace.h"
 #include "DeviceText.h"
 #include "EngineTypes.h"
@@ -49,8 +51,11 @@ void CCardGraphCore::SetRecdDispQuality(int nValue) {
     m_bUseTable1 = nValue == 2;
 }
 
+// A path longer than the buffer leaves no record path, so the next start
+// fails as it does without one: a name cut short loses its seconds and its
+// extension, and the next recording would write over the file.
 void CCardGraphCore::SetRecordFilePath(const char* pszPath) {
-    if (!pszPath) pszPath = "";
+    if (!pszPath || strlen(pszPath) >= sizeof(m_szRecordPath)) pszPath = "";
     CopyAnsiBounded(m_szRecordPath, (int)sizeof(m_szRecordPath), pszPath);
 }
 

@@ -161,9 +161,17 @@ TEST(CardGraphCore, RecordSettings) {
     EXPECT_EQ(0, core.GetRecordPauseState());
 
     EXPECT_FALSE(core.HasRecordPath());
-    std::string longPath(400, 'x');
-    core.SetRecordFilePath(longPath.c_str());
-    EXPECT_EQ(MAX_PATH - 1, (int)strlen(core.m_szRecordPath));
+    // The longest path that fits is kept whole; a longer one leaves no
+    // record path (never a name cut short), whatever was set before.
+    std::string path(MAX_PATH - 1, 'x');
+    core.SetRecordFilePath(path.c_str());
+    EXPECT_EQ(path, core.m_szRecordPath);
+    for (size_t n : {(size_t)MAX_PATH, (size_t)400}) {
+        core.SetRecordFilePath(path.c_str());
+        core.SetRecordFilePath(std::string(n, 'y').c_str());
+        EXPECT_FALSE(core.HasRecordPath()) << n;
+    }
+    core.SetRecordFilePath(path.c_str());
     core.SetRecordFilePath(NULL);
     EXPECT_FALSE(core.HasRecordPath());
 }

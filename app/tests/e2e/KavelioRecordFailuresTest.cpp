@@ -1,10 +1,12 @@
 // Record folders as a user may give them, in the real program on the
 // simulated TV card: a folder several levels deep that does not exist yet is
 // made whole and records; a folder that cannot be made (one of its levels is
-// a file), a read-only record disk (Q:, with_failing_disks.sh) and a
-// recording whose file stays empty (P:, a full disk) each say "录像失败" on
-// the picture (read from the screenshot too) and leave no recording shown
-// running. The window answers throughout, and the program closes cleanly.
+// a file), a folder too long for a recording's name, a read-only record disk
+// (Q:, with_failing_disks.sh) and a recording whose file stays empty (P:, a
+// full disk) each say "录像失败" on the picture (read from the screenshot
+// too) and leave no recording shown running; a start on a record disk below
+// its reserve that the disk list does not hold (P:, O:) asks for another
+// disk first. The window answers throughout, and the program closes cleanly.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -32,13 +34,14 @@ protected:
     void TearDown() override {
         CloseCopy(m_pCopy);
     }
-    // A copy recording from the TV source into the folder (DVD unless told).
-    void StartProgram(const char* pszTag, const std::string& folder,
-                      const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
-                      const char* pszFormat = "dvd") {
+    // A copy recording from the TV source into the folder (DVD unless told),
+    // with no space kept free on the disk unless told.
+    void StartProgram(const char* pszTag, const std::string& folder, const char* pszFormat = "dvd",
+                      const char* pszReservedMB = "0") {
         m_pCopy = new CProgramCopy(pszTag, false);
-        m_pCopy->WriteTvCardSettings(pszFormat, folder, {{"StreamProp", "AVStreamSize", "1"}});
-        m_hMain = m_pCopy->StartAndWait(extraEnv);
+        m_pCopy->WriteTvCardSettings(pszFormat, folder,
+                                     {{"StreamProp", "AVStreamSize", "1"}, {"Disk", "ReservedSpace", pszReservedMB}});
+        m_hMain = m_pCopy->StartAndWait();
         ASSERT_TRUE(m_hMain != NULL);
     }
     HWND BarControl(int nID) const { return GetDlgItem(GetDlgItem(m_hMain, c_nPlaybackBar), nID); }
@@ -48,6 +51,13 @@ protected:
     bool Answers() const {
         DWORD_PTR dw = 0;
         return SendMessageTimeoutA(m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dw) != 0;
+    }
+
+    // The video window's label that shows "录像失败", NULL when none does.
+    static HWND FailureLabel(HWND hVideo) {
+        for (HWND h : OsdLabels(hVideo))
+            if (IsWindowVisible(h) && WindowText(h) == "录像失败") return h;
+        return NULL;
     }
 
     // Presses record (unless told) and waits for "录像失败" on the picture; the
@@ -62,13 +72,7 @@ protected:
             EXPECT_TRUE(ClickControl(BarControl(c_nRecord)));
         }
         HWND hLabel = NULL;
-        const bool bSaid = WaitFor(
-            [&] {
-                for (HWND h : OsdLabels(hVideo))
-                    if (IsWindowVisible(h) && WindowText(h) == "录像失败") hLabel = h;
-                return hLabel != NULL;
-            },
-            dwTimeoutMs);
+        const bool bSaid = WaitFor([&] { return (hLabel = FailureLabel(hVideo)) != NULL; }, dwTimeoutMs);
         const double dSaid = kavtest::NowMs();
         kavtest::Picture shot = kavtest::TakeScreenshot(shotName);
         EXPECT_TRUE(bSaid) << "the picture does not say that the recording failed";
@@ -90,9 +94,11 @@ protected:
     // Starts a copy recording into the folder, presses record and waits until
     // the recording runs, its file is made and "录像失败" shows; the files
     // made go to *pFiles. The seconds from the press to the message are printed.
+    // The disk's reserve is below zero (-100 MB): the start finds room on the
+    // nearly full disk and does not ask for another.
     void RecordUntilItFails(const char* pszTag, const std::string& folder, const std::string& shotName,
                             DWORD dwTimeoutMs, const char* pszCase, std::vector<std::string>* pFiles) {
-        StartProgram(pszTag, folder.substr(0, folder.size() - 1));
+        StartProgram(pszTag, folder.substr(0, folder.size() - 1), "dvd", "-100");
         if (HasFatalFailure()) return;
         ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
         const double dPress = kavtest::NowMs();
@@ -115,8 +121,7 @@ TEST_F(KavelioRecordFolders, ADeepFolderThatDoesNotExistIsMadeWhole) {
     for (const char* pszFormat : {"dvd", "avi"}) {
         SCOPED_TRACE(pszFormat);
         const std::string folder = OutputDir() + "record_folders\\" + pszFormat + "\\missing\\deep\\dir\\";
-        StartProgram((std::string("record_deep_") + pszFormat).c_str(), folder.substr(0, folder.size() - 1), {},
-                     pszFormat);
+        StartProgram((std::string("record_deep_") + pszFormat).c_str(), folder.substr(0, folder.size() - 1), pszFormat);
         ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
         ASSERT_TRUE(WaitFor([&] { return Recording(); }, 20000)) << "the recording starts";
         std::string name;
@@ -153,6 +158,35 @@ TEST_F(KavelioRecordFolders, AFolderThatCannotBeMadeSaysSo) {
     EXPECT_FALSE(Recording()) << "no recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((blocker + "\\deep").c_str()));
+}
+
+// A folder of 240 characters: it can be made, but a recording's path in it
+// (with "\manualRecYYYYMMDD_HHMMSS.mpg") passes MAX_PATH. Each start fails
+// with "录像失败" on the picture and writes nothing (a name cut short lost
+// its seconds and extension, and two recordings within ten minutes wrote
+// one file).
+TEST_F(KavelioRecordFolders, AFolderTooLongForARecordingsNameSaysSo) {
+    std::string folder = OutputDir() + "record_folders\\long";
+    CreateDirectoryA((OutputDir() + "record_folders").c_str(), NULL);
+    CreateDirectoryA(folder.c_str(), NULL);
+    folder += "\\" + std::string(240 - folder.size() - 1, 'f');
+    ASSERT_EQ(240u, folder.size());
+    StartProgram("record_long_folder", folder);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "first start" : "second start");
+        if (i > 0) {
+            // The first message gone (and past the record button's debounce).
+            HWND hVideo = FindVideoWindow(m_pCopy->ProcessId());
+            EXPECT_TRUE(WaitFor([&] { return FailureLabel(hVideo) == NULL; }, 10000));
+            kavtest::PumpMessages(600);
+        }
+        EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_long_folder", 15000), 0);
+        EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 5000)) << "a recording is shown running";
+        EXPECT_EQ(0u, ListFiles(folder + "\\").size()) << "a file was written";
+    }
+    EXPECT_TRUE(Answers()) << "the window answers";
+    EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+        << "the folder itself was made";
 }
 
 // A record disk that takes no writes (Q:, read-only, its folder there):
@@ -204,4 +238,53 @@ TEST_F(KavelioRecordFolders, ARecordingWhoseDiskFillsUpStops) {
     EXPECT_FALSE(Recording()) << "a recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
     for (const std::string& f : files) EXPECT_GT(kavtest::FileSize("O:\\rec\\" + f), 1000000) << f;
+}
+
+// A start on a record disk below its reserve asks "磁盘空间不足！切换到下一磁盘？"
+// also when the disk is a drive the program's disk list (fixed drives) does
+// not hold: P: (full) and O: (3 MB free), network drives, each started twice,
+// the second start right after the first one's answer. Cancel leaves nothing
+// recorded and no file (without the question a start recorded into the full
+// disk).
+TEST_F(KavelioRecordFolders, AStartOnADiskBelowItsReserveAsks) {
+    const struct {
+        const char* pszEnv;
+        const char* pszFolder;
+    } c_disks[] = {{"KAV_FULL_DISK", "P:\\rec"}, {"KAV_FILLING_DISK", "O:\\rec"}};
+    for (const auto& d : c_disks) {
+        SCOPED_TRACE(d.pszFolder);
+        const char* pszKind = getenv(d.pszEnv);
+        if (pszKind == NULL || strcmp(pszKind, "none") == 0) {
+            printf("%s: no such disk on this machine (with_failing_disks.sh)\n", d.pszFolder);
+            continue;
+        }
+        const std::string folder = std::string(d.pszFolder) + "\\";
+        const size_t nBefore = ListFiles(folder).size();
+        StartProgram(d.pszFolder[0] == 'P' ? "record_ask_full" : "record_ask_small", d.pszFolder);
+        if (HasFatalFailure()) return;
+        const DWORD dwPid = m_pCopy->ProcessId();
+        for (int i = 0; i < 2; ++i) {
+            // Posted: the button's handler runs the question's loop. A press
+            // in the program's first moments (the record button's bounce
+            // time) may be taken as none: pressed again until it asks.
+            HWND hBox = NULL;
+            for (int nTry = 0; nTry < 3 && hBox == NULL && !Recording(); ++nTry) {
+                PostMessageA(BarControl(c_nRecord), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+                PostMessageA(BarControl(c_nRecord), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+                WaitFor([&] { return (hBox = FindDialogWithText(dwPid, "磁盘空间不足")) != NULL || Recording(); },
+                        10000);
+            }
+            ASSERT_TRUE(hBox != NULL) << "no disk-space question at start " << i + 1;
+            EXPECT_FALSE(Recording()) << "a recording runs before the answer";
+            PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 10000));
+            kavtest::PumpMessages(700);  // past the record button's debounce
+            EXPECT_FALSE(Recording()) << "a recording started after Cancel";
+        }
+        EXPECT_EQ(nBefore, ListFiles(folder).size()) << "a file was written";
+        EXPECT_TRUE(Answers()) << "the window answers";
+        EXPECT_EQ(0, m_pCopy->Close()) << "the program closes cleanly";
+        delete m_pCopy;
+        m_pCopy = NULL;
+    }
 }

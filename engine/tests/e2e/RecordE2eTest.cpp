@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "E2eSupport.h"
 #include "EngineApi.h"
@@ -130,7 +131,90 @@ KAV_TEST_CHILD(record_two_files) {
     return nCode;
 }
 
+// The names in a folder (none for a folder that is not there).
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (strcmp(fd.cFileName, ".") != 0 && strcmp(fd.cFileName, "..") != 0) names.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// The folder of 230 characters that the record path of 414 characters
+// names, and the file set before it.
+std::string LongPathFolder() {
+    const std::string base = e2e::OutputDir() + "long_path";
+    return base + "\\" + std::string(230 - base.size() - 1, 'd');
+}
+std::string PathSetBefore() { return e2e::OutputDir() + "card_path_before.mpg"; }
+
+// A record path of 414 characters in a folder that exists (its first 259
+// name a file there): the start answers failure, nothing is written there
+// nor into the file set before, and the preview runs again. A path that fits
+// then records.
+KAV_TEST_CHILD(record_path_too_long) {
+    e2e::CVideoWindow window;
+    void* hEngine = e2e::OpenTunerPreview(window.GetHwnd(), 57750);
+    if (!hEngine) return 1;
+    int nCode = 0;
+    const std::string folder = LongPathFolder(), before = PathSetBefore();
+    CreateDirectoryA((e2e::OutputDir() + "long_path").c_str(), NULL);
+    if (!CreateDirectoryA(folder.c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return e2e::Fail(2, "the folder %s cannot be made", folder.c_str());
+    std::string name = "manualRec20261217_154512";
+    name += std::string(414 - folder.size() - 1 - name.size() - 4, 'n') + ".mpg";
+    const std::string longPath = folder + "\\" + name;
+    if (longPath.size() != 414) return e2e::Fail(3, "the path has %d characters", (int)longPath.size());
+    Export_Zol_SetRecdDispQuality(hEngine, MMS_TUNER, GOODDISPLAY_GOOD);
+    Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, TVRF_DVD);
+    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, before.c_str());
+    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, longPath.c_str());
+    const int nStart = Export_Zol_StartRecord(hEngine, MMS_TUNER);
+    e2e::Pump(1000);
+    if (nStart) {
+        nCode = e2e::Fail(4, "StartRecord answered %d for a path of 414 characters", nStart);
+        Export_Zol_StopRecord(hEngine, MMS_TUNER);
+    } else if (Export_Zol_GetRecordState(hEngine, MMS_TUNER)) {
+        nCode = e2e::Fail(5, "recording flag set");
+    } else if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
+               !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000)) {
+        nCode = e2e::Fail(6, "no preview after the refusal");
+    }
+    for (const std::string& f : FilesIn(folder)) nCode = e2e::Fail(7, "a file was written: %s", f.c_str());
+    if (kavtest::FileExists(before)) nCode = e2e::Fail(8, "the path set before was written");
+    if (!nCode) {
+        const std::string fits = e2e::OutputDir() + "card_path_fits.mpg";
+        DeleteFileA(fits.c_str());
+        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, fits.c_str());
+        if (!Export_Zol_StartRecord(hEngine, MMS_TUNER)) {
+            nCode = e2e::Fail(9, "a path that fits does not record");
+        } else {
+            e2e::RecordTake(fits, 2000);
+            if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || kavtest::FileSize(fits) <= 0)
+                nCode = e2e::Fail(10, "nothing recorded under a path that fits");
+        }
+    }
+    Export_Zol_Stop(hEngine, MMS_TUNER, 1);
+    Export_Zol_DestoryMediaPlayer(hEngine);
+    return nCode;
+}
+
 }  // namespace
+
+TEST(CardRecording, APathLongerThanTheEnginesBufferIsRefusedWhole) {
+    ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
+    DeleteFileA(PathSetBefore().c_str());
+    EXPECT_EQ(0, kavtest::RunChild("record_path_too_long", {}, 300000));
+    SelectSimCaptureFamily(NULL);
+    // Read here too: a child that ends by another way than its return (an X
+    // error ends the process) gives no code to trust.
+    EXPECT_TRUE(FilesIn(LongPathFolder()).empty()) << "a file under a name cut short";
+    EXPECT_FALSE(kavtest::FileExists(PathSetBefore())) << "the path set before was written";
+}
 
 TEST(CardRecording, ARecordingGoesOnInASecondFileGivenWhileItRecords) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));

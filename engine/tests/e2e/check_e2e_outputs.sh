@@ -59,6 +59,10 @@ card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
 card_nodata_dvd.mpg        none
 card_nodata_avi.avi        none
 card_nodata_mpeg4.avi      none
+# a record path too long for the engine refused (nor the path set before it
+# written), then one that fits recorded as DVD
+card_path_before.mpg       none
+card_path_fits.mpg         mpeg  mpeg2video  720x576  mp2:48000+tone  bars
 card_split_avi_1.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
 card_split_avi_2.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
 card_split_mpeg1_1.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
