@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         kavtest::ChildRoutine routine = kavtest::FindChild(argv[2]);
         if (!routine) return 99;
         kavtest::StartWatchdog(std::string("child ") + argv[2]);
-        EndProcess(routine(argc - 3, argv + 3));
+        const int result = routine(argc - 3, argv + 3);
+        EndProcess(result == 0 ? (int)kavtest::kChildPassed : result);
     }
     testing::InitGoogleTest(&argc, argv);
     kavtest::StartWatchdog("the start of the run");

@@ -50,6 +50,20 @@ HANDLE StartChild(const std::string& name, const std::vector<std::string>& args,
     return pi.hProcess;
 }
 
+int ChildResult(HANDLE process) {
+    DWORD code = (DWORD)-1;
+    if (!GetExitCodeProcess(process, &code)) {
+        fprintf(stderr, "child: no exit code (error %lu)\n", GetLastError());
+        return -1;
+    }
+    if (code == kChildPassed) return 0;
+    if (code == 0) {
+        fprintf(stderr, "child: ended without its result (exit code 0)\n");
+        return -2;
+    }
+    return (int)code;
+}
+
 int RunChild(const std::string& name, const std::vector<std::string>& args, DWORD timeoutMs) {
     // Wine's CreateProcess now and then fails on a loaded machine
     // (ERROR_INTERNAL_ERROR) and succeeds when asked again.
@@ -62,18 +76,18 @@ int RunChild(const std::string& name, const std::vector<std::string>& args, DWOR
         }
     }
     if (!process) return -1;
-    DWORD code = (DWORD)-1;
+    int result = -1;
     DWORD wait = WaitForSingleObject(process, timeoutMs);
     if (wait == WAIT_OBJECT_0) {
-        if (!GetExitCodeProcess(process, &code))
-            fprintf(stderr, "child %s: no exit code (error %lu)\n", name.c_str(), GetLastError());
+        result = ChildResult(process);
+        if (result == -2) fprintf(stderr, "child %s: ended without its result\n", name.c_str());
     } else {
         fprintf(stderr, "child %s: %s after %lu ms, ended\n", name.c_str(),
                 wait == WAIT_TIMEOUT ? "still running" : "not awaitable", timeoutMs);
         TerminateProcess(process, 1);
     }
     CloseHandle(process);
-    return (int)code;
+    return result;
 }
 
 std::string MakeTempDir(const std::string& tag) {

@@ -26,8 +26,16 @@ ChildRoutine FindChild(const std::string& name);
 // Returns the process handle (caller closes) or NULL. With `output` (an
 // inheritable file handle), the child's stdout and stderr go there.
 HANDLE StartChild(const std::string& name, const std::vector<std::string>& args = {}, HANDLE output = NULL);
-// Runs the child to its end and returns its exit code (-1 on failure to start
-// or when it does not end within `timeoutMs`).
+// A child routine that returns 0 ends its process with this code: a child
+// that dies on the way (Wine ends a process killed by an X error with code
+// 0) does not pass for one that finished.
+const DWORD kChildPassed = 0x600D;
+// The result of an ended child process: its routine's result, or -2 (and a
+// line on stderr) when it ended without one.
+int ChildResult(HANDLE process);
+// Runs the child to its end and returns its routine's result (-1 on failure
+// to start or when it does not end within `timeoutMs`, -2 when it ended
+// without a result).
 int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 120000);
 
 // A fresh, empty folder for one test (removed by the caller if it cares).

@@ -388,9 +388,7 @@ TEST(LockedKsPropertyBus, AnotherProcessHoldingGpioLockMakesEveryRequestFailUnse
 
     SetEvent(release);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child, 20000));
-    DWORD code = 1;
-    GetExitCodeProcess(child, &code);
-    EXPECT_EQ(0u, code);
+    EXPECT_EQ(0, kavtest::ChildResult(child));
     EXPECT_EQ(S_OK, bus.WriteByte(0xA0, 0, 0x42));
     EXPECT_EQ(0x42, card.Eeprom().Register(0));
     CloseHandle(child);

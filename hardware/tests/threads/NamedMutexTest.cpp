@@ -25,7 +25,7 @@ KAV_TEST_CHILD(hold_mutex) {
     if (!held) return 4;
     SetEvent(held);
     CloseHandle(held);
-    if (std::strcmp(argv[2], "abandon") == 0) ExitProcess(0);
+    if (std::strcmp(argv[2], "abandon") == 0) ExitProcess(kavtest::kChildPassed);
     HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, (std::string(argv[1]) + "_release").c_str());
     if (!release) return 5;
     WaitForSingleObject(release, 30000);
@@ -48,9 +48,7 @@ TEST(NamedMutex, SecondProcessWaitsAboutOneSecondThenFails) {
 
     SetEvent(releaseEvent);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child, 20000));
-    DWORD code = 1;
-    GetExitCodeProcess(child, &code);
-    EXPECT_EQ(0u, code);
+    EXPECT_EQ(0, kavtest::ChildResult(child));
     EXPECT_TRUE(mutex.Lock());
     EXPECT_TRUE(mutex.Unlock());
     CloseHandle(child);

@@ -100,6 +100,16 @@ KAV_TEST_CHILD(watchdog_hanging_test) {
 // A run that ends with text still in the C runtime's buffers and a thread
 // still busy: the process ends at once by termination, with its exit code
 // and every line written.
+// Ends its process with code 0 before its routine returns, as Wine ends a
+// process that an X error killed.
+KAV_TEST_CHILD(dies_with_code_zero) {
+    ExitProcess(0);
+}
+
+KAV_TEST_CHILD(returns_its_result) {
+    return argc == 1 ? std::atoi(argv[0]) : 1;
+}
+
 KAV_TEST_CHILD(buffered_output_then_end) {
     CloseHandle(CreateThread(NULL, 0, [](LPVOID) -> DWORD { for (;;) Sleep(1); }, NULL, 0, NULL));
     std::printf("the last words, never flushed");
@@ -219,6 +229,14 @@ TEST(TestMain, ARunEndsWithItsExitCodeAndAllItsOutput) {
     ChildRun run = RunWatched("buffered_output_then_end", "", "");
     EXPECT_EQ(5, run.exitCode) << run.output;
     EXPECT_TRUE(Has(run.output, "the last words, never flushed")) << run.output;
+}
+
+// A child passes only by finishing its routine: one that dies with exit code
+// 0 on the way is no pass.
+TEST(TestMain, AChildPassesOnlyByReturningFromItsRoutine) {
+    EXPECT_EQ(0, kavtest::RunChild("returns_its_result", {"0"}));
+    EXPECT_EQ(7, kavtest::RunChild("returns_its_result", {"7"}));
+    EXPECT_EQ(-2, kavtest::RunChild("dies_with_code_zero"));
 }
 
 }  // namespace
