@@ -96,13 +96,14 @@ void CMainFrame::TakeSnapshot() {
     }
     if (hEngine == NULL) return;
     HDC hDC = ::GetDC(NULL);
-    BOOL bDone = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, m_nSnapQuality);
+    const BOOL bTaken = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, m_nSnapQuality);
     ::ReleaseDC(NULL, hDC);
-    // A picture that is not on the disk (its drive is missing, its folder
-    // could not be made, the write failed) is said to have failed, in the
-    // place success is shown: the failure passed without a word.
-    if (bDone && ::GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES) bDone = FALSE;
-    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
+    // A grab the engine refuses shows nothing. One it answers as done whose
+    // picture is not on the disk (the file player says done for a sound
+    // file, or for a JPEG quality its writer does not take) says that it
+    // failed where success is shown.
+    const BOOL bDone = bTaken && ::GetFileAttributesA(strPath) != INVALID_FILE_ATTRIBUTES;
+    if (bTaken && m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
         if (bDone) {
             m_videoWindow.ShowSnapshotDone();
             m_videoWindow.m_osdNotice.SetDisplayTime(1000);
