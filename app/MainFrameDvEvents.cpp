@@ -104,8 +104,7 @@ void CMainFrame::WatchDvWorkMode() {
         m_nLastDvWorkMode = nMode;
         return;
     }
-    const BOOL bChanged = nMode != m_nLastDvWorkMode;
-    if (bChanged) {
+    if (nMode != m_nLastDvWorkMode) {
         if (!Export_Zol_GetRecordState(hEngine, MMS_DV1394)) {
             Export_Zol_Stop(hEngine, MMS_DV1394, 1);
             Export_Zol_Run(hEngine, MMS_DV1394, 0);
@@ -126,7 +125,6 @@ void CMainFrame::WatchDvWorkMode() {
         SetDvCameraControls(FALSE);
         KillTimer(c_nDvTimecodeTimer);
     }
-    if (bChanged) RefreshVideoWindowForMode();
 }
 
 // Timer 74: the tape's time code in the video window's OSD.

@@ -31,13 +31,8 @@ void CMainFrame::LoadMediaFolders() {
         pictureStep();
         recordStep();
     }
-    // An empty or missing folder key shows the snapshot or record folder: an
-    // empty one showed no file and the browser's Up and Down stayed on the
-    // channel list.
-    CString strPictures = ReadSettingString("ShowPic", "PicDirectory");
-    CString strVideos = ReadSettingString("ShowPic", "VideoDirectory");
-    if (strPictures.IsEmpty()) strPictures = m_strSnapFolder;
-    if (strVideos.IsEmpty()) strVideos = m_strRecordFolder;
+    const CString strPictures = ReadSettingString("ShowPic", "PicDirectory");
+    const CString strVideos = ReadSettingString("ShowPic", "VideoDirectory");
     m_mediaBrowserBar.m_strPictureFolder = strPictures;
     if (nType == CMediaBrowserBar::MODE_PICTURES) {
         // The video list is filled too: the edit and disc modes show it.
@@ -134,7 +129,6 @@ int CMainFrame::ShowPicture(LPCSTR pszPath) {
     }
     m_strPictureFile = pszPath;
     Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_PICTURE);
-    RefreshVideoWindowForMode();
     m_captureBar.ShowStatus(EMCMT_PICTURE);
     return 1;
 }

@@ -99,13 +99,13 @@ void CMainFrame::TakeSnapshot() {
     // the settings file (kept there as written) gives its nearest end.
     const int nQuality = m_nSnapQuality < 0 ? 0 : (m_nSnapQuality > 100 ? 100 : m_nSnapQuality);
     HDC hDC = ::GetDC(NULL);
-    BOOL bDone = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, nQuality);
+    const BOOL bTaken = Export_Zol_SnapToFile(hEngine, hDC, nSource, strPath, m_bSnapBmp, nQuality);
     ::ReleaseDC(NULL, hDC);
-    // A picture that is not on the disk (its drive is missing, its folder
-    // could not be made, the write failed) is said to have failed, in the
-    // place success is shown: the failure passed without a word.
-    if (bDone && ::GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES) bDone = FALSE;
-    if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
+    // A grab the engine refuses shows nothing. One it answers as done whose
+    // picture is not on the disk (the file player says done for a sound
+    // file) says that it failed where success is shown.
+    const BOOL bDone = bTaken && ::GetFileAttributesA(strPath) != INVALID_FILE_ATTRIBUTES;
+    if (bTaken && m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible()) {
         if (bDone) {
             m_videoWindow.ShowSnapshotDone();
             m_videoWindow.m_osdNotice.SetDisplayTime(1000);

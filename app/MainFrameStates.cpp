@@ -394,6 +394,5 @@ void CMainFrame::ApplySourceControlSet() {
         break;
     default: return;
     }
-    RefreshVideoWindowForMode();
     m_captureBar.ShowCaptureStatus();
 }

@@ -33,7 +33,6 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             Export_Zol_SetCMTMode(m_pCaptureEngine, EMCMT_FILEPLAY);
             SetPlaybackControls(FALSE);
             if (m_pView != NULL) m_pView->ShowVideoOnly();
-            RefreshVideoWindowForMode();
         } else {
             m_videoWindow.m_bPictureShown = FALSE;
             CloseSettingsDialog();
@@ -76,7 +75,6 @@ void CMainFrame::SetMode(int nMode, BOOL bPrepared) {
             if (!g_bHalCard && m_nSource != MMS_DV1394 && Export_Zol_GetCMTMode(m_pFilePlayer) == EMCMT_CAPTURE)
                 Export_Zol_MuteCard(m_pCaptureEngine, m_nSource, FALSE);
             m_captureBar.ShowCaptureStatus();
-            RefreshVideoWindowForMode();
         }
     }
     CBaseMainFrame::SetMode(nMode, bPrepared);
@@ -156,15 +154,11 @@ void CMainFrame::EnableFullScreenButtons(EMControlManagerType nMode, BOOL bEnabl
 }
 
 // The video window's menu and the full-screen bar's buttons for the engine's
-// mode and the source: what the picture can do now (a picture shown: none of
-// the eleven buttons).
+// mode and the source (the source commands, the start's source, a file
+// played and the camcorder's arrival; other changes of mode leave them).
 void CMainFrame::RefreshVideoWindowForMode() {
-    const EMControlManagerType nMode = Export_Zol_GetCMTMode(m_pCaptureEngine);
     UpdateVideoMenu();
-    if (nMode == EMCMT_CAPTURE || nMode == EMCMT_FILEPLAY)
-        EnableFullScreenButtons(nMode, TRUE);
-    else if (nMode == EMCMT_PICTURE)
-        EnableFullScreenButtons(nMode, FALSE);
+    EnableFullScreenButtons(Export_Zol_GetCMTMode(m_pCaptureEngine), TRUE);
 }
 
 void CMainFrame::UpdateVideoMenu() {

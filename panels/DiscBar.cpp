@@ -173,8 +173,7 @@ CString CDiscBar::NewTempFileName() {
     CString strName;
     for (int n = 1;; ++n) {
         strName.Format("%sOrvanta_%d.mpg", (LPCSTR)m_strWorkFolder, n);
-        // Free: no such file, and not handed out before (its file may not exist yet).
-        if (::GetFileAttributesA(strName) == INVALID_FILE_ATTRIBUTES && FindTempFile(strName) < 0) break;
+        if (::GetFileAttributesA(strName) == INVALID_FILE_ATTRIBUTES) break;
     }
     m_tempFiles.Add(strName);
     return strName;

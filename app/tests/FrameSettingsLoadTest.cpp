@@ -112,16 +112,13 @@ TEST_F(FrameSettingsLoad, EmptySnapshotFolderIsTheProgramFolder) {
 }
 
 // The browser's folders are [ShowPic] PicDirectory and VideoDirectory as the
-// file holds them; an empty or missing one is the snapshot or record folder.
-TEST_F(FrameSettingsLoad, TheBrowsersFoldersAreTheFilesOrTheProgramsFolders) {
+// file holds them, empty ones too (not the snapshot and record folders).
+TEST_F(FrameSettingsLoad, TheBrowsersFoldersAreTheFilesValues) {
     Set("Snap", "FilePath", "C:\\Shots");
     Set("Format 0", "File", "C:\\Recordings");
     const struct {
-        const char *pszType, *pszPictures, *pszVideos, *pszShownPictures, *pszShownVideos;
-    } c_cases[] = {{"1", "", "", "C:\\Shots", "C:\\Recordings"},
-                   {"0", "", "", "C:\\Program\\Picture", "C:\\Recordings"},
-                   {"1", "C:\\Pics", "C:\\Vids", "C:\\Pics", "C:\\Vids"},
-                   {"0", "C:\\Pics", "", "C:\\Pics", "C:\\Recordings"}};
+        const char *pszType, *pszPictures, *pszVideos;
+    } c_cases[] = {{"1", "", ""}, {"0", "", ""}, {"1", "C:\\Pics", "C:\\Vids"}, {"0", "C:\\Pics", ""}};
     for (const auto& c : c_cases) {
         Set("ShowPic", "ShowPicType", c.pszType);
         Set("ShowPic", "PicDirectory", c.pszPictures);
@@ -130,8 +127,9 @@ TEST_F(FrameSettingsLoad, TheBrowsersFoldersAreTheFilesOrTheProgramsFolders) {
         m_frame.m_mediaBrowserBar.m_strPictureFolder = m_frame.m_mediaBrowserBar.m_strVideoFolder = "unset";
         m_frame.LoadMediaFolders();
         const std::string where = std::string("type ") + c.pszType + " " + c.pszPictures + "|" + c.pszVideos;
-        EXPECT_STREQ(c.pszShownPictures, m_frame.m_mediaBrowserBar.m_strPictureFolder) << where;
-        EXPECT_STREQ(c.pszShownVideos, m_frame.m_mediaBrowserBar.m_strVideoFolder) << where;
+        EXPECT_STREQ(c.pszPictures, m_frame.m_mediaBrowserBar.m_strPictureFolder) << where;
+        EXPECT_STREQ(c.pszVideos, m_frame.m_mediaBrowserBar.m_strVideoFolder) << where;
+        EXPECT_STREQ("C:\\Recordings", m_frame.m_strRecordFolder) << where;
     }
 }
 

@@ -3,7 +3,8 @@
 // it to a disc with the burner library, erases rewritable discs, and reports
 // every step as WM_BURNER_EVENT to the process-wide notify window
 // (DiscCallbacks.h). Runs go on worker threads (CDelayedCallbackThread,
-// highest priority); every run ends with an end event of its phase:
+// highest priority); every run that gets past its readiness and disc-type
+// checks ends with an end event of its phase:
 //   erase: 19 done or 21 failed;
 //   author and burn: 133 failed, 132 aborted, 35 done (also after authoring
 //   alone), 36 aborted or 37 failed; a failed or aborted burn never ends
@@ -55,7 +56,7 @@ public:
 
     BOOL IsBurnerReady() const;
     BOOL IsAuthorReady() const;
-    // TRUE from a run's start until its end event went out.
+    // TRUE from a run's start until it returns.
     BOOL IsRunning() const { return m_bRunning; }
     CBurnerLib* GetBurner() { return m_pBurner; }
 

@@ -20,15 +20,9 @@ BOOL IsDvdMedia(int nMediaType) { return nMediaType >= DISC_MEDIA_FIRST_DVD; }
 
 int CDiscJob::EraseDisc() {
     m_bCancel = false;
-    if (!IsBurnerReady()) {
-        SendDiscEvent(DISC_EVENT_ERASE_FAILED, DISC_DETAIL_NO_RECORDER);
-        return -1;
-    }
+    if (!IsBurnerReady()) return -1;
     SendDiscEvent(DISC_EVENT_ERASE_START);
-    if (!Wait(c_dwEraseSettleMs) && m_bShutdown) {
-        SendDiscEvent(DISC_EVENT_ERASE_ABORTED);
-        return -6;
-    }
+    Wait(c_dwEraseSettleMs);
     if (m_pBurner->GetDeviceCount() < 2) {
         SendDiscEvent(DISC_EVENT_ERASE_FAILED, DISC_DETAIL_NO_RECORDER);
         return -2;
@@ -61,18 +55,8 @@ int CDiscJob::EraseDisc() {
 }
 
 int CDiscJob::AuthorAndBurn() {
-    if (!IsAuthorReady()) {
-        SendDiscEvent(DISC_EVENT_AUTHOR_FAILED, DISC_DETAIL_NONE);
-        return -1;
-    }
-    if (!IsBurnerReady()) {
-        SendDiscEvent(DISC_EVENT_BURN_FAILED, DISC_DETAIL_NO_RECORDER);
-        return -1;
-    }
-    if (m_authorParams.bDiscType > DISC_TYPE_VCD) {
-        SendDiscEvent(DISC_EVENT_AUTHOR_FAILED, DISC_DETAIL_NONE);
-        return -2;
-    }
+    if (!IsAuthorReady() || !IsBurnerReady()) return -1;
+    if (m_authorParams.bDiscType > DISC_TYPE_VCD) return -2;
     m_bCancel = false;
     m_bAuthoringPhase = true;
     int nResult = Author();
@@ -88,10 +72,7 @@ int CDiscJob::AuthorAndBurn() {
 }
 
 int CDiscJob::Author() {
-    if (!IsAuthorReady()) {
-        SendDiscEvent(DISC_EVENT_AUTHOR_FAILED, DISC_DETAIL_NONE);
-        return -1;
-    }
+    if (!IsAuthorReady()) return -1;
     CreateFolderPath(m_szWorkFolder);
     DeleteLayoutFolders();
     if (m_sources.GetSize() == 0) {
@@ -144,10 +125,7 @@ int CDiscJob::Author() {
 }
 
 int CDiscJob::Burn() {
-    if (!IsBurnerReady()) {
-        SendDiscEvent(DISC_EVENT_BURN_FAILED, DISC_DETAIL_NO_RECORDER);
-        return -1;
-    }
+    if (!IsBurnerReady()) return -1;
     SendDiscEvent(DISC_EVENT_BURN_START);
     m_pBurner->ResetImage();
     const char* const* ppszFolders = DiscLayoutFolders(m_authorParams.bDiscType);

@@ -328,11 +328,9 @@ void CEncoderPage::SaveMpeg12Profile() {
     pFrame->WriteSettingString(pszSection, "GOPSIZE", bGop15 ? "15" : "6");
     p.CloseGop = IsChecked(IDC_ENC_CLOSED_GOP) ? 1 : 0;
     pFrame->WriteSettingString(pszSection, "CloseGop", p.CloseGop ? "TRUE" : "FALSE");
-    int nRate = ComboSelection(IDC_ENC_BITRATE);
-    if (nRate >= 0) {
-        p.VideoRate = nRate == 0 ? 1000000 : nRate == 1 ? 1500000 : (uint32_t)nRate * 1000000;
-        pFrame->WriteSettingInt(pszSection, "VideoRate", nRate + 1);
-    }
+    const int nRate = ComboSelection(IDC_ENC_BITRATE);
+    p.VideoRate = nRate == 0 ? 1000000 : nRate == 1 ? 1500000 : (uint32_t)nRate * 1000000;
+    pFrame->WriteSettingInt(pszSection, "VideoRate", nRate + 1);
     p.VideoResolution = bMpeg2 ? 0 : 6;
     if (bMpeg2) pFrame->WriteSettingInt(pszSection, "VideoResolution", 1);
     if (IsMpeg12()) ShowProfileFormat(pFrame);

@@ -687,7 +687,8 @@ HWND FindFullScreenBar(DWORD dwPid) {
 // The video window's menu and the full-screen bar follow the engine's mode
 // and the source: live TV offers record, snapshot and time shift but no
 // transport, composite no time shift, a file played the transport but no
-// record; the full-screen bar's buttons alike.
+// record; the full-screen bar's buttons alike. The edit mode's switch leaves
+// the menu as the live TV had it.
 TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
     const DWORD dwPid = s_pCopy->ProcessId();
     HWND hVideo = FindVideoWindow(dwPid);
@@ -750,6 +751,20 @@ TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
     kavtest::TakeScreenshot("kavelio_fullscreen_bar_live");
     SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
     kavtest::PumpMessages(1000);
+
+    HWND hEditBar = GetDlgItem(s_hMain, 499), hCaptureBar = GetDlgItem(s_hMain, c_nCaptureBar);
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEditBar) != FALSE; }, 5000)) << "edit mode";
+    std::string why;
+    const std::vector<int> greyed = GreyedVideoMenuItems(dwPid, hVideo, "kavelio_video_menu_edit", &why);
+    ASSERT_EQ(15u, greyed.size()) << why;
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(c_cases[0].greyed[i], greyed[i]) << "edit mode: menu item " << i;
+    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hCaptureBar) != FALSE; }, 5000)) << "capture mode";
+    DeleteFileA(frame.c_str());
+    EXPECT_TRUE(WaitFor(
+        [&] { return PictureShows(frame, "Tuner", c_channelKHz[0] * 1000, "S-Video", c_channelKHz[0] * 1000); }, 20000))
+        << "the live TV picture again";
 }
 
 }  // namespace

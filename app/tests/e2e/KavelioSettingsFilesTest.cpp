@@ -6,8 +6,8 @@
 // with configparser): each number as written, beyond the pages' ranges too,
 // its default past 32 bits or where its use would overflow; the card kind at
 // the same numbers, one start each; files of random bytes, cut short or
-// valid; a file saved as UTF-8 without its mark; a snapshot to a drive that
-// does not exist.
+// valid; a file saved as UTF-8 without its mark; a snapshot the engine
+// refuses and one it answers as taken without a picture.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -38,7 +38,7 @@ enum {
     kNavGeneral = 4003, kNavStorage = 4005, kStoReserved = 1046, kStoMaxLength = 1055,
     kGenQuality = 1035, kGenQualityText = 4136, kGenNoiseLevel = 4116, kGenNoiseText = 4108,
     kCapBrightness = 4120, kCapHue = 4121, kCapContrast = 4122, kCapSaturation = 4123, kCapSharpness = 4124,
-    kCapVolume = 4128, kColourThumbBitmap = 352,
+    kCapVolume = 4128, kColourThumbBitmap = 352, kCaptureBar = 105, kCapStatusList = 4131,
 };
 
 // A numeric key of the settings file and the limits of its page or list on
@@ -507,9 +507,14 @@ TEST_F(KavelioSettingsFiles, TheSavedVolumeOutlivesAStartThatCouldNotShowIt) {
     }
 }
 
-// A snapshot to a drive that does not exist says that it failed, where a
-// snapshot that is saved says so.
-TEST_F(KavelioSettingsFiles, ASnapshotToADriveThatDoesNotExistSaysItFailed) {
+// A grab the engine refuses shows nothing; one it answers as taken whose
+// picture is not on the disk says that it failed. The snapshot folder is on
+// a drive that does not exist and [Snap] asks for JPEG at quality 150: the
+// live card's filter refuses the grab, where the file player answers an
+// AVI's grab as done without writing a picture. The snapshot button's
+// command is sent as its click sends it, so the notice, if any, is up when
+// the send returns.
+TEST_F(KavelioSettingsFiles, ARefusedSnapshotShowsNothingOneWithoutAPictureSaysItFailed) {
     char cDrive = 0;
     for (char c = 'M'; c <= 'Y' && cDrive == 0; ++c) {
         const char szRoot[] = {c, ':', '\\', 0};
@@ -518,23 +523,50 @@ TEST_F(KavelioSettingsFiles, ASnapshotToADriveThatDoesNotExistSaysItFailed) {
     ASSERT_NE(0, cDrive) << "no free drive letter";
     const std::string folder = std::string(1, cDrive) + ":\\Snaps";
     CProgramCopy copy("snap_no_drive", false);
-    copy.WriteTvCardSettings("dvd", OutputDir() + "snap_rec", {{"Snap", "FilePath", folder}, {"Snap", "SnapType", "1"}});
+    copy.WriteTvCardSettings("dvd", OutputDir() + "snap_rec",
+                             {{"Snap", "FilePath", folder},
+                              {"Snap", "SnapType", "0"},
+                              {"Snap", "Quality", "150"},
+                              {"ShowPic", "VideoDirectory", OutputDir() + "media"},
+                              {"ShowPic", "ShowPicType", "2"}});
     HWND hMain = copy.StartAndWait();
     ASSERT_TRUE(hMain != NULL);
     HWND hVideo = FindVideoWindow(copy.ProcessId());
-    HWND hSnapshot = GetDlgItem(GetDlgItem(hMain, kPlaybackBar), kSnapshot);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hSnapshot) != FALSE; }, 30000));
-    ASSERT_TRUE(ClickControl(hSnapshot));
-    std::string shown;
-    EXPECT_TRUE(WaitFor(
+    HWND hBar = GetDlgItem(hMain, kPlaybackBar), hSnapshot = GetDlgItem(hBar, kSnapshot);
+    auto snapshot = [&] {
+        SendMessageA(hBar, WM_COMMAND, MAKEWPARAM(kSnapshot, BN_CLICKED), (LPARAM)hSnapshot);
+        std::string shown;
+        for (const std::string& s : ShownOsdTexts(hVideo))
+            if (s == "抓图失败" || s == "抓图成功") shown = s;
+        return shown;
+    };
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hSnapshot) && IsWindowVisible(hVideo); }, 30000));
+    EXPECT_EQ("", snapshot()) << "the live grab the card's filter refused";
+
+    // The AVI played from the browser's video list.
+    HWND hList = ShowMediaVideoList(hMain);
+    ASSERT_TRUE(hList != NULL) << "the media browser's video list";
+    int nItem = -1;
+    ASSERT_TRUE(WaitFor(
         [&] {
-            for (const std::string& s : ShownOsdTexts(hVideo))
-                if (s == "抓图失败" || s == "抓图成功") shown = s;
-            return !shown.empty();
+            const std::vector<std::string> items = ListViewTexts(hList);
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i] == "clip") nItem = (int)i;
+            return nItem >= 0;
         },
         10000))
-        << "the snapshot said nothing";
-    EXPECT_EQ("抓图失败", shown);
+        << "clip.avi is not listed";
+    DoubleClickListItem(hList, nItem);
+    HWND hStatus = GetDlgItem(GetDlgItem(hMain, kCaptureBar), kCapStatusList);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<std::string> rows = ListViewTexts(hStatus);
+            return !rows.empty() && rows[0].size() >= 8 && rows[0].compare(rows[0].size() - 8, 8, "clip.avi") == 0 &&
+                   IsWindowEnabled(hSnapshot) && IsWindowVisible(hVideo);
+        },
+        20000))
+        << "clip.avi does not play";
+    EXPECT_EQ("抓图失败", snapshot()) << "the player's grab answered as done without a picture";
     EXPECT_EQ(0, copy.Close());
 }
 

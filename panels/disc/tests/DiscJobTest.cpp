@@ -141,9 +141,10 @@ TEST_F(DiscJobTest, AuthoringAloneKeepsTheLayoutAndFileIndexGoesOn) {
     EXPECT_EQ(200000, kavtest::FileSize(m_folders.m_strWork + "\\VIDEO_TS\\VTS_01_1.VOB"));
 }
 
-// Every run that cannot go on ends with its phase's end event, and a failed
-// burn never ends as done.
-TEST_F(DiscJobTest, EveryFailureEndsWithItsEvent) {
+// Every step that fails ends the run with its phase's failed event, and a
+// failed burn never ends as done; a job without a ready burner, or without a
+// disc type, returns before any step and sends nothing.
+TEST_F(DiscJobTest, EveryFailedStepEndsWithItsEvent) {
     struct Case {
         const char* pszWhat;
         std::function<void(CDiscJob&)> set;
@@ -151,8 +152,8 @@ TEST_F(DiscJobTest, EveryFailureEndsWithItsEvent) {
     } cases[] = {
         {"no source file", [](CDiscJob&) {}, {"133/7"}},
         {"authoring library not created", [](CDiscJob&) { AuthorSettings().SetString("Fail", "Create"); }, {"133/6"}},
-        {"burner not created", [](CDiscJob&) { BurnerSettings().SetString("Fail", "Create"); }, {"37/1"}},
-        {"disc type not set", [](CDiscJob& job) { job.SetDiscType(DISC_TYPE_AUTO); }, {"133/0"}},
+        {"burner not created", [](CDiscJob&) { BurnerSettings().SetString("Fail", "Create"); }, {}},
+        {"disc type not set", [](CDiscJob& job) { job.SetDiscType(DISC_TYPE_AUTO); }, {}},
         {"menu mode", [](CDiscJob& job) { job.SetMenuMode(TRUE); }, {"133/8"}},
         {"file refused", [](CDiscJob&) { AuthorSettings().SetString("Fail", "AddFile"); }, {"133/6"}},
         {"open fails", [](CDiscJob&) { AuthorSettings().SetString("Fail", "Open"); }, {"129", "133/9"}},
@@ -295,7 +296,7 @@ TEST_F(DiscJobTest, EraseCases) {
         {"no disc", [](CDiscJob&) { DeviceSettings(1).SetDword("Present", 0); }, {"17", "21/5"}},
         {"CD-R on the chosen recorder", [](CDiscJob& job) { job.SetRecorderIndex(2); }, {"17", "21/4"}},
         {"one recorder", [](CDiscJob&) { BurnerSettings().SetDword("DeviceCount", 1); }, {"17", "21/1"}},
-        {"burner not created", [](CDiscJob&) { BurnerSettings().SetString("Fail", "Create"); }, {"21/1"}},
+        {"burner not created", [](CDiscJob&) { BurnerSettings().SetString("Fail", "Create"); }, {}},
         {"media not read", [](CDiscJob&) { BurnerSettings().SetString("Fail", "GetMediaInfo"); }, {"17", "21/2"}},
         {"erase fails", [](CDiscJob&) { BurnerSettings().SetString("Fail", "Erase"); }, {"17", "21/0"}},
     };
@@ -310,7 +311,7 @@ TEST_F(DiscJobTest, EraseCases) {
         c.set(job);
         Erase(job);
         EXPECT_EQ(c.steps, m_window.Steps()) << c.pszWhat;
-        if (c.steps.back() == "19") {
+        if (!c.steps.empty() && c.steps.back() == "19") {
             EXPECT_EQ(100, m_window.Values(DISC_EVENT_BURN_PROGRESS).back());
             EXPECT_FALSE(PathExists(m_folders.DiscOf(1) + "\\old.txt"));
             SimRecorder recorder;

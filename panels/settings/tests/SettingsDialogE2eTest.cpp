@@ -1300,4 +1300,17 @@ TEST_F(SettingsDialogCx23416E2e, Mpeg2ProfileIsStoredRecordedWithAndShownAgain) 
     Press(kDiscard);
 }
 
+// The bit-rate list stores its selection's index + 1, also with no selection
+// at all: [MPEGTWO] VideoRate 0 when the page is left.
+TEST_F(SettingsDialogCx23416E2e, ABitRateListWithoutASelectionStoresVideoRateZero) {
+    OpenMpeg2Profile();
+    SelectCombo(4105, 4);
+    SendMessageA(GetDlgItem(Page(), 4105), CB_SETCURSEL, (WPARAM)-1, 0);
+    ASSERT_EQ(-1, Selection(4105));
+    Open(kNavFormat);
+    EXPECT_TRUE(IniBecomes("MPEGTWO", "VideoRate", "0")) << Ini("MPEGTWO", "VideoRate");
+    Press(kDiscard);
+    ASSERT_TRUE(WaitFor([] { return Dialog() == NULL; }, 10000));
+}
+
 }  // namespace

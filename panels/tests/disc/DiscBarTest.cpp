@@ -249,9 +249,13 @@ TEST_F(DiscWindowsTest, EraseRunsThroughTheDialogWithTheDetailOfAFailure) {
 TEST_F(DiscWindowsTest, TheBarsOwnFilesGoWithTheirEntriesAndTheWorkFolderIsEmptiedAtExit) {
     MakeBar();
     std::string strSource = kavtest::ReadWholeFile(Fixture("pal-dvd-mp2.mpg"));
-    CString strTemp1 = m_bar->NewTempFileName(), strTemp2 = m_bar->NewTempFileName();
+    // A name is free while no file has it: handed out again until its file
+    // is written.
+    CString strTemp1 = m_bar->NewTempFileName();
     EXPECT_EQ(m_folders->m_strWork + "\\Orvanta_1.mpg", std::string(strTemp1));
+    EXPECT_EQ(std::string(strTemp1), std::string(m_bar->NewTempFileName()));
     ASSERT_TRUE(kavtest::WriteWholeFile(std::string(strTemp1), strSource));
+    CString strTemp2 = m_bar->NewTempFileName();
     EXPECT_EQ(m_folders->m_strWork + "\\Orvanta_2.mpg", std::string(strTemp2));
     ASSERT_TRUE(kavtest::WriteWholeFile(std::string(strTemp2), strSource));
     ASSERT_TRUE(m_bar->AddFile(Fixture("pal-dvd-mp2.mpg").c_str()));
