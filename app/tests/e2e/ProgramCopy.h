@@ -95,6 +95,9 @@ HWND FindDialogWithText(DWORD dwProcessId, const std::string& text);
 // window's 4:3 video area (at its top left, where the engine places its
 // renderer), as the user sees it.
 bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
+// Whether the test card's colour bars fill the video window's whole client
+// area in the screenshot (down to its bottom edge).
+bool ScreenTestCardFillsWindow(const kavtest::Picture& shot, HWND hVideo);
 // The live picture (the frame the engine hands to the renderer, saved at
 // framePath) shows the Selmora card's test card of the input and carrier
 // (Hz) rather than that of the other.
