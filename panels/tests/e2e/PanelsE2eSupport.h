@@ -27,6 +27,8 @@ POINT ListItemCenter(HWND hList, int i);
 // (SendInput): the press and a move on the item's picture, then the move to
 // the point and the release.
 void DragListItem(HWND hList, POINT from, POINT to);
+// A left click of the user's own mouse at a screen point.
+void UserClick(POINT pt);
 // Item n of the list (scrolled into view first) dragged to the point.
 void DragListItem(HWND hList, int nItem, POINT to);
 // Without a window manager a popup lying wholly inside the (maximised) main
