@@ -1,6 +1,7 @@
 // What the panels' end-to-end checks share, driving the real program from
-// outside: a control's text, a command, a list's items and an item dragged
-// from the media browser, a dialog moved to be seen on the screen.
+// outside: a control's text, a command, a list's items, a click of the
+// user's mouse and an item dragged from the media browser, a dialog moved to
+// be seen on the screen.
 #pragma once
 
 #include <windows.h>
