@@ -231,7 +231,10 @@ void CPlenarBoxView::OnSize(UINT nType, int cx, int cy) {
     CRect rcArea;
     GetVideoArea(&rcArea);
     m_videoPlace.MoveWindow(&rcArea);
-    CRect rcVideo = PlaceVideoSurface();
+    PlaceVideoSurface();
+    // The engines draw into the video window, which lies over the whole
+    // video area: the picture fills it, as the start and full screen place it.
+    const CRect rcVideo(0, 0, rcArea.Width(), rcArea.Height());
     const MMSource nSource = pFrame->m_nSource;
     if (nSource == MMS_SVIDEO || nSource == MMS_COMPOSITE || nSource == MMS_TUNER)
         Export_Zol_ResetWindowPosition(pFrame->m_pCaptureEngine, nSource, rcVideo);

@@ -1,12 +1,13 @@
 // The desktop a user touches, with real clicks and keys (SendInput), on the
 // simulated TV card: the minimised main window brought back by a click on
-// the strip it leaves; the settings dialog's pages answering the keyboard
+// the strip it leaves, its live picture filling the video window as before;
+// the settings dialog's pages answering the keyboard
 // (Tab reaches every enabled control and the dialog's own buttons, Space
 // presses the button that has the focus, Enter and Escape are swallowed as
 // the dialog's rules say); MPEG-4 recordings made with the encoder page's
 // rate control (check_mpeg4_quality.py reads them back with ffprobe).
-// Screenshots in build/artifacts: kavelio_minimised_strip,
-// kavelio_restored_by_click, settings_focused_button.
+// Screenshots in build/artifacts: kavelio_before_minimise,
+// kavelio_minimised_strip, kavelio_restored_by_click, settings_focused_button.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -160,6 +161,11 @@ protected:
         ASSERT_TRUE(s_hVideo != NULL);
     }
     static DWORD Pid() { return s_pCopy->ProcessId(); }
+    // The screen, kept under the name, shows the live test card over the
+    // whole video window.
+    static bool LiveCardFillsVideoWindow(const char* pszShot) {
+        return ScreenTestCardFillsWindow(kavtest::TakeScreenshot(pszShot), s_hVideo);
+    }
     static HWND BarControl(int nBar, int nID) { return GetDlgItem(GetDlgItem(s_hMain, nBar), nID); }
     // A control of the main window clicked as the mouse gives it, once it
     // can take the click.
@@ -223,8 +229,11 @@ std::string KavelioDesktop::s_strOut;
 
 // The caption's "_" clicked: the frame becomes the strip the system leaves
 // of a minimised window (no window manager, no task bar); a click on the
-// strip brings the frame back, maximised, with the live picture.
+// strip brings the frame back, maximised, with the live picture filling the
+// video window.
 TEST_F(KavelioDesktop, AClickOnTheMinimisedStripRestoresTheWindow) {
+    ASSERT_TRUE(WaitFor([] { return LiveCardFillsVideoWindow("kavelio_before_minimise"); }, 20000))
+        << "the live picture does not fill the video window at the start";
     RECT rcMain = {};
     GetWindowRect(s_hMain, &rcMain);
     // The minimise button, found as the frame's hit test reports it.
@@ -253,8 +262,10 @@ TEST_F(KavelioDesktop, AClickOnTheMinimisedStripRestoresTheWindow) {
     RECT rc = {};
     GetWindowRect(s_hMain, &rc);
     EXPECT_TRUE(EqualRect(&rc, &rcMain)) << "back over the whole work area";
-    kavtest::PumpMessages(1500);
-    kavtest::TakeScreenshot("kavelio_restored_by_click");
+    // The live test card fills the video window again, down to its bottom
+    // edge, as it did before the minimise.
+    EXPECT_TRUE(WaitFor([] { return LiveCardFillsVideoWindow("kavelio_restored_by_click"); }, 20000))
+        << "the restored picture does not fill the video window";
 }
 
 // --------------------------------------------------------------- keyboard

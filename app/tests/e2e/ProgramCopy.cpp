@@ -470,17 +470,13 @@ std::string OutputDir() {
     return s;
 }
 
-bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
-    if (shot.Empty()) return false;
-    RECT rc;
-    GetClientRect(hVideo, &rc);
+namespace {
+// The test card's colour bars in the screenshot over the video window's
+// client area from its top left, nWidth by nHeight.
+bool ShowsTestCardAt(const kavtest::Picture& shot, HWND hVideo, int nWidth, int nHeight) {
+    if (shot.Empty() || nWidth <= 0 || nHeight <= 0) return false;
     POINT origin = {0, 0};
     ClientToScreen(hVideo, &origin);
-    int nHeight = rc.bottom, nWidth = nHeight * 4 / 3;
-    if (nWidth > rc.right) {
-        nWidth = rc.right;
-        nHeight = nWidth * 3 / 4;
-    }
     kavtest::Picture video;
     video.nWidth = nWidth;
     video.nHeight = nHeight;
@@ -494,6 +490,24 @@ bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
             px[2] = GetRValue(cr);
         }
     return ShowsTestCardBars(video.bits.data(), video.nWidth, video.nHeight) != FALSE;
+}
+}  // namespace
+
+bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo) {
+    RECT rc;
+    GetClientRect(hVideo, &rc);
+    int nHeight = rc.bottom, nWidth = nHeight * 4 / 3;
+    if (nWidth > rc.right) {
+        nWidth = rc.right;
+        nHeight = nWidth * 3 / 4;
+    }
+    return ShowsTestCardAt(shot, hVideo, nWidth, nHeight);
+}
+
+bool ScreenTestCardFillsWindow(const kavtest::Picture& shot, HWND hVideo) {
+    RECT rc;
+    GetClientRect(hVideo, &rc);
+    return ShowsTestCardAt(shot, hVideo, rc.right, rc.bottom);
 }
 
 std::string DescribeForeground() {

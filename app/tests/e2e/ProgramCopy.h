@@ -91,10 +91,13 @@ HWND ShowFullScreenBar(DWORD dwProcessId, HWND hVideo);
 // NULL when none shows up in time (Find: none is shown now).
 HWND WaitForDialogWithText(DWORD dwProcessId, const std::string& text, DWORD dwTimeoutMs);
 HWND FindDialogWithText(DWORD dwProcessId, const std::string& text);
-// Whether the screenshot shows the test card's colour bars in the video
-// window's 4:3 video area (at its top left, where the engine places its
-// renderer), as the user sees it.
+// Whether the screenshot shows the test card's colour bars in the largest
+// 4:3 area at the video window's top left, as the user sees it (the picture
+// fills the window: this asks only that the bars are seen).
 bool ScreenShowsTestCard(const kavtest::Picture& shot, HWND hVideo);
+// Whether the test card's colour bars fill the video window's whole client
+// area in the screenshot (down to its bottom edge).
+bool ScreenTestCardFillsWindow(const kavtest::Picture& shot, HWND hVideo);
 // The live picture (the frame the engine hands to the renderer, saved at
 // framePath) shows the Selmora card's test card of the input and carrier
 // (Hz) rather than that of the other.

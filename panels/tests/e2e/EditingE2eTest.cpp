@@ -13,6 +13,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -108,16 +109,22 @@ struct SaveDialogSeen {
     std::string folder;
 } g_lastSaveDialog;
 
+// The program's save dialog once it shows, or NULL.
+HWND WaitForSaveDialog(DWORD dwProcessId) {
+    HWND hSave = NULL;
+    WaitFor([&] {
+        for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
+            if (GetDlgItem(h, 0x47c) != NULL || GetDlgItem(h, 0x480) != NULL) hSave = h;
+        return hSave != NULL;
+    }, 15000);
+    return hSave;
+}
+
 // The program's save dialog answered with the name (and a confirmation to
 // overwrite answered yes).
 bool AnswerSaveDialog(DWORD dwProcessId, const std::string& name) {
-    HWND hSave = NULL;
-    if (!WaitFor([&] {
-            for (HWND h : TopWindows(dwProcessId, NULL, "#32770"))
-                if (GetDlgItem(h, 0x47c) != NULL || GetDlgItem(h, 0x480) != NULL) hSave = h;
-            return hSave != NULL;
-        }, 15000))
-        return false;
+    HWND hSave = WaitForSaveDialog(dwProcessId);
+    if (hSave == NULL) return false;
     kavtest::PumpMessages(500);
     GetWindowRect(hSave, &g_lastSaveDialog.rc);
     {
@@ -200,6 +207,27 @@ protected:
     static bool CreateFileNamed(const std::string& name) {
         return ::CreateFileNamed(s_pCopy->ProcessId(), s_hMain, name);
     }
+    // Edit mode, rec_b.mpg (6 s) dragged onto the join list and opened in
+    // the cut view.
+    static void CutRecordingB() {
+        SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+        HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList), hRuler = EditBarItem(c_nRuler);
+        HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) && IsWindowVisible(hVideos); }, 5000));
+        ASSERT_TRUE(DropOnJoinList(hVideos, 1, hJoin, 1));
+        Command(hEdit, 4181);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hRuler) != FALSE; }, 5000)) << "cut view";
+    }
+    // Back to the join view, the join list emptied, capture mode.
+    static void LeaveEditModeEmpty() {
+        HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList);
+        Command(hEdit, 4182);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
+        Command(hEdit, 36788);
+        EXPECT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 0; }, 5000));
+        SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+        kavtest::PumpMessages(1000);
+    }
 
     static CProgramCopy* s_pCopy;
     static HWND s_hMain;
@@ -249,13 +277,8 @@ TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
 // library is given that segment only, and check_export.sh reads that the
 // file holds its length. The join list is emptied again afterwards.
 TEST_F(EditingE2e, TheSecondSegmentOfASplitClipIsExportedAlone) {
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
-    HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList), hRuler = EditBarItem(c_nRuler);
-    HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) && IsWindowVisible(hVideos); }, 5000));
-    ASSERT_TRUE(DropOnJoinList(hVideos, 1, hJoin, 1));  // rec_b.mpg, 6 s
-    Command(hEdit, 4181);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hRuler) != FALSE; }, 5000)) << "cut view";
+    ASSERT_NO_FATAL_FAILURE(CutRecordingB());
+    HWND hEdit = Bar(c_nEditBar), hRuler = EditBarItem(c_nRuler);
     kavtest::PumpMessages(800);
     // The cut about half way (the 6 s fill the ruler's first 240 pixels at
     // its finest scale), then a click on the later segment selects it.
@@ -294,12 +317,75 @@ TEST_F(EditingE2e, TheSecondSegmentOfASplitClipIsExportedAlone) {
     EXPECT_NEAR(6.0, dEnd, 0.1) << adds.back();
     std::ofstream(OutputDir() + "segment.txt") << dStart << " " << dEnd << "\n";
 
-    Command(hEdit, 4182);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
-    Command(hEdit, 36788);
-    EXPECT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 0; }, 5000));
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
-    kavtest::PumpMessages(1000);
+    LeaveEditModeEmpty();
+}
+
+// The cut view's cursor placed on the ruler's time scale by a click, mid-clip
+// (between two of the clip's key pictures): the paused picture shows the
+// clip there (its four quarters, the white bar that tells the time near the
+// cursor's time), not an empty grey picture; the export's save dialog opened
+// over it and closed leaves it so.
+TEST_F(EditingE2e, TheCutViewShowsThePausedPictureAtItsCursor) {
+    ASSERT_NO_FATAL_FAILURE(CutRecordingB());
+    HWND hEdit = Bar(c_nEditBar), hRuler = EditBarItem(c_nRuler);
+    HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
+    ASSERT_TRUE(hVideo != NULL);
+    RECT rcVideo;
+    GetWindowRect(hVideo, &rcVideo);
+    const int cx = rcVideo.right - rcVideo.left, cy = rcVideo.bottom - rcVideo.top;
+    // The picture as the screenshot shows it: the quarters' colours each over
+    // most of their quarter (the white bar crosses one of them), and the
+    // bar's left edge as a share of the width, or -1.
+    auto picture = [&](const kavtest::Picture& shot, double* pdBar) {
+        const struct {
+            int x, y;
+            COLORREF cr;
+        } quarters[] = {{0, 0, RGB(255, 0, 0)}, {1, 0, RGB(0, 255, 0)}, {0, 1, RGB(0, 0, 255)}};
+        for (const auto& q : quarters) {
+            const RECT rc = {rcVideo.left + q.x * cx / 2, rcVideo.top + q.y * cy / 2, rcVideo.left + (q.x + 1) * cx / 2,
+                             rcVideo.top + (q.y + 1) * cy / 2};
+            if (CountNear(shot, rc, q.cr) * 10 < (cx / 2) * (cy / 2) * 6) return false;
+        }
+        *pdBar = -1;
+        const int y = rcVideo.top + cy / 4;  // across the red and green quarters
+        for (int x = rcVideo.left + 4; x < rcVideo.right - 4 && *pdBar < 0; ++x) {
+            const RECT rcPixel = {x, y, x + 1, y + 1};
+            if (CountNear(shot, rcPixel, RGB(255, 255, 255)) == 1) *pdBar = double(x - rcVideo.left) / cx;
+        }
+        return true;
+    };
+    // The clip's bar moves 100 of its 720 pixels a second; the ruler's
+    // finest scale gives the clip's 6 s 240 pixels.
+    auto barNear = [&](double dSeconds, double dBar) { return dBar >= 0 && fabs(dBar * 7.2 - dSeconds) < 0.6; };
+    double dBar = -1;
+    ASSERT_TRUE(WaitFor([&] { return picture(kavtest::TakeScreenshot("editing_cut_view_start"), &dBar); }, 20000))
+        << "no picture in the cut view";
+
+    RECT rcRuler;
+    GetWindowRect(hRuler, &rcRuler);
+    UserClick({rcRuler.left + 130, rcRuler.top + 6});  // 3.25 s
+    EXPECT_TRUE(WaitFor(
+        [&] { return picture(kavtest::TakeScreenshot("editing_cut_view_paused"), &dBar) && barNear(3.25, dBar); },
+        20000))
+        << "the paused picture at the cursor is not shown (bar at " << dBar * 7.2 << " s)";
+
+    // The ruler's export of all segments: its save dialog, cancelled.
+    Command(hEdit, 36785);
+    HWND hSave = WaitForSaveDialog(s_pCopy->ProcessId());
+    ASSERT_TRUE(hSave != NULL) << "no save dialog";
+    HWND hCancel = GetDlgItem(hSave, IDCANCEL);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hCancel) != FALSE; }, 10000)) << "the save dialog is not shown";
+    kavtest::TakeScreenshot("editing_cut_view_save_dialog");
+    UserClick(Center(hCancel));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hSave); }, 10000)) << "取消 leaves the save dialog open";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return picture(kavtest::TakeScreenshot("editing_cut_view_after_save_dialog"), &dBar) && barNear(3.25, dBar);
+        },
+        10000))
+        << "the paused picture is gone after the save dialog";
+
+    LeaveEditModeEmpty();
 }
 
 TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {

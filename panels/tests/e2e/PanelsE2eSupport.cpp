@@ -85,6 +85,12 @@ void DragListItem(HWND hList, POINT from, POINT to) {
     kavtest::PumpMessages(800);
 }
 
+void UserClick(POINT pt) {
+    SendMouse(0, pt);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
+    SendMouse(MOUSEEVENTF_LEFTUP, pt);
+}
+
 void DragListItem(HWND hList, int nItem, POINT to) {
     SendMessageA(hList, LVM_ENSUREVISIBLE, nItem, FALSE);
     kavtest::PumpMessages(300);

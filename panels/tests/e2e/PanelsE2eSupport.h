@@ -1,6 +1,7 @@
 // What the panels' end-to-end checks share, driving the real program from
-// outside: a control's text, a command, a list's items and an item dragged
-// from the media browser, a dialog moved to be seen on the screen.
+// outside: a control's text, a command, a list's items, a click of the
+// user's mouse and an item dragged from the media browser, a dialog moved to
+// be seen on the screen.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +28,8 @@ POINT ListItemCenter(HWND hList, int i);
 // (SendInput): the press and a move on the item's picture, then the move to
 // the point and the release.
 void DragListItem(HWND hList, POINT from, POINT to);
+// A left click of the user's own mouse at a screen point.
+void UserClick(POINT pt);
 // Item n of the list (scrolled into view first) dragged to the point.
 void DragListItem(HWND hList, int nItem, POINT to);
 // Without a window manager a popup lying wholly inside the (maximised) main

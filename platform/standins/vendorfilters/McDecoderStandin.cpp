@@ -38,7 +38,9 @@ static CMediaType PictureType(int nWidth, int nHeight, BOOL bRgb, REFERENCE_TIME
 }
 
 CMcVideoDecoderFilter::CMcVideoDecoderFilter(HRESULT* phr)
-    : CVendorFilter(L"MainConcept Demo MPEG Video Decoder", CLSID_McMpegVideoDecoder, phr), m_nFrame(0) {
+    : CVendorFilter(L"MainConcept Demo MPEG Video Decoder", CLSID_McMpegVideoDecoder, phr),
+      m_nFrame(0),
+      m_bMpegInput(FALSE) {
     ZeroMemory(m_adwConfig, sizeof(m_adwConfig));
     m_adwConfig[0] = MC_DECODER_CONFIG_SIZE;
     AddInput(MCVDEC_INPUT_PIN, &MEDIATYPE_Video, phr);
@@ -53,6 +55,10 @@ CMcVideoDecoderFilter::CMcVideoDecoderFilter(HRESULT* phr)
 }
 
 void CMcVideoDecoderFilter::OnInputConnected(CVendorInputPin* pPin) {
+    {
+        CAutoLock lock(&m_csDecoder);
+        m_bMpegInput = FALSE;
+    }
     // Pictures of the size and frame time the video's format gives.
     CVendorOutputPin* pOut = Output(0);
     const CMediaType& mt = pPin->CurrentMediaType();
@@ -159,8 +165,11 @@ HRESULT CMcVideoDecoderFilter::OnReceive(CVendorInputPin* pPin, IMediaSample* pS
         // MPEG video sends nothing until its first picture is whole: the
         // samples before it carry parts of that picture, and a placeholder
         // sent for them would be shown as the stream's first picture (and
-        // held by a paused renderer while the rest of the file waits).
-        bDecoding = m_decoder.HasPicture() || m_decoder.SawSequenceHeader();
+        // held by a paused renderer while the rest of the file waits). A run
+        // started within the stream (a seek) reaches its next sequence
+        // header later: its samples before it send nothing either.
+        m_bMpegInput = m_bMpegInput || m_decoder.SawSequenceHeader();
+        bDecoding = m_decoder.HasPicture() || m_bMpegInput;
     }
     if (!bDecoding)
         return DeliverPicture(FALSE, bTimed ? &pProps->tStart : NULL, bTimed ? prtStop : NULL);

@@ -5,7 +5,9 @@
 // libavcodec (AvDecoder.h): one picture each, scaled to the output size,
 // with the times of the sample that began it. Input that yields no picture
 // gives one placeholder picture per sample received: grey with a white bar
-// whose place moves with every frame, times taken from the input sample. Answers the decoder's configuration and
+// whose place moves with every frame, times taken from the input sample;
+// not MPEG video, which sends nothing before its first whole picture, also
+// when a run starts it again from within the stream (a seek). Answers the decoder's configuration and
 // parameter interfaces; the configuration record is stored as given.
 #pragma once
 
@@ -42,4 +44,7 @@ private:
     CAvPictureDecoder m_decoder;
     DWORD m_adwConfig[MC_DECODER_CONFIG_SIZE / 4];
     LONG m_nFrame;
+    // The input of this connection has held an MPEG sequence header: it is
+    // MPEG video, however far from one a new run starts.
+    BOOL m_bMpegInput;
 };
