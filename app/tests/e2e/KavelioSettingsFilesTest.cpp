@@ -33,12 +33,14 @@ using namespace kavapp;
 namespace {
 
 enum {
-    kPlaybackBar = 106, kRecord = 1035, kSnapshot = 4085, kSettingsClose = 4160, kSettingsOk = 4300,
+    kPlaybackBar = 106, kRecord = 1035, kSnapshot = 4085, kPlay = 4083, kSettingsClose = 4160, kSettingsOk = 4300,
     kSettingsApply = 4125,
     kNavGeneral = 4003, kNavStorage = 4005, kStoReserved = 1046, kStoMaxLength = 1055,
     kGenQuality = 1035, kGenQualityText = 4136, kGenNoiseLevel = 4116, kGenNoiseText = 4108,
     kCapBrightness = 4120, kCapHue = 4121, kCapContrast = 4122, kCapSaturation = 4123, kCapSharpness = 4124,
     kCapVolume = 4128, kColourThumbBitmap = 352, kCaptureBar = 105, kCapStatusList = 4131,
+    // The open-file dialog's file name box (its combo box, or its edit).
+    kOpenFileNameCombo = 1148, kOpenFileNameEdit = 1152,
 };
 
 // A numeric key of the settings file and the limits of its page or list on
@@ -514,7 +516,12 @@ TEST_F(KavelioSettingsFiles, TheSavedVolumeOutlivesAStartThatCouldNotShowIt) {
 // AVI's grab as done without writing a picture. The snapshot button's
 // command is sent as its click sends it, so the notice, if any, is up when
 // the send returns.
-TEST_F(KavelioSettingsFiles, ARefusedSnapshotShowsNothingOneWithoutAPictureSaysItFailed) {
+// The snapshot folder on a drive that does not exist: the live grab and the
+// AVI's (its JPEG quality of 150 taken as 100) are refused by the engine and
+// show nothing; a sound file's, which the player answers as done without
+// writing a picture, says that it failed. The sound file is opened as a user
+// opens one: Play with no file loaded asks for it.
+TEST_F(KavelioSettingsFiles, ARefusedSnapshotShowsNothingASoundFileSaysItFailed) {
     char cDrive = 0;
     for (char c = 'M'; c <= 'Y' && cDrive == 0; ++c) {
         const char szRoot[] = {c, ':', '\\', 0};
@@ -522,17 +529,20 @@ TEST_F(KavelioSettingsFiles, ARefusedSnapshotShowsNothingOneWithoutAPictureSaysI
     }
     ASSERT_NE(0, cDrive) << "no free drive letter";
     const std::string folder = std::string(1, cDrive) + ":\\Snaps";
+    const std::string media = OutputDir() + "media";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((media + "\\tone.wav").c_str())) << "the sound file is missing";
     CProgramCopy copy("snap_no_drive", false);
     copy.WriteTvCardSettings("dvd", OutputDir() + "snap_rec",
                              {{"Snap", "FilePath", folder},
                               {"Snap", "SnapType", "0"},
                               {"Snap", "Quality", "150"},
-                              {"ShowPic", "VideoDirectory", OutputDir() + "media"},
+                              {"ShowPic", "VideoDirectory", media},
                               {"ShowPic", "ShowPicType", "2"}});
     HWND hMain = copy.StartAndWait();
     ASSERT_TRUE(hMain != NULL);
     HWND hVideo = FindVideoWindow(copy.ProcessId());
     HWND hBar = GetDlgItem(hMain, kPlaybackBar), hSnapshot = GetDlgItem(hBar, kSnapshot);
+    HWND hStatus = GetDlgItem(GetDlgItem(hMain, kCaptureBar), kCapStatusList);
     auto snapshot = [&] {
         SendMessageA(hBar, WM_COMMAND, MAKEWPARAM(kSnapshot, BN_CLICKED), (LPARAM)hSnapshot);
         std::string shown;
@@ -540,33 +550,64 @@ TEST_F(KavelioSettingsFiles, ARefusedSnapshotShowsNothingOneWithoutAPictureSaysI
             if (s == "抓图失败" || s == "抓图成功") shown = s;
         return shown;
     };
+    // The capture bar's first row names the file that plays, and ends at its
+    // colon when none is loaded.
+    auto shows = [&](const std::string& tail) {
+        const std::vector<std::string> rows = ListViewTexts(hStatus);
+        const std::string row = rows.empty() ? "" : rows[0], head = "文件";
+        return row.compare(0, head.size(), head) == 0 && row.size() >= tail.size() &&
+               row.compare(row.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    auto playing = [&](const std::string& file) {
+        return WaitFor([&] { return shows(file) && IsWindowEnabled(hSnapshot) && IsWindowVisible(hVideo); }, 20000);
+    };
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hSnapshot) && IsWindowVisible(hVideo); }, 30000));
     EXPECT_EQ("", snapshot()) << "the live grab the card's filter refused";
 
-    // The AVI played from the browser's video list.
+    // Files from the browser's video list: the AVI plays, the empty file is
+    // refused and leaves the player without a file.
     HWND hList = ShowMediaVideoList(hMain);
     ASSERT_TRUE(hList != NULL) << "the media browser's video list";
-    int nItem = -1;
+    auto open = [&](const std::string& shown) {
+        int nItem = -1;
+        const bool bListed = WaitFor(
+            [&] {
+                const std::vector<std::string> items = ListViewTexts(hList);
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i] == shown) nItem = (int)i;
+                return nItem >= 0;
+            },
+            10000);
+        if (bListed) DoubleClickListItem(hList, nItem);
+        return bListed;
+    };
+    ASSERT_TRUE(open("clip")) << "clip.avi is not listed";
+    ASSERT_TRUE(playing("clip.avi")) << "clip.avi does not play";
+    EXPECT_EQ("", snapshot()) << "the player's grab that could write no picture";
+
+    ASSERT_TRUE(open("empty")) << "empty.mpg is not listed";
+    ASSERT_TRUE(WaitFor([&] { return shows(":"); }, 20000)) << "empty.mpg is not refused";
+    HWND hPlay = GetDlgItem(hBar, kPlay);
+    PostMessageA(hPlay, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageA(hPlay, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    HWND hDialog = NULL;
     ASSERT_TRUE(WaitFor(
         [&] {
-            const std::vector<std::string> items = ListViewTexts(hList);
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i] == "clip") nItem = (int)i;
-            return nItem >= 0;
-        },
-        10000))
-        << "clip.avi is not listed";
-    DoubleClickListItem(hList, nItem);
-    HWND hStatus = GetDlgItem(GetDlgItem(hMain, kCaptureBar), kCapStatusList);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const std::vector<std::string> rows = ListViewTexts(hStatus);
-            return !rows.empty() && rows[0].size() >= 8 && rows[0].compare(rows[0].size() - 8, 8, "clip.avi") == 0 &&
-                   IsWindowEnabled(hSnapshot) && IsWindowVisible(hVideo);
+            for (HWND h : TopWindows(copy.ProcessId(), NULL, "#32770")) {
+                HWND hName = GetDlgItem(h, kOpenFileNameCombo);
+                if (hName == NULL) hName = GetDlgItem(h, kOpenFileNameEdit);
+                if (hName != NULL && IsWindowVisible(h)) {
+                    SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)(media + "\\tone.wav").c_str());
+                    hDialog = h;
+                }
+            }
+            return hDialog != NULL;
         },
         20000))
-        << "clip.avi does not play";
-    EXPECT_EQ("抓图失败", snapshot()) << "the player's grab answered as done without a picture";
+        << "Play did not ask for a file";
+    PostMessageA(hDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(playing("tone.wav")) << "tone.wav does not play";
+    EXPECT_EQ("抓图失败", snapshot()) << "the player's grab of a sound file answered as done without a picture";
     EXPECT_EQ(0, copy.Close());
 }
 
