@@ -58,12 +58,26 @@ DWORD WINAPI MakeWindowThenWait(LPVOID) {
     return 0;
 }
 
+// Until the window below is being created, its child keeps telling the
+// watchdog it is busy: the limit counts from the send alone, however long a
+// busy machine takes to make the windows before it.
+volatile LONG g_sending;
+HANDLE g_keepBusy;
+
+DWORD WINAPI KeepWatchdogBusy(LPVOID) {
+    while (!g_sending) {
+        kavtest::WatchdogActivity("making the windows");
+        Sleep(100);
+    }
+    return 0;
+}
+
 // Sends from a window procedure that Wine calls back from inside the
 // creation of a window.
 LRESULT CALLBACK SendWhenCreated(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        // The limit counts from here: a busy machine's first window may
-        // take longer than the limit to make.
+        InterlockedExchange(&g_sending, 1);
+        WaitForSingleObject(g_keepBusy, INFINITE);
         kavtest::WatchdogActivity("a send to a window that takes no messages");
         SendMessageA(g_window, WM_NULL, 0, 0);
     }
@@ -71,6 +85,7 @@ LRESULT CALLBACK SendWhenCreated(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 KAV_TEST_CHILD(watchdog_unanswered_message) {
+    g_keepBusy = CreateThread(NULL, 0, KeepWatchdogBusy, NULL, 0, NULL);
     g_windowMade = CreateEventA(NULL, TRUE, FALSE, NULL);
     CloseHandle(CreateThread(NULL, 0, MakeWindowThenWait, NULL, 0, NULL));
     WaitForSingleObject(g_windowMade, INFINITE);
