@@ -48,6 +48,7 @@ void CMainFrame::InitRuntimeState() {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     InstallControlHooks();
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
+    CSettingsLoad load(this);  // the start-up reads the settings file once
     KeepUnreadableSettingsAside();
     BuildDefaultSettings();
     CheckCardKind();
