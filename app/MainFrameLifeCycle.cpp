@@ -166,6 +166,7 @@ BOOL CMainFrame::DestroyWindow() {
     m_strDvTimeCode = NULL;
     delete[] m_scanTableMHz;
     m_scanTableMHz = NULL;
+    CSettingsLoad load(this);  // the exit's values, written into one reading of the file
     WriteDefaultSettingsIfMissing();
     SaveColourSliders();
     m_nVolume = m_captureBar.m_sldVolume.GetPos();
