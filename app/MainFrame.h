@@ -64,6 +64,7 @@ public:
     BOOL ProbeTuner();
     void ExitNoDevice();
     void RegisterEngineNotifyWindow();
+    void SaveExitSettings();
     void SaveColourSliders();
     // The controls' calls into the frame: the video window's close button
     // (back to capture), the time-shift slider's double click (its position

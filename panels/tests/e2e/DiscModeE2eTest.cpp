@@ -233,19 +233,13 @@ TEST_F(DiscModeE2e, TheBoxARunEndsInAnswersTheKeys) {
         ASSERT_TRUE(hDialog != NULL);
         EXPECT_EQ(c.pszStatus, WaitForRunEnd(hDialog));
         EXPECT_EQ(hDialog, GetForegroundWindow()) << "in front: " << DescribeForeground();
-        for (WORD wKey : {VK_RETURN, VK_ESCAPE}) {
-            HoldKeys({wKey}, true);
-            HoldKeys({wKey}, false);
-            kavtest::PumpMessages(300);
-            EXPECT_TRUE(IsWindowVisible(hDialog)) << wKey << " closed the box";
-        }
-        for (WORD wKey : c.keys) {
-            HoldKeys({wKey}, true);
-            HoldKeys({wKey}, false);
-        }
+        EXPECT_EQ(0, EnterOrEscapeClosing(hDialog)) << "closed the box";
+        for (WORD wKey : c.keys) UserKey(wKey);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(hDialog) && IsWindowEnabled(s_hMain); }, 5000))
             << "the keys leave the box open";
-        if (IsWindow(hDialog)) EXPECT_TRUE(CloseBurnDialog(hDialog));
+        if (IsWindow(hDialog)) {
+            EXPECT_TRUE(CloseBurnDialog(hDialog));
+        }
     }
 }
 
