@@ -1,17 +1,17 @@
 // The settings file "ZolMaster.ini" beside the program, read and written by
-// the profile functions' rules. A load (the start-up's, LoadSettings; a read
-// or write on its own is a load of its own) reads the file once and looks its
-// keys up in an index of that text; a write goes to the file at once. Its
-// bytes are read and changed as they stand (SettingsFileText): only text
-// with the UTF-8 or UTF-16 mark, which they read exactly, goes through the
-// profile functions themselves.
+// the profile functions' rules. A load (the start-up's, LoadSettings, the
+// view's first layout, the exit's saves; a read or write on its own is a
+// load of its own) reads the file once and looks its keys up in an index of
+// that text; a write goes to the file at once. Its bytes are read and
+// changed as they stand (SettingsFileText): only text with the UTF-8 or
+// UTF-16 mark, which they read exactly, goes through the profile functions
+// themselves.
 #include "MainFrame.h"
 
 #include <shlobj.h>
 #include <stdlib.h>
 
 #include <string>
-#include <vector>
 
 #include "SettingsFileText.h"
 #include "SettingsReading.h"

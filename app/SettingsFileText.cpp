@@ -139,25 +139,6 @@ Place FindPlace(const std::string& text, const std::vector<Line>& lines, LPCSTR 
     return place;
 }
 
-// A key line's value as the profile functions give it: without matching
-// quotes, at most cchMax - 1 bytes, a character never cut.
-void ValueOfLine(const std::string& text, const Line& line, std::string& value, size_t cchMax) {
-    value.clear();
-    if (!line.bValue) return;
-    value = text.substr(line.valueBegin, line.valueEnd - line.valueBegin);
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        value = value.substr(1, value.size() - 2);
-    if (cchMax > 0 && value.size() > cchMax - 1) {
-        size_t cb = 0;
-        while (cb < value.size()) {
-            const size_t cbChar = IsLeadByte((unsigned char)value[cb]) && cb + 1 < value.size() ? 2 : 1;
-            if (cb + cbChar > cchMax - 1) break;
-            cb += cbChar;
-        }
-        value.resize(cb);
-    }
-}
-
 }  // namespace
 
 // A name as SameName compares it: ASCII letters in lower case, the two
@@ -181,17 +162,6 @@ BOOL IsProfileEncodedText(const std::string& text) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) return FALSE;
     if (text.size() == 3) return TRUE;
     return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data() + 3, (int)(text.size() - 3), NULL, 0) > 0;
-}
-
-BOOL FindSettingText(const std::string& text, LPCSTR pszSection, LPCSTR pszKey, std::string& value, size_t cchMax) {
-    const std::vector<Line> lines = SplitLines(text);
-    const Place place = FindPlace(text, lines, pszSection, pszKey);
-    if (place.nKey < 0) {
-        value.clear();
-        return FALSE;
-    }
-    ValueOfLine(text, lines[place.nKey], value, cchMax);
-    return TRUE;
 }
 
 CSettingTextIndex::CSettingTextIndex(std::string text) : m_text(std::move(text)), m_bIndexed(FALSE) {}
@@ -221,11 +191,20 @@ BOOL CSettingTextIndex::Find(LPCSTR pszSection, LPCSTR pszKey, std::string& valu
     if (itSection == m_sections.end()) return FALSE;
     const auto itKey = itSection->second.find(NameKey(key.data(), key.size()));
     if (itKey == itSection->second.end()) return FALSE;
-    Line line = {};
-    line.bValue = itKey->second.bValue;
-    line.valueBegin = itKey->second.valueBegin;
-    line.valueEnd = itKey->second.valueEnd;
-    ValueOfLine(m_text, line, value, cchMax);
+    const ValueAt& at = itKey->second;
+    if (!at.bValue) return TRUE;
+    value = m_text.substr(at.valueBegin, at.valueEnd - at.valueBegin);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    if (cchMax > 0 && value.size() > cchMax - 1) {
+        size_t cb = 0;
+        while (cb < value.size()) {
+            const size_t cbChar = IsLeadByte((unsigned char)value[cb]) && cb + 1 < value.size() ? 2 : 1;
+            if (cb + cbChar > cchMax - 1) break;
+            cb += cbChar;
+        }
+        value.resize(cb);
+    }
     return TRUE;
 }
 

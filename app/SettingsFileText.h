@@ -18,20 +18,16 @@
 // the UTF-16 mark, or with the UTF-8 mark and UTF-8 after it.
 BOOL IsProfileEncodedText(const std::string& text);
 
-// The key's value as GetPrivateProfileString gives it (at most cchMax - 1
-// bytes, a character never cut); FALSE (value empty) when the section or
-// the key is missing.
-BOOL FindSettingText(const std::string& text, LPCSTR pszSection, LPCSTR pszKey, std::string& value,
-                     size_t cchMax = 1024);
-
-// The keys of one text, looked up as FindSettingText finds them (the first
-// section of a name, its first key of a name) in an index made by one pass
-// over the text at the first lookup: a load that reads many keys splits the
-// text once.
+// The keys of one text, looked up by these rules in an index made by one
+// pass over the text at the first lookup: a load that reads many keys splits
+// the text once.
 class CSettingTextIndex {
 public:
     explicit CSettingTextIndex(std::string text);
     const std::string& Text() const { return m_text; }
+    // The key's value as GetPrivateProfileString gives it (at most cchMax - 1
+    // bytes, a character never cut); FALSE (value empty) when the section or
+    // the key is missing.
     BOOL Find(LPCSTR pszSection, LPCSTR pszKey, std::string& value, size_t cchMax = 1024) const;
 
 private:
