@@ -118,6 +118,8 @@ CMainFrame::CMainFrame()
       m_nVolumeDevice(0),
       m_nVolumePort(0),
       m_nInputSource(0),
+      m_nSettingsLoads(0),
+      m_bLoadedSettingsEncoded(FALSE),
       m_nDiskCount(0),
       m_bRestoreTimeCode(FALSE),
       m_nLastDvWorkMode(0),

@@ -33,6 +33,7 @@
 //   MainFrameMedia.cpp         the media folders, opening a file and seeking
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "BaseMainFrame.h"
@@ -42,6 +43,7 @@
 #include "CutJoinLibrary.h"
 #include "EditTimeline.h"
 #include "ProgressDialog.h"
+#include "SettingsFileText.h"
 #include "DiskList.h"
 #include "FrameControlSets.h"
 #include "SystemLoadMonitor.h"
@@ -62,6 +64,7 @@ public:
     BOOL ProbeTuner();
     void ExitNoDevice();
     void RegisterEngineNotifyWindow();
+    void SaveExitSettings();
     void SaveColourSliders();
     // The controls' calls into the frame: the video window's close button
     // (back to capture), the time-shift slider's double click (its position
@@ -86,6 +89,13 @@ public:
     // A settings file that is not text is renamed (the name it got, or empty
     // when it stays): the defaults written next never overwrite it.
     CString KeepUnreadableSettingsAside();
+    // A load reads the settings file once: while loads run (they nest; a
+    // read or write on its own is a load of its own), keys are looked up in
+    // the text read at the load's first access, and a write changes the file
+    // and that text together (CSettingsLoad).
+    void BeginSettingsLoad();
+    void EndSettingsLoad();
+    const CSettingTextIndex* LoadedSettings();
 
     // ---- encoder profiles from the settings (MainFrameProfiles.cpp)
     void LoadMpegProfiles();
@@ -561,6 +571,10 @@ public:
     int m_nRecordDevice, m_nRecordPort, m_nVolumeDevice, m_nVolumePort;
     int m_nInputSource;
     CStringArray m_defaultSettings;
+    // The settings loads running and the text they read (LoadedSettings).
+    int m_nSettingsLoads;
+    std::unique_ptr<CSettingTextIndex> m_pLoadedSettings;  // NULL until the load's first access
+    BOOL m_bLoadedSettingsEncoded;                         // the profile functions read and write it
     int m_videoProps[5];
     int m_nDiskCount;
     BOOL m_bRestoreTimeCode;
@@ -663,6 +677,18 @@ protected:
     afx_msg void OnHelpFile();
     afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
+};
+
+// One load of the settings file for as long as the object lives.
+class CSettingsLoad {
+public:
+    explicit CSettingsLoad(CMainFrame* pFrame) : m_pFrame(pFrame) { m_pFrame->BeginSettingsLoad(); }
+    ~CSettingsLoad() { m_pFrame->EndSettingsLoad(); }
+    CSettingsLoad(const CSettingsLoad&) = delete;
+    CSettingsLoad& operator=(const CSettingsLoad&) = delete;
+
+private:
+    CMainFrame* m_pFrame;
 };
 
 // The application's main window as the main frame, or NULL.

@@ -48,6 +48,7 @@ void CMainFrame::InitRuntimeState() {
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     InstallControlHooks();
     if (CBaseMainFrame::OnCreate(lpcs) == -1) return -1;
+    CSettingsLoad load(this);  // the start-up reads the settings file once
     KeepUnreadableSettingsAside();
     BuildDefaultSettings();
     CheckCardKind();
@@ -165,13 +166,19 @@ BOOL CMainFrame::DestroyWindow() {
     m_strDvTimeCode = NULL;
     delete[] m_scanTableMHz;
     m_scanTableMHz = NULL;
+    SaveExitSettings();
+    return CWnd::DestroyWindow();  // the frame is deleted here
+}
+
+// The exit's values, written into one reading of the file.
+void CMainFrame::SaveExitSettings() {
+    CSettingsLoad load(this);
     WriteDefaultSettingsIfMissing();
     SaveColourSliders();
     m_nVolume = m_captureBar.m_sldVolume.GetPos();
     // A slider that never showed the saved volume and was not moved since
     // holds nothing of the user's: the saved value stays.
     if (m_nVolume != m_nVolumeSliderUnset) WriteSettingInt("StreamProp", "VolumnData", m_nVolume);
-    return CWnd::DestroyWindow();
 }
 
 // [Video] from the capture bar's colour sliders, by the card's mapping.

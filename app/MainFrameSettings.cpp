@@ -1,15 +1,17 @@
-// The settings file "ZolMaster.ini" beside the program: every read and write
-// goes to the file at the moment it is needed, by the profile functions'
-// rules. Its bytes are read and changed as they stand (SettingsFileText):
-// only text with the UTF-8 or UTF-16 mark, which they read exactly, goes
-// through the profile functions themselves.
+// The settings file "ZolMaster.ini" beside the program, read and written by
+// the profile functions' rules. A load (the start-up's, LoadSettings, the
+// view's first layout, the exit's saves; a read or write on its own is a
+// load of its own) reads the file once and looks its keys up in an index of
+// that text; a write goes to the file at once. Its bytes are read and
+// changed as they stand (SettingsFileText): only text with the UTF-8 or
+// UTF-16 mark, which they read exactly, goes through the profile functions
+// themselves.
 #include "MainFrame.h"
 
 #include <shlobj.h>
 #include <stdlib.h>
 
 #include <string>
-#include <vector>
 
 #include "SettingsFileText.h"
 #include "SettingsReading.h"
@@ -53,13 +55,16 @@ FileRead ReadFileText(LPCSTR pszPath, std::string& text) {
 }
 
 // The whole text over the file in its place, readers of the file allowed
-// meanwhile (a read-only file is left alone).
-void WriteFileText(LPCSTR pszPath, const std::string& text) {
+// meanwhile (a read-only file is left alone); TRUE when the file holds it.
+BOOL WriteFileText(LPCSTR pszPath, const std::string& text) {
     HANDLE hFile = OpenSettingsFile(pszPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
-    if (hFile == INVALID_HANDLE_VALUE) return;
+    if (hFile == INVALID_HANDLE_VALUE) return FALSE;
     DWORD dwWritten = 0;
-    if (text.empty() || ::WriteFile(hFile, text.data(), (DWORD)text.size(), &dwWritten, NULL)) ::SetEndOfFile(hFile);
+    const BOOL bWritten = (text.empty() || (::WriteFile(hFile, text.data(), (DWORD)text.size(), &dwWritten, NULL) &&
+                                            dwWritten == text.size())) &&
+                          ::SetEndOfFile(hFile);
     ::CloseHandle(hFile);
+    return bWritten;
 }
 }  // namespace
 
@@ -73,17 +78,41 @@ CString CMainFrame::GetModuleDirectory() const {
 
 CString CMainFrame::GetSettingsFilePath() const { return GetModuleDirectory() + c_szSettingsFile; }
 
+void CMainFrame::BeginSettingsLoad() { ++m_nSettingsLoads; }
+
+void CMainFrame::EndSettingsLoad() {
+    if (m_nSettingsLoads > 0 && --m_nSettingsLoads == 0) m_pLoadedSettings.reset();
+}
+
+// The text of the running load, read at its first access; NULL while the
+// file cannot be read (the next access tries again). A missing file reads
+// as an empty text.
+const CSettingTextIndex* CMainFrame::LoadedSettings() {
+    if (m_pLoadedSettings == NULL) {
+        std::string text;
+        if (ReadFileText(GetSettingsFilePath(), text) == kUnreadable) return NULL;
+        m_bLoadedSettingsEncoded = IsProfileEncodedText(text);
+        m_pLoadedSettings.reset(new CSettingTextIndex(std::move(text)));
+    }
+    return m_pLoadedSettings.get();
+}
+
 void CMainFrame::WriteSettingString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return;
+    CSettingsLoad load(this);
+    const CSettingTextIndex* pLoaded = LoadedSettings();
+    if (pLoaded == NULL) return;
     const CString strPath = GetSettingsFilePath();
-    std::string text;
-    const FileRead read = ReadFileText(strPath, text);
-    if (read == kUnreadable) return;
-    if (read == kRead && IsProfileEncodedText(text)) {
+    if (m_bLoadedSettingsEncoded) {
         ::WritePrivateProfileStringA(pszSection, pszKey, pszValue, strPath);
         return;
     }
-    if (SetSettingText(text, pszSection, pszKey, pszValue)) WriteFileText(strPath, text);
+    std::string text = pLoaded->Text();
+    if (!SetSettingText(text, pszSection, pszKey, pszValue)) return;
+    // The load goes on with the text written; after a failed write the
+    // file's text is read again.
+    const BOOL bWritten = WriteFileText(strPath, text);
+    m_pLoadedSettings.reset(bWritten ? new CSettingTextIndex(std::move(text)) : NULL);
 }
 
 void CMainFrame::WriteSettingInt(LPCSTR pszSection, LPCSTR pszKey, int nValue) {
@@ -94,16 +123,16 @@ void CMainFrame::WriteSettingInt(LPCSTR pszSection, LPCSTR pszKey, int nValue) {
 
 CString CMainFrame::ReadSettingString(LPCSTR pszSection, LPCSTR pszKey) {
     if (IsEmptyName(pszSection) || IsEmptyName(pszKey)) return CString();
-    const CString strPath = GetSettingsFilePath();
-    std::string text;
-    if (ReadFileText(strPath, text) != kRead) return CString();
-    if (IsProfileEncodedText(text)) {
+    CSettingsLoad load(this);
+    const CSettingTextIndex* pLoaded = LoadedSettings();
+    if (pLoaded == NULL) return CString();
+    if (m_bLoadedSettingsEncoded) {
         char szValue[c_nValueChars] = {0};
-        ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, c_nValueChars, strPath);
+        ::GetPrivateProfileStringA(pszSection, pszKey, "", szValue, c_nValueChars, GetSettingsFilePath());
         return szValue;
     }
     std::string value;
-    FindSettingText(text, pszSection, pszKey, value, c_nValueChars);
+    pLoaded->Find(pszSection, pszKey, value, c_nValueChars);
     return value.c_str();
 }
 
@@ -251,6 +280,7 @@ void CMainFrame::WriteDefaultSettingsIfMissing() {
     CString strPath = GetSettingsFilePath();
     HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) return;
+    m_pLoadedSettings.reset();  // a running load reads the defaults
     CString strText;
     for (int i = 0; i < m_defaultSettings.GetSize(); ++i) {
         const CString& strLine = m_defaultSettings[i];
@@ -270,22 +300,15 @@ void CMainFrame::WriteDefaultSettingsIfMissing() {
 // defaults would follow it unseen. What the user had stays beside the
 // program as "ZolMaster.ini.bad" (or "ZolMaster.ini_1.bad"...).
 CString CMainFrame::KeepUnreadableSettingsAside() {
+    CSettingsLoad load(this);
+    const CSettingTextIndex* pLoaded = LoadedSettings();
+    if (pLoaded == NULL) return CString();
+    const std::string& bytes = pLoaded->Text();
+    if (IsSettingsText(bytes.data(), bytes.size())) return CString();
     const CString strPath = GetSettingsFilePath();
-    HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE) return CString();
-    LARGE_INTEGER size = {};
-    std::vector<char> bytes;
-    BOOL bRead = ::GetFileSizeEx(hFile, &size) && size.QuadPart < 0x7FFFFFFF;
-    if (bRead) {
-        bytes.resize((size_t)size.QuadPart);
-        DWORD dwRead = 0;
-        bRead = bytes.empty() || (::ReadFile(hFile, &bytes[0], (DWORD)bytes.size(), &dwRead, NULL) && dwRead == bytes.size());
-    }
-    ::CloseHandle(hFile);
-    if (!bRead || IsSettingsText(bytes.empty() ? NULL : &bytes[0], bytes.size())) return CString();
     const CString strAside = UniqueFilePath(strPath + ".bad");
     if (!::MoveFileA(strPath, strAside)) return CString();
+    m_pLoadedSettings.reset();
     return strAside;
 }
 
@@ -305,6 +328,7 @@ void CMainFrame::CheckCardKind() {
 
 void CMainFrame::ResetSettingsForCardKind(int nKind) {
     ::DeleteFileA(GetSettingsFilePath());
+    m_pLoadedSettings.reset();
     WriteDefaultSettingsIfMissing();
     WriteSettingInt("CardType", "Kind", nKind);
 }

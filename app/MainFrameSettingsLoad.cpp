@@ -41,6 +41,7 @@ BOOL CMainFrame::LoadDiskAndChannelFiles() {
 }
 
 void CMainFrame::LoadSettings() {
+    CSettingsLoad load(this);
     LoadVideoSettings();
     LoadPageSettings();
     m_diskStatusBar.ShowButtonsForMode(this);

@@ -74,6 +74,7 @@ void CPlenarBoxView::LayoutControls() {
     ShowControl(m_picturePanel, FALSE);
     CMainFrame* pFrame = GetMainFrame();
     if (pFrame == NULL) return;
+    CSettingsLoad load(pFrame);  // the layout's settings, the media folders among them
     void* hEngine = pFrame->m_pCaptureEngine;
     const MMSource nSource = pFrame->m_nSource;
     pFrame->SelectLineInPorts();

@@ -1,5 +1,6 @@
 #include "SettingsFileText.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -140,6 +141,21 @@ Place FindPlace(const std::string& text, const std::vector<Line>& lines, LPCSTR 
 
 }  // namespace
 
+// A name as SameName compares it: ASCII letters in lower case, the two
+// bytes of a character as they are.
+std::string CSettingTextIndex::NameKey(const char* p, size_t cb) {
+    std::string key(p, cb);
+    for (size_t i = 0; i < cb;) {
+        if (IsLeadByte((unsigned char)key[i]) && i + 1 < cb) {
+            i += 2;
+            continue;
+        }
+        key[i] = (char)Folded((unsigned char)key[i]);
+        ++i;
+    }
+    return key;
+}
+
 BOOL IsProfileEncodedText(const std::string& text) {
     if (text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF')))
         return TRUE;
@@ -148,14 +164,36 @@ BOOL IsProfileEncodedText(const std::string& text) {
     return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data() + 3, (int)(text.size() - 3), NULL, 0) > 0;
 }
 
-BOOL FindSettingText(const std::string& text, LPCSTR pszSection, LPCSTR pszKey, std::string& value, size_t cchMax) {
+CSettingTextIndex::CSettingTextIndex(std::string text) : m_text(std::move(text)), m_bIndexed(FALSE) {}
+
+void CSettingTextIndex::Index() const {
+    m_bIndexed = TRUE;
+    const std::vector<Line> lines = SplitLines(m_text);
+    std::unordered_map<std::string, ValueAt>* pKeys = NULL;  // the section's keys, NULL past a repeated name
+    for (const Line& line : lines) {
+        if (line.kind == kHeader) {
+            auto added = m_sections.emplace(NameKey(m_text.data() + line.nameBegin, line.nameEnd - line.nameBegin),
+                                            std::unordered_map<std::string, ValueAt>());
+            pKeys = added.second ? &added.first->second : NULL;
+            continue;
+        }
+        if (pKeys == NULL || line.kind == kBlank) continue;
+        const ValueAt at = {line.bValue, line.valueBegin, line.valueEnd};
+        pKeys->emplace(NameKey(m_text.data() + line.nameBegin, line.nameEnd - line.nameBegin), at);
+    }
+}
+
+BOOL CSettingTextIndex::Find(LPCSTR pszSection, LPCSTR pszKey, std::string& value, size_t cchMax) const {
     value.clear();
-    const std::vector<Line> lines = SplitLines(text);
-    const Place place = FindPlace(text, lines, pszSection, pszKey);
-    if (place.nKey < 0) return FALSE;
-    const Line& line = lines[place.nKey];
-    if (!line.bValue) return TRUE;
-    value = text.substr(line.valueBegin, line.valueEnd - line.valueBegin);
+    if (!m_bIndexed) Index();
+    const std::string section = TrimmedName(pszSection), key = TrimmedName(pszKey);
+    const auto itSection = m_sections.find(NameKey(section.data(), section.size()));
+    if (itSection == m_sections.end()) return FALSE;
+    const auto itKey = itSection->second.find(NameKey(key.data(), key.size()));
+    if (itKey == itSection->second.end()) return FALSE;
+    const ValueAt& at = itKey->second;
+    if (!at.bValue) return TRUE;
+    value = m_text.substr(at.valueBegin, at.valueEnd - at.valueBegin);
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
     if (cchMax > 0 && value.size() > cchMax - 1) {

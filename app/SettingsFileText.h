@@ -12,16 +12,36 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_map>
 
 // Whether the profile functions read and write the bytes exactly: text with
 // the UTF-16 mark, or with the UTF-8 mark and UTF-8 after it.
 BOOL IsProfileEncodedText(const std::string& text);
 
-// The key's value as GetPrivateProfileString gives it (at most cchMax - 1
-// bytes, a character never cut); FALSE (value empty) when the section or
-// the key is missing.
-BOOL FindSettingText(const std::string& text, LPCSTR pszSection, LPCSTR pszKey, std::string& value,
-                     size_t cchMax = 1024);
+// The keys of one text, looked up by these rules in an index made by one
+// pass over the text at the first lookup: a load that reads many keys splits
+// the text once.
+class CSettingTextIndex {
+public:
+    explicit CSettingTextIndex(std::string text);
+    const std::string& Text() const { return m_text; }
+    // The key's value as GetPrivateProfileString gives it (at most cchMax - 1
+    // bytes, a character never cut); FALSE (value empty) when the section or
+    // the key is missing.
+    BOOL Find(LPCSTR pszSection, LPCSTR pszKey, std::string& value, size_t cchMax = 1024) const;
+
+private:
+    struct ValueAt {
+        BOOL bValue;
+        size_t valueBegin, valueEnd;
+    };
+    static std::string NameKey(const char* p, size_t cb);
+    void Index() const;
+
+    const std::string m_text;
+    mutable BOOL m_bIndexed;
+    mutable std::unordered_map<std::string, std::unordered_map<std::string, ValueAt>> m_sections;
+};
 
 // The text with the key set as WritePrivateProfileString sets it (leading
 // blanks of the value dropped; a NULL value removes the key): only the

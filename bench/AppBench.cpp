@@ -14,8 +14,11 @@
 //   copy (RecordInfo.dat in the scheduling library stand-in's layout): the
 //   time from the start to the items listed (the first layout fills the
 //   schedule page's list) with the window answering again, and from the left
-//   bar's schedule command to the page shown.
-//   app_bench.exe [rounds] [seconds] [channels] [items]
+//   bar's schedule command to the page shown;
+// - with a size in megabytes, a settings file ZolMaster.ini of that size
+//   given to each copy: the defaults a first start wrote, then a section of
+//   numbered keys filling it up (the start reads its keys from it).
+//   app_bench.exe [rounds] [seconds] [channels] [items] [settings MB]
 #include <windows.h>
 
 #include <commctrl.h>
@@ -99,6 +102,21 @@ double WaitForScheduleRows(HWND hMain, DWORD dwProcessId, bool bShown, int nRows
     return -1;
 }
 
+// The settings file a first start writes, with a section of numbered keys
+// after it up to the size: empty when that start fails.
+std::string BigSettingsText(int nMegabytes) {
+    kavapp::CProgramCopy copy("app_bench_settings", false);
+    if (copy.StartAndWait() == NULL) return std::string();
+    copy.Close();
+    std::string text = kavtest::ReadWholeFile(copy.SettingsPath());
+    if (text.empty()) return text;
+    text += "\r\n[Notes]\r\n";
+    const size_t cbWanted = (size_t)nMegabytes * 1048576;
+    for (int i = 0; text.size() < cbWanted; ++i)
+        text += "Note" + std::to_string(i) + "=a line of the user's notes kept in the settings\r\n";
+    return text;
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -118,6 +136,7 @@ int main(int argc, char** argv) {
     double dSeconds = argc > 2 ? atof(argv[2]) : 10;
     const int nChannels = argc > 3 ? atoi(argv[3]) : 0;
     const int nItems = argc > 4 ? atoi(argv[4]) : 0;
+    const int nSettingsMB = argc > 5 ? atoi(argv[5]) : 0;
     if (nRounds < 1) nRounds = 1;
     if (dSeconds < 1) dSeconds = 1;
     if (FAILED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"))) {
@@ -125,6 +144,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     kavapp::ForgetIdleRecord();
+    std::string settings;
+    if (nSettingsMB > 0) {
+        settings = BigSettingsText(nSettingsMB);
+        if (settings.empty()) {
+            printf("no settings file from a first start\n");
+            return 2;
+        }
+        printf("settings file of %zu bytes\n", settings.size());
+    }
     std::vector<double> firstFrame, mainWindow, cpuLoad, exitTime, scheduleFill, schedulePage;
     for (int r = 0; r < nRounds; ++r) {
         kavapp::CProgramCopy copy("app_bench", false);
@@ -137,13 +165,14 @@ int main(int argc, char** argv) {
             kavtest::WriteWholeFile(channelFile, text);
         }
         if (nItems > 0) WriteScheduleStore(copy.Folder() + "RecordInfo.dat", nItems);
+        if (!settings.empty()) kavtest::WriteWholeFile(copy.SettingsPath(), settings);
         double t0 = kavtest::NowMs();
         if (!copy.Start()) {
             printf("round %d: the program does not start\n", r + 1);
             continue;
         }
         double dFrame = -1, dWindow = -1;
-        const double dWaitMs = nChannels > 0 ? 600000 : 60000;
+        const double dWaitMs = nChannels > 0 || nSettingsMB > 0 ? 600000 : 60000;
         while (kavtest::NowMs() - t0 < dWaitMs && (dFrame < 0 || dWindow < 0)) {
             if (dFrame < 0 && kavtest::FileExists(copy.FramePath())) dFrame = kavtest::NowMs() - t0;
             if (dWindow < 0 && !kavapp::MainWindows(copy.ProcessId()).empty() &&

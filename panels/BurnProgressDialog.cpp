@@ -107,6 +107,10 @@ void CBurnProgressDialog::EndRun() {
     KillTimer(TIMER_ELAPSED);
     m_btnAction.EnableWindow(TRUE);
     ShowButton(FALSE);
+    // Disabled during the run, the button took the focus away with it (the
+    // system then sends keys to no control): in the dialog in front it takes
+    // the focus back, so that Space closes the box.
+    if (::GetActiveWindow() == m_hWnd && ::GetFocus() == NULL) GotoDlgCtrl(&m_btnAction);
 }
 
 void CBurnProgressDialog::OnButton() {

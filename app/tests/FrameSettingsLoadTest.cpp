@@ -47,6 +47,103 @@ protected:
     CMainFrame m_frame;
 };
 
+// Counts this process's opens of the settings file while the object lives:
+// the process's import of CreateFileA, through which the frame opens it,
+// points to a counter meanwhile.
+class CSettingsFileOpens {
+public:
+    CSettingsFileOpens() : m_ppImport(CreateFileImport()) {
+        s_nOpens = 0;
+        if (m_ppImport == NULL) return;
+        s_pfnReal = (CreateFileAFn)*m_ppImport;
+        Patch((void*)&Counting);
+    }
+    ~CSettingsFileOpens() {
+        if (m_ppImport != NULL) Patch((void*)s_pfnReal);
+    }
+    bool Hooked() const { return m_ppImport != NULL; }
+    int Count() const { return s_nOpens; }
+
+private:
+    typedef HANDLE(WINAPI* CreateFileAFn)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+
+    static HANDLE WINAPI Counting(LPCSTR pszPath, DWORD dwAccess, DWORD dwShare, LPSECURITY_ATTRIBUTES pSecurity,
+                                  DWORD dwCreation, DWORD dwFlags, HANDLE hTemplate) {
+        const size_t cch = pszPath != NULL ? strlen(pszPath) : 0;
+        if (cch >= 14 && _stricmp(pszPath + cch - 14, "\\ZolMaster.ini") == 0) ++s_nOpens;
+        return s_pfnReal(pszPath, dwAccess, dwShare, pSecurity, dwCreation, dwFlags, hTemplate);
+    }
+    // The slot of CreateFileA in the import table of this program.
+    static void** CreateFileImport() {
+        BYTE* pBase = (BYTE*)GetModuleHandleA(NULL);
+        const IMAGE_NT_HEADERS* pNt = (const IMAGE_NT_HEADERS*)(pBase + ((const IMAGE_DOS_HEADER*)pBase)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (const IMAGE_IMPORT_DESCRIPTOR* pDesc = (const IMAGE_IMPORT_DESCRIPTOR*)(pBase + dir.VirtualAddress);
+             pDesc->Name != 0; ++pDesc) {
+            const IMAGE_THUNK_DATA* pName = (const IMAGE_THUNK_DATA*)(pBase + pDesc->OriginalFirstThunk);
+            IMAGE_THUNK_DATA* pSlot = (IMAGE_THUNK_DATA*)(pBase + pDesc->FirstThunk);
+            for (; pDesc->OriginalFirstThunk != 0 && pName->u1.AddressOfData != 0; ++pName, ++pSlot) {
+                if (IMAGE_SNAP_BY_ORDINAL(pName->u1.Ordinal)) continue;
+                const IMAGE_IMPORT_BY_NAME* pByName = (const IMAGE_IMPORT_BY_NAME*)(pBase + pName->u1.AddressOfData);
+                if (strcmp((const char*)pByName->Name, "CreateFileA") == 0) return (void**)&pSlot->u1.Function;
+            }
+        }
+        return NULL;
+    }
+    void Patch(void* pfn) {
+        DWORD dwOld = 0;
+        VirtualProtect(m_ppImport, sizeof(void*), PAGE_READWRITE, &dwOld);
+        *m_ppImport = pfn;
+        VirtualProtect(m_ppImport, sizeof(void*), dwOld, &dwOld);
+    }
+
+    void** m_ppImport;
+    static CreateFileAFn s_pfnReal;
+    static int s_nOpens;
+};
+
+CSettingsFileOpens::CreateFileAFn CSettingsFileOpens::s_pfnReal = NULL;
+int CSettingsFileOpens::s_nOpens = 0;
+
+// The start-up's settings load opens the file once, however many keys it
+// reads and however long the file is (before, every key read read the whole
+// file again): a file of the defaults, then a section of 20,000 lines and a
+// second [Snap] whose keys are not read.
+TEST_F(FrameSettingsLoad, TheLoadOpensTheFileOnce) {
+    Set("Snap", "Quality", "77");
+    std::string text = kavtest::ReadWholeFile(SettingsPath()) + "\r\n[Many]\r\n";
+    for (int i = 0; i < 20000; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    text += "[Snap]\r\nQuality=11\r\n";
+    kavtest::WriteWholeFile(SettingsPath(), text);
+    CSettingsFileOpens opens;
+    ASSERT_TRUE(opens.Hooked());
+    m_frame.m_nSnapQuality = -1;
+    m_frame.LoadSettings();
+    EXPECT_EQ(1, opens.Count());
+    EXPECT_EQ(77, m_frame.m_nSnapQuality) << "the first [Snap]";
+    EXPECT_EQ(text, kavtest::ReadWholeFile(SettingsPath())) << "nothing written";
+}
+
+// A write in a load goes to the file at once, and the load reads it back
+// without opening the file again; a write that fails (another program holds
+// the file against writers) leaves the load with what the file holds.
+TEST_F(FrameSettingsLoad, AWriteInALoadReachesTheFileAndTheLoad) {
+    CSettingsFileOpens opens;
+    ASSERT_TRUE(opens.Hooked());
+    CSettingsLoad load(&m_frame);
+    EXPECT_EQ(85, m_frame.ReadSettingInt("Snap", "Quality"));
+    m_frame.WriteSettingInt("Snap", "Quality", 55);
+    EXPECT_NE(std::string::npos, kavtest::ReadWholeFile(SettingsPath()).find("\r\nQuality=55\r\n"));
+    EXPECT_EQ(55, m_frame.ReadSettingInt("Snap", "Quality"));
+    EXPECT_EQ(2, opens.Count()) << "one read, one write";
+    HANDLE hHeld = CreateFileA(SettingsPath().c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    m_frame.WriteSettingInt("Snap", "Quality", 66);
+    EXPECT_EQ(55, m_frame.ReadSettingInt("Snap", "Quality"));
+    CloseHandle(hHeld);
+    EXPECT_NE(std::string::npos, kavtest::ReadWholeFile(SettingsPath()).find("\r\nQuality=55\r\n"));
+}
+
 TEST_F(FrameSettingsLoad, DiskKeys) {
     const struct {
         const char* pszMaxLength;  // NULL: no key

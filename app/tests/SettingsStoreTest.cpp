@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,18 +247,23 @@ std::string ProfileString(const std::string& path, const char* pszSection, const
     return sz;
 }
 
+// Each key read on its own, and all in one load (the file read once).
 TEST_F(SettingsStore, OddLinesAreReadAsTheProfileFunctionsReadThem) {
     kavtest::WriteWholeFile(SettingsPath(), c_szOddLines);
     CMainFrame frame;
-    for (const auto& k : c_oddKeys)
-        EXPECT_STREQ(ProfileString(SettingsPath(), k.pszSection, k.pszKey).c_str(),
-                     frame.ReadSettingString(k.pszSection, k.pszKey))
-            << "[" << k.pszSection << "] " << k.pszKey;
-    EXPECT_STREQ("700", frame.ReadSettingString("Disk", "ReservedSpace"));
-    EXPECT_STREQ("end", frame.ReadSettingString("Last", "Tail"));
+    for (bool bOneLoad : {false, true}) {
+        SCOPED_TRACE(bOneLoad ? "in one load" : "each on its own");
+        std::unique_ptr<CSettingsLoad> pLoad(bOneLoad ? new CSettingsLoad(&frame) : NULL);
+        for (const auto& k : c_oddKeys)
+            EXPECT_STREQ(ProfileString(SettingsPath(), k.pszSection, k.pszKey).c_str(),
+                         frame.ReadSettingString(k.pszSection, k.pszKey))
+                << "[" << k.pszSection << "] " << k.pszKey;
+        EXPECT_STREQ("700", frame.ReadSettingString("Disk", "ReservedSpace"));
+        EXPECT_STREQ("end", frame.ReadSettingString("Last", "Tail"));
+    }
 }
 
-TEST_F(SettingsStore, WritesChangeTheirLineOnlyAndReadAsTheProfileFunctionsWrites) {
+void ExpectWritesAsTheProfileFunctions(bool bOneLoad) {
     const std::string copy = kavtest::ModuleFolder() + "ZolMaster_profile.ini";
     const struct {
         const char* pszSection;
@@ -270,10 +276,14 @@ TEST_F(SettingsStore, WritesChangeTheirLineOnlyAndReadAsTheProfileFunctionsWrite
     kavtest::WriteWholeFile(SettingsPath(), expected);
     kavtest::WriteWholeFile(copy, expected);
     CMainFrame frame;
+    std::unique_ptr<CSettingsLoad> pLoad(bOneLoad ? new CSettingsLoad(&frame) : NULL);
     for (const auto& w : c_writes) {
         frame.WriteSettingString(w.pszSection, w.pszKey, w.pszValue);
         WritePrivateProfileStringA(w.pszSection, w.pszKey, w.pszValue, copy.c_str());
+        EXPECT_EQ(ProfileString(copy, w.pszSection, w.pszKey), std::string(frame.ReadSettingString(w.pszSection, w.pszKey)))
+            << "[" << w.pszSection << "] " << w.pszKey << " read back";
     }
+    pLoad.reset();
     for (const auto& k : c_oddKeys)
         EXPECT_EQ(ProfileString(copy, k.pszSection, k.pszKey), ProfileString(SettingsPath(), k.pszSection, k.pszKey))
             << "[" << k.pszSection << "] " << k.pszKey;
@@ -293,6 +303,15 @@ TEST_F(SettingsStore, WritesChangeTheirLineOnlyAndReadAsTheProfileFunctionsWrite
     }
     EXPECT_EQ(expected, kavtest::ReadWholeFile(SettingsPath()));
     DeleteFileA(copy.c_str());
+}
+
+// Each write on its own, and all in one load (which reads each key back as
+// written).
+TEST_F(SettingsStore, WritesChangeTheirLineOnlyAndReadAsTheProfileFunctionsWrites) {
+    for (bool bOneLoad : {false, true}) {
+        SCOPED_TRACE(bOneLoad ? "in one load" : "each on its own");
+        ExpectWritesAsTheProfileFunctions(bOneLoad);
+    }
 }
 
 // A file saved as UTF-8 without its mark: its bytes are no text of code page

@@ -23,6 +23,18 @@ void Tell(LPCSTR pszText) {
     box.DoModal();
 }
 
+// A frequency the tuner cannot reach is refused with a message, never tuned
+// or stored (a channel on it would record whatever the tuner stayed on).
+BOOL RefuseOutsideTunerRange(CMainFrame* pFrame, long nKHz) {
+    long nMin = 0, nMax = 0;
+    Export_Zol_GetFreqScope(pFrame->m_pCaptureEngine, MMS_TUNER, nMin, nMax);
+    if (nMax <= nMin || (nKHz >= nMin && nKHz <= nMax)) return FALSE;
+    CString strText;
+    strText.LoadString(IDS_FREQUENCY_OUT_OF_RANGE);
+    Tell(strText);
+    return TRUE;
+}
+
 CString ItemText(HWND hList, int nRow, int nColumn) {
     char sz[128] = {0};
     LVITEMA item = {};
@@ -400,16 +412,7 @@ void CChannelPage::OnEnterFrequency() {
     CString strKHz;
     GetDlgItemText(IDC_CH_FREQUENCY, strKHz);
     long nKHz = atol(strKHz);
-    if (pFrame == NULL || nRow < 0 || nKHz == 0) return;
-    // A frequency the tuner cannot reach is refused, not tuned and stored.
-    long nMin = 0, nMax = 0;
-    Export_Zol_GetFreqScope(pFrame->m_pCaptureEngine, MMS_TUNER, nMin, nMax);
-    if (nMax > nMin && (nKHz < nMin || nKHz > nMax)) {
-        CString strText;
-        strText.LoadString(IDS_FREQUENCY_OUT_OF_RANGE);
-        Tell(strText);
-        return;
-    }
+    if (pFrame == NULL || nRow < 0 || nKHz == 0 || RefuseOutsideTunerRange(pFrame, nKHz)) return;
     CChannelEntry* pEntry = pFrame->m_channelList.GetAt(nRow);
     if (pEntry == NULL) return;
     pEntry->m_nFrequency = (UINT)nKHz;
@@ -479,7 +482,7 @@ void CChannelPage::OnNewChannel() {
         AfxMessageBox("频道名称不可为空，请重新输入!");
         return;
     }
-    if (nKHz < 1) return;
+    if (nKHz < 1 || RefuseOutsideTunerRange(pFrame, nKHz)) return;
     for (const CChannelEntry& e : pFrame->m_channelList.m_entries)
         if (e.HasFlags(CChannelEntry::kShown) && e.m_nFrequency == (UINT)nKHz) {
             AfxMessageBox("新的频点与已有频点发生重复，请重新输入!");

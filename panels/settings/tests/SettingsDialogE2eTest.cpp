@@ -680,6 +680,37 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
     Press(kOk);
 }
 
+// 新建 refuses, with the message 输入 gives, a frequency below or above the
+// tuner's range (no row, nothing stored) and takes one it reaches.
+TEST_F(SettingsDialogE2e, ANewChannelOutsideTheTunersRangeIsRefused) {
+    Open(kNavChannels);
+    const int nRows = Rows();
+    auto addNew = [](const char* pszKHz) {
+        SetText(kChName, "New");
+        SetText(kChFrequency, pszKHz);
+        PageButton(4248);  // 新建
+    };
+    const long c_refused[] = {30000, 99999999};
+    for (long nKHz : c_refused) {
+        SCOPED_TRACE(nKHz);
+        addNew(std::to_string(nKHz).c_str());
+        EXPECT_TRUE(AnswerBox("频率超出调谐器的范围")) << "no message";
+        EXPECT_EQ(nRows, Rows()) << "a row was added";
+    }
+    addNew("863250");
+    ASSERT_TRUE(WaitFor([&] { return Rows() == nRows + 1; }, 10000)) << "a reachable frequency is added";
+    EXPECT_EQ("863250", Cell(nRows, 2));
+    Press(kApply);
+    auto stored = [](long nKHz) {
+        for (const CChannelEntry& e : SavedChannels().m_entries)
+            if (e.m_nFrequency == (UINT)nKHz) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return stored(863250); }, 10000)) << "the channel file";
+    for (long nKHz : c_refused) EXPECT_FALSE(stored(nKHz)) << nKHz;
+    Press(kOk);
+}
+
 // A search through the country's cable table fills the list with exactly
 // the channels of the band in it; another country searches its own table
 // (every channel of country B is on the band: all are found, the first one

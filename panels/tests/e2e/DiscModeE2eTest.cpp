@@ -11,6 +11,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "PanelsE2eSupport.h"
 #include "ProgramCopy.h"
 #include "StandinSettings.h"
@@ -199,6 +201,45 @@ TEST_F(DiscModeE2e, TwoBurnsInARowEachFindABlankDisc) {
                                                                : "\\Device1\\VIDEO_TS\\VTS_02_1.VOB")));
         EXPECT_EQ(1u, Recorder(1).GetDword("Present", 0)) << "a disc in the writer";
         EXPECT_EQ(1u, Recorder(1).GetDword("Blank", 0)) << "a blank one";
+    }
+}
+
+// The box a run ends in answers the user's keys as the export's box does:
+// Enter and Escape do nothing, Space presses 确定 (also after a Tab), which
+// closes it and gives the main window back; the burn was started with the
+// left bar's button and the box took no click.
+TEST_F(DiscModeE2e, TheBoxARunEndsInAnswersTheKeys) {
+    Command(Bar(c_nDiscBar), 36790);  // remove all
+    ASSERT_TRUE(WaitFor([] { return ItemCount(DiscList()) == 0; }, 5000));
+    DropOnDiscBar(TITLE1);
+    ASSERT_TRUE(WaitFor([] { return ItemCount(DiscList()) == 1; }, 15000));
+    Burner().SetString("DiscFolder", OutputDir() + "keys");
+    Author().SetDword("StepMs", 10);
+    const struct {
+        const char* pszRun;
+        int nCommand;
+        std::vector<WORD> keys;
+        const char* pszStatus;
+    } c_cases[] = {{"burn, Space", 4018, {VK_SPACE}, "刻录完毕！"},
+                   {"burn, Tab and Space", 4018, {VK_TAB, VK_SPACE}, "刻录完毕！"},
+                   {"erase, Space", 4016, {VK_SPACE}, "擦除完毕！"}};
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.pszRun);
+        if (c.nCommand == 4016) Recorder(1).SetDword("Blank", 0);
+        HWND hButton = GetDlgItem(GetDlgItem(s_hMain, 103), c.nCommand);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hButton) && IsWindowEnabled(hButton); }, 10000));
+        ASSERT_TRUE(ClickLeftBarButton(s_hMain, c.nCommand));
+        HWND hDialog = WaitForBurnDialog();
+        ASSERT_TRUE(hDialog != NULL);
+        EXPECT_EQ(c.pszStatus, WaitForRunEnd(hDialog));
+        EXPECT_EQ(hDialog, GetForegroundWindow()) << "in front: " << DescribeForeground();
+        EXPECT_EQ(0, EnterOrEscapeClosing(hDialog)) << "closed the box";
+        for (WORD wKey : c.keys) UserKey(wKey);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(hDialog) && IsWindowEnabled(s_hMain); }, 5000))
+            << "the keys leave the box open";
+        if (IsWindow(hDialog)) {
+            EXPECT_TRUE(CloseBurnDialog(hDialog));
+        }
     }
 }
 

@@ -482,14 +482,8 @@ TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
     // do nothing; Space presses its button, enabled at the end (when the
     // box came up nothing could take the focus but a static).
     EXPECT_EQ(hProgress, GetForegroundWindow()) << "in front: " << DescribeForeground();
-    for (WORD wKey : {VK_RETURN, VK_ESCAPE}) {
-        HoldKeys({wKey}, true);
-        HoldKeys({wKey}, false);
-        kavtest::PumpMessages(300);
-        EXPECT_TRUE(IsWindowVisible(hProgress)) << wKey << " closed the box";
-    }
-    HoldKeys({VK_SPACE}, true);
-    HoldKeys({VK_SPACE}, false);
+    EXPECT_EQ(0, EnterOrEscapeClosing(hProgress)) << "closed the box";
+    UserKey(VK_SPACE);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hProgress) && IsWindowEnabled(s_hMain); }, 5000))
         << "Space leaves the box open";
     if (IsWindowVisible(hProgress)) Command(hProgress, 4199);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "ProgramCopy.h"
 #include "TestSupport.h"
 
 namespace kavpanels {
@@ -96,6 +97,20 @@ void DragListItem(HWND hList, int nItem, POINT to) {
     kavtest::PumpMessages(300);
     int nTop = (int)SendMessageA(hList, LVM_GETTOPINDEX, 0, 0);
     DragListItem(hList, ListItemCenter(hList, nItem - nTop), to);
+}
+
+void UserKey(WORD wKey) {
+    kavapp::HoldKeys({wKey}, true);
+    kavapp::HoldKeys({wKey}, false);
+}
+
+WORD EnterOrEscapeClosing(HWND hBox) {
+    for (WORD wKey : {VK_RETURN, VK_ESCAPE}) {
+        UserKey(wKey);
+        kavtest::PumpMessages(300);
+        if (!IsWindowVisible(hBox)) return wKey;
+    }
+    return 0;
 }
 
 void ShowForScreenshot(HWND hDialog) {

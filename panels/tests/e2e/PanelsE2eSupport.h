@@ -1,7 +1,7 @@
 // What the panels' end-to-end checks share, driving the real program from
 // outside: a control's text, a command, a list's items, a click of the
-// user's mouse and an item dragged from the media browser, a dialog moved to
-// be seen on the screen.
+// user's mouse and the user's keys, an item dragged from the media browser, a
+// dialog moved to be seen on the screen.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +32,12 @@ void DragListItem(HWND hList, POINT from, POINT to);
 void UserClick(POINT pt);
 // Item n of the list (scrolled into view first) dragged to the point.
 void DragListItem(HWND hList, int nItem, POINT to);
+// A key pressed and released as the user presses it (SendInput: it goes to
+// the window in front).
+void UserKey(WORD wKey);
+// Enter, then Escape, pressed at the box in front: the first that closed
+// it, 0 when it stayed (the boxes of a run's end take neither).
+WORD EnterOrEscapeClosing(HWND hBox);
 // Without a window manager a popup lying wholly inside the (maximised) main
 // window is not seen on the screen: for its picture it sticks out at the left.
 void ShowForScreenshot(HWND hDialog);
