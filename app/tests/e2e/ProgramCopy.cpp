@@ -76,6 +76,7 @@ void CProgramCopy::WriteTvCardSettings(const char* pszFormat, const std::string&
     WriteSettings({{"CardType", "Kind", "0"},
                    {"Record", "RecordFormat", pszFormat},
                    {"Format 0", "File", recordPrefix},
+                   {"ShowPic", "VideoDirectory", recordPrefix},
                    {"Disk", "ReservedSpace", "0"},
                    {"VideoSet", "InputSource", "3"}});
     WriteSettings(extra);

@@ -40,8 +40,10 @@ public:
     void WriteSettings(const std::vector<Setting>& settings) const;
     // The settings a live check on the simulated TV card starts from: a card
     // without hardware encoder ([CardType] Kind 0), recordings in the format
-    // ([Record] RecordFormat) to the file prefix ([Format 0] File), no disk
-    // space held back, the TV source; then the extra keys.
+    // ([Record] RecordFormat) to the file prefix ([Format 0] File), which the
+    // media browser lists as its video folder ([ShowPic] VideoDirectory, as
+    // the storage page writes them together), no disk space held back, the TV
+    // source; then the extra keys.
     void WriteTvCardSettings(const char* pszFormat, const std::string& recordPrefix,
                              const std::vector<Setting>& extra = {}) const;
     // The channel file TVChannel.txt: channel i as "kHz,Chl-0i,flags"
