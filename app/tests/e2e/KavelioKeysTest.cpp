@@ -773,8 +773,10 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     press({}, VK_DOWN);
     EXPECT_TRUE(WaitFor([&] { return c.Frequency() == g_channelKHz[4]; }, 5000)) << "page closed: " << c.Describe();
 
-    // Edit mode: no shortcut of the table acts.
-    SendMessageA(c.hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    // Edit mode: no shortcut of the table acts. The mode bar's clicks are
+    // posted as the mouse gives them: they wait for the end of the command
+    // before them.
+    PostMessageA(c.hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(c.hMain, 499)) != FALSE; }, 5000));
     const size_t nBefore = ListFiles(snaps, "*.bmp").size();
     press({}, VK_UP);
@@ -783,7 +785,7 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     kavtest::PumpMessages(1000);
     EXPECT_EQ(nBefore, ListFiles(snaps, "*.bmp").size()) << "no snapshot in edit mode";
     EXPECT_EQ(4, c.IniChannel()) << "no channel key in edit mode";
-    SendMessageA(c.hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    PostMessageA(c.hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(c.hMain, c_nCaptureBar)) != FALSE; }, 5000));
     kavtest::PumpMessages(1500);
 

@@ -249,7 +249,7 @@ TEST_F(EditingE2e, TheBrowserListsPicturesAndVideosWithThumbnails) {
 // library is given that segment only, and check_export.sh reads that the
 // file holds its length. The join list is emptied again afterwards.
 TEST_F(EditingE2e, TheSecondSegmentOfASplitClipIsExportedAlone) {
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
     HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList), hRuler = EditBarItem(c_nRuler);
     HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) && IsWindowVisible(hVideos); }, 5000));
@@ -298,15 +298,22 @@ TEST_F(EditingE2e, TheSecondSegmentOfASplitClipIsExportedAlone) {
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
     Command(hEdit, 36788);
     EXPECT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 0; }, 5000));
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
     kavtest::PumpMessages(1000);
 }
 
 TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    // Posted as the mouse gives it: the switch waits for the end of what
+    // the last test's return to capture mode started.
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
     HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList);
     HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) != FALSE; }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return IsWindowVisible(hEdit) && IsWindowVisible(hVideos) &&
+                   !IsWindowEnabled(GetDlgItem(Bar(c_nBrowser), 4029));
+        },
+        5000));
     ASSERT_TRUE(IsWindowVisible(hVideos)) << "edit mode shows the videos";
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Bar(c_nBrowser), 4029))) << "Up is off in edit mode";
 
@@ -486,7 +493,7 @@ TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
     ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}, {"KAV_KESTRUM_LOG", log}}));
     HWND hMain = copy.WaitForMainWindow();
     ASSERT_TRUE(hMain != NULL);
-    SendMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    PostMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
     HWND hBrowser = GetDlgItem(hMain, c_nBrowser), hEdit = GetDlgItem(hMain, c_nEditBar);
     HWND hVideos = GetDlgItem(hBrowser, c_nVideoList), hPictures = GetDlgItem(hBrowser, c_nPictureList);
     HWND hJoin = GetDlgItem(hEdit, c_nJoinList);
