@@ -655,6 +655,7 @@ TEST_F(KavelioKeys, SecondTimeShiftKeyDuringTheStart) {
     ASSERT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "the snapshot button";
     c.Remote(365);
     ASSERT_TRUE(WaitFor(recording, 20000)) << "365 starts";
+    kavtest::PumpMessages(600);  // past the second press's 500 ms
     c.Remote(386);
     ASSERT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "386 stops";
 
