@@ -137,7 +137,6 @@ CMainFrame::CMainFrame()
       m_nTimeShiftLengthSel(10),
       m_bTimeShifting(FALSE),
       m_bTimeShiftPlaying(FALSE),
-      m_bStartingTimeShift(FALSE),
       m_bTwoDigitMode(FALSE),
       m_nCurrentChannel(0),
       m_n3DComb(0),

@@ -600,10 +600,6 @@ public:
     BOOL m_bKeepTimeShift;
     int m_nTimeShiftLengthSel;
     BOOL m_bTimeShifting, m_bTimeShiftPlaying;
-    // A time shift's start is under way: the remote's keys wait until it is
-    // over (they are posted again then), as the mouse and keyboard do.
-    BOOL m_bStartingTimeShift;
-    std::vector<WPARAM> m_heldRemoteKeys;
     BOOL m_bTwoDigitMode;
     int m_nCurrentChannel;
     int m_n3DComb;

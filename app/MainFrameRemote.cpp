@@ -111,10 +111,6 @@ BOOL CMainFrame::HandleFamilyKey(int nRaw) {
 }
 
 LRESULT CMainFrame::OnRemoteKey(WPARAM wParam, LPARAM) {
-    if (m_bStartingTimeShift) {
-        m_heldRemoteKeys.push_back(wParam);
-        return 0;
-    }
     const int nRaw = (int)wParam;
     if (HandleFamilyKey(nRaw)) return 0;
     // The remote's keys are the frame's shortcuts too: none runs while a

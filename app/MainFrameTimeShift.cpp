@@ -5,7 +5,6 @@
 
 #include "CaptureControlBar.h"
 #include "PlenarBoxView.h"
-#include "RemoteKeyThread.h"
 #include "resource.h"
 
 namespace {
@@ -45,13 +44,7 @@ void CMainFrame::StartTimeShift() {
     UpdateTransportButtons(FALSE);
     if (m_pView != NULL) m_pView->m_timeShiftBar.ShowWindow(SW_SHOW);
     Export_Zol_MuteCard(hEngine, MMS_TUNER, 0);
-    // Messages are served while the graphs change: a remote key handled in
-    // there (a second time-shift key) would stop the time shift this start
-    // then finishes, leaving the controls of a running one.
-    m_bStartingTimeShift = TRUE;
-    const BOOL bStarted = Export_Zol_StartTimeShift(hEngine, MMS_TUNER);
-    m_bStartingTimeShift = FALSE;
-    if (bStarted) {
+    if (Export_Zol_StartTimeShift(hEngine, MMS_TUNER)) {
         EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
         SetTimer(c_nTimeShiftTimer, 200, NULL);
         m_bTimeShifting = TRUE;
@@ -76,8 +69,6 @@ void CMainFrame::StartTimeShift() {
         // Search, until the next source change).
         UpdateTransportButtons(TRUE);
     }
-    for (WPARAM key : m_heldRemoteKeys) PostMessage(WM_REMOTE_KEY, key, 0);
-    m_heldRemoteKeys.clear();
 }
 
 void CMainFrame::PauseTimeShift() {

@@ -1,14 +1,7 @@
 #include "MessageWait.h"
 
-#include "RemoteKeyThread.h"
+#include "ServedMessages.h"
 #include "SplitterWakeUp.h"
-
-namespace {
-// What a wait serves: messages sent from other threads, painting, posted
-// messages and timers; not the user's input.
-const DWORD c_dwServedQueue = QS_SENDMESSAGE | QS_PAINT | QS_POSTMESSAGE | QS_TIMER;
-const UINT c_dwServedPeek = PM_QS_SENDMESSAGE | PM_QS_PAINT | PM_QS_POSTMESSAGE;
-}  // namespace
 
 void WaitDispatchingMessages(HANDLE hObject) { WaitDispatchingMessages(hObject, INFINITE); }
 
@@ -20,21 +13,19 @@ BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs) {
             const DWORD dwPassed = GetTickCount() - dwStart;
             dwLeft = dwPassed >= dwTimeoutMs ? 0 : dwTimeoutMs - dwPassed;
         }
-        // The user's mouse and keys wait in the queue until the wait is
-        // over: a click handled in here would start another graph change
-        // inside this one (a graph released while its state still changes).
+        // The user's mouse, keys, remote keys and posted commands wait in
+        // the queue until the wait is over: a click handled in here would
+        // start another graph change inside this one (a graph released while
+        // its state still changes), and the remote's second time-shift key,
+        // handled inside the start's wait, stopped the time shift the start
+        // then finished, and left the controls of a running one.
         DWORD dw = MsgWaitForMultipleObjects(1, &hObject, FALSE, dwLeft, c_dwServedQueue);
         if (dw == WAIT_TIMEOUT)
             return FALSE;
         if (dw != WAIT_OBJECT_0 + 1)
             return TRUE;
-        // The remote control's keys are the user's input too: they wait
-        // with the mouse and the keyboard (the remote's second time-shift
-        // key, handled inside the start's wait, stopped the time shift the
-        // start then finished, and left the controls of a running one).
         MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, WM_REMOTE_KEY - 1, PM_REMOVE | c_dwServedPeek) ||
-               PeekMessageA(&msg, NULL, WM_REMOTE_KEY + 1, 0xFFFF, PM_REMOVE | c_dwServedPeek)) {
+        while (PeekServedMessage(&msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }

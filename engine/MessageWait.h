@@ -8,7 +8,8 @@
 #include <control.h>
 
 // Waits until the handle is signalled, dispatching this thread's messages
-// but for the user's mouse and keys, which wait until it is over.
+// but for the user's input (mouse, keys, remote keys, posted commands),
+// which waits until it is over (ServedMessages.h).
 void WaitDispatchingMessages(HANDLE hObject);
 // The same for at most dwTimeoutMs; FALSE when the time ran out first.
 BOOL WaitDispatchingMessages(HANDLE hObject, DWORD dwTimeoutMs);

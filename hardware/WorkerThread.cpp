@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include "ServedMessages.h"
+
 // Only the first thread whose priority is set gets its priority boost disabled.
 static volatile LONG g_lDisableBoostPending = TRUE;
 
@@ -70,15 +72,17 @@ BOOL CWorkerThread::Stop() {
         if (m_bNoPump) {
             WaitForSingleObject(m_hThread, INFINITE);
         } else {
+            // The thread's windows are served while the thread ends; the
+            // user's input waits for the caller's loop (ServedMessages.h).
             // A WM_QUIT taken out of the queue while waiting is posted again
             // afterwards: the caller's message loop must still see it.
             BOOL bQuit = FALSE;
             WPARAM nQuitCode = 0;
             for (;;) {
-                DWORD r = MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT);
+                DWORD r = MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, c_dwServedQueue);
                 if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
                 MSG msg;
-                if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                if (PeekServedMessage(&msg)) {
                     if (msg.message == WM_QUIT) {
                         bQuit = TRUE;
                         nQuitCode = msg.wParam;

@@ -13,7 +13,8 @@ public:
     CWorkerThread();
 
     // Sets the stop flag, wakes and resumes the thread, waits for it to end
-    // (pumping this thread's messages unless m_bNoPump) and closes the handles.
+    // (serving this thread's windows unless m_bNoPump; the user's input
+    // stays queued) and closes the handles.
     virtual BOOL Stop();
     virtual BOOL InitInstance();
     virtual ~CWorkerThread();

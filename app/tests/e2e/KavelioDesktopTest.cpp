@@ -49,10 +49,16 @@ void MouseTo(POINT pt) {
 void UserClick(POINT pt) {
     MouseTo(pt);
     kavtest::PumpMessages(100);
+    // The buttons carry the position, as a mouse's do: a pointer motion the
+    // program's thread takes late from the display cannot move the click.
     INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = pt.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = pt.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
     SendInput(2, in, sizeof(INPUT));
     kavtest::PumpMessages(300);
 }
@@ -383,10 +389,19 @@ TEST_F(KavelioDesktop, Mpeg4RecordingsFollowTheEncoderPage) {
     auto openEncoderPage = [&](HWND* phDialog) {
         HWND hDialog = OpenPage(4004);
         if (hDialog == NULL) return (HWND)NULL;
-        UserClick(CenterOf(GetDlgItem(ShownPage(hDialog), 4255)));
+        HWND hMpeg4 = GetDlgItem(ShownPage(hDialog), 4255);
+        UserClick(CenterOf(hMpeg4));
         HWND hPage = NULL;
         WaitFor([&] { return (hPage = ShownPage(hDialog)) != NULL && GetDlgItem(hPage, 4126) != NULL; }, 5000);
         *phDialog = hDialog;
+        if (GetDlgItem(hPage, 4126) == NULL) {
+            RECT rc = {};
+            GetWindowRect(hMpeg4, &rc);
+            POINT pt = {};
+            GetCursorPos(&pt);
+            std::cout << "MPEG4 at " << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom << ", pointer at "
+                      << pt.x << "," << pt.y << "; in front: " << DescribeForeground() << "\n";
+        }
         return GetDlgItem(hPage, 4126) != NULL ? hPage : (HWND)NULL;
     };
     auto setValue = [&](HWND hPage, int nValue) {

@@ -33,7 +33,7 @@ const UINT c_nRemoteKey = 0x3981;  // WM_REMOTE_KEY, as the card's remote thread
 const int c_nCaptureBar = 105, c_nPlaybackBar = 106, c_nMediaBar = 104, c_nDiskBar = 103;
 const int c_nFrequency = 4094, c_nFineTune = 4096, c_nStoreTuning = 4097, c_nFavourites = 4098;
 const int c_nChannelList = 2054, c_nMediaUp = 4029, c_nStatusList = 4131, c_nVideoList = 4033;
-const int c_nSnapshot = 4085, c_nRecord = 1035;
+const int c_nSnapshot = 4085, c_nRecord = 1035, c_nTimeShiftBar = 4172;
 // The channel file: kHz and whether a favourite.
 const struct {
     int nKHz;
@@ -252,6 +252,22 @@ struct CardCopy {
             dwTimeoutMs);
     }
     bool Alive() const { return WaitForSingleObject(pCopy->Process(), 0) == WAIT_TIMEOUT && IsWindow(hMain); }
+    HWND TimeShiftBar() const { return ViewControl(hMain, c_nTimeShiftBar); }
+    // A time shift's start is under way: its bar shows before the engine
+    // starts shifting, which takes more than a second.
+    bool TimeShiftStarting() const {
+        return WaitFor([&] { return IsWindowVisible(TimeShiftBar()) != FALSE; }, 20000);
+    }
+    // No time shift, and the controls a running one keeps off are on: the
+    // snapshot button, the browser's channel list.
+    bool TimeShiftOff() const {
+        return WaitFor(
+            [&] {
+                return !IsWindowVisible(TimeShiftBar()) && IsWindowEnabled(Bar(c_nPlaybackBar, c_nSnapshot)) &&
+                       IsWindowEnabled(Browser());
+            },
+            20000);
+    }
 };
 
 class KavelioKeys : public ::testing::Test {
@@ -513,17 +529,15 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "93 stops";
     kavtest::PumpMessages(1100);
 
-    // Time shift on and off.
-    HWND hShiftBar = ViewControl(c.hMain, 4172);
+    // Time shift on and off, the next keys pressed while the start still
+    // runs: they wait for its end, so the channel key comes while shifting
+    // and changes nothing.
     c.Remote(387);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hShiftBar) != FALSE; }, 20000)) << "time shift on";
-    kavtest::PumpMessages(1500);
-    c.Remote(255);  // no channel change while shifting
-    kavtest::PumpMessages(500);
-    EXPECT_EQ(c_channels[5].nKHz, c.Frequency());
+    EXPECT_TRUE(c.TimeShiftStarting()) << "time shift on";
+    c.Remote(255);
     c.Remote(387);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hShiftBar); }, 20000)) << "time shift off";
-    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(c.TimeShiftOff()) << "time shift off, its controls back";
+    EXPECT_EQ(c_channels[5].nKHz, c.Frequency()) << "no channel change while shifting";
 }
 
 // The common and TV tables answer the internal codes of every family (a
@@ -563,13 +577,11 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     }
     c.Remote(524);
     EXPECT_TRUE(c.OsdShows("0    ")) << "the current channel (524)";
-    HWND hShiftBar = ViewControl(c.hMain, 4172);
+    // The second key while the start still runs.
     c.Remote(534);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hShiftBar) != FALSE; }, 20000)) << "time shift (534)";
-    kavtest::PumpMessages(1500);
+    EXPECT_TRUE(c.TimeShiftStarting()) << "time shift (534)";
     c.Remote(534);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hShiftBar); }, 20000)) << "time shift off (534)";
-    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(c.TimeShiftOff()) << "time shift off (534), its controls back";
 
     // Colours: the next slider (hue after contrast), up and down, defaults.
     size_t nSets = ProcAmpSets(c.logPath).size();
@@ -631,6 +643,36 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     }
 }
 
+// The remote's time-shift key pressed twice at once: the second waits for
+// the start's end and stops the time shift, and every control the start
+// took comes back. The recording before lists a video without a thumbnail,
+// so the browser's thumbnail job is alive when the start stops it (its stop
+// once handled the second key inside the start, which then left the
+// controls of a running time shift with nothing shifting).
+TEST_F(KavelioKeys, SecondTimeShiftKeyDuringTheStart) {
+    CardCopy& c = s_card;
+    auto recording = [&] { return IsWindowEnabled(c.Bar(c_nPlaybackBar, c_nSnapshot)) == FALSE; };
+    ASSERT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "the snapshot button";
+    c.Remote(365);
+    ASSERT_TRUE(WaitFor(recording, 20000)) << "365 starts";
+    kavtest::PumpMessages(600);  // past the second press's 500 ms
+    c.Remote(386);
+    ASSERT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "386 stops";
+
+    // The volume step after the two keys tells when both have been handled.
+    c.RemoteNow(117);
+    const int nVolume = c.Volume();
+    const size_t nLogAt = c.VendorLogSize();
+    c.Remote(534);
+    c.Remote(534);
+    c.Remote(244);
+    EXPECT_TRUE(c.VendorLogGets(nLogAt, "TimeShift SetFile", 20000)) << "the time shift starts";
+    ASSERT_TRUE(WaitFor([&] { return c.Volume() == nVolume + 10; }, 40000)) << "both keys handled: " << c.Describe();
+    EXPECT_FALSE(IsWindowVisible(c.TimeShiftBar())) << "the time shift is off";
+    EXPECT_FALSE(recording()) << "the snapshot button is back";
+    EXPECT_TRUE(IsWindowEnabled(c.Browser())) << "the browser's channel list is back";
+}
+
 // Every row of the capture mode's shortcut table on a card without encoder
 // (the rows of encoder cards do nothing), and its rules: an open settings
 // page keeps the channel keys off; in edit mode no shortcut acts.
@@ -689,24 +731,21 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "Ctrl+R stops";
     kavtest::PumpMessages(1100);
 
-    // Ctrl+T, Ctrl+H (pause and on), Ctrl+N.
-    HWND hShiftBar = ViewControl(c.hMain, 4172);
+    // Ctrl+T, Ctrl+H (pause and on), Ctrl+N; Down and the first Ctrl+H
+    // pressed while the start still runs: they wait for its end.
     press({VK_CONTROL}, 'T');
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(hShiftBar) != FALSE; }, 20000)) << "Ctrl+T";
-    kavtest::PumpMessages(1500);
-    press({}, VK_DOWN);
-    kavtest::PumpMessages(300);
-    EXPECT_EQ(c_channels[3].nKHz, c.Frequency()) << "no channel change while shifting";
+    EXPECT_TRUE(c.TimeShiftStarting()) << "Ctrl+T";
     size_t nLogAt = c.VendorLogSize();
+    press({}, VK_DOWN);
     press({VK_CONTROL}, 'H');
-    EXPECT_TRUE(c.VendorLogGets(nLogAt, "TimeShift TogglePause paused -> 0x00000000")) << "Ctrl+H pauses";
+    EXPECT_TRUE(c.VendorLogGets(nLogAt, "TimeShift TogglePause paused -> 0x00000000", 20000)) << "Ctrl+H pauses";
+    EXPECT_EQ(c_channels[3].nKHz, c.Frequency()) << "no channel change while shifting";
     nLogAt = c.VendorLogSize();
     press({VK_CONTROL}, 'H');
     EXPECT_TRUE(c.VendorLogGets(nLogAt, "TimeShift TogglePause playing -> 0x00000000")) << "Ctrl+H again plays on";
-    EXPECT_TRUE(IsWindowVisible(hShiftBar)) << "Ctrl+H pauses, it does not stop";
+    EXPECT_TRUE(IsWindowVisible(c.TimeShiftBar())) << "Ctrl+H pauses, it does not stop";
     press({VK_CONTROL}, 'N');
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hShiftBar); }, 20000)) << "Ctrl+N";
-    kavtest::PumpMessages(1000);
+    EXPECT_TRUE(c.TimeShiftOff()) << "Ctrl+N";
 
     // Ctrl+P: the countdown, answered with Cancel.
     HWND hBox = NULL;
@@ -735,8 +774,10 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     press({}, VK_DOWN);
     EXPECT_TRUE(WaitFor([&] { return c.Frequency() == g_channelKHz[4]; }, 5000)) << "page closed: " << c.Describe();
 
-    // Edit mode: no shortcut of the table acts.
-    SendMessageA(c.hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    // Edit mode: no shortcut of the table acts. The mode bar's clicks are
+    // posted as the mouse gives them: they wait for the end of the command
+    // before them.
+    PostMessageA(c.hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(c.hMain, 499)) != FALSE; }, 5000));
     const size_t nBefore = ListFiles(snaps, "*.bmp").size();
     press({}, VK_UP);
@@ -745,7 +786,7 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     kavtest::PumpMessages(1000);
     EXPECT_EQ(nBefore, ListFiles(snaps, "*.bmp").size()) << "no snapshot in edit mode";
     EXPECT_EQ(4, c.IniChannel()) << "no channel key in edit mode";
-    SendMessageA(c.hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    PostMessageA(c.hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(c.hMain, c_nCaptureBar)) != FALSE; }, 5000));
     kavtest::PumpMessages(1500);
 

@@ -76,6 +76,12 @@ protected:
     static bool Click(HWND hControl, int x = 4, int y = 4) { return ClickControl(hControl, x, y); }
     static bool ClickBar(int nBar, int nID) { return Click(BarControl(nBar, nID)); }
     static bool Enabled(int nBar, int nID) { return IsWindowEnabled(BarControl(nBar, nID)) != FALSE; }
+    // The video window covers the screen.
+    static bool FullScreen(HWND hVideo) {
+        RECT rc = {};
+        GetWindowRect(hVideo, &rc);
+        return rc.right - rc.left >= GetSystemMetrics(SM_CXSCREEN) && rc.bottom - rc.top >= GetSystemMetrics(SM_CYSCREEN);
+    }
     // The newest file of the record folder that was not there before.
     static std::string NewFile(const std::set<std::string>& before, const std::string& folder) {
         for (const std::string& name : ListFiles(folder))
@@ -201,12 +207,7 @@ TEST_F(KavelioLive, StoppingARecordingInFullScreenLeavesFullScreen) {
     ASSERT_TRUE(WaitFor([&] { return !(name = NewFile(before, recFolder)).empty(); }, 20000));
     ASSERT_TRUE(WaitFor([&] { return kavtest::FileSize(recFolder + name) > 100000; }, 20000));
     HWND hVideo = FindVideoWindow(s_pCopy->ProcessId());
-    auto fullScreen = [&] {
-        RECT rc = {};
-        GetWindowRect(hVideo, &rc);
-        return rc.right - rc.left >= GetSystemMetrics(SM_CXSCREEN) &&
-               rc.bottom - rc.top >= GetSystemMetrics(SM_CYSCREEN);
-    };
+    auto fullScreen = [&] { return FullScreen(hVideo); };
     SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
     ASSERT_TRUE(WaitFor(fullScreen, 5000)) << "full screen";
     HWND hFullScreenBar = ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
@@ -426,8 +427,10 @@ TEST_F(KavelioLive, TimeShiftStartPauseSeekStop) {
     ShowFullScreenBar(s_pCopy->ProcessId(), hVideo);
     ASSERT_TRUE(Click(GetDlgItem(hFullScreenBar, c_nPause)));
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 10000)) << "it does not play on";
-    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);  // back in the view
-    kavtest::PumpMessages(500);
+    // Back in the view: posted as the mouse gives it, the double click waits
+    // for the end of the pause's handling.
+    PostMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !FullScreen(hVideo); }, 5000)) << "back in the view";
     RECT rc;
     GetClientRect(hBar, &rc);
     EXPECT_TRUE(Click(hBar, rc.right / 4, rc.bottom / 2)) << "seek on the slider";
@@ -741,25 +744,27 @@ TEST_F(KavelioPlayback, VideoMenuAndFullScreenBarFollowTheModeAndSource) {
         EXPECT_EQ(c.nSourceButton == 0, fullScreenButton(c_nPlay)) << "the full-screen bar's play";
     }
     // In full screen the bar shows its play button off on the live picture.
+    // Posted as the mouse gives it, the double click waits for the source
+    // change's end.
     ASSERT_TRUE(chooseSource(4114)) << "the live picture";
-    kavtest::PumpMessages(1500);
-    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    PostMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return FullScreen(hVideo); }, 5000)) << "full screen";
     HWND hShown = ShowFullScreenBar(dwPid, hVideo);
     EXPECT_EQ(hFullScreenBar, hShown) << "the bar in full screen";
     EXPECT_FALSE(fullScreenButton(c_nPlay));
     EXPECT_TRUE(fullScreenButton(c_nRecord));
     kavtest::TakeScreenshot("kavelio_fullscreen_bar_live");
-    SendMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
-    kavtest::PumpMessages(1000);
+    PostMessageA(hVideo, WM_LBUTTONDBLCLK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !FullScreen(hVideo); }, 5000)) << "back in the view";
 
     HWND hEditBar = GetDlgItem(s_hMain, 499), hCaptureBar = GetDlgItem(s_hMain, c_nCaptureBar);
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEditBar) != FALSE; }, 5000)) << "edit mode";
     std::string why;
     const std::vector<int> greyed = GreyedVideoMenuItems(dwPid, hVideo, "kavelio_video_menu_edit", &why);
     ASSERT_EQ(15u, greyed.size()) << why;
     for (int i = 0; i < 15; ++i) EXPECT_EQ(c_cases[0].greyed[i], greyed[i]) << "edit mode: menu item " << i;
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hCaptureBar) != FALSE; }, 5000)) << "capture mode";
     DeleteFileA(frame.c_str());
     EXPECT_TRUE(WaitFor(
@@ -899,7 +904,7 @@ TEST_F(KavelioGlue, EditThenCaptureBringsTheSourceControlsBack) {
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEditBar) != FALSE; }, 5000)) << "edit mode";
     kavtest::PumpMessages(500);
     EXPECT_FALSE(Enabled(c_nCaptureBar, 4120)) << "no colours on files";
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hCaptureBar) != FALSE; }, 5000)) << "capture mode";
     EXPECT_TRUE(WaitFor(allUsable, 10000)) << "back in capture mode: " << report();
     EXPECT_EQ(3, ChannelRows());

@@ -4,10 +4,13 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <set>
 
 #include "TestCard.h"
 #include "TestSupport.h"
@@ -36,6 +39,44 @@ void EndTrayPrograms(const std::string& strLog) {
         WaitForSingleObject(h, 5000);
         CloseHandle(h);
     }
+}
+
+// The copies started here that the test has not asked to end: a test may
+// keep one running on purpose while it starts another (the single-instance
+// checks).
+std::set<DWORD>& RunningOnPurpose() {
+    static std::set<DWORD> s_ids;
+    return s_ids;
+}
+
+// Processes of the program file's name in this Wine session, but those.
+std::vector<DWORD> OtherCopies() {
+    std::vector<DWORD> ids;
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32 entry = {sizeof(entry)};
+    for (BOOL b = Process32First(hSnapshot, &entry); b; b = Process32Next(hSnapshot, &entry))
+        if (_stricmp(entry.szExeFile, "Kavelio.exe") == 0 && RunningOnPurpose().count(entry.th32ProcessID) == 0)
+            ids.push_back(entry.th32ProcessID);
+    CloseHandle(hSnapshot);
+    return ids;
+}
+
+// Until every copy asked to end (here, or by an earlier run of the test in
+// the same session) is gone: one still ending holds the program's
+// single-instance rule, which ends a new copy at once.
+bool WaitForEndingCopies() {
+    for (DWORD dwId : OtherCopies()) {
+        HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, dwId);
+        if (h == NULL) continue;
+        const bool bGone = WaitFor([&] { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }, 120000);
+        CloseHandle(h);
+        if (!bGone) {
+            std::cout << "an earlier copy of the program (process " << dwId << ") does not end\n";
+            return false;
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -101,6 +142,7 @@ HWND CProgramCopy::StartAndWait(const std::vector<std::pair<std::string, std::st
 bool CProgramCopy::Start(const std::vector<std::pair<std::string, std::string>>& extraEnv) {
     if (m_hProcess != NULL) m_earlier.push_back(m_hProcess);
     m_hProcess = NULL;
+    if (!WaitForEndingCopies()) return false;
     std::vector<std::pair<std::string, std::string>> vars = {{"KAV_VENDOR_FRAME_DUMP", FramePath()},
                                                              {"KAV_NIMBRET_LOG", TrayLogPath()}};
     vars.insert(vars.end(), extraEnv.begin(), extraEnv.end());
@@ -125,6 +167,7 @@ bool CProgramCopy::Start(const std::vector<std::pair<std::string, std::string>>&
     CloseHandle(pi.hThread);
     m_hProcess = pi.hProcess;
     m_dwProcessId = pi.dwProcessId;
+    RunningOnPurpose().insert(m_dwProcessId);
     kavtest::WatchdogAlsoReportProcess(m_dwProcessId);
     return true;
 }
@@ -145,6 +188,11 @@ HWND CProgramCopy::WaitForMainWindow(DWORD dwTimeoutMs) const {
             return hFound != NULL || WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
         },
         dwTimeoutMs);
+    DWORD dwCode = 0;
+    if (hFound == NULL && GetExitCodeProcess(hProcess, &dwCode))
+        std::cout << "no main window of the copy (process " << dwPid << ", "
+                  << (dwCode == STILL_ACTIVE ? std::string("still running") : "ended with " + std::to_string(dwCode))
+                  << ")\n";
     return hFound;
 }
 
@@ -158,6 +206,7 @@ int CProgramCopy::WaitForExit(DWORD dwTimeoutMs) const {
 }
 
 int CProgramCopy::Close(DWORD dwTimeoutMs) {
+    RunningOnPurpose().erase(m_dwProcessId);
     for (HWND hWnd : MainWindows(m_dwProcessId)) PostMessageA(hWnd, WM_CLOSE, 0, 0);
     return WaitForExit(dwTimeoutMs);
 }
@@ -166,6 +215,7 @@ void CProgramCopy::Kill() {
     if (m_hProcess != NULL) m_earlier.push_back(m_hProcess);
     m_hProcess = NULL;
     for (HANDLE hProcess : m_earlier) {
+        RunningOnPurpose().erase(GetProcessId(hProcess));
         if (WaitForSingleObject(hProcess, 0) != WAIT_OBJECT_0) {
             TerminateProcess(hProcess, 99);
             WaitForSingleObject(hProcess, 10000);

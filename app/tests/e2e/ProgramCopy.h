@@ -51,8 +51,10 @@ public:
     void WriteChannelFile(const std::vector<std::pair<DWORD, int>>& channels) const;
 
     // Starts the copy (another process each call) with the environment of
-    // this process plus the frame dump, the tray log and the extra variables.
-    // The handle of the last start is kept.
+    // this process plus the frame dump, the tray log and the extra variables,
+    // once every copy of the program asked to end (Close, Kill, or an earlier
+    // run's) has ended: false when one does not. Copies started here and not
+    // asked to end keep running. The handle of the last start is kept.
     bool Start(const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
     HANDLE Process() const { return m_hProcess; }
     DWORD ProcessId() const { return m_dwProcessId; }

@@ -2,6 +2,11 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "RemoteKeyThread.h"
 #include "TestSupport.h"
 #include "WorkerThread.h"
 
@@ -171,6 +176,59 @@ TEST(WorkerThread, StopKeepsAQuitMessageForTheCaller) {
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(7u, msg.wParam);
+}
+
+// While a worker ends, Stop serves the stopping thread's windows (a message
+// sent to them, one posted) but leaves the user's input in the queue for
+// the caller's loop: handled inside the stop, a second key would run a whole
+// command inside the command that stops the thread.
+namespace served {
+std::vector<UINT> g_handled;
+
+LRESULT CALLBACK RecordingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    switch (nMsg) {
+    case WM_APP: case WM_USER + 7: case WM_CLOSE: case WM_COMMAND: case WM_SYSCOMMAND: case WM_KEYDOWN:
+    case WM_LBUTTONDOWN: case WM_REMOTE_KEY:
+        g_handled.push_back(nMsg);
+        return 0;
+    default:
+        return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    }
+}
+
+bool Handled(UINT nMsg) { return std::find(g_handled.begin(), g_handled.end(), nMsg) != g_handled.end(); }
+}  // namespace served
+
+TEST(WorkerThread, StopServesTheWindowsAndKeepsTheUsersInput) {
+    using namespace served;
+    HWND hWnd = kavtest::MakeTestWindow("KavServedTestWnd", RecordingProc, WS_OVERLAPPED | WS_VISIBLE, 50, 50);
+    ASSERT_TRUE(hWnd != NULL);
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    g_handled.clear();
+
+    // What the user gave meanwhile: a key and a click (posted as their
+    // messages, as an outside program gives them), a remote key, a menu and
+    // a system command, a close; and a message of the window's own.
+    const UINT kept[] = {WM_KEYDOWN, WM_LBUTTONDOWN, WM_REMOTE_KEY, WM_COMMAND, WM_SYSCOMMAND, WM_CLOSE};
+    for (UINT nMsg : kept) PostMessageA(hWnd, nMsg, 0, 0);
+    PostMessageA(hWnd, WM_APP, 0, 0);
+    {
+        // The worker ends once its message sent to the window is answered.
+        SendingThread thread(hWnd);
+        ASSERT_FALSE(thread.m_bNoPump);
+        thread.Resume();
+        thread.Stop();
+    }
+    EXPECT_TRUE(Handled(WM_USER + 7)) << "the message sent to the window";
+    EXPECT_TRUE(Handled(WM_APP)) << "the message posted to the window";
+    for (UINT nMsg : kept) EXPECT_FALSE(Handled(nMsg)) << "kept for the caller's loop: 0x" << std::hex << nMsg;
+
+    // The caller's loop then hands them on, in the order given.
+    g_handled.clear();
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_EQ(std::vector<UINT>(std::begin(kept), std::end(kept)), g_handled);
+    DestroyWindow(hWnd);
 }
 
 // Wine does not report priority boost, so only the priorities are checked.

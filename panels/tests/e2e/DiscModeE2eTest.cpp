@@ -60,7 +60,8 @@ protected:
         s_hMain = s_pCopy->WaitForMainWindow();
         ASSERT_TRUE(s_hMain != NULL);
         kavtest::PumpMessages(3000);
-        SendMessageA(s_hMain, WM_NCLBUTTONUP, c_nHitDiscMode, MAKELPARAM(100, 10));
+        // Posted as the mouse gives it: the switch waits for the start's work.
+        PostMessageA(s_hMain, WM_NCLBUTTONUP, c_nHitDiscMode, MAKELPARAM(100, 10));
         ASSERT_TRUE(WaitFor([] { return IsWindowVisible(Bar(c_nDiscBar)) != FALSE; }, 5000));
         ASSERT_TRUE(WaitFor([] { return ItemCount(Videos()) == 5 && IsWindowVisible(Videos()); }, 20000))
             << "disc mode shows the videos: " << ItemCount(Videos());
@@ -340,7 +341,7 @@ TEST_F(DiscModeE2e, TheSettingsPageListsTheRecordersAndTheSpeedsForTheMedium) {
 TEST_F(DiscModeE2e, BurnToDiscFromTheEditBarPutsTheJoinedFileOnTheBurnList) {
     Command(Bar(c_nDiscBar), 36790);  // remove all
     ASSERT_TRUE(WaitFor([] { return ItemCount(DiscList()) == 0; }, 5000));
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
     HWND hJoin = GetDlgItem(Bar(499), c_nDiscList);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) && IsWindowVisible(Videos()); }, 5000));
     DragListItem(Videos(), TITLE1, Center(hJoin));

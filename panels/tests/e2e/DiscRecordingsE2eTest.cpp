@@ -177,8 +177,9 @@ TEST_F(DiscRecordingsE2e, EachDiscFormatRecordedIsBurnt) {
             10000));
     }
 
-    // Disc mode: the browser shows the three recordings.
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, c_nHitDiscMode, MAKELPARAM(100, 10));
+    // Disc mode: the browser shows the three recordings (the click posted
+    // as the mouse gives it: it waits for the end of the last stop's work).
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, c_nHitDiscMode, MAKELPARAM(100, 10));
     ASSERT_TRUE(WaitFor([] { return IsWindowVisible(DiscList()) != FALSE; }, 10000)) << "disc mode";
     int nItems[3] = {-1, -1, -1};
     ASSERT_TRUE(WaitFor(

@@ -210,7 +210,7 @@ protected:
     // Edit mode, rec_b.mpg (6 s) dragged onto the join list and opened in
     // the cut view.
     static void CutRecordingB() {
-        SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+        PostMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
         HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList), hRuler = EditBarItem(c_nRuler);
         HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
         ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) && IsWindowVisible(hVideos); }, 5000));
@@ -225,8 +225,8 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hJoin) != FALSE; }, 5000)) << "join view";
         Command(hEdit, 36788);
         EXPECT_TRUE(WaitFor([&] { return ItemCount(hJoin) == 0; }, 5000));
-        SendMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
-        kavtest::PumpMessages(1000);
+        PostMessageA(s_hMain, WM_NCLBUTTONUP, 31, MAKELPARAM(100, 10));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hEdit); }, 5000)) << "capture mode";
     }
 
     static CProgramCopy* s_pCopy;
@@ -389,10 +389,17 @@ TEST_F(EditingE2e, TheCutViewShowsThePausedPictureAtItsCursor) {
 }
 
 TEST_F(EditingE2e, RecordingsAreCutJoinedAndExported) {
-    SendMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
+    // Posted as the mouse gives it: the switch waits for the end of what
+    // the last test's return to capture mode started.
+    PostMessageA(s_hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));  // edit mode
     HWND hEdit = Bar(c_nEditBar), hJoin = EditBarItem(c_nJoinList);
     HWND hVideos = GetDlgItem(Bar(c_nBrowser), c_nVideoList);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hEdit) != FALSE; }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return IsWindowVisible(hEdit) && IsWindowVisible(hVideos) &&
+                   !IsWindowEnabled(GetDlgItem(Bar(c_nBrowser), 4029));
+        },
+        5000));
     ASSERT_TRUE(IsWindowVisible(hVideos)) << "edit mode shows the videos";
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Bar(c_nBrowser), 4029))) << "Up is off in edit mode";
 
@@ -566,7 +573,7 @@ TEST(EditingE2eFailures, ARefusedTimelineGivesTheMainWindowBack) {
     ASSERT_TRUE(copy.Start({{"KAV_KESTRUM_FAIL", "begin"}, {"KAV_KESTRUM_LOG", log}}));
     HWND hMain = copy.WaitForMainWindow();
     ASSERT_TRUE(hMain != NULL);
-    SendMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
+    PostMessageA(hMain, WM_NCLBUTTONUP, 32, MAKELPARAM(100, 10));
     HWND hBrowser = GetDlgItem(hMain, c_nBrowser), hEdit = GetDlgItem(hMain, c_nEditBar);
     HWND hVideos = GetDlgItem(hBrowser, c_nVideoList), hPictures = GetDlgItem(hBrowser, c_nPictureList);
     HWND hJoin = GetDlgItem(hEdit, c_nJoinList);
