@@ -19,6 +19,10 @@
 # Direct3D draws into (the VMR-7's) can be destroyed by the renderer's thread
 # while the window's own thread still moves it away; the BadWindow that
 # follows is fatal in Wine 8 and ended a test process now and then.
+# winex11-gl-window-gone.patch: the same for the X window of an OpenGL
+# child's drawable, which goes with its parent's X window when the window is
+# destroyed before the drawable's last release: the GLXBadWindow of the
+# drawable's destruction ended a process that closed a video window.
 # winex11-unmanaged-stacking.patch: no window manager stacks the windows
 # (the prefix makes every window unmanaged), and Wine kept the X stack in
 # the Windows z-order only for a window that came to the very top. A window
