@@ -250,9 +250,9 @@ HRESULT CUsb28xxCaptureWrapper::OpenHardwareAccess() {
 HRESULT CUsb28xxCaptureWrapper::SetAudioInput(int nInput, BOOL bEnable) {
     if (!m_pBus) return E_FAIL;
     Sleep(300);
+    // A refused read leaves the value at 0; the lines are written all the same.
     DWORD value = 0;
-    HRESULT hr = m_pBus->GpioRead(&value);
-    if (FAILED(hr)) return hr;
+    m_pBus->GpioRead(&value);
     if (!bEnable)
         value |= 7;
     else if (nInput == 0)

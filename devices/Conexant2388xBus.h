@@ -1,6 +1,7 @@
 // The bus of the Conexant 2388x cards with the IO board: the locked
 // property bus whose GPIO writes always drive the audio lines 12-14, keeping
-// their current state unless the caller's mask names them.
+// their current state (0 when it cannot be read) unless the caller's mask
+// names them.
 #pragma once
 
 #include "KsPropertyBus.h"

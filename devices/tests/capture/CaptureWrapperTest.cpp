@@ -247,8 +247,9 @@ TEST(CaptureWrapperBus, AudioInputLines) {
     }
 }
 
-// Both switches set every line of their mask from the input alone, so a
-// refused GPIO read still ends in the write, from an all-zero value.
+// A refused GPIO read leaves the value at 0 and both switches still write:
+// the lines the input sets, over 0 for every other line of the mask (the
+// two-line switch's input 3, the three-line switch's lines 12-13 when off).
 TEST(CaptureWrapperBus, AudioInputLinesAfterARefusedRead) {
     const struct {
         int input;

@@ -274,24 +274,29 @@ TEST(DriverTunerCards, ControllerKeysAreReadAtDevice0xBB) {
 }
 
 TEST(UsbBoxFamily, AudioInputOnTheBridgeGpio) {
+    // Lines 2-3 (and 3-7 for the mute) go back as read; a refused read leaves
+    // them at 0 and the write goes on.
     const struct {
         int input;
         BOOL enable;
         const char* call;
-    } cases[] = {{0, TRUE, "GpioWrite 0x5 0x0"}, {1, TRUE, "GpioWrite 0x6 0x0"}, {2, TRUE, "GpioWrite 0x4 0x0"},
-                 {3, TRUE, "GpioWrite 0xF5 0x0"}, {0, FALSE, "GpioWrite 0xF7 0x0"}};
+        const char* callAfterRefusedRead;
+    } cases[] = {{0, TRUE, "GpioWrite 0x5 0x0", "GpioWrite 0x1 0x0"},
+                 {1, TRUE, "GpioWrite 0x6 0x0", "GpioWrite 0x2 0x0"},
+                 {2, TRUE, "GpioWrite 0x4 0x0", "GpioWrite 0x0 0x0"},
+                 {3, TRUE, "GpioWrite 0xF5 0x0", "GpioWrite 0x0 0x0"},
+                 {0, FALSE, "GpioWrite 0xF7 0x0", "GpioWrite 0x7 0x0"}};
     for (const auto& c : cases) {
         CScriptBus* pBus = new CScriptBus;
         pBus->gpioLevel = 0xF5;
         CScripted<CUsb28xxCaptureWrapper> box(pBus, 4);
         EXPECT_EQ(S_OK, box.SetAudioInput(c.input, c.enable));
         EXPECT_EQ(c.call, pBus->calls.back());
-        // Lines 2-3 (and 3-7 for the mute) go back as read: after a refused
-        // read nothing is written.
         pBus->calls.clear();
         pBus->gpioReadResult = E_ACCESSDENIED;
-        EXPECT_EQ(E_ACCESSDENIED, box.SetAudioInput(c.input, c.enable));
-        EXPECT_TRUE(pBus->calls.empty());
+        EXPECT_EQ(S_OK, box.SetAudioInput(c.input, c.enable));
+        ASSERT_FALSE(pBus->calls.empty());
+        EXPECT_EQ(c.callAfterRefusedRead, pBus->calls.back());
     }
 }
 
@@ -314,12 +319,12 @@ TEST(Conexant2388xBus, AudioLinesAreAlwaysDriven) {
     // One that names them sets them.
     ASSERT_EQ(S_OK, bus.GpioWriteDelayed(0x2000, 0x3000, 1));
     EXPECT_EQ(0x6000u, card.Gpio().Levels() & 0x7000);
-    // Lines it cannot read are not driven: a refused read ends the write.
+    // After a refused read they are driven all the same, from a value of 0.
     card.Filter()->ClearLog();
     card.Filter()->FailProperty(KSPROPSETID_CardBus, 4, E_ACCESSDENIED, 1);
-    EXPECT_EQ(E_ACCESSDENIED, bus.GpioWrite(0x0000, 0x000F));
-    EXPECT_EQ(0x6003u, card.Gpio().Levels() & 0x700F);
-    ASSERT_EQ(1u, card.Filter()->Log(KSPROPSETID_CardBus).size());
+    EXPECT_EQ(S_OK, bus.GpioWrite(0x0001, 0x000F));
+    EXPECT_EQ(0x0001u, card.Gpio().Levels() & 0x700F);
+    ASSERT_EQ(2u, card.Filter()->Log(KSPROPSETID_CardBus).size());
     BYTE value = 0;
     EXPECT_EQ(E_FAIL, bus.ReadBridgeRegister(0x1B0, &value));
 }
