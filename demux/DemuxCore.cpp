@@ -75,9 +75,9 @@ HRESULT CDemuxCore::Start() {
         if (!m_pPacketPool) m_bAVSync = 0;
     }
     Reset();
-    if (m_bEnableCreateDeliverThread) CreateWorker(m_pDeliverThread, DeliverThreadProc, m_bStopDeliver);
+    if (m_bEnableCreateDeliverThread) CreateDeliverThread();
     if (!m_pChunkPool) m_pChunkPool = new (std::nothrow) CChunkPool();
-    CreateWorker(m_pParseThread, ParseThreadProc, m_bStopParse);
+    CreateParseThread();
     SetRunning(1);
     return S_OK;
 }
@@ -89,8 +89,8 @@ HRESULT CDemuxCore::Stop() {
     CLock input(&m_csInput);
     SetRunning(0);
     FlushQueues();
-    StopWorker(m_pParseThread, m_pChunkPool, m_bStopParse);
-    StopWorker(m_pDeliverThread, m_pPacketPool, m_bStopDeliver);
+    StopParseThread();
+    StopDeliverThread();
     return S_OK;
 }
 
@@ -147,6 +147,14 @@ void CDemuxCore::FlushQueues() {
     EmptyPool(m_pChunkPool);
     EmptyPool(m_pPacketStore);
 }
+
+void CDemuxCore::CreateDeliverThread() { CreateWorker(m_pDeliverThread, DeliverThreadProc, m_bStopDeliver); }
+
+void CDemuxCore::CreateParseThread() { CreateWorker(m_pParseThread, ParseThreadProc, m_bStopParse); }
+
+void CDemuxCore::StopParseThread() { StopWorker(m_pParseThread, m_pChunkPool, m_bStopParse); }
+
+void CDemuxCore::StopDeliverThread() { StopWorker(m_pDeliverThread, m_pPacketPool, m_bStopDeliver); }
 
 void CDemuxCore::CreateWorker(CDemuxWorker*& pThread, CDemuxWorker::Callback pfnProc, volatile LONG& bStop) {
     if (pThread) return;
@@ -514,26 +522,8 @@ int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
         }
         BYTE code = p[3];
         if (code == 0xBA) {
-            if (left < 5) break;
-            int header;
-            int format;
-            if ((p[4] & 0xF0) == 0x20) {
-                header = 12;
-                format = 1;
-            } else if ((p[4] & 0xC0) == 0x40) {
-                if (left < 14) break;
-                header = 14 + (p[13] & 0x07);
-                format = 2;
-            } else {
-                header = 4;   // a pack of neither kind: its packets are ignored
-                format = 0;
-            }
-            if (left < header) break;
-            // The pack before this one has ended: without a deliver thread the
-            // parse thread lets out the video the audio clock allows.
-            if (!m_bEnableCreateDeliverThread) ReleaseVideoUpTo(m_dAudioClock);
-            m_bIgnoringPack = format == 0;
-            if (format) m_nPackFormat = format;
+            int header = ParsePack(p, left);
+            if (header == 0) break;
             pos += header;
         } else if (code == 0xB9) {
             pos += 4;
@@ -564,6 +554,30 @@ int CDemuxCore::ParseUnits(const BYTE* b, int length, BOOL bFinal) {
     return pos;
 }
 
+int CDemuxCore::ParsePack(const BYTE* p, int left) {
+    if (left < 5) return 0;
+    int header;
+    int format;
+    if ((p[4] & 0xF0) == 0x20) {
+        header = 12;
+        format = 1;
+    } else if ((p[4] & 0xC0) == 0x40) {
+        if (left < 14) return 0;
+        header = 14 + (p[13] & 0x07);
+        format = 2;
+    } else {
+        header = 4;   // a pack of neither kind: its packets are ignored
+        format = 0;
+    }
+    if (left < header) return 0;
+    // The pack before this one has ended: without a deliver thread the parse
+    // thread lets out the video the audio clock allows.
+    if (!m_bEnableCreateDeliverThread) ReleaseVideoUpTo(m_dAudioClock);
+    m_bIgnoringPack = format == 0;
+    if (format) m_nPackFormat = format;
+    return header;
+}
+
 void CDemuxCore::ParsePes(const BYTE* pPacket, int length) {
     int id = pPacket[3];
     // Padding, private stream 2, program stream map and directory, ECM/EMM,
@@ -588,12 +602,12 @@ void CDemuxCore::ParsePesMpeg1(const BYTE* p, int length, int id) {
         BYTE flags = p[pos] & 0xF0;
         if (flags == 0x20) {
             if (pos + 5 > length) return;
-            dTime = PtsSeconds(p + pos);
+            dTime = ReadPts(p + pos);
             bHasTime = TRUE;
             pos += 5;
         } else if (flags == 0x30) {
             if (pos + 10 > length) return;
-            dTime = PtsSeconds(p + pos);
+            dTime = ReadPts(p + pos);
             bHasTime = TRUE;
             pos += 10;
         } else {
@@ -614,7 +628,7 @@ void CDemuxCore::ParsePesMpeg2(const BYTE* p, int length, int id) {
     BOOL bHasTime = FALSE;
     // A time stamp that would run past the packet is not read.
     if ((p[7] & 0x80) && length >= 14) {
-        dTime = PtsSeconds(p + 9);
+        dTime = ReadPts(p + 9);
         bHasTime = TRUE;
     }
     if (payload >= length) return;
@@ -687,7 +701,7 @@ LONGLONG CDemuxCore::ReadPtsTicks(const BYTE* p) {
 
 // The 33-bit clock wraps after about 26.5 hours: a time stamp is taken as the
 // value nearest to the one before it, so that times go on counting past the wrap.
-double CDemuxCore::PtsSeconds(const BYTE* p) {
+double CDemuxCore::ReadPts(const BYTE* p) {
     const LONGLONG kWrap = 1LL << 33;
     LONGLONG t = ReadPtsTicks(p);
     if (m_llLastPts >= 0) {

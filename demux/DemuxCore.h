@@ -112,7 +112,8 @@ private:
     void WakeDeliverThread();
     void ReleaseDueVideo();
 
-    double PtsSeconds(const BYTE* p);   // time stamp continued across the 2^33 wrap
+    // Seconds of the five PTS bytes, continued across the 2^33 wrap.
+    double ReadPts(const BYTE* p);
     void ClearStreamState();   // the stream state below, as before the first pack
     void Reset();              // that, and every queue emptied
     void FlushQueues();
@@ -123,15 +124,24 @@ private:
     void DeliverLoop();
     void ParsePass();
     BOOL ParseNextChunk();
-    // Makes and starts a worker running pfnProc on this core, unless there is one.
+    // Each makes and starts its worker, unless the core holds one.
+    void CreateDeliverThread();
+    void CreateParseThread();
+    // Each lets its worker drain its pool's ready queue for a while, then
+    // stops and deletes it.
+    void StopParseThread();
+    void StopDeliverThread();
     void CreateWorker(CDemuxWorker*& pThread, CDemuxWorker::Callback pfnProc, volatile LONG& bStop);
-    // Lets the worker drain pPool's ready queue for a while, then stops it.
     void StopWorker(CDemuxWorker*& pThread, CDemuxPool* pPool, volatile LONG& bStop);
 
     // Walks whole packs and PES packets of the bytes; an incomplete tail is
     // kept for the next call unless bFinal is set.
     void SplitPacks(const BYTE* pBytes, int length, BOOL bFinal);
     int ParseUnits(const BYTE* pBytes, int length, BOOL bFinal);
+    // A pack header at p (MPEG-1, MPEG-2, or neither: the pack's packets are
+    // then ignored): sets the pack format and, without a deliver thread, lets
+    // out the video now due. Returns its length, 0 while it is incomplete.
+    int ParsePack(const BYTE* p, int left);
     void ParsePes(const BYTE* pPacket, int length);
     void ParsePesMpeg1(const BYTE* pPacket, int length, int id);
     void ParsePesMpeg2(const BYTE* pPacket, int length, int id);

@@ -64,6 +64,12 @@ public:
     // Builds the type found in the stream (1 MPEG-1 video, 2 MPEG-1 audio,
     // 3 MPEG-2 video, 4 MPEG-2 audio) and switches the connection to it.
     HRESULT SetStreamType(const BYTE* pHeader, int length, int nStreamType);
+    // The types, from a video sequence header or an audio frame header, or
+    // without one the defaults offered while the graph is built
+    // (DemuxTypes.cpp). Audio: stream type 2 MPEG-1, 4 MPEG-2 (the default).
+    static HRESULT BuildMpeg1VideoType(CMediaType* pmt, const BYTE* pHeader, int length);
+    static HRESULT BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length);
+    static HRESULT BuildAudioType(CMediaType* pmt, const BYTE* pHeader, int length, int nStreamType);
     int DeliverPayload(const BYTE* pBytes, int length, double dTime, BOOL bHasTime);
     // Sends the samples gathered for a batch now; nothing while another
     // thread delivers on the pin (that thread sends them itself).

@@ -6,6 +6,7 @@
 #include <mmreg.h>
 
 #include "DemuxBuffer.h"
+#include "DemuxOutputPin.h"
 #include "MpegAudioHeader.h"
 
 namespace {
@@ -68,7 +69,7 @@ static void FillVideoHeader(THeader* v, const SequenceHeaderFields& f) {
     v->dwBitRate = f.nBitRateValue == 0x3FFFF ? 0 : (DWORD)f.nBitRateValue * 400;
 }
 
-HRESULT BuildMpeg1VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
+HRESULT CDemuxOutputPin::BuildMpeg1VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
     BYTE defaults[kDefaultHeaderSize] = {};
     SequenceHeaderFields f = {};
     BOOL bParsed = PickSequenceHeader(&pHeader, &length, defaults, kDefaultMpeg1Header, &f);
@@ -109,7 +110,7 @@ static void Mpeg2ProfileLevel(const BYTE* pHeader, int length, MPEG2VIDEOINFO* p
     }
 }
 
-HRESULT BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
+HRESULT CDemuxOutputPin::BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
     BYTE defaults[kDefaultHeaderSize] = {};
     SequenceHeaderFields f = {};
     BOOL bParsed = PickSequenceHeader(&pHeader, &length, defaults, kDefaultMpeg2Header, &f);
@@ -143,7 +144,7 @@ HRESULT BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length) {
     return S_OK;
 }
 
-HRESULT BuildAudioType(CMediaType* pmt, const BYTE* pHeader, int length, int nStreamType) {
+HRESULT CDemuxOutputPin::BuildAudioType(CMediaType* pmt, const BYTE* pHeader, int length, int nStreamType) {
     if (pHeader && (length < 4 || !IsMpegAudioSync(pHeader))) return E_FAIL;
     pmt->InitMediaType();
     pmt->SetType(&MEDIATYPE_Audio);

@@ -1,5 +1,5 @@
-// Media-type identities and the builders of the output pins' types from a
-// video sequence header or an audio frame header.
+// Media-type identities and the fields of a video sequence header (the
+// output pins build their types from them: CDemuxOutputPin::Build*Type).
 #pragma once
 
 #include "Streams.h"
@@ -32,8 +32,3 @@ struct SequenceHeaderFields {
 // Reads the first 12 bytes of a sequence header (00 00 01 B3 ...).
 BOOL ParseSequenceHeader(const BYTE* pHeader, int length, SequenceHeaderFields* pFields);
 double FrameRateOfCode(int code);
-
-HRESULT BuildMpeg1VideoType(CMediaType* pmt, const BYTE* pHeader, int length);
-HRESULT BuildMpeg2VideoType(CMediaType* pmt, const BYTE* pHeader, int length);
-// Stream type 2 MPEG-1 audio, 4 MPEG-2 audio (used for the default type).
-HRESULT BuildAudioType(CMediaType* pmt, const BYTE* pHeader, int length, int nStreamType);

@@ -402,7 +402,7 @@ TEST(DemuxTypes, VideoFieldsFromTheSequenceHeader) {
     // 720x480, aspect 3 (16:9), frame-rate code 4, bit rate 0x3FFFF, then 704x576 code 3 at 9.8 Mbit/s.
     BYTE ntsc[12] = {0, 0, 1, 0xB3, 0x2D, 0x01, 0xE0, 0x34, 0xFF, 0xFF, 0xE0, 0x00};
     CMediaType mt;
-    ASSERT_EQ(S_OK, BuildMpeg2VideoType(&mt, ntsc, 12));
+    ASSERT_EQ(S_OK, CDemuxOutputPin::BuildMpeg2VideoType(&mt, ntsc, 12));
     const MPEG2VIDEOINFO* p2 = (const MPEG2VIDEOINFO*)mt.Format();
     EXPECT_EQ(132u + 12, mt.FormatLength());
     EXPECT_EQ(720, p2->hdr.bmiHeader.biWidth);
@@ -414,13 +414,13 @@ TEST(DemuxTypes, VideoFieldsFromTheSequenceHeader) {
     EXPECT_EQ((DWORD)kMpeg2ProfileMain, p2->dwProfile);
     EXPECT_EQ(0x100u, p2->dwFlags);
     BYTE pal[12] = {0, 0, 1, 0xB3, 0x2C, 0x02, 0x40, 0x23, 0x5F, 0xB4, 0x00, 0x00};
-    ASSERT_EQ(S_OK, BuildMpeg1VideoType(&mt, pal, 12));
+    ASSERT_EQ(S_OK, CDemuxOutputPin::BuildMpeg1VideoType(&mt, pal, 12));
     const MPEG1VIDEOINFO* p1 = (const MPEG1VIDEOINFO*)mt.Format();
     EXPECT_EQ(96u + 12, mt.FormatLength());
     EXPECT_EQ(704, p1->hdr.bmiHeader.biWidth);
     EXPECT_EQ(400000, p1->hdr.AvgTimePerFrame);
     EXPECT_EQ((DWORD)((0x5F << 10 | 0xB4 << 2) * 400), p1->hdr.dwBitRate);
-    ASSERT_EQ(S_OK, BuildMpeg1VideoType(&mt, nullptr, 0));
+    ASSERT_EQ(S_OK, CDemuxOutputPin::BuildMpeg1VideoType(&mt, nullptr, 0));
     EXPECT_EQ(96u + 140, mt.FormatLength());
     EXPECT_EQ(288, ((const MPEG1VIDEOINFO*)mt.Format())->hdr.bmiHeader.biHeight);
 }
@@ -449,7 +449,7 @@ TEST(DemuxTypes, AudioBlockAlignmentAndFlags) {
     };
     for (const Case& c : cases) {
         CMediaType mt;
-        EXPECT_EQ(c.hr, BuildAudioType(&mt, c.h, 4, 2));
+        EXPECT_EQ(c.hr, CDemuxOutputPin::BuildAudioType(&mt, c.h, 4, 2));
         const MPEG1WAVEFORMAT* w = (const MPEG1WAVEFORMAT*)mt.Format();
         EXPECT_EQ(c.rate, w->wfx.nSamplesPerSec);
         EXPECT_EQ(c.align, w->wfx.nBlockAlign);
@@ -458,8 +458,8 @@ TEST(DemuxTypes, AudioBlockAlignmentAndFlags) {
     }
     BYTE bad[4] = {0x12, 0x34, 0x56, 0x78};
     CMediaType mt;
-    EXPECT_EQ(E_FAIL, BuildAudioType(&mt, bad, 4, 2));
-    ASSERT_EQ(S_OK, BuildAudioType(&mt, nullptr, 0, 4));
+    EXPECT_EQ(E_FAIL, CDemuxOutputPin::BuildAudioType(&mt, bad, 4, 2));
+    ASSERT_EQ(S_OK, CDemuxOutputPin::BuildAudioType(&mt, nullptr, 0, 4));
     EXPECT_EQ(48000u, ((const MPEG1WAVEFORMAT*)mt.Format())->wfx.nSamplesPerSec);
     EXPECT_TRUE(*mt.Subtype() == kSubtypeMpeg2Audio);
 }
