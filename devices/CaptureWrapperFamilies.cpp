@@ -350,13 +350,11 @@ BOOL CUsb28xxCrossbarWrapper::RouteDecoder(int nSource) {
     CUsbBridgeAccess access;
     if (!access.Open(m_pszAccessName) && m_pszVideoDeviceName) access.Open(m_pszVideoDeviceName);
     if (!access.IsOpen()) return FALSE;
+    // A register that cannot be read keeps 0 in its upper bits.
     BYTE value = 0;
-    // A register that cannot be read is not rewritten from a guess.
-    BOOL bResult = SUCCEEDED(access.I2cReadSubHr(kDecoderRead, kDecoderMode, 1, &value));
-    if (bResult) {
-        value = BYTE((value & 0xF0) | DecoderMode(nSource));
-        bResult = SUCCEEDED(access.I2cWriteSubHr(kDecoderWrite, kDecoderMode, 1, &value));
-    }
+    access.I2cReadSubHr(kDecoderRead, kDecoderMode, 1, &value);
+    value = BYTE((value & 0xF0) | DecoderMode(nSource));
+    BOOL bResult = SUCCEEDED(access.I2cWriteSubHr(kDecoderWrite, kDecoderMode, 1, &value));
     access.Close();
     return bResult;
 }

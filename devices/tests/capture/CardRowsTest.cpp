@@ -10,6 +10,8 @@
 #include "CaptureCardWrappers.h"
 #include "CaptureTestSupport.h"
 #include "SimCard.h"
+#include "contracts/UsbBridgeFilter.h"
+#include "transports/SimUsbBridge.h"
 
 namespace {
 
@@ -128,6 +130,14 @@ TEST_P(CardRows, RowBindsItsClassAndRunsTheCard) {
             EXPECT_EQ(CUsb28xxCrossbarWrapper::DecoderMode(source), pDecoder->Register(2) & 0x0F) << source;
             EXPECT_EQ(0x40, pDecoder->Register(2) & 0xF0) << source;
         }
+    }
+    if (row.bDecoder) {
+        // A mode register that cannot be read is written all the same, its
+        // upper bits 0.
+        simhw::CSimRegisterDevice* pDecoder = static_cast<simhw::CSimRegisterDevice*>(pCard->Bus().DeviceAt(0x4A));
+        pCard->UsbBridge().FailValue(USBBRIDGE_I2C_DATA, E_ACCESSDENIED);
+        EXPECT_TRUE(pCrossbar->RouteVideo(2));
+        EXPECT_EQ(0x09, pDecoder->Register(2));
     }
     EXPECT_TRUE(pCrossbar->RouteAudio(1));
     EXPECT_EQ(pCrossbar->m_anAudioInput[1], CrossbarRoutedTo(pCrossbar, 1));
