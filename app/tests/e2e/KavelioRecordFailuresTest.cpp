@@ -1,7 +1,7 @@
 // Record folders as a user may give them, in the real program on the
 // simulated TV card: a folder several levels deep that does not exist yet is
 // made whole and records; a folder that cannot be made (one of its levels is
-// a file), a folder too long for a recording's name, a read-only record disk
+// a file), a folder whose recordings' names the system refuses, a read-only record disk
 // (Q:, with_failing_disks.sh) and a recording whose file stays empty (P:, a
 // full disk) each say "录像失败" on the picture (read from the screenshot
 // too) and leave no recording shown running; a start on a record disk below
@@ -161,11 +161,14 @@ TEST_F(KavelioRecordFolders, AFolderThatCannotBeMadeSaysSo) {
 }
 
 // A folder of 240 characters: it can be made, but a recording's path in it
-// (with "\manualRecYYYYMMDD_HHMMSS.mpg") passes MAX_PATH. Each start fails
-// with "录像失败" on the picture and writes nothing (a name cut short lost
-// its seconds and extension, and two recordings within ten minutes wrote
-// one file).
-TEST_F(KavelioRecordFolders, AFolderTooLongForARecordingsNameSaysSo) {
+// (with "\\manualRecYYYYMMDD_HHMMSS.mpg", 269 characters) passes what the
+// system's file calls take. Two starts within a minute each fail at once
+// with "录像失败" on the picture, and nothing is written: no file under a
+// name cut short (which lost its seconds and extension, so that the two
+// recordings wrote one file), none under the whole name either (its file
+// could not be watched: the start recorded, then stopped with "录像失败"
+// five seconds later).
+TEST_F(KavelioRecordFolders, ARecordingNameTheSystemRefusesFailsEachStartAndWritesNothing) {
     std::string folder = OutputDir() + "record_folders\\long";
     CreateDirectoryA((OutputDir() + "record_folders").c_str(), NULL);
     CreateDirectoryA(folder.c_str(), NULL);
@@ -181,9 +184,13 @@ TEST_F(KavelioRecordFolders, AFolderTooLongForARecordingsNameSaysSo) {
             kavtest::PumpMessages(600);
         }
         EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_long_folder", 15000), 0);
-        EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 5000)) << "a recording is shown running";
+        EXPECT_FALSE(Recording()) << "a recording is shown running";
         EXPECT_EQ(0u, ListFiles(folder + "\\").size()) << "a file was written";
     }
+    // Nothing is written later either (a recording that ran unseen).
+    kavtest::PumpMessages(1500);
+    EXPECT_EQ(0u, ListFiles(folder + "\\").size()) << "a file was written";
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
         << "the folder itself was made";
