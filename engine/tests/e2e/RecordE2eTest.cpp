@@ -151,9 +151,9 @@ std::string LongPathFolder() {
     const std::string base = e2e::OutputDir() + "long_path";
     return base + "\\" + std::string(230 - base.size() - 1, 'd');
 }
-// Record path n (1 or 2) of 414 characters in it, "card_long_nnn..._<n>.mpg":
-// the two differ only past their first 259 characters, so a path cut to
-// MAX_PATH names one file for both.
+// Record path n (1, 2 or 3) of 414 characters in it,
+// "card_long_nnn..._<n>.mpg": they differ only past their first 259
+// characters, so a path cut to MAX_PATH names one file for all.
 std::string LongPath(int n) {
     const std::string folder = LongPathFolder();
     const std::string tail = "_" + std::to_string(n) + ".mpg";
@@ -161,9 +161,10 @@ std::string LongPath(int n) {
 }
 
 // Two recordings, one after the other, under record paths of 414
-// characters in a folder that exists: each start answers success, each
-// recording is written whole under its own name (two files, none under a
-// name cut short), and the preview runs again after each stop.
+// characters in a folder that exists, the second going on in place in a
+// third such path given while it records: each start answers success, each
+// file is written whole under its own name (three files, none under a name
+// cut short), and the preview runs again after each stop.
 KAV_TEST_CHILD(record_long_paths) {
     e2e::CVideoWindow window;
     void* hEngine = e2e::OpenTunerPreview(window.GetHwnd(), 57750);
@@ -178,14 +179,30 @@ KAV_TEST_CHILD(record_long_paths) {
     for (int n = 1; n <= 2 && !nCode; ++n) {
         const std::string path = LongPath(n);
         if (path.size() != 414) return e2e::Fail(3, "the path has %d characters", (int)path.size());
-        if (path.compare(0, MAX_PATH - 1, LongPath(3 - n), 0, MAX_PATH - 1) != 0)
-            return e2e::Fail(3, "the two paths differ within their first %d characters", MAX_PATH - 1);
+        if (path.compare(0, MAX_PATH - 1, LongPath(3), 0, MAX_PATH - 1) != 0)
+            return e2e::Fail(3, "the paths differ within their first %d characters", MAX_PATH - 1);
         Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, path.c_str());
         if (!Export_Zol_StartRecord(hEngine, MMS_TUNER)) {
             nCode = e2e::Fail(4, "StartRecord answered 0 for path %d of 414 characters", n);
             break;
         }
         e2e::RecordTake(path, 2000);
+        if (n == 2) {
+            // The recording goes on in place (the engine's trace says so),
+            // not through a stop and a new start.
+            char szModule[MAX_PATH];
+            GetModuleFileNameA(NULL, szModule, MAX_PATH);
+            const std::string trace = std::string(szModule) + ".log";
+            const size_t nTraceBefore = kavtest::ReadWholeFile(trace).size();
+            Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, LongPath(3).c_str());
+            if (!Export_Zol_GetRecordState(hEngine, MMS_TUNER)) nCode = e2e::Fail(8, "the switch to path 3 stopped");
+            const std::string traced = kavtest::ReadWholeFile(trace);
+            if (traced.size() < nTraceBefore ||
+                traced.find("Record goes on in " + LongPath(3), nTraceBefore) == std::string::npos)
+                nCode = e2e::Fail(9, "the recording did not go on in path 3 in place");
+            e2e::RecordTake(LongPath(3), 2000);
+            if (kavtest::FileSize(LongPath(3)) <= 0) nCode = e2e::Fail(6, "nothing recorded under path 3");
+        }
         if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1) nCode = e2e::Fail(5, "StopRecord %d", n);
         if (kavtest::FileSize(path) <= 0) nCode = e2e::Fail(6, "nothing recorded under path %d", n);
         if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
@@ -201,9 +218,9 @@ KAV_TEST_CHILD(record_long_paths) {
 
 // The files are listed here too: a child that ends by another way than its
 // return (an X error ends the process) gives no code to trust.
-// check_e2e_outputs.sh reads both recordings (rows card_long_1.mpg and
-// card_long_2.mpg).
-TEST(CardRecording, TwoRecordsUnderPathsOf414CharactersWriteTwoWholeFiles) {
+// check_e2e_outputs.sh reads the files (rows card_long_1.mpg to
+// card_long_3.mpg).
+TEST(CardRecording, RecordsUnderPathsOf414CharactersWriteWholeFiles) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
     // An earlier run's files go (their paths are past what the ANSI calls take).
     for (const std::string& f : FilesIn(LongPathFolder())) {
@@ -213,10 +230,10 @@ TEST(CardRecording, TwoRecordsUnderPathsOf414CharactersWriteTwoWholeFiles) {
     EXPECT_EQ(0, kavtest::RunChild("record_long_paths", {}, 300000));
     SelectSimCaptureFamily(NULL);
     std::vector<std::string> want;
-    for (int n = 1; n <= 2; ++n) want.push_back(LongPath(n).substr(LongPathFolder().size() + 1));
+    for (int n = 1; n <= 3; ++n) want.push_back(LongPath(n).substr(LongPathFolder().size() + 1));
     std::vector<std::string> got = FilesIn(LongPathFolder());
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(want, got) << "the recordings are not the two files under their whole names";
+    EXPECT_EQ(want, got) << "the recordings are not the three files under their whole names";
 }
 
 TEST(CardRecording, ARecordingGoesOnInASecondFileGivenWhileItRecords) {

@@ -60,9 +60,11 @@ card_nodata_dvd.mpg        none
 card_nodata_avi.avi        none
 card_nodata_mpeg4.avi      none
 # two recordings as DVD under record paths of 414 characters that differ
-# only past their first 259 (long_path/, their run of n's left out here)
+# only past their first 259, the second going on in a third (long_path/,
+# their run of n's left out here)
 card_long_1.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
 card_long_2.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
+card_long_3.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
 card_split_avi_1.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
 card_split_avi_2.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
 card_split_mpeg1_1.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
