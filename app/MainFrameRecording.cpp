@@ -177,9 +177,9 @@ void CMainFrame::ToggleManualRecording() {
     // The whole folder is made, every level; a folder that cannot be made
     // fails the start as the engine's refusal does, so nothing is shown
     // recording that could never write.
-    // So does a recording's name that the system refuses (a folder of
-    // 231-247 characters can be made, but its recordings' paths pass what
-    // the file calls take): its file could be neither checked nor watched.
+    // So does a recording's name that the system refuses (a folder of some
+    // 240 characters can be made, but its recordings' paths pass what the
+    // file calls take): its file could be neither checked nor watched.
     const BOOL bFolderMade = IsRecording() || CreateFolderLevels(strFolder);
     const CString strFile = BuildRecordFileName(strFolder, m_nRecordFormat, "manualRec");
     if (!IsRecording() && (!bFolderMade || strFile.IsEmpty())) {
