@@ -341,7 +341,8 @@ public:
     TVRecordFormat EngineRecordFormat(int nFormat) const;
     // folder\prefix<local time>.avi|.mpg; a path character in the prefix is
     // dropped, and a name already taken gets "_1", "_2", ... before the
-    // extension.
+    // extension. Empty when the system refuses the name (a path past what
+    // its file calls take): no file could be checked as free or watched.
     CString BuildRecordFileName(const CString& strFolder, int nFormat, const CString& strPrefix) const;
     void SelectRecordFormatButton(int nCode);
     void SetRecordFormatFromButton(int nCode);

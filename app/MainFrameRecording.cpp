@@ -35,6 +35,15 @@ const struct {
     {"dvd", "DVD", TVRF_DVD, 7, 7},      {"hidvd", "HIDVD", TVRF_HIDVD, 8, 12},
 };
 
+// Whether the system takes the path as a file's name: a file has it, or
+// none has. A path past what the file calls take is refused (the ANSI calls
+// answer ERROR_FILENAME_EXCED_RANGE).
+BOOL SystemTakesFileName(const CString& strPath) {
+    if (::GetFileAttributesA(strPath) != INVALID_FILE_ATTRIBUTES) return TRUE;
+    const DWORD dwError = ::GetLastError();
+    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- file names
@@ -53,7 +62,8 @@ CString CMainFrame::BuildRecordFileName(const CString& strFolder, int nFormat, c
     _localtime64_s(&local, &t);
     strftime(szStamp, sizeof(szStamp), "%Y%m%d_%H%M%S", &local);
     const char* pszExtension = (nFormat == TVRF_AVI || nFormat == TVRF_MPEG4) ? ".avi" : ".mpg";
-    return UniqueFilePath(strFolder + "\\" + strName + szStamp + pszExtension);
+    const CString strPath = strFolder + "\\" + strName + szStamp + pszExtension;
+    return SystemTakesFileName(strPath) ? UniqueFilePath(strPath) : CString();
 }
 
 // ----------------------------------------------------------- record format
@@ -167,14 +177,19 @@ void CMainFrame::ToggleManualRecording() {
     // The whole folder is made, every level; a folder that cannot be made
     // fails the start as the engine's refusal does, so nothing is shown
     // recording that could never write.
-    if (!IsRecording() && !CreateFolderLevels(strFolder)) {
+    // So does a recording's name that the system refuses (a folder of some
+    // 240 characters can be made, but its recordings' paths pass what the
+    // file calls take): its file could be neither checked nor watched.
+    const BOOL bFolderMade = IsRecording() || CreateFolderLevels(strFolder);
+    const CString strFile = BuildRecordFileName(strFolder, m_nRecordFormat, "manualRec");
+    if (!IsRecording() && (!bFolderMade || strFile.IsEmpty())) {
         if (m_videoWindow.m_hWnd != NULL && m_videoWindow.IsWindowVisible())
             m_videoWindow.ShowOsdString(IDS_OSD_RECORD_FAILED, c_nRecordFailedOsdMs);
         CheckRecordButtons(FALSE);
         return;
     }
     CheckBarButton(m_fullScreenBar, ID_RECORD, !IsRecording());
-    m_strRecordFile = BuildRecordFileName(strFolder, m_nRecordFormat, "manualRec");
+    m_strRecordFile = strFile;
     if (m_bHasDvDevice && m_nSource == MMS_DV1394) {
         if (Export_Zol_GetDVPlayState(hEngine, MMS_DV1394) != 4296 && IsDvVcrMode()) {
             if (IsRecording()) ToggleRecording();

@@ -40,11 +40,14 @@ void CMainFrame::StartTimeShift() {
     // The buffer goes into the record folder, made whole first as a
     // recording's start makes it.
     CreateFolderLevels(m_strRecordFolder);
-    Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, BuildRecordFileName(m_strRecordFolder, TVRF_MPEG2, "TimeShift"));
+    // A buffer name the system refuses fails the start (the engine would
+    // keep the previous buffer's name for an empty one).
+    const CString strBuffer = BuildRecordFileName(m_strRecordFolder, TVRF_MPEG2, "TimeShift");
+    if (!strBuffer.IsEmpty()) Export_Zol_SetTFFilePath(hEngine, MMS_TUNER, strBuffer);
     UpdateTransportButtons(FALSE);
     if (m_pView != NULL) m_pView->m_timeShiftBar.ShowWindow(SW_SHOW);
     Export_Zol_MuteCard(hEngine, MMS_TUNER, 0);
-    if (Export_Zol_StartTimeShift(hEngine, MMS_TUNER)) {
+    if (!strBuffer.IsEmpty() && Export_Zol_StartTimeShift(hEngine, MMS_TUNER)) {
         EnableBarControl(m_mediaBrowserBar, IDC_MEDIA_CHANNELS, FALSE);
         SetTimer(c_nTimeShiftTimer, 200, NULL);
         m_bTimeShifting = TRUE;

@@ -97,7 +97,7 @@ void CCx23416Graph::ApplyDeinterlaceDefaults(BOOL bOn) {
 // The dump filter writes the record path; option 13 of the preview's
 // deinterlace filter as given; both deinterlace filters deinterlace.
 BOOL CCx23416Graph::ConfigureDumpAndDeinterlace(BOOL bOption13) {
-    BOOL bOk = m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath);
+    BOOL bOk = m_pDump && m_pDump->SetFileName(m_core.RecordFilePath());
     bOk = m_pDeinterlace && m_pDeinterlace->SetOption13(bOption13) && bOk;
     return ConfigureDeinterlace() && bOk;
 }
@@ -141,7 +141,7 @@ int CCx23416Graph::ConfigureMpeg4() {
         DebugTrace("m_paviwriterfilter == NULL;");
         return 0;
     }
-    BOOL bName = m_pAviWriter->SetFileName(m_core.m_szRecordPath);
+    BOOL bName = m_pAviWriter->SetFileName(m_core.RecordFilePath());
     SetCardPreviewSize(m_nMpeg4Width, m_nMpeg4Height);
     DebugTrace("Afterset Szie:%d,%d", m_nMpeg4Width, m_nMpeg4Height);
     return bName;

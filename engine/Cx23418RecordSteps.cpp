@@ -79,7 +79,7 @@ int CCx23418Graph::AddXvidFilters() { return m_core.AddXvidAndAudioCodec(m_pXvid
 // The dump filter writes the record path.
 BOOL CCx23418Graph::ConfigureDump() {
     if (!m_core.HasRecordPath()) return FALSE;
-    return m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath);
+    return m_pDump && m_pDump->SetFileName(m_core.RecordFilePath());
 }
 
 int CCx23418Graph::ConfigureFromProfile(CPlenarBoxRecordParm* pProfile, BOOL bMpeg2) {
@@ -122,7 +122,7 @@ int CCx23418Graph::ConfigureMpeg4() {
         DebugTrace("m_paviwriterfilter == NULL;");
         return 0;
     }
-    BOOL bName = m_pAviWriter->SetFileName(m_core.m_szRecordPath);
+    BOOL bName = m_pAviWriter->SetFileName(m_core.RecordFilePath());
     DebugTrace("Preset Szie:%d,%d", m_nMpeg4Width, m_nMpeg4Height);
     if (!ReplaceEncoder()) return 0;
     SetCaptureSize(m_nMpeg4Width, m_nMpeg4Height);

@@ -44,7 +44,7 @@ int CDvCameraGraph::AddAviFilters() {
 }
 
 int CDvCameraGraph::ConfigureAvi() {
-    if (!m_core.HasRecordPath() || !m_pAviWriter || !m_pAviWriter->SetFileName(m_core.m_szRecordPath)) return 0;
+    if (!m_core.HasRecordPath() || !m_pAviWriter || !m_pAviWriter->SetFileName(m_core.RecordFilePath())) return 0;
     SetDecoderByIndex(m_pRecordDecoder, m_nPreviewSizeIndex, kQuarterFirst);
     return 1;
 }
@@ -114,7 +114,7 @@ int CDvCameraGraph::AddMpegFilters() {
 }
 
 BOOL CDvCameraGraph::ConfigureMpegPlain(BOOL bMpeg2) {
-    if (!m_core.HasRecordPath() || !m_pDump || !m_pDump->SetFileName(m_core.m_szRecordPath) || !m_pEncoder)
+    if (!m_core.HasRecordPath() || !m_pDump || !m_pDump->SetFileName(m_core.RecordFilePath()) || !m_pEncoder)
         return FALSE;
     SetDecoderByIndex(m_pRecordDecoder, m_nPreviewSizeIndex, kQuarterFirst);
     MpegEncoderPreset preset;
@@ -149,7 +149,7 @@ int CDvCameraGraph::CheckMpeg2Size() { return ApplyMpegSize(TRUE); }
 
 // Record path and the dump's file name: the start of every disc format.
 BOOL CDvCameraGraph::StartDiscSettings() {
-    return m_core.HasRecordPath() && m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath) && m_pEncoder;
+    return m_core.HasRecordPath() && m_pDump && m_pDump->SetFileName(m_core.RecordFilePath()) && m_pEncoder;
 }
 
 int CDvCameraGraph::ConfigureVcd() {
@@ -249,7 +249,7 @@ int CDvCameraGraph::AddMpeg4Filters() {
 }
 
 int CDvCameraGraph::ConfigureMpeg4() {
-    if (!m_core.HasRecordPath() || !m_pAviWriter || !m_pAviWriter->SetFileName(m_core.m_szRecordPath)) return 0;
+    if (!m_core.HasRecordPath() || !m_pAviWriter || !m_pAviWriter->SetFileName(m_core.RecordFilePath())) return 0;
     if (m_pPreviewDecoder) m_pPreviewDecoder->SetHalfResolution();
     SetDecoderByIndex(m_pRecordDecoder, m_nPreviewSizeIndex, kQuarterFirst);
     return 1;
@@ -270,7 +270,7 @@ int CDvCameraGraph::ConnectMpeg4() {
 
 int CDvCameraGraph::ConfigureSavedStateMpeg4() {
     if (m_pCodecState && m_pXvid) m_pXvid->SetCodecState(m_pCodecState, m_nCodecStateSize);
-    if (!m_core.HasRecordPath() || !m_pAviWriter || !m_pAviWriter->SetFileName(m_core.m_szRecordPath)) return 0;
+    if (!m_core.HasRecordPath() || !m_pAviWriter || !m_pAviWriter->SetFileName(m_core.RecordFilePath())) return 0;
     if (m_pPreviewDecoder) m_pPreviewDecoder->SetHalfResolution();
     if (m_pRecordDecoder) m_pRecordDecoder->SetHalfResolution();
     return 1;

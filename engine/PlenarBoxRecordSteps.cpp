@@ -97,7 +97,7 @@ int CPlenarBoxGraph::AddXvidFilters() { return m_core.AddXvidAndAudioCodec(m_pXv
 
 // ---------------------------------------------------------------- configuring
 
-BOOL CPlenarBoxGraph::SetDumpFile() { return m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath); }
+BOOL CPlenarBoxGraph::SetDumpFile() { return m_pDump && m_pDump->SetFileName(m_core.RecordFilePath()); }
 
 // Deinterlacing on, noise reduction at the stored level.
 BOOL CPlenarBoxGraph::ConfigureDeinterlace() {
@@ -129,7 +129,7 @@ int CPlenarBoxGraph::Retune() { return m_nCurrentSource == MMS_TUNER ? SetFreque
 // send's result is not part of the step's.
 int CPlenarBoxGraph::ConfigureAvi() {
     if (!m_core.HasRecordPath() || !m_pAviWriter) return 0;
-    BOOL bOk = m_pAviWriter->SetFileName(m_core.m_szRecordPath);
+    BOOL bOk = m_pAviWriter->SetFileName(m_core.RecordFilePath());
     bOk = SetCaptureSize(m_core.m_nCaptureWidth, m_core.m_nCaptureHeight) && bOk;
     bOk = ConfigureRecordDeinterlace(FALSE) && bOk;
     if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(m_core.m_szCaptureLine, TRUE);
@@ -190,7 +190,7 @@ int CPlenarBoxGraph::ConfigureMpeg4() {
         DebugTrace("m_paviwriterfilter == NULL;");
         return 0;
     }
-    BOOL bOk = m_pAviWriter->SetFileName(m_core.m_szRecordPath);
+    BOOL bOk = m_pAviWriter->SetFileName(m_core.RecordFilePath());
     DebugTrace("Preset Szie:%d,%d", m_nMpeg4Width, m_nMpeg4Height);
     SetCaptureSize(m_nMpeg4Width, m_nMpeg4Height);
     DebugTrace("Afterset Szie:%d,%d", m_nMpeg4Width, m_nMpeg4Height);

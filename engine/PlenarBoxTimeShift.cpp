@@ -111,7 +111,7 @@ int CPlenarBoxGraph::ConnectTimeShift() {
 int CPlenarBoxGraph::SetTimeShiftBuffer() {
     const CTimeShiftSettings& tf = m_core.m_timeShift;
     if (tf.SetTimeShiftBuffer(m_pTimeShift)) return 1;
-    DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
+    DebugTrace("Time shift: the buffer file \"%s\" is refused", (LPCSTR)tf.m_strFilePath);
     return 0;
 }
 

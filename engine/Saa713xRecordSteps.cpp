@@ -92,7 +92,7 @@ BOOL CSaa713xGraph::SetAudioRate(int nFormat) {
 // off), the disc formats only option 13.
 BOOL CSaa713xGraph::ConfigureMpegBranch(int nFormat, int cx, int cy, BOOL bOption13, BOOL bPlainMpeg) {
     if (!m_core.HasRecordPath()) return FALSE;
-    BOOL bName = m_pDump && m_pDump->SetFileName(m_core.m_szRecordPath);
+    BOOL bName = m_pDump && m_pDump->SetFileName(m_core.RecordFilePath());
     BOOL bSize = SetCaptureSize(cx, cy);
     BOOL bOption = bPlainMpeg ? ApplyDeinterlaceOptions(TRUE, FALSE)
                               : m_pDeinterlace && m_pDeinterlace->SetOption13(bOption13);
@@ -140,7 +140,7 @@ int CSaa713xGraph::AddAviFilters() {
 
 int CSaa713xGraph::ConfigureAvi() {
     if (!m_core.HasRecordPath()) return 0;
-    BOOL bName = m_pAviWriter && m_pAviWriter->SetFileName(m_core.m_szRecordPath);
+    BOOL bName = m_pAviWriter && m_pAviWriter->SetFileName(m_core.RecordFilePath());
     BOOL bSize = SetCaptureSize(m_core.m_nCaptureWidth, m_core.m_nCaptureHeight);
     BOOL bOption = ApplyDeinterlaceOptions(TRUE, FALSE);
     if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(m_core.m_szCaptureLine, TRUE);
@@ -257,7 +257,7 @@ int CSaa713xGraph::AddMpeg4Filters() {
 
 int CSaa713xGraph::ConfigureMpeg4() {
     if (!m_core.HasRecordPath()) return 0;
-    BOOL bName = m_pAviWriter && m_pAviWriter->SetFileName(m_core.m_szRecordPath);
+    BOOL bName = m_pAviWriter && m_pAviWriter->SetFileName(m_core.RecordFilePath());
     BOOL bSize = SetCaptureSize(m_nMpeg4Width, m_nMpeg4Height);
     if (m_core.m_pAudioCapture) m_core.m_pAudioCapture->EnableInput(m_core.m_szCaptureLine, TRUE);
     return bName && bSize;

@@ -144,7 +144,7 @@ int CSaa713xGraph::StartTimeShift() {
     if (bOk) {
         MpegEncoderPreset preset;
         bOk = tf.ApplyToFilter(m_pTimeShift);
-        if (!bOk) DebugTrace("Time shift: the buffer file \"%s\" is refused", tf.m_szFilePath);
+        if (!bOk) DebugTrace("Time shift: the buffer file \"%s\" is refused", (LPCSTR)tf.m_strFilePath);
         else if (!FillMpeg2Preset(&preset, !bNtsc) ||
                  !m_pEncoder->ApplyPreset(&preset)) {
             DebugTrace("Time shift: the encoder refuses its preset");

@@ -82,6 +82,14 @@ TEST_F(FrameLogic, RecordFileNames) {
     EXPECT_EQ(dir, t.substr(0, dir.size())) << "stays in the record folder: " << t;
     EXPECT_EQ(std::string::npos, t.find_first_of("\\/:*?", dir.size())) << t;
     EXPECT_EQ(std::string::npos, t.find("..", dir.size())) << t;
+    // A name in a folder not made yet is one; a name the system refuses (in
+    // a folder of 240 characters: 269, past what its file calls take) is
+    // none.
+    EXPECT_FALSE(frame.BuildRecordFileName(folder + "\\missing", 2, "manualRec").IsEmpty());
+    ASSERT_LT(folder.GetLength(), 200);
+    const CString longFolder = folder + "\\" + CString(std::string(239 - folder.GetLength(), 'f').c_str());
+    ASSERT_EQ(240, longFolder.GetLength());
+    EXPECT_STREQ("", (LPCSTR)frame.BuildRecordFileName(longFolder, 2, "manualRec"));
 }
 
 TEST_F(FrameLogic, FoldersAreMadeLevelByLevel) {

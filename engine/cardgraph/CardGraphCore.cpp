@@ -1,10 +1,9 @@
 #include "CardGraphCore.h"
 
-#include <cstring>
-
 #include "DebugTrace.h"
 #include "DeviceText.h"
 #include "EngineTypes.h"
+#include "SoftwareFilterWrappers.h"
 #include "contracts/CodecFilters.h"
 
 // Brightness, contrast, hue, saturation, sharpness.
@@ -23,7 +22,6 @@ CCardGraphCore::CCardGraphCore()
       m_nNoiseLevel(8),
       m_nCaptureWidth(640),
       m_nCaptureHeight(480) {
-    m_szRecordPath[0] = '\0';
     CopyAnsiBounded(m_szCaptureLine, (int)sizeof(m_szCaptureLine), "Line In");
     m_szAudioDevice[0] = m_szPlayDevice[0] = m_szPlayOutput[0] = m_szAudioCompressor[0] = '\0';
     for (int i = 0; i < KAV_PROC_AMP_COUNT; i++) m_alProcAmp[i] = kDefaultProcAmp[i];
@@ -51,13 +49,7 @@ void CCardGraphCore::SetRecdDispQuality(int nValue) {
     m_bUseTable1 = nValue == 2;
 }
 
-// A path longer than the buffer leaves no record path, so the next start
-// fails as it does without one: a name cut short loses its seconds and its
-// extension, and the next recording would write over the file.
-void CCardGraphCore::SetRecordFilePath(const char* pszPath) {
-    if (!pszPath || strlen(pszPath) >= sizeof(m_szRecordPath)) pszPath = "";
-    CopyAnsiBounded(m_szRecordPath, (int)sizeof(m_szRecordPath), pszPath);
-}
+void CCardGraphCore::SetRecordFilePath(const char* pszPath) { m_strRecordPath = pszPath ? pszPath : ""; }
 
 void CCardGraphCore::SetPlayDevice(const char* pszDevice) {
     if (pszDevice) CopyAnsiBounded(m_szPlayDevice, (int)sizeof(m_szPlayDevice), pszDevice);
@@ -151,13 +143,11 @@ BOOL CCardGraphCore::ContinueRecordInFile(CFilterWrapper* pSource, CFilterWrappe
     // a quiet machine). The trace says how long.
     const DWORD dwStopped = GetTickCount();
     StopSourceFirst(pSource, pThen);
-    WCHAR wszPath[MAX_PATH] = L"";
-    BOOL bNamed = MultiByteToWideChar(CP_ACP, 0, m_szRecordPath, -1, wszPath, MAX_PATH) > 0 &&
-                  SUCCEEDED(pFileSink->SetFileName(wszPath, NULL));
+    BOOL bNamed = SetSinkFileName(pFileSink, m_strRecordPath);
     pFileSink->Release();
     // Run again only under the new name: the old file would be written anew.
     if (!bNamed || !m_graph.Run()) return FALSE;
-    DebugTrace("Record goes on in %s; the graph stood %lu ms", m_szRecordPath, GetTickCount() - dwStopped);
+    DebugTrace("Record goes on in %s; the graph stood %lu ms", (LPCSTR)m_strRecordPath, GetTickCount() - dwStopped);
     return TRUE;
 }
 

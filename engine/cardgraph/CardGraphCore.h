@@ -39,13 +39,14 @@ public:
     int GetRecordFormat() const { return m_nRecordFormat; }
     // 2 selects step table 1, any other value table 2.
     void SetRecdDispQuality(int nValue);
+    // The whole path is kept, whatever its length (a null path: none).
     void SetRecordFilePath(const char* pszPath);
     // Playback mixer device and output line of the time-shift sound (a null
     // name changes nothing).
     void SetPlayDevice(const char* pszDevice);
     void SetPlayOutput(const char* pszOutput);
-    BOOL HasRecordPath() const { return m_szRecordPath[0] != '\0'; }
-    const char* RecordFilePath() const { return m_szRecordPath; }
+    BOOL HasRecordPath() const { return !m_strRecordPath.IsEmpty(); }
+    const char* RecordFilePath() const { return m_strRecordPath; }
     int GetRecordState() const { return m_bRecording; }
     // Stores the value; the card classes' paused flag follows (1 when the
     // value is 0, else 0).
@@ -91,7 +92,7 @@ public:
     // Stops the graph, its source filter first once the graph runs (Wine's
     // AVI mux does not survive a sample that arrives while it stops).
     void StopSourceFirst(CFilterWrapper* pSource, CFilterWrapper* pThen = NULL);
-    // A running recording goes on in the file now set (m_szRecordPath): the
+    // A running recording goes on in the file now set (m_strRecordPath): the
     // graph stops (its source first, then pThen), the file sink takes the new
     // name and the graph runs again. Nothing is built again, so the capture
     // stands only for the stop and the run. FALSE when no recording runs into
@@ -189,7 +190,7 @@ public:
     int m_nRecordFormat;
     BOOL m_bRecording;
     BOOL m_bRecordPaused;
-    char m_szRecordPath[MAX_PATH];
+    CString m_strRecordPath;
     HWND m_hVideoWnd;
     HWND m_hMsgWnd;
     HWND m_hNotifyWnd;

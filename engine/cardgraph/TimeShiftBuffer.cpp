@@ -1,6 +1,5 @@
 #include "TimeShiftBuffer.h"
 
-#include "DeviceText.h"
 #include "TimeShiftWrapper.h"
 
 CTimeShiftSettings::CTimeShiftSettings()
@@ -11,7 +10,6 @@ CTimeShiftSettings::CTimeShiftSettings()
       m_nKbps(4500),
       m_nMode(0),
       m_nVolume(50) {
-    m_szFilePath[0] = '\0';
 }
 
 void CTimeShiftSettings::Reset() {
@@ -32,7 +30,7 @@ BOOL CTimeShiftSettings::SetMode(int nMode) {
 }
 
 void CTimeShiftSettings::SetFilePath(const char* pszPath) {
-    if (pszPath && *pszPath) CopyAnsiBounded(m_szFilePath, (int)sizeof(m_szFilePath), pszPath);
+    if (pszPath && *pszPath) m_strFilePath = pszPath;
 }
 
 int CTimeShiftSettings::GetBufFileSize() const {
@@ -48,7 +46,7 @@ LONGLONG CTimeShiftSettings::GetBufferBytes() const {
 }
 
 BOOL CTimeShiftSettings::SetTimeShiftBuffer(CTimeShiftWrapper* pFilter) const {
-    if (!pFilter || !pFilter->SetFile(m_szFilePath)) return FALSE;
+    if (!pFilter || !pFilter->SetFile(m_strFilePath)) return FALSE;
     LONGLONG llBytes = GetBufferBytes();
     return pFilter->SetBuffer(&llBytes, m_nMode != 0);
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "Afx.h"
 #include "DebugTrace.h"
 
 class CTimeShiftWrapper;
@@ -29,6 +30,7 @@ public:
     // unsigned, so negative values are refused too).
     BOOL SetSpace(UINT uSeconds);
     BOOL SetMode(int nMode);
+    // A path that is not empty is kept whole, whatever its length.
     void SetFilePath(const char* pszPath);
 
     // Size in kilobits: (bit rate + audio allowance) x length.
@@ -48,7 +50,7 @@ public:
     BOOL FinishStart(BOOL bBuilt, SetBuffer setBuffer, Run run) {
         BOOL bOk = bBuilt;
         if (bOk && !setBuffer()) {
-            DebugTrace("Time shift: the buffer file \"%s\" is refused", m_szFilePath);
+            DebugTrace("Time shift: the buffer file \"%s\" is refused", (LPCSTR)m_strFilePath);
             bOk = FALSE;
         }
         if (bOk) {
@@ -68,5 +70,5 @@ public:
     int m_nKbps;
     int m_nMode;
     int m_nVolume;
-    char m_szFilePath[MAX_PATH];
+    CString m_strFilePath;
 };

@@ -275,8 +275,8 @@ KAV_TEST_CHILD(selmora_routing) {
     Export_Zol_SetRecordFilePath(hEngine, MMS_COMPOSITE, "c:\\card.avi");
     Export_Zol_SetRecordFilePath(hEngine, MMS_DV1394, "c:\\dv.avi");
     Export_Zol_SetRecordFilePath(hEngine, MMS_MEDIAFILE, "c:\\file.avi");
-    check(23, strcmp(pCard->m_core.m_szRecordPath, "c:\\card.avi") == 0 &&
-                  strcmp(pDv->m_core.m_szRecordPath, "c:\\dv.avi") == 0);
+    check(23, strcmp(pCard->m_core.RecordFilePath(), "c:\\card.avi") == 0 &&
+                  strcmp(pDv->m_core.RecordFilePath(), "c:\\dv.avi") == 0);
     Export_Zol_SetRecordState(hEngine, MMS_TUNER, 1);
     check(24, pCard->GetRecordState() == 1 && Export_Zol_GetRecordState(hEngine, MMS_SVIDEO) == 1 &&
                   Export_Zol_GetRecordState(hEngine, MMS_DV1394) == 0);

@@ -161,16 +161,15 @@ TEST(CardGraphCore, RecordSettings) {
     EXPECT_EQ(0, core.GetRecordPauseState());
 
     EXPECT_FALSE(core.HasRecordPath());
-    // The longest path that fits is kept whole; a longer one leaves no
-    // record path (never a name cut short), whatever was set before.
-    std::string path(MAX_PATH - 1, 'x');
-    core.SetRecordFilePath(path.c_str());
-    EXPECT_EQ(path, core.m_szRecordPath);
-    for (size_t n : {(size_t)MAX_PATH, (size_t)400}) {
+    // Every path is kept whole, however long (a name cut short loses its
+    // seconds and its extension, and recordings write over each other).
+    for (size_t n : {(size_t)MAX_PATH - 1, (size_t)MAX_PATH, (size_t)414, (size_t)4000}) {
+        const std::string path = "C:\\rec\\" + std::string(n - 11, 'x') + ".mpg";
         core.SetRecordFilePath(path.c_str());
-        core.SetRecordFilePath(std::string(n, 'y').c_str());
-        EXPECT_FALSE(core.HasRecordPath()) << n;
+        EXPECT_EQ(path, core.RecordFilePath()) << n;
+        EXPECT_EQ(n, path.size());
     }
+    const std::string path = "C:\\rec.mpg";
     core.SetRecordFilePath(path.c_str());
     core.SetRecordFilePath(NULL);
     EXPECT_FALSE(core.HasRecordPath());

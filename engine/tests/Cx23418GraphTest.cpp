@@ -705,7 +705,7 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     EXPECT_EQ(0, graph.GetTFState());
     graph.SetTFFilePath("C:\\tf.dat");
     graph.SetTFFilePath("");
-    EXPECT_STREQ("C:\\tf.dat", graph.m_core.m_timeShift.m_szFilePath);
+    EXPECT_STREQ("C:\\tf.dat", (LPCSTR)graph.m_core.m_timeShift.m_strFilePath);
     EXPECT_EQ(0, graph.PauseRecord(1));
     EXPECT_EQ(0, graph.GetRecordPauseState());
 
@@ -714,7 +714,7 @@ TEST(Cx23418Settings, DefaultsAndRefusals) {
     graph.SetRecordFilePath(pszPath);
     memset(pszPath, 'x', 31);
     delete[] pszPath;
-    EXPECT_STREQ("C:\\rec.mpg", graph.m_core.m_szRecordPath);
+    EXPECT_STREQ("C:\\rec.mpg", graph.m_core.RecordFilePath());
 
     graph.SetRecdDispQuality(1);
     EXPECT_EQ(0, graph.m_nShowQuality);

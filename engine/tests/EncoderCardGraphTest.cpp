@@ -117,7 +117,7 @@ TYPED_TEST(CardGraphKinds, TimeShiftOperationsBeforeATimeShift) {
     EXPECT_EQ(1, graph.SetTFSpace(600));
     EXPECT_EQ(600u, graph.m_core.m_timeShift.m_uSeconds);
     graph.SetTFFilePath("C:\\shift.tmp");
-    EXPECT_STREQ("C:\\shift.tmp", graph.m_core.m_timeShift.m_szFilePath);
+    EXPECT_STREQ("C:\\shift.tmp", (LPCSTR)graph.m_core.m_timeShift.m_strFilePath);
     graph.SetTFVolumeParam(40, 0);
     graph.SetTFVolumeParam(-1, 1);
     EXPECT_EQ(0, graph.GetTFState());

@@ -55,7 +55,11 @@ TEST(TimeShiftBuffer, ModePathAndReset) {
     tf.SetFilePath("C:\\tf\\buffer.dat");
     tf.SetFilePath("");
     tf.SetFilePath(NULL);
-    EXPECT_STREQ("C:\\tf\\buffer.dat", tf.m_szFilePath);
+    EXPECT_STREQ("C:\\tf\\buffer.dat", (LPCSTR)tf.m_strFilePath);
+    // A path longer than MAX_PATH is kept whole, never cut.
+    const std::string longPath = "C:\\tf\\" + std::string(400, 'x') + ".mpg";
+    tf.SetFilePath(longPath.c_str());
+    EXPECT_EQ(longPath, (LPCSTR)tf.m_strFilePath);
     tf.m_bRunning = TRUE;
     tf.m_nState = TF_STATE_PAUSED;
     tf.m_bPaused = TRUE;

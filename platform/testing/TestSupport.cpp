@@ -113,9 +113,19 @@ std::string FixturePath(const std::string& relative) {
     return p + r;
 }
 
+// The path as the system's wide calls take it: whole, however long (the
+// ANSI calls refuse a path past MAX_PATH).
+static std::wstring WidePath(const std::string& path) {
+    const int cch = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, NULL, 0);
+    std::wstring wide(cch > 0 ? cch : 1, L'\0');
+    if (cch > 0) MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], cch);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::string data;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = _wfopen(WidePath(path).c_str(), L"rb");
     if (!f) return data;
     char buf[65536];
     size_t n;
@@ -125,19 +135,19 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = _wfopen(WidePath(path).c_str(), L"wb");
     if (!f) return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     return std::fclose(f) == 0 && ok;
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 LONGLONG FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
     return ((LONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
 }
 

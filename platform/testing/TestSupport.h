@@ -46,6 +46,7 @@ std::string FixturePath(const std::string& relative);
 // Path of this executable's own folder, with a trailing backslash.
 std::string ModuleFolder();
 
+// The file functions take a path whole, also one past MAX_PATH.
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& data);
 bool FileExists(const std::string& path);

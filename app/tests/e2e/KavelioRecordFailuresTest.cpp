@@ -1,17 +1,20 @@
 // Record folders as a user may give them, in the real program on the
 // simulated TV card: a folder several levels deep that does not exist yet is
 // made whole and records; a folder that cannot be made (one of its levels is
-// a file), a folder too long for a recording's name, a read-only record disk
-// (Q:, with_failing_disks.sh) and a recording whose file stays empty (P:, a
-// full disk) each say "录像失败" on the picture (read from the screenshot
-// too) and leave no recording shown running; a start on a record disk below
-// its reserve that the disk list does not hold (P:, O:) asks for another
-// disk first. The window answers throughout, and the program closes cleanly.
+// a file), a folder whose recordings' names the system refuses, a read-only
+// record disk (Q:, with_failing_disks.sh) and a recording whose file stays
+// empty (P:, a full disk) each say "录像失败" on the picture (read from the
+// screenshot too) and leave no recording shown running; a start on a record
+// disk below its reserve that the disk list does not hold (P:, O:, N:) asks
+// for another disk first, also right after "录像失败". The window answers
+// throughout, and the program closes cleanly.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
@@ -108,6 +111,53 @@ protected:
         printf("%s: the failure said %.1f s after the start\n", pszCase, (kavtest::NowMs() - dPress) / 1000);
     }
 
+    // Presses record (posted: the button's handler runs the question's loop)
+    // until "磁盘空间不足" asks or a recording runs: a press in the program's
+    // first moments (the record button's bounce time) may be taken as none.
+    // Cancel then closes the question, and no recording runs before the
+    // answer nor after it. false when no question came.
+    bool PressRecordAndCancelTheQuestion() {
+        const DWORD dwPid = m_pCopy->ProcessId();
+        HWND hBox = NULL;
+        for (int nTry = 0; nTry < 3 && hBox == NULL && !Recording(); ++nTry) {
+            PostMessageA(BarControl(c_nRecord), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            PostMessageA(BarControl(c_nRecord), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+            WaitFor([&] { return (hBox = FindDialogWithText(dwPid, "磁盘空间不足")) != NULL || Recording(); }, 10000);
+        }
+        EXPECT_FALSE(Recording()) << "a recording runs before the answer";
+        if (hBox == NULL) {
+            kavtest::TakeScreenshot("kavelio_record_no_question");
+            std::string windows;
+            for (HWND h : TopWindows(dwPid, NULL)) windows += " [" + WindowText(h) + "]";
+            ADD_FAILURE() << "no disk-space question; the record button "
+                          << (IsWindowEnabled(BarControl(c_nRecord)) ? "enabled" : "disabled")
+                          << ", the program's windows:" << windows << ", in front: " << DescribeForeground();
+            return false;
+        }
+        PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 10000));
+        kavtest::PumpMessages(700);  // past the record button's debounce
+        EXPECT_FALSE(Recording()) << "a recording started after Cancel";
+        return true;
+    }
+
+    // Fills the disk of the path with one file there until it takes no more
+    // bytes (down to a block of 4 KB): true when the disk then has less
+    // than a megabyte free, as the program counts it.
+    static bool FillDisk(const std::string& path) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        std::vector<char> chunk(1 << 20, 'x');
+        for (DWORD cb = (DWORD)chunk.size(); cb >= 4096; cb /= 2) {
+            DWORD cbWritten = 0;
+            while (WriteFile(h, chunk.data(), cb, &cbWritten, NULL) && cbWritten == cb) {
+            }
+        }
+        CloseHandle(h);
+        ULARGE_INTEGER avail, total, free;
+        return GetDiskFreeSpaceExA(path.substr(0, 3).c_str(), &avail, &total, &free) && (free.QuadPart >> 20) == 0;
+    }
+
     CProgramCopy* m_pCopy = NULL;
     HWND m_hMain = NULL;
 };
@@ -161,11 +211,14 @@ TEST_F(KavelioRecordFolders, AFolderThatCannotBeMadeSaysSo) {
 }
 
 // A folder of 240 characters: it can be made, but a recording's path in it
-// (with "\manualRecYYYYMMDD_HHMMSS.mpg") passes MAX_PATH. Each start fails
-// with "录像失败" on the picture and writes nothing (a name cut short lost
-// its seconds and extension, and two recordings within ten minutes wrote
-// one file).
-TEST_F(KavelioRecordFolders, AFolderTooLongForARecordingsNameSaysSo) {
+// (with "\\manualRecYYYYMMDD_HHMMSS.mpg", 269 characters) passes what the
+// system's file calls take. Two starts within a minute each fail at once
+// with "录像失败" on the picture, and nothing is written: no file under a
+// name cut short (which lost its seconds and extension, so that the two
+// recordings wrote one file), none under the whole name either (its file
+// could not be watched: the start recorded, then stopped with "录像失败"
+// five seconds later).
+TEST_F(KavelioRecordFolders, ARecordingNameTheSystemRefusesFailsEachStartAndWritesNothing) {
     std::string folder = OutputDir() + "record_folders\\long";
     CreateDirectoryA((OutputDir() + "record_folders").c_str(), NULL);
     CreateDirectoryA(folder.c_str(), NULL);
@@ -181,9 +234,13 @@ TEST_F(KavelioRecordFolders, AFolderTooLongForARecordingsNameSaysSo) {
             kavtest::PumpMessages(600);
         }
         EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_long_folder", 15000), 0);
-        EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 5000)) << "a recording is shown running";
+        EXPECT_FALSE(Recording()) << "a recording is shown running";
         EXPECT_EQ(0u, ListFiles(folder + "\\").size()) << "a file was written";
     }
+    // Nothing is written later either (a recording that ran unseen).
+    kavtest::PumpMessages(1500);
+    EXPECT_EQ(0u, ListFiles(folder + "\\").size()) << "a file was written";
+    EXPECT_FALSE(Recording()) << "a recording is shown running";
     EXPECT_TRUE(Answers()) << "the window answers";
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
         << "the folder itself was made";
@@ -242,49 +299,56 @@ TEST_F(KavelioRecordFolders, ARecordingWhoseDiskFillsUpStops) {
 
 // A start on a record disk below its reserve asks "磁盘空间不足！切换到下一磁盘？"
 // also when the disk is a drive the program's disk list (fixed drives) does
-// not hold: P: (full) and O: (3 MB free), network drives, each started twice,
-// the second start right after the first one's answer. Cancel leaves nothing
-// recorded and no file (without the question a start recorded into the full
-// disk).
+// not hold, and also right after "录像失败": P: (full) and O: (3 MB free),
+// network drives, each started twice, the second start right after the
+// first one's answer; N: (64 MB, a network drive) recording until this check
+// fills it, the recording stopped with "录像失败" (its file no longer grows),
+// then a start at once on the disk with no byte free. Cancel leaves nothing
+// recorded and no new file (without the question a start recorded into the
+// full disk). A disk that with_failing_disks.sh could not make fails.
 TEST_F(KavelioRecordFolders, AStartOnADiskBelowItsReserveAsks) {
     const struct {
         const char* pszEnv;
         const char* pszFolder;
-    } c_disks[] = {{"KAV_FULL_DISK", "P:\\rec"}, {"KAV_FILLING_DISK", "O:\\rec"}};
+    } c_disks[] = {{"KAV_FULL_DISK", "P:\\rec"}, {"KAV_FILLING_DISK", "O:\\rec"},
+                   {"KAV_ROOMY_DISK", "N:\\rec"}};
     for (const auto& d : c_disks) {
-        SCOPED_TRACE(d.pszFolder);
         const char* pszKind = getenv(d.pszEnv);
-        if (pszKind == NULL || strcmp(pszKind, "none") == 0) {
-            printf("%s: no such disk on this machine (with_failing_disks.sh)\n", d.pszFolder);
-            continue;
-        }
+        if (pszKind == NULL || strcmp(pszKind, "none") == 0)
+            ADD_FAILURE() << d.pszFolder << ": no such disk (with_failing_disks.sh could not mount it)";
+    }
+    if (HasFailure()) return;
+    for (const auto& d : c_disks) {
+        if (d.pszFolder[0] == 'N') continue;
+        SCOPED_TRACE(d.pszFolder);
         const std::string folder = std::string(d.pszFolder) + "\\";
         const size_t nBefore = ListFiles(folder).size();
         StartProgram(d.pszFolder[0] == 'P' ? "record_ask_full" : "record_ask_small", d.pszFolder);
         if (HasFatalFailure()) return;
-        const DWORD dwPid = m_pCopy->ProcessId();
-        for (int i = 0; i < 2; ++i) {
-            // Posted: the button's handler runs the question's loop. A press
-            // in the program's first moments (the record button's bounce
-            // time) may be taken as none: pressed again until it asks.
-            HWND hBox = NULL;
-            for (int nTry = 0; nTry < 3 && hBox == NULL && !Recording(); ++nTry) {
-                PostMessageA(BarControl(c_nRecord), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-                PostMessageA(BarControl(c_nRecord), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-                WaitFor([&] { return (hBox = FindDialogWithText(dwPid, "磁盘空间不足")) != NULL || Recording(); },
-                        10000);
-            }
-            ASSERT_TRUE(hBox != NULL) << "no disk-space question at start " << i + 1;
-            EXPECT_FALSE(Recording()) << "a recording runs before the answer";
-            PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
-            EXPECT_TRUE(WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 10000));
-            kavtest::PumpMessages(700);  // past the record button's debounce
-            EXPECT_FALSE(Recording()) << "a recording started after Cancel";
-        }
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(PressRecordAndCancelTheQuestion()) << "at start " << i + 1;
         EXPECT_EQ(nBefore, ListFiles(folder).size()) << "a file was written";
         EXPECT_TRUE(Answers()) << "the window answers";
         EXPECT_EQ(0, m_pCopy->Close()) << "the program closes cleanly";
         delete m_pCopy;
         m_pCopy = NULL;
     }
+
+    SCOPED_TRACE("N:\\rec, right after the recording failed");
+    const std::string folder = "N:\\rec\\", filler = "N:\\filler";
+    DeleteFileA(filler.c_str());
+    StartProgram("record_ask_after_failure", "N:\\rec");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ClickControl(BarControl(c_nRecord)));
+    ASSERT_TRUE(WaitFor([&] { return Recording(); }, 10000)) << "the recording starts (the disk has room)";
+    std::vector<std::string> files;
+    ASSERT_TRUE(WaitFor([&] { return !(files = ListFiles(folder)).empty(); }, 10000)) << "no file made";
+    ASSERT_TRUE(FillDisk(filler)) << "N: still has room";
+    EXPECT_GE(PressRecordAndWaitForFailure("kavelio_record_ask_after_failure", 30000, false), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Recording(); }, 5000)) << "a recording is shown running";
+    EXPECT_TRUE(PressRecordAndCancelTheQuestion()) << "right after the recording failed";
+    // The failed recording's file may go with its stop (it held nothing).
+    for (const std::string& f : ListFiles(folder))
+        EXPECT_NE(files.end(), std::find(files.begin(), files.end(), f)) << "a file was written: " << f;
+    EXPECT_TRUE(Answers()) << "the window answers";
+    DeleteFileA(filler.c_str());
 }

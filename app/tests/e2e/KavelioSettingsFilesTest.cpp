@@ -6,8 +6,9 @@
 // with configparser): each number as written, beyond the pages' ranges too,
 // its default past 32 bits or where its use would overflow; the card kind at
 // the same numbers, one start each; files of random bytes, cut short or
-// valid; a file saved as UTF-8 without its mark; a snapshot the engine
-// refuses and one it answers as taken without a picture.
+// valid; a file saved as UTF-8 without its mark; a file of 10 MB whose keys
+// follow megabytes of the user's sections; a snapshot the engine refuses and
+// one it answers as taken without a picture.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -184,6 +185,21 @@ protected:
             (LPARAM)&ctx);
         return ctx.h;
     }
+    // Closes the settings dialog (its OK and Apply buttons tell it) with its
+    // close button.
+    static void CloseSettingsDialog(DWORD dwProcessId) {
+        for (HWND hDialog : TopWindows(dwProcessId, NULL, "#32770"))
+            if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
+                PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
+                             (LPARAM)GetDlgItem(hDialog, kSettingsClose));
+        kavtest::PumpMessages(500);
+    }
+    // A key's text in a settings file ("" when it has none).
+    static std::string FileValue(const std::string& path, const char* pszSection, const char* pszKey) {
+        char sz[64] = "";
+        GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), path.c_str());
+        return sz;
+    }
     // Keeps a file for check_settings_files.py.
     static void Keep(const std::string& from, const std::string& name) {
         EXPECT_TRUE(CopyFileA(from.c_str(), (OutputDir() + name).c_str(), FALSE)) << from;
@@ -265,12 +281,7 @@ TEST_F(KavelioSettingsFiles, EveryNumericKeyAtMinusOneZeroItsLimits2To31And10To1
         EXPECT_EQ(Clamp(nQuality, 0, 100), Position(GetDlgItem(hPage, kGenQuality)));
         EXPECT_EQ(std::to_string(nNoise), WindowText(GetDlgItem(hPage, kGenNoiseText)));
         EXPECT_EQ(Clamp(nNoise, 0, 10), Position(GetDlgItem(hPage, kGenNoiseLevel)));
-        // The settings dialog (its OK and Apply buttons tell it) closes.
-        for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
-            if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
-                PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
-                             (LPARAM)GetDlgItem(hDialog, kSettingsClose));
-        kavtest::PumpMessages(500);
+        CloseSettingsDialog(dwPid);
 
         // The record key: the disk has room unless the whole 32-bit range is
         // kept free (the high column), where the question comes.
@@ -331,21 +342,59 @@ TEST_F(KavelioSettingsFiles, NumbersBeyondThePagesRangesAreReadAsWritten) {
         ASSERT_TRUE(hPage != NULL) << "no general page";
         EXPECT_EQ(t.pszQuality, WindowText(GetDlgItem(hPage, kGenQualityText)));
         EXPECT_EQ(t.nQualityPos, Position(GetDlgItem(hPage, kGenQuality)));
-        for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
-            if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
-                PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
-                             (LPARAM)GetDlgItem(hDialog, kSettingsClose));
-        kavtest::PumpMessages(500);
+        CloseSettingsDialog(dwPid);
         EXPECT_EQ(0, copy.Close()) << "no clean exit";
-        auto get = [&](const char* pszSection, const char* pszKey) {
-            char sz[64] = "";
-            GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), copy.SettingsPath().c_str());
-            return std::string(sz);
-        };
-        EXPECT_EQ(t.pszLength, get("Disk", "MaxLength")) << "the file keeps the user's numbers";
-        EXPECT_EQ(t.pszReserve, get("Disk", "ReservedSpace"));
-        EXPECT_EQ(t.pszQuality, get("Snap", "Quality"));
+        const std::string file = copy.SettingsPath();
+        EXPECT_EQ(t.pszLength, FileValue(file, "Disk", "MaxLength")) << "the file keeps the user's numbers";
+        EXPECT_EQ(t.pszReserve, FileValue(file, "Disk", "ReservedSpace"));
+        EXPECT_EQ(t.pszQuality, FileValue(file, "Snap", "Quality"));
     }
+}
+
+// A settings file of 10 MB whose keys the program reads follow megabytes of
+// sections of the user's own (read once per load): the window comes and
+// its pages show the file's values (the space kept free and the maximum
+// length on the storage page, the JPEG quality and the noise level on the
+// general page); after a clean exit the file keeps the user's sections as
+// they were, ahead of the program's, and the values.
+TEST_F(KavelioSettingsFiles, ATenMegabyteFileShowsItsValues) {
+    CProgramCopy copy("big_settings", false);
+    copy.WriteTvCardSettings("dvd", OutputDir() + "big_rec", {{"Disk", "ReservedSpace", "4321"},
+                                                             {"Disk", "MaxLength", "77"},
+                                                             {"Snap", "Quality", "63"},
+                                                             {"StreamProp", "Noise", "3"}});
+    std::string own;
+    for (int nSection = 0; own.size() < 10u * 1048576; ++nSection) {
+        own += "[Notes" + std::to_string(nSection) + "]\r\n";
+        for (int i = 0; i < 100; ++i)
+            own += "Line" + std::to_string(i) + "=a line of the user's notes kept in the settings file\r\n";
+    }
+    const std::string program = kavtest::ReadWholeFile(copy.SettingsPath());
+    ASSERT_FALSE(program.empty());
+    ASSERT_TRUE(kavtest::WriteWholeFile(copy.SettingsPath(), own + program));
+    ASSERT_TRUE(copy.Start()) << "the program does not start";
+    // However long the load takes (the bench times it).
+    HWND hMain = copy.WaitForMainWindow(300000);
+    ASSERT_TRUE(hMain != NULL) << "no main window";
+    const DWORD dwPid = copy.ProcessId();
+    HWND hPage = OpenPage(hMain, dwPid, kNavStorage);
+    ASSERT_TRUE(hPage != NULL) << "no storage page";
+    EXPECT_EQ("4321", WindowText(GetDlgItem(hPage, kStoReserved)));
+    EXPECT_EQ("77", WindowText(GetDlgItem(hPage, kStoMaxLength)));
+    hPage = OpenPage(hMain, dwPid, kNavGeneral);
+    ASSERT_TRUE(hPage != NULL) << "no general page";
+    EXPECT_EQ("63", WindowText(GetDlgItem(hPage, kGenQualityText)));
+    EXPECT_EQ(63, Position(GetDlgItem(hPage, kGenQuality)));
+    EXPECT_EQ("3", WindowText(GetDlgItem(hPage, kGenNoiseText)));
+    EXPECT_EQ(3, Position(GetDlgItem(hPage, kGenNoiseLevel)));
+    CloseSettingsDialog(dwPid);
+    EXPECT_EQ(0, copy.Close(300000)) << "no clean exit";
+    const std::string after = kavtest::ReadWholeFile(copy.SettingsPath());
+    EXPECT_EQ(0, after.compare(0, own.size(), own)) << "the user's sections are not kept as they were";
+    EXPECT_EQ("4321", FileValue(copy.SettingsPath(), "Disk", "ReservedSpace"));
+    EXPECT_EQ("77", FileValue(copy.SettingsPath(), "Disk", "MaxLength"));
+    EXPECT_EQ("63", FileValue(copy.SettingsPath(), "Snap", "Quality"));
+    EXPECT_EQ("3", FileValue(copy.SettingsPath(), "StreamProp", "Noise"));
 }
 
 // [CardType] Kind at -1, 0, the kinds' limits (0 this card's, 4 the last
@@ -370,14 +419,10 @@ TEST_F(KavelioSettingsFiles, TheCardKindAtMinusOneZeroItsLimits2To31And10To11) {
         HWND hMain = copy.StartAndWait();
         ASSERT_TRUE(hMain != NULL) << "the program does not start";
         EXPECT_EQ(0, copy.Close()) << "no clean exit";
-        auto get = [&](const char* pszSection, const char* pszKey) {
-            char sz[64] = "";
-            GetPrivateProfileStringA(pszSection, pszKey, "", sz, sizeof(sz), copy.SettingsPath().c_str());
-            return std::string(sz);
-        };
-        EXPECT_EQ(k.bKept ? k.pszKind : "0", get("CardType", "Kind"));
-        EXPECT_EQ(k.bKept ? "77" : "85", get("Snap", "Quality"));
-        EXPECT_EQ(k.bKept ? "7" : "120", get("Disk", "MaxLength"));
+        const std::string file = copy.SettingsPath();
+        EXPECT_EQ(k.bKept ? k.pszKind : "0", FileValue(file, "CardType", "Kind"));
+        EXPECT_EQ(k.bKept ? "77" : "85", FileValue(file, "Snap", "Quality"));
+        EXPECT_EQ(k.bKept ? "7" : "120", FileValue(file, "Disk", "MaxLength"));
     }
 }
 
@@ -465,11 +510,7 @@ TEST_F(KavelioSettingsFiles, AFileSavedAsUtf8KeepsItsSettings) {
     hPage = OpenPage(hMain, dwPid, kNavStorage);
     ASSERT_TRUE(hPage != NULL) << "no storage page";
     EXPECT_EQ("7", WindowText(GetDlgItem(hPage, kStoMaxLength)));
-    for (HWND hDialog : TopWindows(dwPid, NULL, "#32770"))
-        if (GetDlgItem(hDialog, kSettingsOk) != NULL && GetDlgItem(hDialog, kSettingsApply) != NULL)
-            PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(kSettingsClose, BN_CLICKED),
-                         (LPARAM)GetDlgItem(hDialog, kSettingsClose));
-    kavtest::PumpMessages(500);
+    CloseSettingsDialog(dwPid);
     EXPECT_EQ(0, copy.Close()) << "no clean exit";
 
     // The exit writes the colour sliders, the volume and the audio ports.

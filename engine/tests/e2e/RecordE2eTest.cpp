@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,59 +145,69 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-// The folder of 230 characters that the record path of 414 characters
-// names, and the file set before it.
+// The folder of 230 characters that the record paths of 414 characters
+// name.
 std::string LongPathFolder() {
     const std::string base = e2e::OutputDir() + "long_path";
     return base + "\\" + std::string(230 - base.size() - 1, 'd');
 }
-std::string PathSetBefore() { return e2e::OutputDir() + "card_path_before.mpg"; }
+// Record path n (1, 2 or 3) of 414 characters in it,
+// "card_long_nnn..._<n>.mpg": they differ only past their first 259
+// characters, so a path cut to MAX_PATH names one file for all.
+std::string LongPath(int n) {
+    const std::string folder = LongPathFolder();
+    const std::string tail = "_" + std::to_string(n) + ".mpg";
+    return folder + "\\card_long_" + std::string(414 - folder.size() - 1 - 10 - tail.size(), 'n') + tail;
+}
 
-// A record path of 414 characters in a folder that exists (its first 259
-// name a file there): the start answers failure, nothing is written there
-// nor into the file set before, and the preview runs again. A path that fits
-// then records.
-KAV_TEST_CHILD(record_path_too_long) {
+// Two recordings, one after the other, under record paths of 414
+// characters in a folder that exists, the second going on in place in a
+// third such path given while it records: each start answers success, each
+// file is written whole under its own name (three files, none under a name
+// cut short), and the preview runs again after each stop.
+KAV_TEST_CHILD(record_long_paths) {
     e2e::CVideoWindow window;
     void* hEngine = e2e::OpenTunerPreview(window.GetHwnd(), 57750);
     if (!hEngine) return 1;
     int nCode = 0;
-    const std::string folder = LongPathFolder(), before = PathSetBefore();
+    const std::string folder = LongPathFolder();
     CreateDirectoryA((e2e::OutputDir() + "long_path").c_str(), NULL);
     if (!CreateDirectoryA(folder.c_str(), NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
         return e2e::Fail(2, "the folder %s cannot be made", folder.c_str());
-    std::string name = "manualRec20261217_154512";
-    name += std::string(414 - folder.size() - 1 - name.size() - 4, 'n') + ".mpg";
-    const std::string longPath = folder + "\\" + name;
-    if (longPath.size() != 414) return e2e::Fail(3, "the path has %d characters", (int)longPath.size());
     Export_Zol_SetRecdDispQuality(hEngine, MMS_TUNER, GOODDISPLAY_GOOD);
     Export_Zol_SetRecordFormat(hEngine, MMS_TUNER, TVRF_DVD);
-    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, before.c_str());
-    Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, longPath.c_str());
-    const int nStart = Export_Zol_StartRecord(hEngine, MMS_TUNER);
-    e2e::Pump(1000);
-    if (nStart) {
-        nCode = e2e::Fail(4, "StartRecord answered %d for a path of 414 characters", nStart);
-        Export_Zol_StopRecord(hEngine, MMS_TUNER);
-    } else if (Export_Zol_GetRecordState(hEngine, MMS_TUNER)) {
-        nCode = e2e::Fail(5, "recording flag set");
-    } else if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
-               !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000)) {
-        nCode = e2e::Fail(6, "no preview after the refusal");
-    }
-    for (const std::string& f : FilesIn(folder)) nCode = e2e::Fail(7, "a file was written: %s", f.c_str());
-    if (kavtest::FileExists(before)) nCode = e2e::Fail(8, "the path set before was written");
-    if (!nCode) {
-        const std::string fits = e2e::OutputDir() + "card_path_fits.mpg";
-        DeleteFileA(fits.c_str());
-        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, fits.c_str());
+    for (int n = 1; n <= 2 && !nCode; ++n) {
+        const std::string path = LongPath(n);
+        if (path.size() != 414) return e2e::Fail(3, "the path has %d characters", (int)path.size());
+        if (path.compare(0, MAX_PATH - 1, LongPath(3), 0, MAX_PATH - 1) != 0)
+            return e2e::Fail(3, "the paths differ within their first %d characters", MAX_PATH - 1);
+        Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, path.c_str());
         if (!Export_Zol_StartRecord(hEngine, MMS_TUNER)) {
-            nCode = e2e::Fail(9, "a path that fits does not record");
-        } else {
-            e2e::RecordTake(fits, 2000);
-            if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1 || kavtest::FileSize(fits) <= 0)
-                nCode = e2e::Fail(10, "nothing recorded under a path that fits");
+            nCode = e2e::Fail(4, "StartRecord answered 0 for path %d of 414 characters", n);
+            break;
         }
+        e2e::RecordTake(path, 2000);
+        if (n == 2) {
+            // The recording goes on in place (the engine's trace says so),
+            // not through a stop and a new start.
+            char szModule[MAX_PATH];
+            GetModuleFileNameA(NULL, szModule, MAX_PATH);
+            const std::string trace = std::string(szModule) + ".log";
+            const size_t nTraceBefore = kavtest::ReadWholeFile(trace).size();
+            Export_Zol_SetRecordFilePath(hEngine, MMS_TUNER, LongPath(3).c_str());
+            if (!Export_Zol_GetRecordState(hEngine, MMS_TUNER)) nCode = e2e::Fail(8, "the switch to path 3 stopped");
+            const std::string traced = kavtest::ReadWholeFile(trace);
+            if (traced.size() < nTraceBefore ||
+                traced.find("Record goes on in " + LongPath(3), nTraceBefore) == std::string::npos)
+                nCode = e2e::Fail(9, "the recording did not go on in path 3 in place");
+            e2e::RecordTake(LongPath(3), 2000);
+            if (kavtest::FileSize(LongPath(3)) <= 0) nCode = e2e::Fail(6, "nothing recorded under path 3");
+        }
+        if (Export_Zol_StopRecord(hEngine, MMS_TUNER) != 1) nCode = e2e::Fail(5, "StopRecord %d", n);
+        if (kavtest::FileSize(path) <= 0) nCode = e2e::Fail(6, "nothing recorded under path %d", n);
+        if (Export_Zol_GetGraphState(hEngine, MMS_TUNER) != 1 ||
+            !e2e::WaitForPicture(hEngine, MMS_TUNER, e2e::ShowsColourBars, 15000))
+            nCode = e2e::Fail(7, "no preview after recording %d", n);
     }
     Export_Zol_Stop(hEngine, MMS_TUNER, 1);
     Export_Zol_DestoryMediaPlayer(hEngine);
@@ -205,15 +216,24 @@ KAV_TEST_CHILD(record_path_too_long) {
 
 }  // namespace
 
-TEST(CardRecording, APathLongerThanTheEnginesBufferIsRefusedWhole) {
+// The files are listed here too: a child that ends by another way than its
+// return (an X error ends the process) gives no code to trust.
+// check_e2e_outputs.sh reads the files (rows card_long_1.mpg to
+// card_long_3.mpg).
+TEST(CardRecording, RecordsUnderPathsOf414CharactersWriteWholeFiles) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
-    DeleteFileA(PathSetBefore().c_str());
-    EXPECT_EQ(0, kavtest::RunChild("record_path_too_long", {}, 300000));
+    // An earlier run's files go (their paths are past what the ANSI calls take).
+    for (const std::string& f : FilesIn(LongPathFolder())) {
+        const std::string path = LongPathFolder() + "\\" + f;
+        DeleteFileW(std::wstring(path.begin(), path.end()).c_str());
+    }
+    EXPECT_EQ(0, kavtest::RunChild("record_long_paths", {}, 300000));
     SelectSimCaptureFamily(NULL);
-    // Read here too: a child that ends by another way than its return (an X
-    // error ends the process) gives no code to trust.
-    EXPECT_TRUE(FilesIn(LongPathFolder()).empty()) << "a file under a name cut short";
-    EXPECT_FALSE(kavtest::FileExists(PathSetBefore())) << "the path set before was written";
+    std::vector<std::string> want;
+    for (int n = 1; n <= 3; ++n) want.push_back(LongPath(n).substr(LongPathFolder().size() + 1));
+    std::vector<std::string> got = FilesIn(LongPathFolder());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(want, got) << "the recordings are not the three files under their whole names";
 }
 
 TEST(CardRecording, ARecordingGoesOnInASecondFileGivenWhileItRecords) {

@@ -59,10 +59,12 @@ card_t2_vcd.mpg            mpeg  mpeg1video  352x288  mp2:44100+tone  bars
 card_nodata_dvd.mpg        none
 card_nodata_avi.avi        none
 card_nodata_mpeg4.avi      none
-# a record path too long for the engine refused (nor the path set before it
-# written), then one that fits recorded as DVD
-card_path_before.mpg       none
-card_path_fits.mpg         mpeg  mpeg2video  720x576  mp2:48000+tone  bars
+# two recordings as DVD under record paths of 414 characters that differ
+# only past their first 259, the second going on in a third (long_path/,
+# their run of n's left out here)
+card_long_1.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
+card_long_2.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
+card_long_3.mpg            mpeg  mpeg2video  720x576  mp2:48000+tone  bars
 card_split_avi_1.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
 card_split_avi_2.avi       avi   rawvideo    640x480  pcm_s16le+tone  no
 card_split_mpeg1_1.mpg     mpeg  mpeg1video  352x288  mp2+tone  bars
@@ -214,11 +216,17 @@ while read -r name container video size sound bars; do
   rows[$name]="$container $video $size $sound $bars"
 done <<<"$table"
 
-# Every recording of this folder has its row and matches it. Each file is
-# read once (read_recording.py: one ffprobe, and one ffmpeg for the first
-# picture and the sound's statistics when the row asks for them).
-for f in "$dir"/*.mpg "$dir"/*.avi; do
+# Every recording of this folder (and of its folders of long record paths,
+# long_path/*/, whose names' run of n's the rows leave out) has its row and
+# matches it. Each file is read once (read_recording.py: one ffprobe, and one
+# ffmpeg for the first picture and the sound's statistics when the row asks
+# for them).
+declare -A seen found
+for f in "$dir"/*.mpg "$dir"/*.avi "$dir"/long_path/*/*.mpg; do
   name=$(basename "$f")
+  [[ $f == "$dir"/long_path/* ]] && name=$(sed 's/_nn*_/_/' <<<"$name")
+  seen[$name]=1
+  [ -s "$f" ] && found[$name]=1
   if [ -z "${rows[$name]+x}" ]; then echo "$name: a recording the table does not know"; fail=1; continue; fi
   read -r container video size sound bars <<<"${rows[$name]}"
   if [ "$container" = none ]; then echo "$name: left by a recording stopped before its first data"; fail=1; continue; fi
@@ -290,11 +298,11 @@ if [ -f "$dir/split.txt" ]; then
 fi
 # Every row of this folder's card has its recording: a folder holds the
 # rows of the prefixes found in it.
-prefixes=$(for f in "$dir"/*.mpg "$dir"/*.avi; do basename "$f" | cut -d_ -f1; done | sort -u)
+prefixes=$(for name in "${!seen[@]}"; do echo "${name%%_*}"; done | sort -u)
 for name in "${!rows[@]}"; do
   for p in $prefixes; do
     [ "${rows[$name]%% *}" = none ] && continue
-    if [ "${name%%_*}" = "$p" ] && [ ! -s "$dir/$name" ]; then echo "$name: missing"; fail=1; fi
+    if [ "${name%%_*}" = "$p" ] && [ -z "${found[$name]+x}" ]; then echo "$name: missing"; fail=1; fi
   done
 done
 
