@@ -52,6 +52,7 @@ public:
     BOOL AddFile(LPCSTR pszPath) override;  // not supported: FALSE
     BOOL ShowFolder(LPCSTR pszFolder) override;
     CString GetItemPath(int nItem) const;
+    // Lets the job thread go without waiting for a grab under way.
     BOOL StopThumbnailThread();
     CString GetThumbnailCacheFolder() const { return m_strCacheFolder; }
     BOOL HasThumbnailThread() const { return m_pJobThread != NULL; }
@@ -67,6 +68,8 @@ protected:
     // The job thread made the first time a folder needs thumbnails.
     virtual CThumbnailJobThread* CreateThumbnailJobThread();
     void OnThumbnailReady(LPARAM lParam);
+    // Stops the job thread and waits for it (a grab under way for a bounded time).
+    void EndThumbnailThread();
     void DeleteCacheFiles();
     static CString MakeCacheFolder();
 

@@ -5,10 +5,10 @@
 
 namespace {
 
-// Workers let go while they ran, shared by all job threads.
+// Workers and job threads let go while they ran, shared by all job threads.
 struct Abandoned {
     CRITICAL_SECTION cs;
-    std::vector<CThumbnailWorker*> workers;
+    std::vector<CWorkerThread*> workers;
     Abandoned() { InitializeCriticalSection(&cs); }
 };
 
@@ -17,21 +17,26 @@ Abandoned& Graveyard() {
     return s;
 }
 
-void Abandon(CThumbnailWorker* pWorker) {
+void Abandon(CWorkerThread* pThread) {
     Abandoned& g = Graveyard();
     EnterCriticalSection(&g.cs);
-    g.workers.push_back(pWorker);
+    g.workers.push_back(pThread);
     LeaveCriticalSection(&g.cs);
+}
+
+BOOL ThreadHasEnded(const CWorkerThread* pThread) {
+    HANDLE hThread = pThread->GetThreadHandle();
+    return !hThread || WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace
 
 int ReapAbandonedWorkers() {
     Abandoned& g = Graveyard();
-    std::vector<CThumbnailWorker*> ended;
+    std::vector<CWorkerThread*> ended;
     EnterCriticalSection(&g.cs);
     for (size_t i = 0; i < g.workers.size();) {
-        if (g.workers[i]->HasEnded()) {
+        if (ThreadHasEnded(g.workers[i])) {
             ended.push_back(g.workers[i]);
             g.workers.erase(g.workers.begin() + i);
         } else {
@@ -40,15 +45,13 @@ int ReapAbandonedWorkers() {
     }
     int nRunning = (int)g.workers.size();
     LeaveCriticalSection(&g.cs);
-    for (CThumbnailWorker* p : ended) delete p;  // their threads have ended: no wait
+    for (CWorkerThread* p : ended) delete p;  // their threads have ended: no wait
     return nRunning;
 }
 
 // ------------------------------------------------------------------ workers
 
-BOOL CThumbnailWorker::HasEnded() const {
-    return !m_hThread || WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0;
-}
+BOOL CThumbnailWorker::HasEnded() const { return ThreadHasEnded(this); }
 
 BOOL CThumbnailWorker::EndWithin(DWORD dwMs) {
     RequestStop();
@@ -155,6 +158,15 @@ void CThumbnailJobThread::SetOwnerWindow(HWND hWnd) {
 void CThumbnailJobThread::PostReady(LONG lResult) {
     HWND hOwner = (HWND)InterlockedCompareExchangePointer((PVOID volatile*)&m_hOwner, NULL, NULL);
     if (hOwner && IsWindow(hOwner)) PostMessageA(hOwner, WM_THUMBNAIL_READY, 0, (LPARAM)lResult);
+}
+
+void CThumbnailJobThread::LetGo() {
+    SetOwnerWindow(NULL);
+    RequestStop();
+    if (m_hStopEvent) SetEvent(m_hStopEvent);
+    while (m_nSuspendCount >= 1)
+        if (Resume() == -1) break;
+    Abandon(this);
 }
 
 void CThumbnailJobThread::EndWorker() {

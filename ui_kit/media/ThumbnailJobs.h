@@ -71,6 +71,10 @@ public:
     void SetWorkerSteps(int nSteps) { m_nWorkerSteps = nSteps > 0 ? nSteps : 1; }
     // Posts WM_THUMBNAIL_READY while the owner window exists.
     void PostReady(LONG lResult);
+    // Tells the thread to stop and lets it go without waiting: it posts
+    // nothing more, ends its worker on its own time and is deleted once it
+    // has ended (ReapAbandonedWorkers). The object is no longer the caller's.
+    void LetGo();
 
     // One wait step and the steps a worker gets; how long a worker that is
     // told to stop is waited for before it is let go.
@@ -104,6 +108,6 @@ protected:
     CThumbnailWorker* StartWorker(LPCSTR pszSource, LPCSTR pszDestination) override;
 };
 
-// Workers that were let go while their thread still ran: deleted once their
-// thread has ended. Returns how many are still running.
+// Workers and job threads that were let go while their thread still ran:
+// deleted once their thread has ended. Returns how many are still running.
 int ReapAbandonedWorkers();

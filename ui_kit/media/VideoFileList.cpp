@@ -32,7 +32,7 @@ CString CVideoFileList::MakeCacheFolder() {
 CVideoFileList::CVideoFileList() : m_strCacheFolder(MakeCacheFolder()), m_pJobThread(NULL) {}
 
 CVideoFileList::~CVideoFileList() {
-    StopThumbnailThread();
+    EndThumbnailThread();
     DeleteCacheFiles();
 }
 
@@ -77,12 +77,22 @@ CString CVideoFileList::GetItemPath(int nItem) const {
     return nRecord >= 0 && nRecord < (int)m_videoPaths.size() ? m_videoPaths[nRecord] : CString();
 }
 
+// The start of a recording or of the time shift stops the thumbnails: the
+// job thread is told to stop and let go, so that the capture does not wait
+// for a grab under way (the job thread ends it on its own time).
 BOOL CVideoFileList::StopThumbnailThread() {
+    CThumbnailJobThread* pJobThread = m_pJobThread;
+    m_pJobThread = NULL;
+    if (pJobThread != NULL) pJobThread->LetGo();
+    ReapAbandonedWorkers();
+    return TRUE;
+}
+
+void CVideoFileList::EndThumbnailThread() {
     // Forgotten first: results that arrive while the stop pumps messages are dropped.
     CThumbnailJobThread* pJobThread = m_pJobThread;
     m_pJobThread = NULL;
     delete pJobThread;  // stops it: a grab under way is waited for a bounded time
-    return TRUE;
 }
 
 BOOL CVideoFileList::ShowFolder(LPCSTR pszFolder) {
@@ -92,7 +102,7 @@ BOOL CVideoFileList::ShowFolder(LPCSTR pszFolder) {
     // all the same (its start on the thread failed) is replaced, since jobs
     // added to an ended thread would never be done.
     if (m_pJobThread != NULL && WaitForSingleObject(m_pJobThread->GetThreadHandle(), 0) == WAIT_OBJECT_0)
-        StopThumbnailThread();
+        EndThumbnailThread();
     DeleteAllItems();
     DeleteCacheFiles();
     CString folder = pszFolder;
@@ -141,6 +151,6 @@ LRESULT CVideoFileList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnThumbnailReady(lParam);
         return 0;
     }
-    if (message == WM_NCDESTROY) StopThumbnailThread();
+    if (message == WM_NCDESTROY) EndThumbnailThread();
     return CPictureFileList::WindowProc(message, wParam, lParam);
 }

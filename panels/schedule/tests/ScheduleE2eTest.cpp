@@ -274,9 +274,9 @@ protected:
         return made;
     }
     // An item's recording watched from its start event until `done` holds:
-    // how long its file (named after the item, not among `before`) grew, as
-    // the file grows (the encoder stand-in loops a clip, so the file's own
-    // time stamps do not tell). `each` runs at every look.
+    // when its file (named after the item, not among `before`) first and last
+    // grew (check_recordings.py reads how long it lasts from its pictures'
+    // times). `each` runs at every look.
     struct Growth {
         double dStartSeen = 0, dElapsedSeen = 0, dFirst = 0, dLast = 0;
         ULONGLONG nSize = 0;

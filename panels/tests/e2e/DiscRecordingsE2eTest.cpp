@@ -7,7 +7,8 @@
 // alone on its disc (a blank DVD+RW in the DVD writer for the DVD, a blank
 // CD-R put in it for the VCD and the SVCD). The strip takes each (no
 // refusal), the burn shows its progress in the dialog's bar while the
-// recorder writes (at 300 kB/s here, so that it lasts a few seconds), ends
+// recorder writes (at 300 kB/s here; the recorder holds its write half way
+// until the test has seen the bar), ends
 // with "刻录完毕！", the burner says where the disc is, and the disc holds
 // the format's layout with the recording as its stream; check_disc_recordings.sh then
 // has ffprobe read each disc's stream (the format's sound rate, 44.1 kHz on
@@ -57,6 +58,22 @@ const DiscFormat c_formats[] = {
 CStandinSettings Burner() { return CStandinSettings("Burner"); }
 CStandinSettings Recorder(int n) { return CStandinSettings("Burner\\Device" + std::to_string(n)); }
 CStandinSettings Author() { return CStandinSettings("Author"); }
+const char c_szHoldEvent[] = "kav_disc_recordings_hold";
+
+// The recorder's write held at half its progress until the scope ends.
+struct CHeldWrite {
+    HANDLE hEvent;
+    CHeldWrite() : hEvent(CreateEventA(NULL, TRUE, FALSE, c_szHoldEvent)) {
+        ResetEvent(hEvent);
+        Burner().SetDword("HoldAt", 50);
+        Burner().SetString("HoldEvent", c_szHoldEvent);
+    }
+    void Release() { SetEvent(hEvent); }
+    ~CHeldWrite() {
+        Release();
+        CloseHandle(hEvent);
+    }
+};
 
 class DiscRecordingsE2e : public ::testing::Test {
 protected:
@@ -214,28 +231,36 @@ TEST_F(DiscRecordingsE2e, EachDiscFormatRecordedIsBurnt) {
         }
         kavtest::TakeScreenshot(std::string("disc_recording_") + f.pszName);
         // Burnt with the disk status bar's burn button, to the end.
+        CHeldWrite held;
+        const size_t nLogBefore = kavtest::ReadWholeFile(OutputDir() + "burner.log").size();
         ASSERT_TRUE(ClickLeftBarButton(s_hMain, c_nBurn)) << "the burn button";
         HWND hDialog = NULL;
         ASSERT_TRUE(WaitFor([&] { return (hDialog = BurnDialog()) != NULL; }, 15000)) << "the burn dialog";
-        // While it writes, the bar stands between empty and full on the
-        // screen (the dialog moved to be seen there).
+        // While the recorder's write is held half way, the dialog says it
+        // writes and its bar stands between empty and full on the screen
+        // (the dialog moved to be seen there).
         HWND hBar = GetDlgItem(hDialog, 4196);
         ShowForScreenshot(hDialog);
         RECT rcBar = {};
         GetClientRect(hBar, &rcBar);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::string log = kavtest::ReadWholeFile(OutputDir() + "burner.log");
+                return log.size() > nLogBefore && log.find("Write held at 50%", nLogBefore) != std::string::npos;
+            },
+            300000))
+            << "the write is not held";
         int nPartial = -1;
         EXPECT_TRUE(WaitFor(
             [&] {
-                // Writing both before and after the look at the screen.
-                const bool bWriting = Text(GetDlgItem(hDialog, 4197)) == "刻录中...";
                 const int nFilled = BarFilled(hBar, std::string("disc_burning_") + f.pszName);
-                if (bWriting && Text(GetDlgItem(hDialog, 4197)) == "刻录中..." && nFilled > 0 &&
-                    nFilled < rcBar.right - 2)
+                if (Text(GetDlgItem(hDialog, 4197)) == "刻录中..." && nFilled > 0 && nFilled < rcBar.right - 2)
                     nPartial = nFilled;
-                return nPartial > 0 || Text(GetDlgItem(hDialog, 4199)) == "确  定";
+                return nPartial > 0;
             },
-            300000));
-        EXPECT_GT(nPartial, 0) << "no progress shown while the disc was written";
+            30000))
+            << "no progress shown while the disc was written: " << Text(GetDlgItem(hDialog, 4197));
+        held.Release();
         EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(hDialog, 4199)) == "确  定"; }, 300000)) << "the run's end";
         EXPECT_EQ("刻录完毕！", Text(GetDlgItem(hDialog, 4197)));
         EXPECT_TRUE(WaitFor([&] { return BarFilled(hBar, std::string("disc_burnt_bar_") + f.pszName) >= rcBar.right - 2; },

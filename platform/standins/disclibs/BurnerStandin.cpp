@@ -11,7 +11,9 @@
 // separated: the command fails; Write after half its progress), "StepMs"
 // (pause per percent of an erase, and of a write besides its speed,
 // default 2), "LeadMs" (lead-in and lead-out of a write, each; default
-// 2000), "KBps" (write speed in kB/s instead of the speed set), "LogFile".
+// 2000), "KBps" (write speed in kB/s instead of the speed set), "HoldAt"
+// and "HoldEvent" (a write holds at that percent until the named event is
+// signalled, a minute at most), "LogFile".
 #include <windows.h>
 
 #include <stdio.h>
@@ -89,6 +91,29 @@ bool Pause(BurnerSession* p, DWORD dwMs) {
         if (p->Stopped()) return false;
     }
     return true;
+}
+
+// Holds a write at a percent until the event "HoldEvent" names is signalled
+// (a minute at most), so that a test can look at the progress the burn
+// shows; the time held is returned in pdwHeldMs. False when the caller's
+// yield asks to stop.
+bool Hold(BurnerSession* p, int nPercent, DWORD* pdwHeldMs) {
+    *pdwHeldMs = 0;
+    const std::string strEvent = Settings().GetString("HoldEvent", "");
+    HANDLE hEvent = strEvent.empty() ? NULL : OpenEventA(SYNCHRONIZE, FALSE, strEvent.c_str());
+    if (!hEvent) return true;
+    Settings().AppendLog("Write held at %d%%", nPercent);
+    bool bGoOn = true;
+    while (*pdwHeldMs < 60000 && WaitForSingleObject(hEvent, 50) == WAIT_TIMEOUT) {
+        *pdwHeldMs += 50;
+        if (p->Stopped()) {
+            bGoOn = false;
+            break;
+        }
+    }
+    CloseHandle(hEvent);
+    Settings().AppendLog("Write goes on");
+    return bGoOn;
 }
 
 // Tells the user where a written disc is: on the terminal the program was
@@ -218,6 +243,7 @@ int Write(BurnerSession* p, BOOL bDvd) {
     const BOOL bFail = Fails("Write");
     const double dRate = WriteRate(p, bDvd);
     const DWORD dwLeadMs = Settings().GetDword("LeadMs", 2000);
+    const int nHoldAt = int(Settings().GetDword("HoldAt", 0));
     LARGE_INTEGER liFrequency, liStart, liNow;
     QueryPerformanceFrequency(&liFrequency);
     QueryPerformanceCounter(&liStart);
@@ -228,7 +254,7 @@ int Write(BurnerSession* p, BOOL bDvd) {
     LONGLONG llDone = 0;
     int nPercent = -1;
     bool bGoOn = Progress(p, 0) && Pause(p, dwLeadMs);
-    const double dDataStartMs = elapsedMs();
+    double dDataStartMs = elapsedMs();
     for (const ImageEntry& e : p->image) {
         std::string strTarget = JoinFile(strDisc, e.strPath);
         if (!bGoOn) break;
@@ -246,7 +272,12 @@ int Write(BurnerSession* p, BOOL bDvd) {
             if (dDueMs > dNowMs && !Pause(p, DWORD(dDueMs - dNowMs))) bGoOn = false;
             int nNow = llTotal ? int(llDone * 100 / llTotal) : 100;
             if (bFail && nNow >= 50) return false;
-            while (nPercent < nNow && bGoOn) bGoOn = Progress(p, ++nPercent);
+            while (nPercent < nNow && bGoOn) {
+                bGoOn = Progress(p, ++nPercent);
+                DWORD dwHeldMs = 0;
+                if (bGoOn && nHoldAt > 0 && nPercent == nHoldAt) bGoOn = Hold(p, nPercent, &dwHeldMs);
+                dDataStartMs += dwHeldMs;  // the rest takes its time at the disc's speed
+            }
             return bGoOn;
         });
         if (!bCopied) {

@@ -80,6 +80,9 @@ protected:
         if (pThread) pThread->SetWorkerSteps(400);
         return pThread;
     }
+
+public:
+    CThumbnailJobThread* JobThread() const { return m_pJobThread; }
 };
 
 typedef ListFixture<CPatientVideoFileList> VideoListTest;
@@ -323,18 +326,30 @@ TEST_F(VideoListTest, OnlyItsOwnCacheFolderIsEverEmptied) {
     EXPECT_TRUE(CVideoFileList::IsSafeCacheFolder(list.GetThumbnailCacheFolder()));
 }
 
-TEST_F(VideoListTest, StoppingWhileAGrabHangsDoesNotFreezeTheCaller) {
+// The start of a recording stops the thumbnails: the stop does not wait for
+// a grab under way. The job thread, which waits for its hanging worker a
+// while before it lets it go, still runs when the stop has returned.
+TEST_F(VideoListTest, StoppingWhileAGrabHangsDoesNotWaitForIt) {
     HANDLE hHang = CreateEventA(NULL, TRUE, FALSE, "kav_media_test_hang");
+    const std::string log = dir + "vendor.log";
     {
         EnvScope hang("KAV_ONESHOT_HANG_EVENT", "kav_media_test_hang");
+        EnvScope vendorLog("KAV_VENDOR_LOG", log.c_str());
         ASSERT_TRUE(CopyFixture("quad.mpg", dir + "stuck.mpg"));
         ASSERT_TRUE(list.ShowFolder(dir.c_str()));
-        kittest::Pump(800);  // the worker now waits in the graph
-        double start = kavtest::NowMs();
+        // The worker waits in the graph.
+        ASSERT_TRUE(PumpUntil([&] { return kavtest::ReadWholeFile(log).find("Hang") != std::string::npos; }, 30000));
+        HANDLE hJobThread = NULL;
+        ASSERT_TRUE(list.JobThread() != NULL);
+        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), list.JobThread()->GetThreadHandle(), GetCurrentProcess(),
+                                    &hJobThread, SYNCHRONIZE, FALSE, 0));
         EXPECT_TRUE(list.StopThumbnailThread());
-        EXPECT_LT(kavtest::NowMs() - start, CThumbnailJobThread::c_dwWorkerEndMs + 1500.0);
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hJobThread, 0)) << "the stop waited for the job thread";
         EXPECT_FALSE(list.HasThumbnailThread());
-        EXPECT_EQ(1, ReapAbandonedWorkers());
+        // The job thread lets its worker go and ends on its own.
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(hJobThread, 0) == WAIT_OBJECT_0; }, 30000));
+        EXPECT_EQ(1, ReapAbandonedWorkers()) << "the hanging worker";
+        CloseHandle(hJobThread);
     }
     SetEvent(hHang);
     EXPECT_TRUE(PumpUntil([] { return ReapAbandonedWorkers() == 0; }, 20000));
