@@ -113,11 +113,13 @@ bool CentredOn(HWND hWnd, HWND hOwner) {
 
 bool IsBlue(COLORREF cr) { return GetBValue(cr) > GetRValue(cr) + 60; }
 
-// The share of the rectangle's pixels that differ from the other picture.
-double ChangedShare(const kavtest::Picture& a, const kavtest::Picture& b, const RECT& rc) {
+// The share of the rectangle's pixels that differ from the other picture;
+// with a hole, of those outside it.
+double ChangedShare(const kavtest::Picture& a, const kavtest::Picture& b, const RECT& rc, const RECT* prcHole = NULL) {
     int nAll = 0, nChanged = 0;
     for (int y = rc.top; y < rc.bottom; y += 2)
         for (int x = rc.left; x < rc.right; x += 2) {
+            if (prcHole != NULL && PtInRect(prcHole, POINT{x, y})) continue;
             ++nAll;
             COLORREF ca = a.At(x, y), cb = b.At(x, y);
             nChanged += abs(GetRValue(ca) - GetRValue(cb)) + abs(GetGValue(ca) - GetGValue(cb)) +
@@ -317,6 +319,21 @@ protected:
         HWND hButton = BarControl(c_nDiskBar, nShownButton);
         return WaitFor([&] { return hButton != NULL && IsWindowVisible(hButton); }, 30000);
     }
+    // The media browser's list (pictures 4032, videos 4033) shown with its
+    // Up (4029) or Down (4030) button, which steps through the pictures,
+    // the videos and the TV channels: each click waits for the list it
+    // leaves to go.
+    static bool ShowBrowserList(int nList, int nStepButton) {
+        HWND hList = BarControl(c_nBrowser, nList), hStep = BarControl(c_nBrowser, nStepButton);
+        for (int i = 0; i < 3 && !IsWindowVisible(hList); ++i) {
+            HWND hShown = NULL;
+            for (int nID : {4032, 4033, 2054})
+                if (IsWindowVisible(BarControl(c_nBrowser, nID))) hShown = BarControl(c_nBrowser, nID);
+            UserClick(CenterOf(hStep));
+            WaitFor([&] { return hShown == NULL || !IsWindowVisible(hShown); }, 5000);
+        }
+        return IsWindowVisible(hList) != FALSE;
+    }
     static HWND SettingsDialog() {
         for (HWND h : TopWindows(Pid(), NULL, "#32770"))
             if (GetDlgItem(h, 4300) != NULL && GetDlgItem(h, 4160) != NULL) return h;
@@ -457,12 +474,8 @@ TEST_F(KavelioUserInput, TheSearchQuestionIsCentredOnTheMainWindow) {
 TEST_F(KavelioUserInput, ASnapshotIsListedAtOnce) {
     // The browser shows the TV channels with the TV source: "Down" steps on
     // to the pictures.
-    HWND hPictures = BarControl(c_nBrowser, 4032), hDown = BarControl(c_nBrowser, 4030);
-    for (int i = 0; i < 3 && !IsWindowVisible(hPictures); ++i) {
-        UserClick(CenterOf(hDown));
-        WaitFor([&] { return IsWindowVisible(hPictures) != FALSE; }, 3000);
-    }
-    ASSERT_TRUE(IsWindowVisible(hPictures)) << "the picture list is not shown";
+    HWND hPictures = BarControl(c_nBrowser, 4032);
+    ASSERT_TRUE(ShowBrowserList(4032, 4030)) << "the picture list is not shown";
     const int nBefore = (int)ListViewTexts(hPictures).size();
     HWND hSnap = BarControl(c_nPlaybackBar, 4085);
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hSnap) != FALSE; }, 10000));
@@ -476,12 +489,8 @@ TEST_F(KavelioUserInput, ASnapshotIsListedAtOnce) {
 // A file paused in the window: a dialog opened over it and closed again
 // leaves the whole picture, not the dialog's image.
 TEST_F(KavelioUserInput, APausedPictureIsWholeAgainAfterADialogCloses) {
-    HWND hVideos = BarControl(c_nBrowser, 4033), hUp = BarControl(c_nBrowser, 4029);
-    for (int i = 0; i < 3 && !IsWindowVisible(hVideos); ++i) {
-        UserClick(CenterOf(hUp));
-        WaitFor([&] { return IsWindowVisible(hVideos) != FALSE; }, 3000);
-    }
-    ASSERT_TRUE(IsWindowVisible(hVideos)) << "the video list";
+    HWND hVideos = BarControl(c_nBrowser, 4033);
+    ASSERT_TRUE(ShowBrowserList(4033, 4029)) << "the video list";
     int nClip = -1;
     std::vector<std::string> names = ListViewTexts(hVideos);
     for (size_t i = 0; i < names.size(); ++i)
@@ -499,9 +508,8 @@ TEST_F(KavelioUserInput, APausedPictureIsWholeAgainAfterADialogCloses) {
     UserDoubleClick(ptItem);
     HWND hPause = BarControl(c_nPlaybackBar, 4082);
     ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(hPause) != FALSE; }, 20000)) << "the file does not play";
-    kavtest::PumpMessages(1500);
+    kavtest::PumpMessages(1500);  // it plays a moment
     UserClick(CenterOf(hPause));
-    kavtest::PumpMessages(1500);
     const RECT rcVideo = ScreenRect(s_hVideo);
     // ffmpeg's test pattern stretched over the window: its colour band across
     // the whole width at about 82 % of the height.
@@ -514,31 +522,62 @@ TEST_F(KavelioUserInput, APausedPictureIsWholeAgainAfterADialogCloses) {
         }
         return nColoured * 10 >= (rcVideo.right - rcVideo.left - 20) / 20 * 9;
     };
-    kavtest::Picture before;
-    ASSERT_TRUE(WaitFor([&] { return pictureShown(before = kavtest::TakeScreenshot("kavelio_paused_before_dialog")); },
-                        10000))
-        << "no picture of the paused file";
 
-    // The About box, from the caption's logo, over the picture; closed.
-    UserClick({GetSystemMetrics(SM_CXSCREEN) / 2, 15});
-    HWND hAbout = WaitForDialogWithText(Pid(), "Orvanta", 10000);
-    ASSERT_TRUE(hAbout != NULL) << "no About box";
-    RECT rcAbout = ScreenRect(hAbout), rcOver;
-    ASSERT_TRUE(IntersectRect(&rcOver, &rcAbout, &rcVideo)) << "the box lies over the picture";
-    EXPECT_TRUE(CentredOn(hAbout, s_hMain));
-    kavtest::Picture covered = kavtest::TakeScreenshot("kavelio_paused_dialog_open");
-    EXPECT_GT(ChangedShare(before, covered, rcOver), 0.3) << "the box was not on the screen";
-    HWND hClose = NULL;
-    for (HWND hChild = GetWindow(hAbout, GW_CHILD); hChild != NULL; hChild = GetWindow(hChild, GW_HWNDNEXT))
-        if (WindowText(hChild) == "关闭") hClose = hChild;
-    ASSERT_TRUE(hClose != NULL) << "the box's close button";
-    UserClick(CenterOf(hClose));
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hAbout) || !IsWindowVisible(hAbout); }, 5000));
-    kavtest::Picture after;
-    EXPECT_TRUE(WaitFor(
-        [&] { return ChangedShare(before, after = kavtest::TakeScreenshot("kavelio_paused_after_dialog"), rcOver) < 0.02; },
-        10000))
-        << "the closed box stays drawn over the paused picture";
+    // A round: the picture; the About box, from the caption's logo, over it;
+    // the box closed. Its result: 1 the picture whole again, 0 the box's
+    // image stays, -1 the picture around the box's place changed during the
+    // round. The picture of a paused file can change after the pause: the
+    // click waits while the program is busy, and Wine's renderer then still
+    // shows the frame it holds for its time and the first one it receives
+    // paused. A round in which it changed tells nothing of the box's place
+    // and is taken again.
+    RECT rcOver = {};
+    kavtest::Picture covered;
+    auto round = [&](int* pnResult) {
+        kavtest::Picture before;
+        ASSERT_TRUE(WaitFor(
+            [&] { return pictureShown(before = kavtest::TakeScreenshot("kavelio_paused_before_dialog")); }, 10000))
+            << "no picture of the paused file";
+        if (!covered.Empty()) {
+            EXPECT_GT(ChangedShare(covered, before, rcOver), 0.3) << "the closed box stays drawn over the picture";
+        }
+        UserClick({GetSystemMetrics(SM_CXSCREEN) / 2, 15});
+        HWND hAbout = WaitForDialogWithText(Pid(), "Orvanta", 10000);
+        ASSERT_TRUE(hAbout != NULL) << "no About box";
+        RECT rcAbout = ScreenRect(hAbout);
+        ASSERT_TRUE(IntersectRect(&rcOver, &rcAbout, &rcVideo)) << "the box lies over the picture";
+        EXPECT_TRUE(CentredOn(hAbout, s_hMain));
+        covered = kavtest::TakeScreenshot("kavelio_paused_dialog_open");
+        EXPECT_GT(ChangedShare(before, covered, rcOver), 0.3) << "the box was not on the screen";
+        HWND hClose = NULL;
+        for (HWND hChild = GetWindow(hAbout, GW_CHILD); hChild != NULL; hChild = GetWindow(hChild, GW_HWNDNEXT))
+            if (WindowText(hChild) == "关闭") hClose = hChild;
+        ASSERT_TRUE(hClose != NULL) << "the box's close button";
+        UserClick(CenterOf(hClose));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(hAbout) || !IsWindowVisible(hAbout); }, 5000));
+        *pnResult = 0;
+        WaitFor(
+            [&] {
+                const kavtest::Picture after = kavtest::TakeScreenshot("kavelio_paused_after_dialog");
+                if (after.Empty())
+                    return false;
+                if (ChangedShare(before, after, rcVideo, &rcOver) >= 0.02)
+                    *pnResult = -1;
+                else if (ChangedShare(before, after, rcOver) < 0.02)
+                    *pnResult = 1;
+                return *pnResult != 0;
+            },
+            10000);
+    };
+    int nResult = -1;
+    for (const double dEnd = kavtest::NowMs() + kavtest::EventWaitMs(30000); nResult < 0 && kavtest::NowMs() < dEnd;) {
+        round(&nResult);
+        if (HasFatalFailure()) return;
+    }
+    if (nResult < 0)
+        ADD_FAILURE() << "the paused picture keeps changing";
+    else
+        EXPECT_EQ(1, nResult) << "the closed box stays drawn over the paused picture";
     UserClick(CenterOf(BarControl(c_nPlaybackBar, 4086)));  // stop
 }
 
