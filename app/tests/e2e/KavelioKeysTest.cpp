@@ -204,6 +204,16 @@ struct CardCopy {
         DWORD_PTR dwResult = 0;
         SendMessageTimeoutA(hMain, c_nRemoteKey, (WPARAM)nRaw, 0, SMTO_NORMAL, 60000, &dwResult);
     }
+    // Returns once the command under way is back in the program's message
+    // loop, where a sent message is answered. A record stop goes on after
+    // its snapshot button is back (the card's sound switch, the colours;
+    // longer while the browser grabs the new video's thumbnail) and serves
+    // no message meanwhile; the record key's half-second debounce counts
+    // from its end.
+    void CommandEnded() const {
+        DWORD_PTR dwResult = 0;
+        SendMessageTimeoutA(hMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &dwResult);
+    }
     bool ShowsChannelList() const {
         for (int i = 0; i < 3 && !IsWindowVisible(Browser()); ++i) {
             ClickControl(Bar(c_nMediaBar, c_nMediaUp));
@@ -521,6 +531,7 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     EXPECT_TRUE(recording()) << "365 does not stop";
     c.Remote(386);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "386 stops";
+    c.CommandEnded();  // the next start comes past the debounce
     kavtest::PumpMessages(1100);
     c.Remote(93);
     EXPECT_TRUE(WaitFor(recording, 20000)) << "93 starts";
@@ -623,6 +634,7 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     EXPECT_TRUE(recording()) << "590 does not stop";
     c.Remote(662);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "662 stops";
+    c.CommandEnded();  // the next start comes past the debounce
     kavtest::PumpMessages(1100);
     c.Remote(842);
     EXPECT_TRUE(WaitFor(recording, 20000)) << "842 starts";
