@@ -3,6 +3,8 @@
 // and its DV frames delivered while a Wine graph runs.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "contracts/DvInterfaces.h"
 #include "SysFilterTestSupport.h"
 #include "TestFilters.h"
@@ -220,7 +222,26 @@ TEST(DvCamera, PlaysTheFramesOfADvFile) {
     ASSERT_GE(chain.Samples(), 3);
     std::string got = kavtest::ReadWholeFile(chain.sinkLog + ".video.bin");
     ASSERT_GE(got.size(), 3u * 144000u);
-    EXPECT_TRUE(got.substr(0, 3 * 144000) == tape.substr(0, 3 * 144000));
+    // Each sample is the tape's frame of its time: frame n of the stream is
+    // frame n of the looped file. A frame the sink was too busy to take in
+    // time is dropped, as a camcorder's bus drops it, so the samples need
+    // not be the file's first frames one after another.
+    int cChecked = 0;
+    for (const std::string& line : ReadLines(chain.sinkLog)) {
+        std::istringstream fields(line);
+        std::string pin, word;
+        long long llSample = -1, cb = -1, llStart = -1;
+        if (!(fields >> pin >> word >> llSample >> cb >> llStart) || pin != "video" || word != "sample") continue;
+        std::string stop, flags;
+        size_t offset = 0;
+        ASSERT_TRUE(fields >> stop >> flags >> offset) << line;
+        ASSERT_EQ(144000, cb) << line;
+        ASSERT_LE(offset + 144000, got.size()) << line;
+        const size_t iTapeFrame = (size_t)(llStart / 400000 % 25);
+        EXPECT_EQ(0, got.compare(offset, 144000, tape, iTapeFrame * 144000, 144000)) << line;
+        cChecked++;
+    }
+    EXPECT_GE(cChecked, 3);
     EXPECT_TRUE(HasLine(log.Lines(), "DvCamera Create pal"));
 }
 
