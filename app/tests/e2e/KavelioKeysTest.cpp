@@ -24,6 +24,7 @@
 #include "ProgramCopy.h"
 #include "SimCaptureFamily.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 using namespace kavapp;
 
@@ -204,16 +205,7 @@ struct CardCopy {
         DWORD_PTR dwResult = 0;
         SendMessageTimeoutA(hMain, c_nRemoteKey, (WPARAM)nRaw, 0, SMTO_NORMAL, 60000, &dwResult);
     }
-    // Returns once the command under way is back in the program's message
-    // loop, where a sent message is answered. A record stop goes on after
-    // its snapshot button is back (the card's sound switch, the colours;
-    // longer while the browser grabs the new video's thumbnail) and serves
-    // no message meanwhile; the record key's half-second debounce counts
-    // from its end.
-    void CommandEnded() const {
-        DWORD_PTR dwResult = 0;
-        SendMessageTimeoutA(hMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &dwResult);
-    }
+    void CommandEnded() const { WaitForCommandEnd(hMain); }
     bool ShowsChannelList() const {
         for (int i = 0; i < 3 && !IsWindowVisible(Browser()); ++i) {
             ClickControl(Bar(c_nMediaBar, c_nMediaUp));
@@ -538,6 +530,7 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     kavtest::PumpMessages(1000);
     c.Remote(93);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "93 stops";
+    c.CommandEnded();  // the next start comes past the debounce
     kavtest::PumpMessages(1100);
 
     // Time shift on and off, the next keys pressed while the start still
@@ -641,6 +634,7 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     kavtest::PumpMessages(1000);
     c.Remote(842);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "842 stops";
+    c.CommandEnded();  // the next start comes past the debounce
     kavtest::PumpMessages(1100);
 
     // The next source: composite, S-Video, TV.
@@ -741,6 +735,7 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     kavtest::PumpMessages(1000);
     press({VK_CONTROL}, 'R');
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "Ctrl+R stops";
+    c.CommandEnded();  // the next start comes past the debounce
     kavtest::PumpMessages(1100);
 
     // Ctrl+T, Ctrl+H (pause and on), Ctrl+N; Down and the first Ctrl+H
@@ -935,6 +930,7 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
     ASSERT_TRUE(WriteBmp(files + "pictures\\still.bmp", 64, 48));
     for (const FamilyKeys& k : families) {
         SCOPED_TRACE(std::string("family ") + k.pszName);
+        kavtest::WatchdogActivity(std::string("KavelioRemoteFamilies.OwnKeysAndOffsetsOfEachFamily, family ") + k.pszName);
         CardCopy c;
         c.Prepare(k.pszCard, std::string("keys_family_") + k.pszName,
                   {{"CardType/Kind", k.pszKind}, {"VideoSet/InputSource", "1"},
@@ -986,6 +982,7 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
         kavtest::PumpMessages(1500);
         c.Remote(k.nRecordStop >= 0 ? k.nRecordStop : k.nRecordStart);
         EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "stop";
+        c.CommandEnded();  // the next start comes past the debounce
         kavtest::PumpMessages(1100);
 
         // The next source: composite, then S-Video.

@@ -153,6 +153,7 @@ TEST_F(KavelioLive, RecordsInEachFormatOfTheCaptureBar) {
         // The preview runs again: the renderer gets live frames.
         EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(framePath) > 0; }, 20000)) << "no preview after the stop";
         Manifest(std::string("rec\\") + name + " " + c.pszKind);
+        WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
         kavtest::PumpMessages(1100);  // the next recording in another second
     }
     kavtest::TakeScreenshot("kavelio_after_recordings");
@@ -193,6 +194,7 @@ TEST_F(KavelioLive, PausesAndResumesARecording) {
     ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
     EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000));
     Manifest("rec\\" + name + " mpeg");
+    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
     kavtest::PumpMessages(1100);
 }
 
@@ -228,6 +230,7 @@ TEST_F(KavelioLive, StoppingARecordingInFullScreenLeavesFullScreen) {
     DeleteFileA(frame.c_str());
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
     Manifest("rec\\" + name + " mpeg");
+    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
     kavtest::PumpMessages(1100);
 }
 
@@ -934,6 +937,7 @@ TEST_F(KavelioGlue, ARecordingIsListedInTheBrowserWhenItStops) {
         },
         10000))
         << shown << " not among " << listed.size() << " items";
+    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
     kavtest::PumpMessages(1100);
 }
 

@@ -576,6 +576,11 @@ std::string DescribeForeground() {
     return sz;
 }
 
+void WaitForCommandEnd(HWND hMain) {
+    DWORD_PTR dwResult = 0;
+    SendMessageTimeoutA(hMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &dwResult);
+}
+
 void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey) {
     WaitFor(
         [&] {
