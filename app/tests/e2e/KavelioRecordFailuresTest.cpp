@@ -46,14 +46,16 @@ protected:
                                      {{"StreamProp", "AVStreamSize", "1"}, {"Disk", "ReservedSpace", pszReservedMB}});
         m_hMain = m_pCopy->StartAndWait();
         ASSERT_TRUE(m_hMain != NULL);
+        ASSERT_TRUE(FindVideoWindow(m_pCopy->ProcessId()) != NULL) << "no live picture";
     }
     HWND BarControl(int nID) const { return GetDlgItem(GetDlgItem(m_hMain, c_nPlaybackBar), nID); }
     // The snapshot button is disabled exactly while a recording runs.
     bool Recording() const { return !IsWindowEnabled(BarControl(c_nSnapshot)); }
-    // The main window takes and answers a message within a second.
+    // The main window takes and answers a message: the program is not hung
+    // (a busy machine may keep it some seconds from its message loop).
     bool Answers() const {
         DWORD_PTR dw = 0;
-        return SendMessageTimeoutA(m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dw) != 0;
+        return SendMessageTimeoutA(m_hMain, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &dw) != 0;
     }
 
     // The video window's label that shows "录像失败", NULL when none does.

@@ -135,7 +135,12 @@ void CProgramCopy::WriteChannelFile(const std::vector<std::pair<DWORD, int>>& ch
 HWND CProgramCopy::StartAndWait(const std::vector<std::pair<std::string, std::string>>& extraEnv) {
     if (!Start(extraEnv)) return NULL;
     HWND hMain = WaitForMainWindow();
-    if (hMain != NULL) kavtest::PumpMessages(2000);
+    if (hMain == NULL) return NULL;
+    // The start goes on after the window is shown: the picture comes once
+    // the source's preview (or the player) runs, later on a busy machine.
+    WaitFor([&] { return FindVideoWindow(m_dwProcessId) != NULL; }, 30000);
+    WaitForCommandEnd(hMain);
+    kavtest::PumpMessages(2000);
     return hMain;
 }
 
