@@ -62,13 +62,18 @@ BOOL CWorkerThread::SetPriority(int nPriority) {
     return SetThreadPriority(m_hThread, nPriority);
 }
 
+void CWorkerThread::SignalStop() {
+    RequestStop();
+    if (!m_hThread) return;
+    if (m_hStopEvent) SetEvent(m_hStopEvent);
+    while (m_nSuspendCount >= 1) {
+        if (Resume() == -1) break;
+    }
+}
+
 BOOL CWorkerThread::Stop() {
-    InterlockedExchange(&m_lStopFlag, 1);
+    SignalStop();
     if (m_hThread) {
-        if (m_hStopEvent) SetEvent(m_hStopEvent);
-        while (m_nSuspendCount >= 1) {
-            if (Resume() == -1) break;
-        }
         if (m_bNoPump) {
             WaitForSingleObject(m_hThread, INFINITE);
         } else {

@@ -35,6 +35,9 @@ protected:
     void Init();
     BOOL Create(unsigned int nFlags, unsigned int nStackSize, LPSECURITY_ATTRIBUTES pSecurity);
     void RequestStop() { InterlockedExchange(&m_lStopFlag, 1); }
+    // Sets the stop flag and, while the thread exists, wakes and resumes it;
+    // waits for nothing.
+    void SignalStop();
 
     HANDLE m_hThread;
     DWORD m_nThreadId;

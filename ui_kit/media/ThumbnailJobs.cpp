@@ -162,10 +162,7 @@ void CThumbnailJobThread::PostReady(LONG lResult) {
 
 void CThumbnailJobThread::LetGo() {
     SetOwnerWindow(NULL);
-    RequestStop();
-    if (m_hStopEvent) SetEvent(m_hStopEvent);
-    while (m_nSuspendCount >= 1)
-        if (Resume() == -1) break;
+    SignalStop();
     Abandon(this);
 }
 

@@ -382,8 +382,7 @@ TEST_F(KavelioDesktop, Mpeg4RecordingsFollowTheEncoderPage) {
         ClickWhenReady(BarControl(c_nPlaybackBar, c_nRecord));
         WaitFor([&] { return IsShownAndEnabled(BarControl(c_nDiskBar, 4003)); }, 20000);
         std::ofstream(s_strOut + "mpeg4_quality.txt", std::ios::app) << "rec\\" << name << " " << pszWhat << "\n";
-        WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
-        kavtest::PumpMessages(1100);
+        WaitPastRecordDebounce(s_hMain);
         return name;
     };
     // The encoder page: the record-format page's MPEG4, clicked.

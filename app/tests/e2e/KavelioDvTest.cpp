@@ -219,8 +219,7 @@ TEST_F(KavelioDv, RecordsToAviFromTheRecordButton) {
     EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000)) << "controls back";
     EXPECT_TRUE(PreviewRuns()) << "no preview after the stop";
     Manifest("rec\\" + name + " avi");
-    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(s_hMain);
 }
 
 // Unplugged during a recording: the recording stops (the program answers,

@@ -205,7 +205,6 @@ struct CardCopy {
         DWORD_PTR dwResult = 0;
         SendMessageTimeoutA(hMain, c_nRemoteKey, (WPARAM)nRaw, 0, SMTO_NORMAL, 60000, &dwResult);
     }
-    void CommandEnded() const { WaitForCommandEnd(hMain); }
     bool ShowsChannelList() const {
         for (int i = 0; i < 3 && !IsWindowVisible(Browser()); ++i) {
             ClickControl(Bar(c_nMediaBar, c_nMediaUp));
@@ -523,15 +522,13 @@ TEST_F(KavelioKeys, RemoteKeysOfTheFirstFamily) {
     EXPECT_TRUE(recording()) << "365 does not stop";
     c.Remote(386);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "386 stops";
-    c.CommandEnded();  // the next start comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(c.hMain);
     c.Remote(93);
     EXPECT_TRUE(WaitFor(recording, 20000)) << "93 starts";
     kavtest::PumpMessages(1000);
     c.Remote(93);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "93 stops";
-    c.CommandEnded();  // the next start comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(c.hMain);
 
     // Time shift on and off, the next keys pressed while the start still
     // runs: they wait for its end, so the channel key comes while shifting
@@ -627,15 +624,13 @@ TEST_F(KavelioKeys, TablesAnswerTheCodesOfEveryFamily) {
     EXPECT_TRUE(recording()) << "590 does not stop";
     c.Remote(662);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "662 stops";
-    c.CommandEnded();  // the next start comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(c.hMain);
     c.Remote(842);
     EXPECT_TRUE(WaitFor(recording, 20000)) << "842 starts";
     kavtest::PumpMessages(1000);
     c.Remote(842);
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "842 stops";
-    c.CommandEnded();  // the next start comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(c.hMain);
 
     // The next source: composite, S-Video, TV.
     const struct {
@@ -735,8 +730,7 @@ TEST_F(KavelioKeys, ShortcutTableOfTheCaptureMode) {
     kavtest::PumpMessages(1000);
     press({VK_CONTROL}, 'R');
     EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "Ctrl+R stops";
-    c.CommandEnded();  // the next start comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(c.hMain);
 
     // Ctrl+T, Ctrl+H (pause and on), Ctrl+N; Down and the first Ctrl+H
     // pressed while the start still runs: they wait for its end.
@@ -982,8 +976,7 @@ TEST(KavelioRemoteFamilies, OwnKeysAndOffsetsOfEachFamily) {
         kavtest::PumpMessages(1500);
         c.Remote(k.nRecordStop >= 0 ? k.nRecordStop : k.nRecordStart);
         EXPECT_TRUE(WaitFor([&] { return !recording(); }, 20000)) << "stop";
-        c.CommandEnded();  // the next start comes past the debounce
-        kavtest::PumpMessages(1100);
+        WaitPastRecordDebounce(c.hMain);
 
         // The next source: composite, then S-Video.
         c.Remote(k.nNextSource);

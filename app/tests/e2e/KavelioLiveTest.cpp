@@ -153,8 +153,7 @@ TEST_F(KavelioLive, RecordsInEachFormatOfTheCaptureBar) {
         // The preview runs again: the renderer gets live frames.
         EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(framePath) > 0; }, 20000)) << "no preview after the stop";
         Manifest(std::string("rec\\") + name + " " + c.pszKind);
-        WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
-        kavtest::PumpMessages(1100);  // the next recording in another second
+        WaitPastRecordDebounce(s_hMain);
     }
     kavtest::TakeScreenshot("kavelio_after_recordings");
 }
@@ -194,8 +193,7 @@ TEST_F(KavelioLive, PausesAndResumesARecording) {
     ASSERT_TRUE(ClickBar(c_nPlaybackBar, c_nRecord));
     EXPECT_TRUE(WaitFor([&] { return Enabled(c_nPlaybackBar, c_nSnapshot); }, 20000));
     Manifest("rec\\" + name + " mpeg");
-    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(s_hMain);
 }
 
 // A recording stopped from the full-screen bar leaves full screen: the video
@@ -230,8 +228,7 @@ TEST_F(KavelioLive, StoppingARecordingInFullScreenLeavesFullScreen) {
     DeleteFileA(frame.c_str());
     EXPECT_TRUE(WaitFor([&] { return kavtest::FileSize(frame) > 0; }, 20000)) << "live again";
     Manifest("rec\\" + name + " mpeg");
-    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(s_hMain);
 }
 
 // The snapshot button: a BMP under the snapshot name in a folder made level
@@ -937,8 +934,7 @@ TEST_F(KavelioGlue, ARecordingIsListedInTheBrowserWhenItStops) {
         },
         10000))
         << shown << " not among " << listed.size() << " items";
-    WaitForCommandEnd(s_hMain);  // the next recording comes past the debounce
-    kavtest::PumpMessages(1100);
+    WaitPastRecordDebounce(s_hMain);
 }
 
 // Time shift: dragging the slider back and then on to its end reads at the

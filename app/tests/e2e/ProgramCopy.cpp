@@ -586,6 +586,11 @@ void WaitForCommandEnd(HWND hMain) {
     SendMessageTimeoutA(hMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &dwResult);
 }
 
+void WaitPastRecordDebounce(HWND hMain) {
+    WaitForCommandEnd(hMain);
+    kavtest::PumpMessages(1100);
+}
+
 void PressShortcut(HWND hMain, std::vector<WORD> modifiers, WORD wKey) {
     WaitFor(
         [&] {

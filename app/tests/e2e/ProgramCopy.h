@@ -161,11 +161,13 @@ bool WaitFor(F pred, DWORD dwTimeoutMs) {
     return WaitUntil([](void* p) { return (*static_cast<F*>(p))(); }, &pred, dwTimeoutMs);
 }
 // Returns once the command under way is back in the program's message loop,
-// where a sent message is answered. A record stop goes on after its snapshot
-// button is back (the card's sound switch, the colours; longer while the
-// browser grabs the new video's thumbnail) and serves no message meanwhile;
-// the record button's half-second debounce counts from its end.
+// where a sent message is answered.
 void WaitForCommandEnd(HWND hMain);
+// After a record stop: returns when the next press of the record button is
+// past its half-second debounce, which counts from the stop's end. A stop
+// goes on after its snapshot button is back (the card's sound switch, the
+// colours; longer while the browser grabs the new video's thumbnail).
+void WaitPastRecordDebounce(HWND hMain);
 // Holds (or releases) keys as a user would, for the whole desktop.
 void HoldKeys(const std::vector<WORD>& keys, bool bDown);
 // The shortcut keys as a user presses them, on the program in front: the
