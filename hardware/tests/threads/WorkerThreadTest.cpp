@@ -184,10 +184,15 @@ TEST(WorkerThread, StopKeepsAQuitMessageForTheCaller) {
 // command inside the command that stops the thread.
 namespace served {
 std::vector<UINT> g_handled;
+volatile LONG g_lPostedServed = 0;
 
 LRESULT CALLBACK RecordingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     switch (nMsg) {
-    case WM_APP: case WM_USER + 7: case WM_CLOSE: case WM_COMMAND: case WM_SYSCOMMAND: case WM_KEYDOWN:
+    case WM_APP:
+        InterlockedExchange(&g_lPostedServed, 1);
+        g_handled.push_back(nMsg);
+        return 0;
+    case WM_USER + 7: case WM_CLOSE: case WM_COMMAND: case WM_SYSCOMMAND: case WM_KEYDOWN:
     case WM_LBUTTONDOWN: case WM_REMOTE_KEY:
         g_handled.push_back(nMsg);
         return 0;
@@ -197,6 +202,23 @@ LRESULT CALLBACK RecordingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPara
 }
 
 bool Handled(UINT nMsg) { return std::find(g_handled.begin(), g_handled.end(), nMsg) != g_handled.end(); }
+
+// Ends once the window's posted message has been served (ten seconds at
+// most) and then its own message sent to the window is answered. The send
+// comes second: a peek that answers a sent message looks no further, so a
+// send at the same time could leave the posted message for the caller's
+// loop, which the stop allows (it takes one message per wake of its wait).
+class PostedThenSendingThread : public SendingThread {
+public:
+    using SendingThread::SendingThread;
+    ~PostedThenSendingThread() override { Stop(); }
+
+protected:
+    int Run() override {
+        for (int i = 0; i < 1000 && !g_lPostedServed; ++i) Sleep(10);
+        return SendingThread::Run();
+    }
+};
 }  // namespace served
 
 TEST(WorkerThread, StopServesTheWindowsAndKeepsTheUsersInput) {
@@ -206,6 +228,7 @@ TEST(WorkerThread, StopServesTheWindowsAndKeepsTheUsersInput) {
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     g_handled.clear();
+    g_lPostedServed = 0;
 
     // What the user gave meanwhile: a key and a click (posted as their
     // messages, as an outside program gives them), a remote key, a menu and
@@ -214,8 +237,7 @@ TEST(WorkerThread, StopServesTheWindowsAndKeepsTheUsersInput) {
     for (UINT nMsg : kept) PostMessageA(hWnd, nMsg, 0, 0);
     PostMessageA(hWnd, WM_APP, 0, 0);
     {
-        // The worker ends once its message sent to the window is answered.
-        SendingThread thread(hWnd);
+        PostedThenSendingThread thread(hWnd);
         ASSERT_FALSE(thread.m_bNoPump);
         thread.Resume();
         thread.Stop();
