@@ -71,10 +71,8 @@ TEST_F(KavelioFaults, TheTrayProgramStartsByItsWholePathFromAFolderWithBlanks) {
 
 TEST_F(KavelioFaults, CtrlPAsksBeforeSwitchingOffAndCtrlXEndsTheProgramCleanly) {
     CProgramCopy copy("ctrl_keys", false);
-    ASSERT_TRUE(copy.Start());
-    HWND hMain = copy.WaitForMainWindow();
+    HWND hMain = copy.StartAndWait();  // the first layout and the preview have run
     ASSERT_TRUE(hMain != NULL);
-    kavtest::PumpMessages(2000);  // the first layout has run
 
     // Should the focus move again while the keys are on their way (see
     // PressShortcut), the shortcut is pressed again while no countdown shows.

@@ -36,10 +36,8 @@ protected:
         ForgetIdleRecord();
         ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Orvanta Selmora Capture"));
         s_pCopy = new CProgramCopy("screens", false);
-        ASSERT_TRUE(s_pCopy->Start());
-        s_hMain = s_pCopy->WaitForMainWindow();
+        s_hMain = s_pCopy->StartAndWait();  // the first layout and the preview
         ASSERT_TRUE(s_hMain != NULL);
-        kavtest::PumpMessages(2000);  // the first layout and the preview
         s_hVideo = FindVideoWindow(s_pCopy->ProcessId());
     }
     static void TearDownTestSuite() {

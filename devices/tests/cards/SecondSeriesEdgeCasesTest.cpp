@@ -223,9 +223,12 @@ TEST(SecondSeriesCards, RemotePeriodsAndKeyHold) {
     EXPECT_EQ(500, ravensk.m_nKeyHoldLimit);
     EXPECT_STREQ("Ravensk Tuner", ravensk.m_strCompanionName.c_str());
     BYTE key = 0;
-    double start = kavtest::NowMs();
+    // On the tick count the hold is measured by: Wine's, read from a page a
+    // thread refreshes, can lag the performance counter by a tenth of a
+    // second on a busy machine and then catch up within the hold.
+    const DWORD dwStart = GetTickCount();
     EXPECT_TRUE(ravensk.ReadRemoteKey(&key));
-    EXPECT_GE(kavtest::NowMs() - start, 500 - kavtest::kTickStepMs);
+    EXPECT_GT(GetTickCount() - dwStart, 500u);
     EXPECT_EQ(0x5C, key);
 }
 

@@ -224,9 +224,19 @@ HRESULT CMpeg2DemuxOutputPin::GetMediaType(int iPosition, CMediaType* pmt) {
     return pmt->Set(m_type);
 }
 
+// Fed live (push mode), a stream's pool takes some seconds of packets: a
+// decoder or renderer that holds its samples a while (Wine's video renderer
+// takes one to three seconds for its first picture on a busy machine) then
+// stops this stream alone. With sixteen, the demultiplexer's input stopped
+// too, and a tee before it held up the recording beside it while a live
+// source dropped the pictures it could not send. The buffers' memory is
+// touched only as they fill.
+static const long c_nPullBuffers = 16;
+static const long c_nLiveBuffers = 200;
+
 HRESULT CMpeg2DemuxOutputPin::DecideBufferSize(IMemAllocator* pAlloc, ALLOCATOR_PROPERTIES* pRequest) {
     const long cbPes = 0x10000 + 16;  // the largest PES packet
-    return SetAllocatorSize(pAlloc, pRequest, 16, cbPes);
+    return SetAllocatorSize(pAlloc, pRequest, m_pDemux->IsPulling() ? c_nPullBuffers : c_nLiveBuffers, cbPes);
 }
 
 HRESULT CMpeg2DemuxOutputPin::Active() {

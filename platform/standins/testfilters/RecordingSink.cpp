@@ -132,6 +132,9 @@ STDMETHODIMP CKavRecordingPin::QueryAccept(const AM_MEDIA_TYPE* pmt) {
 }
 
 STDMETHODIMP CKavRecordingPin::Receive(IMediaSample* pSample) {
+    // A held pin keeps the upstream thread, as a renderer busy with its
+    // first picture does.
+    while ((m_dwOptions & KAVSINK_HOLD_SAMPLES) && !m_pSink->IsStopped()) Sleep(5);
     CAutoLock lock(&m_csReceive);
     HRESULT hr = CBaseInputPin::Receive(pSample);
     if (hr != S_OK)

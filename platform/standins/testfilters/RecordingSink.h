@@ -28,7 +28,7 @@ public:
     STDMETHODIMP BeginFlush() override;
     STDMETHODIMP EndFlush() override;
     STDMETHODIMP NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate) override;
-    STDMETHODIMP ReceiveCanBlock() override { return S_FALSE; }
+    STDMETHODIMP ReceiveCanBlock() override { return (m_dwOptions & KAVSINK_HOLD_SAMPLES) ? S_OK : S_FALSE; }
 
     // IPinConnection
     STDMETHODIMP DynamicQueryAccept(const AM_MEDIA_TYPE* pmt) override;
@@ -36,7 +36,7 @@ public:
     STDMETHODIMP IsEndPin() override { return S_OK; }
     STDMETHODIMP DynamicDisconnect() override;
 
-    DWORD m_dwOptions;
+    volatile DWORD m_dwOptions;  // set from the test's thread
     CMediaType m_mtAccept;  // valid: only matching types
     LONG m_cSamples;
     LONGLONG m_cbBytes;

@@ -65,6 +65,7 @@ enum {
     KAVSINK_NO_PINCONNECTION = 0x1,   // the pin does not offer IPinConnection
     KAVSINK_REFUSE_DYNAMIC = 0x2,     // IPinConnection::DynamicQueryAccept refuses every type
     KAVSINK_REFUSE_NEW_TYPES = 0x4,   // while connected, QueryAccept refuses types other than the current
+    KAVSINK_HOLD_SAMPLES = 0x8,       // Receive waits while the option is set (or until the filter stops)
 };
 
 struct IKavRecordingSink : public IUnknown {

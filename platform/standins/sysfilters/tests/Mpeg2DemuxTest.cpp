@@ -296,6 +296,70 @@ INSTANTIATE_TEST_SUITE_P(Streams, DemuxSplit,
                          ::testing::Values(SplitCase{"ps_mpeg2.mpg", "ps_mpeg2.m2v", "ps_mpeg2.mp2", 7001},
                                            SplitCase{"ps_vcd.mpg", "ps_vcd.m1v", "ps_vcd.mp2", 1500}));
 
+// Fed live, an output whose downstream holds its samples (a renderer busy
+// with its first picture) holds up no other: the input takes the stream
+// on meanwhile (a tee before it also feeds the recording, and a live source
+// drops what it cannot send), and the held stream gets every packet once
+// let go.
+TEST_F(DemuxGraph, AHeldOutputLeavesTheLiveInputRunning) {
+    // The stream's first 150000 bytes: about fifty video packets.
+    std::string data = kavtest::ReadWholeFile(kavtest::FixturePath("ps_mpeg2.mpg"));
+    ASSERT_GT(data.size(), 150000u);
+    data.resize(150000);
+    std::string sinkLog = kavtest::MakeTempDir("demuxheld") + "\\sink.log";
+    ComPtr<IBaseFilter> source, sink;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&source));
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+    ComPtr<IKavPushSource> script;
+    ComPtr<IKavRecordingSink> recorder;
+    source->QueryInterface(IID_IKavPushSource, (void**)&script);
+    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
+    ASSERT_HRESULT_SUCCEEDED(recorder->SetLogFile(Wide(sinkLog).c_str()));
+    ASSERT_HRESULT_SUCCEEDED(script->SetData((const BYTE*)data.data(), (LONG)data.size()));
+    script->AddSamples(7001, -1, 0, 0, 0);
+    script->AddEndOfStream();
+    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(source, L"Source"));
+    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(sink, L"Sink"));
+    ComPtr<IPin> video, audio, mpegOut, demuxIn, videoIn, audioIn;
+    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.video, (LPWSTR)L"Video Out", &video));
+    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.audio, (LPWSTR)L"Audio Out", &audio));
+    source->FindPin(KAV_PUSH_SOURCE_PIN, &mpegOut);
+    ASSERT_HRESULT_SUCCEEDED(m_demux->FindPin(L"MPEG-2 Stream", &demuxIn));
+    ASSERT_HRESULT_SUCCEEDED(mpegOut->Connect(demuxIn, NULL));
+    ComPtr<IMPEG2StreamIdMap> videoMap, audioMap;
+    ASSERT_HRESULT_SUCCEEDED(video->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&videoMap));
+    ASSERT_HRESULT_SUCCEEDED(audio->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&audioMap));
+    ASSERT_EQ(S_OK, videoMap->MapStreamId(0xE0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
+    ASSERT_EQ(S_OK, audioMap->MapStreamId(0xC0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
+    sink->FindPin(KAV_SINK_VIDEO_PIN, &videoIn);
+    sink->FindPin(KAV_SINK_AUDIO_PIN, &audioIn);
+    ASSERT_HRESULT_SUCCEEDED(video->Connect(videoIn, NULL));
+    ASSERT_HRESULT_SUCCEEDED(audio->Connect(audioIn, NULL));
+    ASSERT_HRESULT_SUCCEEDED(m_demux->SetSyncSource(NULL));
+
+    // The picture's renderer holds its first sample: the video packets wait
+    // in the demultiplexer while the sound goes on to its end.
+    ASSERT_HRESULT_SUCCEEDED(recorder->SetPinOptions(0, KAVSINK_HOLD_SAMPLES));
+    ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&m_mediaControl));
+    ASSERT_HRESULT_SUCCEEDED(m_mediaControl->Run());
+    EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(1, 30000)) << "the sound waited for the held picture";
+    LONG cVideo = -1;
+    ASSERT_HRESULT_SUCCEEDED(recorder->GetCounts(0, &cVideo, NULL, NULL));
+    EXPECT_EQ(0, cVideo);
+    // Let go, the picture gets every packet of its stream.
+    ASSERT_HRESULT_SUCCEEDED(recorder->SetPinOptions(0, 0));
+    EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(0, 30000));
+    ASSERT_HRESULT_SUCCEEDED(m_mediaControl->Stop());
+    ASSERT_HRESULT_SUCCEEDED(recorder->GetCounts(0, &cVideo, NULL, NULL));
+    EXPECT_GE(cVideo, 40);
+    const std::string got = kavtest::ReadWholeFile(sinkLog + ".video.bin");
+    const std::string whole = kavtest::ReadWholeFile(kavtest::FixturePath("ps_mpeg2.m2v"));
+    EXPECT_GT(got.size(), 50000u);
+    EXPECT_EQ(0, whole.compare(0, got.size(), got)) << "the picture's stream from its start, without a gap";
+}
+
 // The parser alone: a stream fed one byte at a time gives the same packets
 // as fed whole.
 struct Collect : CPsParser::CSink {
