@@ -73,6 +73,57 @@ protected:
         if (m_mediaControl.p) m_mediaControl->Stop();
     }
 
+    // A push source (in the graph as "Source") sending the file at path (or
+    // the bytes of data when no path is given) in samples of cbSample bytes,
+    // then the end of the stream, and a recording sink ("Sink", m_recorder)
+    // logging to sinkLog.
+    void AddSourceAndSink(const std::string& sinkLog, const std::string& path, const std::string& data, LONG cbSample,
+                          ComPtr<IBaseFilter>& source, ComPtr<IBaseFilter>& sink) {
+        ASSERT_HRESULT_SUCCEEDED(
+            CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&source));
+        ASSERT_HRESULT_SUCCEEDED(
+            CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
+        ComPtr<IKavPushSource> script;
+        ASSERT_HRESULT_SUCCEEDED(source->QueryInterface(IID_IKavPushSource, (void**)&script));
+        ASSERT_HRESULT_SUCCEEDED(sink->QueryInterface(IID_IKavRecordingSink, (void**)&m_recorder));
+        ASSERT_HRESULT_SUCCEEDED(m_recorder->SetLogFile(Wide(sinkLog).c_str()));
+        if (!path.empty())
+            ASSERT_HRESULT_SUCCEEDED(script->LoadFile(Wide(path).c_str()));
+        else
+            ASSERT_HRESULT_SUCCEEDED(script->SetData((const BYTE*)data.data(), (LONG)data.size()));
+        script->AddSamples(cbSample, -1, 0, 0, 0);
+        script->AddEndOfStream();
+        ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(source, L"Source"));
+        ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(sink, L"Sink"));
+    }
+
+    // AddSourceAndSink, and the demultiplexer with a video (0xE0) and an MPEG
+    // audio (0xC0) output between them, set up in the engine's order: pins,
+    // input connection, maps, output connections. The demultiplexer is no
+    // clock.
+    void BuildSplitGraph(const std::string& sinkLog, const std::string& path, const std::string& data, LONG cbSample) {
+        ComPtr<IBaseFilter> source, sink;
+        AddSourceAndSink(sinkLog, path, data, cbSample, source, sink);
+        if (HasFatalFailure()) return;
+        ComPtr<IPin> video, audio, mpegOut, demuxIn, videoIn, audioIn;
+        ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.video, (LPWSTR)L"Video Out", &video));
+        ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.audio, (LPWSTR)L"Audio Out", &audio));
+        source->FindPin(KAV_PUSH_SOURCE_PIN, &mpegOut);
+        ASSERT_HRESULT_SUCCEEDED(m_demux->FindPin(L"MPEG-2 Stream", &demuxIn));
+        ASSERT_HRESULT_SUCCEEDED(mpegOut->Connect(demuxIn, NULL));
+        ComPtr<IMPEG2StreamIdMap> videoMap, audioMap;
+        ASSERT_HRESULT_SUCCEEDED(video->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&videoMap));
+        ASSERT_HRESULT_SUCCEEDED(audio->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&audioMap));
+        ASSERT_EQ(S_OK, videoMap->MapStreamId(0xE0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
+        ASSERT_EQ(S_OK, audioMap->MapStreamId(0xC0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
+        sink->FindPin(KAV_SINK_VIDEO_PIN, &videoIn);
+        sink->FindPin(KAV_SINK_AUDIO_PIN, &audioIn);
+        ASSERT_HRESULT_SUCCEEDED(video->Connect(videoIn, NULL));
+        ASSERT_HRESULT_SUCCEEDED(audio->Connect(audioIn, NULL));
+        ASSERT_HRESULT_SUCCEEDED(m_demux->SetSyncSource(NULL));
+        ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&m_mediaControl));
+    }
+
     ComScope m_com;
     StandinLog m_log{"mpeg2demux"};
     DemuxPinTypes m_types;
@@ -80,6 +131,7 @@ protected:
     ComPtr<IBaseFilter> m_demux;
     ComPtr<IMpeg2Demultiplexer> m_control;
     ComPtr<IMediaControl> m_mediaControl;
+    ComPtr<IKavRecordingSink> m_recorder;
 };
 
 TEST_F(DemuxGraph, OutputPinsAreMadeNamedAndDeletedAtRunTime) {
@@ -175,20 +227,9 @@ TEST_F(DemuxGraph, SubstreamsDataOffsetAndWholePesPackets) {
                                Pes(0xBD, ac3a, 180000);
     std::string sinkLog = kavtest::MakeTempDir("demuxsub") + "\\sink.log";
     ComPtr<IBaseFilter> source, sink;
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&source));
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
-    ComPtr<IKavPushSource> script;
-    ComPtr<IKavRecordingSink> recorder;
-    source->QueryInterface(IID_IKavPushSource, (void**)&script);
-    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
-    recorder->SetLogFile(Wide(sinkLog).c_str());
-    script->SetData((const BYTE*)stream.data(), (LONG)stream.size());
-    script->AddSamples(17, -1, 0, 0, 0);
-    script->AddEndOfStream();
-    m_graph->AddFilter(source, L"Source");
-    m_graph->AddFilter(sink, L"Sink");
+    AddSourceAndSink(sinkLog, "", stream, 17, source, sink);
+    ASSERT_FALSE(HasFatalFailure());
+    ComPtr<IKavRecordingSink>& recorder = m_recorder;
     AM_MEDIA_TYPE ac3 = {};
     ac3.majortype = MEDIATYPE_Audio;
     ac3.subtype = MEDIASUBTYPE_DOLBY_AC3;
@@ -235,42 +276,10 @@ TEST_P(DemuxSplit, ElementaryStreamsEqualFfmpegs) {
     std::string stream = kavtest::FixturePath(c.stream);
     ASSERT_FALSE(stream.empty());
     std::string sinkLog = kavtest::MakeTempDir("demuxsink") + "\\sink.log";
+    BuildSplitGraph(sinkLog, stream, "", c.cbSample);
+    ASSERT_FALSE(HasFatalFailure());
+    ComPtr<IKavRecordingSink>& recorder = m_recorder;
 
-    ComPtr<IBaseFilter> source, sink;
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&source));
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
-    ComPtr<IKavPushSource> script;
-    ComPtr<IKavRecordingSink> recorder;
-    source->QueryInterface(IID_IKavPushSource, (void**)&script);
-    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
-    ASSERT_HRESULT_SUCCEEDED(recorder->SetLogFile(Wide(sinkLog).c_str()));
-    ASSERT_HRESULT_SUCCEEDED(script->LoadFile(Wide(stream).c_str()));
-    script->AddSamples(c.cbSample, -1, 0, 0, 0);
-    script->AddEndOfStream();
-    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(source, L"Source"));
-    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(sink, L"Sink"));
-
-    // The engine's order: pins, input connection, maps, output connections.
-    ComPtr<IPin> video, audio, mpegOut, demuxIn, videoIn, audioIn;
-    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.video, (LPWSTR)L"Video Out", &video));
-    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.audio, (LPWSTR)L"Audio Out", &audio));
-    source->FindPin(KAV_PUSH_SOURCE_PIN, &mpegOut);
-    ASSERT_HRESULT_SUCCEEDED(m_demux->FindPin(L"MPEG-2 Stream", &demuxIn));
-    ASSERT_HRESULT_SUCCEEDED(mpegOut->Connect(demuxIn, NULL));
-    ComPtr<IMPEG2StreamIdMap> videoMap, audioMap;
-    ASSERT_HRESULT_SUCCEEDED(video->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&videoMap));
-    ASSERT_HRESULT_SUCCEEDED(audio->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&audioMap));
-    ASSERT_EQ(S_OK, videoMap->MapStreamId(0xE0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
-    ASSERT_EQ(S_OK, audioMap->MapStreamId(0xC0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
-    sink->FindPin(KAV_SINK_VIDEO_PIN, &videoIn);
-    sink->FindPin(KAV_SINK_AUDIO_PIN, &audioIn);
-    ASSERT_HRESULT_SUCCEEDED(video->Connect(videoIn, NULL));
-    ASSERT_HRESULT_SUCCEEDED(audio->Connect(audioIn, NULL));
-    ASSERT_HRESULT_SUCCEEDED(m_demux->SetSyncSource(NULL));
-
-    ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&m_mediaControl));
     ASSERT_HRESULT_SUCCEEDED(m_mediaControl->Run());
     EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(0, 30000));
     EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(1, 30000));
@@ -307,42 +316,13 @@ TEST_F(DemuxGraph, AHeldOutputLeavesTheLiveInputRunning) {
     ASSERT_GT(data.size(), 150000u);
     data.resize(150000);
     std::string sinkLog = kavtest::MakeTempDir("demuxheld") + "\\sink.log";
-    ComPtr<IBaseFilter> source, sink;
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavPushSource, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&source));
-    ASSERT_HRESULT_SUCCEEDED(
-        CoCreateInstance(CLSID_KavRecordingSink, NULL, CLSCTX_INPROC_SERVER, IID_IBaseFilter, (void**)&sink));
-    ComPtr<IKavPushSource> script;
-    ComPtr<IKavRecordingSink> recorder;
-    source->QueryInterface(IID_IKavPushSource, (void**)&script);
-    sink->QueryInterface(IID_IKavRecordingSink, (void**)&recorder);
-    ASSERT_HRESULT_SUCCEEDED(recorder->SetLogFile(Wide(sinkLog).c_str()));
-    ASSERT_HRESULT_SUCCEEDED(script->SetData((const BYTE*)data.data(), (LONG)data.size()));
-    script->AddSamples(7001, -1, 0, 0, 0);
-    script->AddEndOfStream();
-    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(source, L"Source"));
-    ASSERT_HRESULT_SUCCEEDED(m_graph->AddFilter(sink, L"Sink"));
-    ComPtr<IPin> video, audio, mpegOut, demuxIn, videoIn, audioIn;
-    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.video, (LPWSTR)L"Video Out", &video));
-    ASSERT_EQ(S_OK, m_control->CreateOutputPin(&m_types.audio, (LPWSTR)L"Audio Out", &audio));
-    source->FindPin(KAV_PUSH_SOURCE_PIN, &mpegOut);
-    ASSERT_HRESULT_SUCCEEDED(m_demux->FindPin(L"MPEG-2 Stream", &demuxIn));
-    ASSERT_HRESULT_SUCCEEDED(mpegOut->Connect(demuxIn, NULL));
-    ComPtr<IMPEG2StreamIdMap> videoMap, audioMap;
-    ASSERT_HRESULT_SUCCEEDED(video->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&videoMap));
-    ASSERT_HRESULT_SUCCEEDED(audio->QueryInterface(IID_IMPEG2StreamIdMap, (void**)&audioMap));
-    ASSERT_EQ(S_OK, videoMap->MapStreamId(0xE0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
-    ASSERT_EQ(S_OK, audioMap->MapStreamId(0xC0, MPEG2_PROGRAM_ELEMENTARY_STREAM, 0, 0));
-    sink->FindPin(KAV_SINK_VIDEO_PIN, &videoIn);
-    sink->FindPin(KAV_SINK_AUDIO_PIN, &audioIn);
-    ASSERT_HRESULT_SUCCEEDED(video->Connect(videoIn, NULL));
-    ASSERT_HRESULT_SUCCEEDED(audio->Connect(audioIn, NULL));
-    ASSERT_HRESULT_SUCCEEDED(m_demux->SetSyncSource(NULL));
+    BuildSplitGraph(sinkLog, "", data, 7001);
+    ASSERT_FALSE(HasFatalFailure());
+    ComPtr<IKavRecordingSink>& recorder = m_recorder;
 
     // The picture's renderer holds its first sample: the video packets wait
     // in the demultiplexer while the sound goes on to its end.
     ASSERT_HRESULT_SUCCEEDED(recorder->SetPinOptions(0, KAVSINK_HOLD_SAMPLES));
-    ASSERT_HRESULT_SUCCEEDED(m_graph->QueryInterface(IID_IMediaControl, (void**)&m_mediaControl));
     ASSERT_HRESULT_SUCCEEDED(m_mediaControl->Run());
     EXPECT_EQ(S_OK, recorder->WaitForEndOfStream(1, 30000)) << "the sound waited for the held picture";
     LONG cVideo = -1;
