@@ -52,4 +52,10 @@ if [ ! -f "$costs" ]; then
   mkdir -p "$(dirname "$costs")"
   cp "$top/cmake/test-durations.txt" "$costs"
 fi
-ctest --output-on-failure -j"$slots" --resource-spec-file "$BUILD_DIR/ctest-resources.json" "$@"
+status=0
+ctest --output-on-failure -j"$slots" --resource-spec-file "$BUILD_DIR/ctest-resources.json" "$@" || status=$?
+# A red run ends with why each test failed (the outputs above are long).
+if [ "$status" != 0 ]; then
+  python3 "$top/cmake/failure-summary.py" "$BUILD_DIR/Testing/Temporary/LastTest.log"
+fi
+exit "$status"

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <map>
 
+#include "ProcessStacks.h"
+#include "Watchdog.h"
+
 namespace kavtest {
 
 static std::map<std::string, ChildRoutine>& Children() {
@@ -65,6 +68,13 @@ int ChildResult(HANDLE process) {
 }
 
 int RunChild(const std::string& name, const std::vector<std::string>& args, DWORD timeoutMs) {
+    // The child's own watchdog reports its stacks and ends it at the
+    // timeout; this wait gives it some time more for that.
+    char limit[16];
+    wsprintfA(limit, "%lu", (timeoutMs + 999) / 1000);
+    char inherited[32] = "";
+    const bool hadLimit = GetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", inherited, sizeof(inherited)) > 0;
+    SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", limit);
     // Wine's CreateProcess now and then fails on a loaded machine
     // (ERROR_INTERNAL_ERROR) and succeeds when asked again.
     HANDLE process = NULL;
@@ -75,15 +85,21 @@ int RunChild(const std::string& name, const std::vector<std::string>& args, DWOR
             Sleep(500);
         }
     }
+    SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", hadLimit ? inherited : NULL);
     if (!process) return -1;
+    const DWORD processId = GetProcessId(process);
+    WatchdogAlsoReportProcess(processId);
     int result = -1;
-    DWORD wait = WaitForSingleObject(process, timeoutMs);
+    const DWORD c_dwReportMs = 20000;
+    DWORD wait = WaitForSingleObject(process, timeoutMs + c_dwReportMs);
     if (wait == WAIT_OBJECT_0) {
         result = ChildResult(process);
         if (result == -2) fprintf(stderr, "child %s: ended without its result\n", name.c_str());
     } else {
         fprintf(stderr, "child %s: %s after %lu ms, ended\n", name.c_str(),
-                wait == WAIT_TIMEOUT ? "still running" : "not awaitable", timeoutMs);
+                wait == WAIT_TIMEOUT ? "still running" : "not awaitable", timeoutMs + c_dwReportMs);
+        // Where it hangs, before it goes.
+        if (wait == WAIT_TIMEOUT) PrintProcessStacks(stderr, processId, 45000);
         TerminateProcess(process, 1);
     }
     CloseHandle(process);

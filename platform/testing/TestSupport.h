@@ -34,8 +34,9 @@ const DWORD kChildPassed = 0x600D;
 // line on stderr) when it ended without one.
 int ChildResult(HANDLE process);
 // Runs the child to its end and returns its routine's result (-1 on failure
-// to start or when it does not end within `timeoutMs`, -2 when it ended
-// without a result).
+// to start, -2 when it ended without a result). A child still running after
+// `timeoutMs` prints its threads' stacks and ends with kWatchdogExitCode;
+// one that cannot is ended 20 s later (-1).
 int RunChild(const std::string& name, const std::vector<std::string>& args = {}, DWORD timeoutMs = 120000);
 
 // A fresh, empty folder for one test (removed by the caller if it cares).

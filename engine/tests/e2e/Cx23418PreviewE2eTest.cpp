@@ -127,6 +127,6 @@ KAV_TEST_CHILD(cx23418_preview) {
 
 TEST(Cx23418Card, DetectedWithBothPreviewPaths) {
     ASSERT_HRESULT_SUCCEEDED(SelectSimCaptureFamily(L"Conexant Raptor Video Capture"));
-    EXPECT_EQ(0, kavtest::RunChild("cx23418_preview", {}, 180000));
+    EXPECT_EQ(0, kavtest::RunChild("cx23418_preview", {}, 150000));
     SelectSimCaptureFamily(NULL);
 }

@@ -254,4 +254,10 @@ TEST(TestMain, AChildPassesOnlyByReturningFromItsRoutine) {
     EXPECT_EQ(-2, kavtest::RunChild("dies_with_code_zero"));
 }
 
+// A child that hangs past its time is reported by its own watchdog (its
+// stacks in the run's output) rather than ended unseen.
+TEST(TestMain, AChildPastItsTimeIsEndedByItsWatchdog) {
+    EXPECT_EQ(kavtest::kWatchdogExitCode, kavtest::RunChild("watchdog_deadlock", {}, 3000));
+}
+
 }  // namespace
