@@ -22,7 +22,11 @@
 # winex11-gl-window-gone.patch: the same for the X window of an OpenGL
 # child's drawable, which goes with its parent's X window when the window is
 # destroyed before the drawable's last release: the GLXBadWindow of the
-# drawable's destruction ended a process that closed a video window.
+# drawable's destruction ended a process that closed a video window. The
+# driver's error handler ignores it, whichever thread reads it (expecting it
+# around a sync held the display's lock on Direct3D's thread, and a window's
+# thread that read the error meanwhile waited for that lock in the handler:
+# a video window given a new owner hung now and then).
 # winex11-unmanaged-stacking.patch: no window manager stacks the windows
 # (the prefix makes every window unmanaged), and Wine kept the X stack in
 # the Windows z-order only for a window that came to the very top. A window
