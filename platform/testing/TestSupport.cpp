@@ -5,7 +5,6 @@
 #include <cstring>
 #include <map>
 
-#include "ProcessStacks.h"
 #include "Watchdog.h"
 
 namespace kavtest {
@@ -87,8 +86,7 @@ int RunChild(const std::string& name, const std::vector<std::string>& args, DWOR
     }
     SetEnvironmentVariableA("KAV_TEST_WATCHDOG_S", hadLimit ? inherited : NULL);
     if (!process) return -1;
-    const DWORD processId = GetProcessId(process);
-    WatchdogAlsoReportProcess(processId);
+    WatchdogAlsoReportProcess(GetProcessId(process));
     int result = -1;
     const DWORD c_dwReportMs = 20000;
     DWORD wait = WaitForSingleObject(process, timeoutMs + c_dwReportMs);
@@ -98,8 +96,6 @@ int RunChild(const std::string& name, const std::vector<std::string>& args, DWOR
     } else {
         fprintf(stderr, "child %s: %s after %lu ms, ended\n", name.c_str(),
                 wait == WAIT_TIMEOUT ? "still running" : "not awaitable", timeoutMs + c_dwReportMs);
-        // Where it hangs, before it goes.
-        if (wait == WAIT_TIMEOUT) PrintProcessStacks(stderr, processId, 45000);
         TerminateProcess(process, 1);
     }
     CloseHandle(process);
