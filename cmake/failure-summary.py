@@ -19,6 +19,7 @@ REASONS = [
     (re.compile(r"^(Traceback|AssertionError|FAIL:|ERROR:)"), 12),
 ]
 MAX_LINES = 40
+TAIL_LINES = 6
 
 
 def sections(lines):
@@ -72,7 +73,19 @@ def main():
         if len(said) > MAX_LINES:
             print(f"  ... {len(said) - MAX_LINES} more lines in LastTest.log")
         if not said:
-            print("  (no failure line in its output; not run, or ended without one)")
+            # Ended without a failure line (a crash, an abort): its last words.
+            output = []
+            for line in body:
+                if line.startswith("<end of output>"):
+                    break
+                output.append(line)
+            tail = [l for l in output if l.strip()][-TAIL_LINES:]
+            if tail:
+                print("  (no failure line; the end of its output:)")
+                for line in tail:
+                    print("  " + line)
+            else:
+                print("  (no output: not run)")
     return 0
 
 

@@ -100,7 +100,7 @@ reg_import() {  # $1: text of a .reg file (UTF-8); Wine reads UTF-16 with BOM
 }
 
 # Bump when the registry fixtures below change: existing prefixes take them anew.
-prefix_version=8
+prefix_version=9
 
 make_prefix() {
   # A copy of a ready prefix (a test session) is ready.
@@ -127,7 +127,12 @@ make_prefix() {
   # a share of the host is on Windows: not a fixed disk of the simulated PC
   # (the program's disk list would take the host's root for a record disk,
   # and Wine tries to read the label of its block device, which it may not:
-  # "Read access denied for device Z:" at every start).
+  # "Read access denied for device Z:" at every start). No X input method:
+  # Xlib's input-method code, which Wine opens and closes with the display of
+  # every thread that has windows, corrupted the Unix heap now and then when
+  # threads made and ended windows at once (a crash in malloc; in 3 to 4
+  # runs in a hundred of a test whose four threads make windows, none in 200
+  # without it). Nothing here types through an input method.
   reg_import '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "黑体"="WenQuanYi Micro Hei"
 "宋体"="WenQuanYi Micro Hei"
@@ -150,6 +155,7 @@ make_prefix() {
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
 "Decorated"="N"
+"UseXIM"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000

@@ -657,17 +657,20 @@ TEST_F(ScheduleE2e, StoredItemsAcrossARestart) {
 
 // An item asking for the shutdown: the countdown box after the recording;
 // Cancel keeps the program; the next one, left alone, switches the machine
-// off (here: the log) and then closes the program.
+// off (here: the log) and then closes the program. The second item starts
+// when the first box is answered (the clock is moved on to it): a start
+// within the first box's 15 seconds would record inside that box and end
+// in a second box over it.
 TEST_F(ScheduleE2e, ShutdownAfterATimedRecording) {
     SetClock(Time(2026, 3, 11, 11, 0, 0));
     const struct {
         const char* pszName;
-        int nSecond;
-    } c_items[] = {{"OffOne", 5}, {"OffTwo", 20}};
+        int nMinute, nSecond;
+    } c_items[] = {{"OffOne", 0, 5}, {"OffTwo", 5, 0}};
     for (const auto& c : c_items) {
         Item item;
         item.name = c.pszName;
-        item.start = Time(2026, 3, 11, 12, 0, c.nSecond);
+        item.start = Time(2026, 3, 11, 12, c.nMinute, c.nSecond);
         item.nLength = 2;
         item.bShutdown = true;
         AddItem(item);
@@ -676,15 +679,17 @@ TEST_F(ScheduleE2e, ShutdownAfterATimedRecording) {
     EXPECT_EQ("是", Cell(FindRow("OffOne"), 8));
     HWND hBox = WaitForDialogWithText(s_pCopy->ProcessId(), "录像完毕，距离自动关机时间还剩：", 30000);
     ASSERT_TRUE(hBox != NULL) << Log();
-    kavtest::TakeScreenshot("schedule_shutdown_countdown");
     PostMessageA(hBox, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(hBox); }, 5000));
     kavtest::PumpMessages(1000);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(s_pCopy->Process(), 0)) << "Cancel keeps the program running";
     EXPECT_EQ("", kavtest::ReadWholeFile(s_strShutdownLog));
+    EXPECT_FALSE(LogHas("event start \"OffTwo\"")) << Log();
 
     // The second item; its box is left to count down.
+    SetClock(Time(2026, 3, 11, 12, 4, 55));
     ASSERT_TRUE(WaitForDialogWithText(s_pCopy->ProcessId(), "距离自动关机时间还剩", 40000) != NULL) << Log();
+    kavtest::TakeScreenshot("schedule_shutdown_countdown");
     EXPECT_EQ(0, s_pCopy->WaitForExit(40000)) << "the countdown ends in the power-off and the close";
     EXPECT_EQ("ExitWindowsEx 9 0 frame=open\n", kavtest::ReadWholeFile(s_strShutdownLog));
 }

@@ -13,6 +13,7 @@ namespace {
 class DiscPageTest : public DiscWindowsTest {
 protected:
     void MakePage(BOOL bTypeMayChange = TRUE) {
+        m_dAskedMs = kavtest::NowMs();
         PrepareJob(m_job, *m_folders, NULL);
         m_page.reset(new CDiscPage(CWnd::FromHandle(s_pHost->hwnd())));
         m_page->SetTypeMayChange(bTypeMayChange);
@@ -40,19 +41,21 @@ protected:
     }
     // Picks a recorder as the user does; the speeds follow after 200 ms.
     void PickRecorder(int nItem) {
+        m_dAskedMs = kavtest::NowMs();
         m_page->m_comboRecorders.SetCurSel(nItem);
         m_page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DISC_RECORDERS, CBN_SELCHANGE),
                             (LPARAM)m_page->m_comboRecorders.m_hWnd);
     }
+    // The wait is counted from the page's creation or the pick (the timer's
+    // start lies after it), not from the checks made meanwhile.
     void WaitForSpeeds() {
-        double dStart = kavtest::NowMs();
         PumpUntil([&] { return m_page->m_comboSpeeds.GetCount() > 0; }, 5000);
-        m_dWaitedMs = kavtest::NowMs() - dStart;
+        m_dWaitedMs = kavtest::NowMs() - m_dAskedMs;
     }
 
     CDiscJob m_job;
     std::unique_ptr<CDiscPage> m_page;
-    double m_dWaitedMs = 0;
+    double m_dAskedMs = 0, m_dWaitedMs = 0;
 };
 
 const std::vector<std::string> c_dvdSpeeds = {" 4x", " 2.4x", " 2x", " 1x"};
