@@ -664,8 +664,15 @@ TEST_F(SettingsDialogE2e, ChannelPageRenamesWithoutLineBreaks) {
     Press(kApply);
     std::string file = s_pCopy->Folder() + "TVChannel.txt";
     char sz[256] = {0};
-    GetPrivateProfileStringA("Channel", "0", "", sz, sizeof(sz), file.c_str());
-    std::string value = sz;
+    std::string value;
+    // The apply is posted: its write is waited for, not a fixed pause.
+    WaitFor(
+        [&] {
+            GetPrivateProfileStringA("Channel", "0", "", sz, sizeof(sz), file.c_str());
+            value = sz;
+            return value.find("A  B") != std::string::npos;
+        },
+        10000);
     EXPECT_EQ(std::string::npos, value.find('\r'));
     EXPECT_NE(std::string::npos, value.find("A  B")) << value;
     // A frequency past the tuner's range is refused with a message; the
